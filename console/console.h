@@ -1,0 +1,87 @@
+// The console: the text screen and keyboard that the editor and the demo
+// draw on and read from. Drawing acts on a Screen model held here; a backend
+// decides how the model reaches the user and where keys come from.
+//
+// Keys are KeyStrings: one character for an ordinary key, or two (a zero byte
+// and the PC scan code) for an extended key. Values tested by callers: Enter
+// 13, Tab 9, Esc 27, Backspace 8, Ctrl+Backspace 127, printable 32-126; scan
+// codes Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81,
+// Ins 82, Del 83.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace fmtinput {
+
+namespace scan {
+inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
+                      kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+}  // namespace scan
+
+// The KeyString of an extended key with the given scan code.
+inline std::string ExtendedKey(char scan_code) { return std::string{'\0', scan_code}; }
+
+class Console {
+ public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  virtual ~Console() = default;
+
+  // --- Drawing: acts on the screen model; common to every backend. ---
+
+  // All 25 rows become spaces in the current colours; cursor to (1, 1).
+  void ClearScreen();
+  // Colours of later writing and clearing (PC palette indices, 0-15).
+  void SetColor(int16_t foreground, int16_t background);
+  // Moves the cursor; visibility and shape stay. Out-of-range values are
+  // clamped to the screen.
+  void MoveCursor(int16_t row, int16_t column);
+  // Moves the cursor, shows it, shaped as scan lines start..stop of the cell
+  // (0..15 a block, 7..7 a thin line).
+  void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
+  // Hides the cursor where it stands.
+  void HideCursor();
+  // Writes text from the cursor in the current colours; the cursor ends after
+  // the last character. Every byte fills one cell, control codes included;
+  // bytes that would fall past column 80 are dropped.
+  void PrintText(std::string_view text);
+  // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
+  // space: 5 takes three cells, -12 four.
+  void PrintNumber(int16_t number);
+  // Where the next character would go.
+  int16_t CursorRow() const { return screen_.cursor.row; }
+  int16_t CursorColumn() const { return screen_.cursor.column; }
+
+  const Screen& screen() const { return screen_; }
+
+  // --- Keyboard, bell, time and end: up to the backend. ---
+
+  // Returns at once: empty when no key waits, else the oldest waiting key.
+  virtual std::string PollKey() = 0;
+  // Blocks until a key is there and returns it: exactly the key a loop over
+  // PollKey would return, without using the CPU while it waits.
+  virtual std::string WaitKey() = 0;
+  // Sounds the bell.
+  virtual void Beep() = 0;
+  // Returns after the given seconds, or earlier when a key is pressed during
+  // the wait. That key stays unread; a key already waiting does not shorten
+  // the wait.
+  virtual void SleepSeconds(int16_t seconds) = 0;
+  // Ends the program with exit status 0; the screen keeps its contents and
+  // the cursor is shown again.
+  [[noreturn]] virtual void EndProgram() = 0;
+
+ protected:
+  Screen screen_;
+
+ private:
+  uint8_t foreground_ = 7;
+  uint8_t background_ = 0;
+};
+
+}  // namespace fmtinput

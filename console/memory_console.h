@@ -1,0 +1,64 @@
+// An in-memory console: the screen model kept for inspection, keys taken from
+// a scripted queue. For tests, and for programs that embed the editor and
+// feed it keys themselves.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace fmtinput {
+
+// Thrown by WaitKey when the script has no key left: a blocking wait would
+// never return.
+struct NoMoreKeys : std::runtime_error {
+  NoMoreKeys() : std::runtime_error("the key script is exhausted") {}
+};
+
+// Thrown by EndProgram, so that a test can see the program end.
+struct ProgramEnded {
+  int status = 0;
+};
+
+class MemoryConsole final : public Console {
+ public:
+  // Queues keys (KeyStrings) to be read in order.
+  void PushKey(std::string key) { keys_.push_back(std::move(key)); }
+  // Queues a key that is pressed during the next SleepSeconds: it ends that
+  // wait early and is then read like any other key.
+  void PushKeyDuringSleep(std::string key) { keys_during_sleep_.push_back(std::move(key)); }
+  size_t PendingKeys() const { return keys_.size(); }
+
+  std::string PollKey() override;
+  std::string WaitKey() override;
+  void Beep() override { ++bells_; }
+  void SleepSeconds(int16_t seconds) override;
+  [[noreturn]] void EndProgram() override;
+
+  int bells() const { return bells_; }
+  // Every SleepSeconds call, with the seconds it was given.
+  const std::vector<int16_t>& sleeps() const { return sleeps_; }
+  // How many keys have been read so far.
+  int keys_read() const { return keys_read_; }
+
+  // Called before every key is handed out (PollKey and WaitKey): tests use it
+  // to look at the screen exactly when the program waits for a key.
+  void OnKeyRead(std::function<void(const MemoryConsole&)> hook) { on_key_read_ = std::move(hook); }
+
+ private:
+  std::string TakeKey();
+
+  std::deque<std::string> keys_;
+  std::deque<std::string> keys_during_sleep_;
+  std::vector<int16_t> sleeps_;
+  std::function<void(const MemoryConsole&)> on_key_read_;
+  int bells_ = 0;
+  int keys_read_ = 0;
+};
+
+}  // namespace fmtinput

@@ -1,0 +1,105 @@
+#include "format/alphabet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fmtinput {
+namespace {
+
+std::string Char(int code) { return std::string(1, static_cast<char>(code)); }
+
+// The literal alphabet written out independently of the constant under test.
+bool ExpectedLiteral(int code) {
+  static const std::string kPunctuation = "()-/\\[]{}:<>.=+;,?";
+  return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == ' ' ||
+         kPunctuation.find(static_cast<char>(code)) != std::string::npos;
+}
+
+TEST(Alphabet, SetsHoldExactlyTheirCharactersInOrder) {
+  EXPECT_EQ(LiteralSet.size(), 71u);
+  EXPECT_EQ(SeparatorSet.size(), 70u);
+  EXPECT_EQ(LiteralSet.substr(0, 18), "()-/\\[]{}:<>.=+;,?");
+  EXPECT_EQ(LiteralSet.back(), ' ');
+  EXPECT_EQ(static_cast<unsigned char>(VacantMark), 255);
+}
+
+TEST(Alphabet, MembershipOfEveryByte) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string c = Char(code);
+    EXPECT_EQ(IsLiteral(c), ExpectedLiteral(code));
+    EXPECT_EQ(IsSeparator(c), ExpectedLiteral(code) && code != '.');
+  }
+}
+
+TEST(Alphabet, OnlySingleCharactersAreMembers) {
+  EXPECT_FALSE(IsLiteral(""));
+  EXPECT_FALSE(IsSeparator(""));
+  EXPECT_FALSE(IsLiteral("AB"));
+  EXPECT_FALSE(IsSeparator("()"));
+}
+
+TEST(Alphabet, LiteralPositions) {
+  EXPECT_TRUE(IsLiteralPosition("999", 4));  // beyond the end
+  EXPECT_FALSE(IsLiteralPosition("999", 3));
+  EXPECT_TRUE(IsLiteralPosition("", 1));
+
+  const std::string acc = "ACC NO:@99-9999";
+  std::string placeholders;
+  for (int16_t p = 1; p <= static_cast<int16_t>(acc.size()); ++p) {
+    if (!IsLiteralPosition(acc, p)) placeholders += std::to_string(p) + " ";
+  }
+  EXPECT_EQ(placeholders, "8 9 10 12 13 14 15 ");
+
+  for (int16_t p = 1; p <= 6; ++p) EXPECT_TRUE(IsLiteralPosition("(Y/N):*", p));
+  EXPECT_FALSE(IsLiteralPosition("(Y/N):*", 7));
+}
+
+TEST(Alphabet, DecimalFormats) {
+  EXPECT_TRUE(IsDecimalFormat("999.99 "));
+  EXPECT_TRUE(IsDecimalFormat("."));
+  EXPECT_FALSE(IsDecimalFormat("(999) 999-9999"));
+  EXPECT_FALSE(IsDecimalFormat(""));
+}
+
+TEST(AcceptKey, ClassTable) {
+  struct Case {
+    const char* format_char;
+    std::string key;
+    int16_t expected;
+  } const cases[] = {
+      {"9", "5", 53},        {"1", "2", 0},         {"1", " ", 32},
+      {"0", "/", 47},        {"3", "+", 43},        {"9", "A", 0},
+      {"9", Char(200), 0},   {"9", "9", 57},        {"9", ":", 0},
+      {"@", "q", 113},       {"@", "Z", 90},        {"@", "1", 0},
+      {"@", " ", 32},        {"@", Char(200), 0},   {"@", "[", 0},
+      {"*", "y", 121},       {"*", "N", 78},        {"*", "x", 0},
+      {"*", " ", 32},        {"~", " ", 32},        {"~", "~", 0},
+      {"~", "A", 0},         {"9", "\b", 8},        {"0", "\b", 8},
+      {"@", "\b", 0},        {"*", "\b", 0},        {"~", "\b", 0},
+      {"#", "\x7f", 127},    {"9", "\x7f", 0},      {"@", "\x7f", 0},
+      {"*", "\x7f", 0},      {"~", "\x7f", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format_char) + " key " + std::to_string(static_cast<unsigned char>(c.key[0])));
+    EXPECT_EQ(AcceptKey(c.format_char, c.key), c.expected);
+  }
+}
+
+TEST(AcceptKey, FreePositionsAcceptEveryByte) {
+  for (const char* f : {"#", "$", "!", "_", "|", "\xFF"}) {
+    for (int code = 1; code < 256; ++code) {
+      EXPECT_EQ(AcceptKey(f, Char(code)), code) << f << " " << code;
+    }
+  }
+}
+
+TEST(AcceptKey, DigitLimitIsAnUpperBoundOnly) {
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_EQ(AcceptKey("1", Char(code)), code <= '1' ? code : 0) << code;
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput

@@ -1,0 +1,48 @@
+// Transforms between raw values (data characters only) and formatted text
+// (the data laid into a format string). Pure functions: each returns a new
+// text and leaves its arguments unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fmtinput {
+
+// Counts the characters before (left) and after (right) the first '.' of
+// text; the '.' itself counts on neither side. Without a '.', everything is
+// left.
+void SplitAtDecimal(std::string_view text, int16_t& left, int16_t& right);
+
+// Reshapes a default value for a decimal format so that its integer part ends
+// and its fraction begins where the format has its decimal point: the integer
+// part right-aligned with leading spaces, the fraction padded with '0'. The
+// value's own '.' is dropped (the format shows its own).
+//
+// A value that does not fit is never turned into a different-looking number:
+//  - a fraction longer than the format's is cut at its right end (the digits
+//    of least weight go);
+//  - an integer part longer than the format's cannot be shown without
+//    losing its leading digits, and any cut would read as another number
+//    (1234.5 in 999.99 would read 123.45 or 234.50). Its FL places are
+//    filled with '*' instead, the overflow mark of fixed-width numeric
+//    output, and the fraction is aligned as usual: '1234.5' gives "***50".
+// If format has no '.', value is returned unchanged.
+std::string AlignToDecimalFormat(std::string_view value, std::string_view format);
+
+// text without any character equal to c. A c that is not exactly one
+// character removes nothing.
+std::string StripChar(std::string_view text, std::string_view c);
+
+// Merges value into format: separator positions copy the format character,
+// every other position takes the next character of the value (trimmed of
+// spaces at both ends), or a space when the value has run out. The result has
+// exactly the length of format; surplus value characters are dropped.
+std::string ApplyFormat(std::string_view value, std::string_view format);
+
+// Removes leading, respectively trailing, spaces (code 32 only).
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string Trim(std::string_view text);
+
+}  // namespace fmtinput
