@@ -1,0 +1,312 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace fmtinput {
+
+namespace {
+
+constexpr std::string_view kCsi = "\x1b[";
+constexpr std::string_view kResetPen = "\x1b[0m";
+constexpr std::string_view kClearDisplay = "\x1b[H\x1b[2J";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+void AppendNumber(std::string& out, int number) { out += std::to_string(number); }
+
+// CSI n <final>, with n left out when it is 1 (the default of every move).
+std::string CsiCount(int count, char final_byte) {
+  std::string out(kCsi);
+  if (count != 1) AppendNumber(out, count);
+  out.push_back(final_byte);
+  return out;
+}
+
+std::string CursorPosition(int16_t row, int16_t column) {
+  std::string out(kCsi);
+  if (row != 1 || column != 1) AppendNumber(out, row);
+  if (column != 1) {
+    out.push_back(';');
+    AppendNumber(out, column);
+  }
+  out.push_back('H');
+  return out;
+}
+
+std::string_view ShapeSequence(CursorDialect dialect, std::optional<bool> block) {
+  if (dialect == CursorDialect::kLinuxConsole) {
+    if (!block) return "\x1b[?0c";
+    return *block ? "\x1b[?6c" : "\x1b[?2c";
+  }
+  if (!block) return "\x1b[0 q";
+  return *block ? "\x1b[2 q" : "\x1b[4 q";
+}
+
+// A code point that a terminal would act on instead of drawing.
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+std::array<std::string, 256> BuildGlyphTable() {
+  std::array<std::string, 256> table;
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t code = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (IsControl(code)) code = U'\uFFFD';  // never let a table slip reach the terminal
+    AppendUtf8(table[static_cast<size_t>(byte)], code);
+  }
+  return table;
+}
+
+bool IsBlankByte(uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
+
+// The last row (1-25) holding a visible glyph or a coloured background; 0 for
+// a screen that is blank throughout.
+int16_t LastRowWithText(const Screen& screen) {
+  for (int16_t row = Screen::kRows; row >= 1; --row) {
+    for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (!IsBlankByte(cell.ch) || cell.bg != 0) return row;
+    }
+  }
+  return 0;
+}
+
+// Splits the notice into lines of at most `width` characters at spaces.
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string word(text.substr(start, end - start));
+    start = end + 1;
+    while (word.size() > width) {  // a word longer than the line is cut
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line.push_back(' ');
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
+CursorDialect CursorDialectForTerm(const char* term) {
+  if (term == nullptr) return CursorDialect::kXterm;
+  const std::string_view name(term);
+  // "linux" and its variants such as "linux-16color".
+  if (name == "linux" || name.starts_with("linux-")) return CursorDialect::kLinuxConsole;
+  return CursorDialect::kXterm;
+}
+
+int AnsiColourNumber(uint8_t pc_index) {
+  static constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPcToAnsi[pc_index & 7u];
+}
+
+bool IsBlockCursor(int16_t start, int16_t stop) { return stop - start + 1 >= 8; }
+
+const std::string& GlyphUtf8(uint8_t byte) {
+  static const std::array<std::string, 256> kTable = BuildGlyphTable();
+  return kTable[byte];
+}
+
+Renderer::Renderer(CursorDialect dialect) : dialect_(dialect) {}
+
+void Renderer::Invalidate() {
+  shown_ = Shown::kNothing;
+  cursor_.reset();
+  pen_.reset();
+  cursor_visible_.reset();
+  block_cursor_.reset();
+}
+
+std::string Renderer::Render(const Screen& screen) {
+  std::string out;
+  const bool full = shown_ != Shown::kScreen;
+  if (full) BeginFullRedraw(out);
+  // Hide before drawing so that a cursor going away is never seen jumping.
+  if (!screen.cursor.visible) SetCursorVisible(out, false);
+  for (int16_t row = 1; row <= Screen::kRows; ++row) DrawRow(out, screen, row, full);
+  PlaceCursor(out, screen);
+  front_ = screen;
+  shown_ = Shown::kScreen;
+  return out;
+}
+
+void Renderer::BeginFullRedraw(std::string& out) {
+  // The reset drops any attribute the shell left on (bold, reverse, ...), so
+  // the clear paints the terminal's own background outside the 80x25 area.
+  out += kResetPen;
+  pen_.reset();
+  SetCursorVisible(out, false);
+  out += kClearDisplay;
+  cursor_ = Position{1, 1};
+}
+
+void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
+  for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+    const Cell& cell = screen.At(row, column);
+    if (!full && cell == front_.At(row, column)) continue;
+    MoveTo(out, screen, Position{row, column});
+    WriteCell(out, cell, Position{row, column});
+  }
+}
+
+void Renderer::WriteCell(std::string& out, const Cell& cell, Position at) {
+  SetPen(out, Pen{cell.fg, cell.bg});
+  out += GlyphUtf8(cell.ch);
+  // After the last column terminals differ (pending wrap or not): only an
+  // absolute move is safe from there.
+  if (at.column == Screen::kColumns) {
+    cursor_.reset();
+  } else {
+    cursor_ = Position{at.row, static_cast<int16_t>(at.column + 1)};
+  }
+}
+
+void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
+  if (cursor_ == to) return;
+  std::string best = CursorPosition(to.row, to.column);
+  if (cursor_) {
+    for (std::string candidate : {RelativeMove(to), CarriageReturnMove(to)}) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    }
+    std::optional<std::string> rewrite = RewriteMove(screen, to);
+    if (rewrite && rewrite->size() < best.size()) best = std::move(*rewrite);
+  }
+  out += best;
+  cursor_ = to;
+}
+
+// Up/down then right/left from the known cursor place.
+std::string Renderer::RelativeMove(Position to) const {
+  std::string out;
+  const int rows = to.row - cursor_->row;
+  const int columns = to.column - cursor_->column;
+  if (rows < 0) out += CsiCount(-rows, 'A');
+  if (rows > 0) out += CsiCount(rows, 'B');
+  if (columns > 0) out += CsiCount(columns, 'C');
+  if (columns < 0 && columns >= -3) out.append(static_cast<size_t>(-columns), '\b');
+  if (columns < -3) out += CsiCount(-columns, 'D');
+  return out;
+}
+
+// CR to column 1, then up/down and right.
+std::string Renderer::CarriageReturnMove(Position to) const {
+  std::string out = "\r";
+  const int rows = to.row - cursor_->row;
+  if (rows < 0) out += CsiCount(-rows, 'A');
+  if (rows > 0) out += CsiCount(rows, 'B');
+  if (to.column > 1) out += CsiCount(to.column - 1, 'C');
+  return out;
+}
+
+// Moving right along the row by writing again the cells in between, when
+// they are unchanged and in the colours already set: for a gap of a cell or
+// two this is cheaper than any cursor sequence.
+std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position to) const {
+  if (shown_ != Shown::kScreen || !pen_ || to.row != cursor_->row || to.column <= cursor_->column) {
+    return std::nullopt;
+  }
+  std::string out;
+  for (int16_t column = cursor_->column; column < to.column; ++column) {
+    const Cell& cell = screen.At(to.row, column);
+    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_) return std::nullopt;
+    out += GlyphUtf8(cell.ch);
+    if (out.size() > 8) return std::nullopt;  // no cheaper than a CUP any more
+  }
+  return out;
+}
+
+void Renderer::SetPen(std::string& out, Pen pen) {
+  if (pen_ == pen) return;
+  out += kCsi;
+  const bool fg_changes = !pen_ || pen_->fg != pen.fg;
+  const bool bg_changes = !pen_ || pen_->bg != pen.bg;
+  if (fg_changes) AppendNumber(out, (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
+  if (fg_changes && bg_changes) out.push_back(';');
+  if (bg_changes) AppendNumber(out, (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
+  out.push_back('m');
+  pen_ = pen;
+}
+
+void Renderer::SetCursorVisible(std::string& out, bool visible) {
+  if (cursor_visible_ == visible) return;
+  out += visible ? kShowCursor : kHideCursor;
+  cursor_visible_ = visible;
+}
+
+void Renderer::SetCursorShape(std::string& out, bool block) {
+  if (block_cursor_ == block) return;
+  out += ShapeSequence(dialect_, block);
+  block_cursor_ = block;
+}
+
+void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
+  const CursorState& cursor = screen.cursor;
+  if (!cursor.visible) return;
+  // Column 81 ("after the last cell") is shown on the last cell.
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, Screen::kRows);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, Screen::kColumns);
+  MoveTo(out, screen, Position{row, column});
+  SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
+  SetCursorVisible(out, true);
+}
+
+std::string Renderer::RenderTooSmall(int rows, int columns) {
+  if (shown_ == Shown::kNotice && notice_rows_ == rows && notice_columns_ == columns) return {};
+  std::string out(kResetPen);
+  pen_.reset();
+  SetCursorVisible(out, false);
+  out += kClearDisplay;
+  const std::string text = "This program needs a terminal of at least 80 columns by 25 rows; this one has " +
+                           std::to_string(columns) + " by " + std::to_string(rows) +
+                           ". Please make it larger.";
+  // One column is kept free so that no line ends in the last column.
+  const size_t width = static_cast<size_t>(std::max(columns - 1, 1));
+  std::vector<std::string> lines = WrapWords(text, width);
+  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(std::max(rows, 0)); ++i) {
+    out += CursorPosition(static_cast<int16_t>(i + 1), 1);
+    out += lines[i];
+  }
+  shown_ = Shown::kNotice;
+  notice_rows_ = rows;
+  notice_columns_ = columns;
+  cursor_.reset();
+  return out;
+}
+
+std::string Renderer::LeaveSequence() const {
+  // The reset comes before any line feed: a terminal that scrolls fills the
+  // new line with the current background.
+  std::string out(kResetPen);
+  if (shown_ == Shown::kScreen) {
+    const int16_t last = LastRowWithText(front_);
+    if (last == 0) {
+      out += CursorPosition(1, 1);
+    } else {
+      out += CursorPosition(last, 1);
+      out += "\r\n";
+    }
+  } else if (shown_ == Shown::kNotice) {
+    out += kClearDisplay;
+  }
+  out += ShapeSequence(dialect_, std::nullopt);
+  out += kShowCursor;
+  return out;
+}
+
+}  // namespace fmtinput

@@ -1,0 +1,128 @@
+// The renderer: turns the difference between the screen model and what the
+// terminal already shows into one string of bytes for one write().
+//
+// It keeps a front copy of the screen (what the terminal shows), the
+// terminal's cursor place, the colours last set and the cursor's visibility
+// and shape, so that a frame writes only what changed: a typed character in
+// overtype mode costs its glyph and perhaps a colour or a cursor move, not a
+// redraw of the field. Every byte of the model is written as its code page
+// 437 glyph in UTF-8, so no byte of a text ever reaches the terminal as a
+// control character.
+//
+// Control sequences written (ESC is 0x1B, CSI is ESC [):
+//   CSI r ; c H    CUP     cursor to row r, column c (CSI r H for column 1,
+//                          CSI H for the top-left cell)
+//   CSI n A / B    CUU/CUD cursor up / down n rows (n omitted for 1)
+//   CSI n C / D    CUF/CUB cursor right / left n columns (n omitted for 1)
+//   BS (0x08)              cursor left one column (cheaper than CUB for 1-3)
+//   CR LF                  to column 1 of the next line (only when handing
+//                          the terminal back, to leave room for the prompt)
+//   CSI 2 J        ED      erase the whole display (full redraw, notice)
+//   CSI 0 m        SGR     reset colours and attributes
+//   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107
+//   CSI ? 25 h / l DECTCEM show / hide the cursor
+//   CSI 2 SP q     DECSCUSR steady block cursor (xterm family)
+//   CSI 4 SP q     DECSCUSR steady underline cursor
+//   CSI 0 SP q     DECSCUSR the terminal's default cursor
+//   CSI ? 6 c              Linux console: block cursor
+//   CSI ? 2 c              Linux console: underline cursor
+//   CSI ? 0 c              Linux console: default cursor
+// The bell (BEL) is added by the backend, not here. No alternate screen and
+// no other mode is ever switched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace fmtinput {
+
+// The two ways terminals take a cursor shape.
+enum class CursorDialect {
+  kXterm,         // DECSCUSR: xterm, VTE, kitty, tmux, screen and the like
+  kLinuxConsole,  // the Linux virtual console's CSI ? n c
+};
+
+// The dialect for a value of the TERM variable (null or empty counts as xterm).
+CursorDialect CursorDialectForTerm(const char* term);
+
+// The PC palette index (0-15) as the ANSI colour number 0-7 of SGR 30-37 /
+// 40-47 (bright indices 8-15 give the same number, written with 90-97 /
+// 100-107). PC 1 is blue, ANSI 1 red: the order differs.
+int AnsiColourNumber(uint8_t pc_index);
+
+// True when scan lines start..stop make a block cursor (at least half the
+// cell), false for an underline.
+bool IsBlockCursor(int16_t start, int16_t stop);
+
+// The UTF-8 text a cell with this byte shows: its code page 437 glyph; bytes 0
+// and 255 give a space. Never a control character.
+const std::string& GlyphUtf8(uint8_t byte);
+
+class Renderer {
+ public:
+  explicit Renderer(CursorDialect dialect = CursorDialect::kXterm);
+
+  // Forgets what the terminal shows, so that the next Render clears the
+  // terminal and draws every cell (at start, after a resize or SIGCONT).
+  void Invalidate();
+
+  // Returns the bytes that make the terminal show `screen` at its top-left,
+  // given what it showed after the previous call; empty when nothing changed.
+  // The terminal must have at least 80 columns and 25 rows.
+  std::string Render(const Screen& screen);
+
+  // Returns the bytes that replace whatever the terminal shows by a notice
+  // saying it has `rows` x `columns` and needs 80x25; empty when that same
+  // notice is already shown. The next Render then redraws fully.
+  std::string RenderTooSmall(int rows, int columns);
+
+  // The bytes that hand the terminal back: colours reset, the cursor shown
+  // with the terminal's default shape and, when the screen is shown, at
+  // column 1 of the line below its last row with text (a notice is cleared).
+  // Depends only on what the terminal shows; changes nothing here.
+  std::string LeaveSequence() const;
+
+  // True when the last frame put the screen (not a notice or nothing) up.
+  bool ShowsScreen() const { return shown_ == Shown::kScreen; }
+
+ private:
+  struct Position {
+    int16_t row;
+    int16_t column;
+    friend bool operator==(const Position&, const Position&) = default;
+  };
+  struct Pen {
+    uint8_t fg;
+    uint8_t bg;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  enum class Shown { kNothing, kScreen, kNotice };
+
+  void BeginFullRedraw(std::string& out);
+  void DrawRow(std::string& out, const Screen& screen, int16_t row, bool full);
+  void WriteCell(std::string& out, const Cell& cell, Position at);
+  void MoveTo(std::string& out, const Screen& screen, Position to);
+  std::string RelativeMove(Position to) const;
+  std::string CarriageReturnMove(Position to) const;
+  std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
+  void SetPen(std::string& out, Pen pen);
+  void SetCursorVisible(std::string& out, bool visible);
+  void SetCursorShape(std::string& out, bool block);
+  void PlaceCursor(std::string& out, const Screen& screen);
+
+  CursorDialect dialect_;
+  Shown shown_ = Shown::kNothing;
+  Screen front_;                       // what the terminal shows, when kScreen
+  int notice_rows_ = 0;                // the size the notice was drawn for
+  int notice_columns_ = 0;
+  std::optional<Position> cursor_;     // unknown at start and after column 80
+  std::optional<Pen> pen_;             // unknown until set after a reset
+  std::optional<bool> cursor_visible_;
+  std::optional<bool> block_cursor_;
+};
+
+}  // namespace fmtinput

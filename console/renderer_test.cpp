@@ -1,0 +1,359 @@
+// The renderer's frames, shown on a real pseudo-terminal read by libvterm:
+// what the terminal shows must be the model, cell by cell, with the cursor's
+// place, visibility and shape, for a full redraw and for every difference.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "testing/pty_terminal.h"
+
+namespace fmtinput {
+namespace {
+
+// The character a terminal shows for a model byte.
+char32_t ExpectedGlyph(uint8_t byte) {
+  const char32_t code = Cp437ToUnicode(byte);
+  return code == 0 ? U' ' : code;
+}
+
+char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
+  return cell.chars.empty() ? U' ' : cell.chars[0];
+}
+
+void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg, uint8_t bg) {
+  for (char ch : text) {
+    if (column > Screen::kColumns) break;
+    screen.At(row, column++) = Cell{static_cast<uint8_t>(ch), fg, bg};
+  }
+}
+
+// Every escape sequence in the output starts with CSI and ends in one of the
+// final bytes the renderer uses; every other control byte is one of its
+// cursor moves. A byte of a text can therefore never act as a control.
+::testing::AssertionResult OnlyRendererControls(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\r' || byte == '\n' || byte == '\b') continue;
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      return ::testing::AssertionFailure() << "control byte " << int{byte} << " at " << i;
+    }
+    size_t end = i + 2;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
+    if (end >= bytes.size() || std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
+      return ::testing::AssertionFailure() << "unexpected sequence at " << i;
+    }
+    i = end;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  // Renders the model and shows it; returns the frame's bytes.
+  std::string Show() {
+    std::string bytes = renderer_.Render(screen_);
+    term_.Display(bytes);
+    return bytes;
+  }
+
+  // The terminal shows the model: every cell, its colours, and the cursor.
+  void ExpectTerminalShowsModel() {
+    for (int16_t row = 1; row <= Screen::kRows; ++row) {
+      for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+        const Cell& want = screen_.At(row, column);
+        const PtyTerminal::CellInfo got = term_.Cell(row, column);
+        if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg || got.bg_index != want.bg) {
+          ADD_FAILURE() << "cell (" << row << ", " << column << "): byte " << int{want.ch} << " "
+                        << int{want.fg} << " on " << int{want.bg} << " shows U+" << std::hex
+                        << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
+                        << " on " << got.bg_index << "\n"
+                        << term_.ScreenText();
+          return;
+        }
+      }
+    }
+    const CursorState& cursor = screen_.cursor;
+    ASSERT_EQ(term_.CursorVisible(), cursor.visible);
+    if (!cursor.visible) return;
+    EXPECT_EQ(term_.CursorRow(), cursor.row);
+    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kColumns));
+    EXPECT_EQ(term_.CursorShape(), IsBlockCursor(cursor.start, cursor.stop) ? 1 : 2);
+  }
+
+  // A demo-like screen: a text on row 3, a field in 0 on 7 at (11, 20) with
+  // an underline cursor at its start.
+  void DrawFieldScene() {
+    Put(screen_, 3, 18, "Test Formatted Input", 7, 0);
+    Put(screen_, 11, 8, "Enter Data: ", 7, 0);
+    Put(screen_, 11, 20, "(   )    -    ", 0, 7);
+    screen_.cursor = CursorState{11, 21, true, 7, 7};
+  }
+
+  PtyTerminal term_{25, 80};
+  Renderer renderer_;
+  Screen screen_;
+};
+
+TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+      screen_.At(row, column) = Cell{static_cast<uint8_t>('A' + (row + column) % 26),
+                                     static_cast<uint8_t>((row + column) % 16),
+                                     static_cast<uint8_t>((row * 3 + column) % 16)};
+    }
+  }
+  screen_.cursor = CursorState{25, 80, true, 0, 15};
+  const std::string bytes = Show();
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(term_.ScrolledLines(), 0) << "writing the last cell must not scroll";
+  EXPECT_FALSE(term_.AltScreen());
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+}
+
+TEST_F(RendererTest, PcPaletteIndicesBecomeTheirAnsiColours) {
+  struct Case {
+    uint8_t pc;
+    std::string_view sgr;  // the SGR that sets it as foreground and background
+  };
+  static constexpr Case kCases[] = {
+      {0, "30;40"},  {1, "34;44"},  {2, "32;42"},  {3, "36;46"},  {4, "31;41"},   {5, "35;45"},
+      {6, "33;43"},  {7, "37;47"},  {8, "90;100"}, {9, "94;104"}, {10, "92;102"}, {11, "96;106"},
+      {12, "91;101"}, {13, "95;105"}, {14, "93;103"}, {15, "97;107"},
+  };
+  Show();
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(int{test.pc});
+    // The cell before it has other colours, so the frame sets both at once.
+    const auto other = static_cast<uint8_t>((test.pc + 1) % 16);
+    screen_.At(5, 4) = Cell{'w', other, other};
+    screen_.At(5, 5) = Cell{'x', test.pc, test.pc};
+    const std::string bytes = Show();
+    EXPECT_NE(bytes.find("\x1b[" + std::string(test.sgr) + "m"), std::string::npos) << bytes;
+    EXPECT_EQ(term_.Cell(5, 5).fg_index, test.pc);
+    EXPECT_EQ(term_.Cell(5, 5).bg_index, test.pc);
+    EXPECT_FALSE(term_.Cell(5, 5).reverse);
+    EXPECT_FALSE(term_.Cell(5, 5).bold) << "bright colours must not come from bold";
+  }
+}
+
+TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
+  Show();
+  for (int byte = 0; byte < 256; ++byte) {
+    screen_.At(static_cast<int16_t>(1 + byte / 64), static_cast<int16_t>(1 + byte % 64)) =
+        Cell{static_cast<uint8_t>(byte), 7, 0};
+  }
+  // A text that would clear the screen, change colours, move and ring if its
+  // bytes reached the terminal as themselves.
+  using std::string_view_literals::operator""sv;
+  Put(screen_, 12, 1, "\x1b[2J\x1b[31m\r\n\b\x07\x1b" "c\x00\x9b" "2J"sv, 14, 1);
+  screen_.cursor = CursorState{10, 5, true, 7, 7};
+  const std::string bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(term_.Bells(), 0);
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+  EXPECT_EQ(term_.Cell(1, 1).chars, U" ") << "byte 0 is a blank cell";
+  EXPECT_EQ(term_.Cell(4, 64).chars, U" ") << "byte 255 is a blank cell";
+  EXPECT_EQ(term_.Cell(1, 28).chars, U"\u2190") << "ESC shows as its glyph";
+}
+
+TEST_F(RendererTest, SmallChangesCostFewBytes) {
+  struct Case {
+    const char* what;
+    void (*change)(Screen&);
+    size_t max_bytes;
+  };
+  static const Case kCases[] = {
+      {"nothing", [](Screen&) {}, 0},
+      {"typing in overtype", [](Screen& s) { s.At(11, 21) = Cell{'5', 0, 7}; s.cursor.column = 22; }, 10},
+      {"typing the next one", [](Screen& s) { s.At(11, 22) = Cell{'5', 0, 7}; s.cursor.column = 23; }, 4},
+      {"typing over a literal gap", [](Screen& s) { s.At(11, 23) = Cell{'1', 0, 7}; s.cursor.column = 26; }, 6},
+      {"cursor one to the left", [](Screen& s) { s.cursor.column = 25; }, 3},
+      {"insert mode cursor", [](Screen& s) { s.cursor.start = 0; s.cursor.stop = 15; }, 6},
+      {"cursor hidden", [](Screen& s) { s.cursor.visible = false; }, 6},
+      {"cell far away", [](Screen& s) { s.At(25, 1) = Cell{'L', 7, 0}; }, 20},
+  };
+  DrawFieldScene();
+  Show();
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    test.change(screen_);
+    const std::string bytes = Show();
+    EXPECT_LE(bytes.size(), test.max_bytes) << testing::PrintToString(bytes);
+    ExpectTerminalShowsModel();
+  }
+}
+
+TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
+  std::mt19937 random(20240611);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  Show();
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    // Short runs, often on the same few rows as an editor makes them (so
+    // that every kind of cursor move gets used), runs up to the last column,
+    // and a cursor anywhere.
+    for (int run = pick(0, 3); run > 0; --run) {
+      static constexpr int16_t kBusyRows[] = {1, 11, 12, 25};
+      const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int16_t>(pick(1, Screen::kRows));
+      auto column = static_cast<int16_t>(pick(1, Screen::kColumns));
+      const auto fg = static_cast<uint8_t>(pick(0, 15));
+      const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
+      for (int length = pick(1, 6); length > 0 && column <= Screen::kColumns; --length) {
+        screen_.At(row, column++) = Cell{static_cast<uint8_t>(pick(0, 255)), fg, bg};
+      }
+    }
+    if (pick(0, 1) == 0) {
+      screen_.cursor.row = static_cast<int16_t>(std::clamp(screen_.cursor.row + pick(-2, 2), 1, 25));
+      screen_.cursor.column = static_cast<int16_t>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
+    }
+    if (pick(0, 9) == 0) screen_.cursor.visible = !screen_.cursor.visible;
+    if (pick(0, 9) == 0) screen_.cursor.start = screen_.cursor.start == 0 ? 7 : 0;
+    if (pick(0, 9) == 0) screen_.cursor.stop = screen_.cursor.stop == 15 ? 7 : 15;
+    const std::string bytes = Show();
+    ASSERT_TRUE(OnlyRendererControls(bytes));
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+}
+
+TEST_F(RendererTest, InvalidateRedrawsEverythingFromScratch) {
+  DrawFieldScene();
+  Show();
+  // Something else wrote on the terminal (a shell while stopped, a resize
+  // that reflowed the text): after Invalidate the frame repairs it all.
+  term_.Display("\x1b[0m\x1b[H\x1b[2Jjob stopped\r\n$ fg\x1b[5;5H\x1b[41mjunk\x1b[?25h");
+  renderer_.Invalidate();
+  Show();
+  ExpectTerminalShowsModel();
+}
+
+TEST(RendererLargeTerminal, ScreenSitsTopLeftAndTheRestIsCleared) {
+  PtyTerminal term(30, 100);
+  term.Display("shell output that was there before\r\n$ ./demo\r\n");
+  term.Display("\x1b[28;90Hfar away");
+  Renderer renderer;
+  Screen screen;
+  Put(screen, 1, 1, "top left", 7, 0);
+  Put(screen, 25, 73, "the end", 7, 0);
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(term.RowText(1).substr(0, 8), "top left");
+  EXPECT_EQ(term.RowText(25).substr(72, 7), "the end");
+  EXPECT_EQ(term.RowText(2), std::string(100, ' '));
+  EXPECT_EQ(term.RowText(28), std::string(100, ' '));
+  EXPECT_EQ(term.Cell(28, 90).bg_index, PtyTerminal::kDefaultColour);
+  EXPECT_EQ(term.Cell(1, 81).chars, U"");
+}
+
+TEST(RendererNotice, TooSmallNoticeFitsAndSaysBothSizes) {
+  PtyTerminal term(10, 30);
+  term.Display("something on the screen\r\n");
+  Renderer renderer;
+  const std::string notice = renderer.RenderTooSmall(10, 30);
+  term.Display(notice);
+  // The words as one line of text, however the notice wrapped them.
+  std::string text;
+  for (char ch : term.ScreenText()) {
+    if (ch == '\n') ch = ' ';
+    if (ch != ' ' || (!text.empty() && text.back() != ' ')) text.push_back(ch);
+  }
+  EXPECT_NE(text.find("at least 80 columns by 25 rows"), std::string::npos) << text;
+  EXPECT_NE(text.find("has 30 by 10"), std::string::npos) << text;
+  EXPECT_EQ(text.find("something"), std::string::npos) << text;
+  for (int row = 1; row <= 10; ++row) EXPECT_EQ(term.Cell(row, 30).chars, U"") << "row " << row;
+  EXPECT_FALSE(term.CursorVisible());
+  EXPECT_EQ(term.ScrolledLines(), 0);
+  EXPECT_EQ(renderer.RenderTooSmall(10, 30), "") << "the same notice is not drawn twice";
+  EXPECT_NE(renderer.RenderTooSmall(12, 30), "") << "a new size gets a new notice";
+
+  // Once the terminal is large enough, the screen comes back whole.
+  term.Resize(25, 80);
+  Screen screen;
+  Put(screen, 2, 2, "back", 7, 0);
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(term.RowText(2).substr(0, 6), " back ");
+  EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+}
+
+TEST(RendererNotice, NoticeInATinyTerminalNeverScrolls) {
+  PtyTerminal term(3, 5);
+  Renderer renderer;
+  term.Display(renderer.RenderTooSmall(3, 5));
+  EXPECT_EQ(term.ScrolledLines(), 0);
+  EXPECT_NE(term.RowText(1), "     ");
+}
+
+TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
+  struct Case {
+    const char* what;
+    int terminal_rows;
+    int16_t text_row;  // 0: no text line
+    bool field;        // a field in 0 on 7 on row 11: coloured cells count as text
+    int cursor_row;
+    int scrolled;
+  };
+  static constexpr Case kCases[] = {
+      {"report on row 17", 25, 17, true, 18, 0},
+      {"text on the bottom row of a 25-row terminal", 25, 25, true, 25, 1},
+      {"text on row 25 of a taller terminal", 30, 25, false, 26, 0},
+      {"only the field on row 11", 25, 0, true, 12, 0},
+      {"blank screen", 25, 0, false, 1, 0},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term(test.terminal_rows, 80);
+    Renderer renderer;
+    Screen screen;
+    if (test.text_row > 0) Put(screen, test.text_row, 5, "last", 7, 0);
+    if (test.field) Put(screen, 11, 20, "    ", 0, 7);
+    screen.cursor = CursorState{11, 21, true, 0, 15};
+    term.Display(renderer.Render(screen));
+    term.Display(renderer.LeaveSequence());
+    EXPECT_EQ(term.CursorRow(), test.cursor_row);
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.ScrolledLines(), test.scrolled);
+    EXPECT_TRUE(term.CursorVisible());
+    EXPECT_EQ(term.CursorShape(), 1) << "DECSCUSR 0 is the terminal's default, a block in libvterm";
+    if (test.text_row > 0) {
+      EXPECT_NE(term.RowText(test.cursor_row - 1).find("last"), std::string::npos) << term.ScreenText();
+    }
+    // What the shell writes next is in the terminal's own colours.
+    term.Display("$ ");
+    EXPECT_EQ(term.Cell(test.cursor_row, 1).fg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.Cell(test.cursor_row, 1).bg_index, PtyTerminal::kDefaultColour);
+  }
+}
+
+TEST(RendererDialect, CursorShapeSequencesFollowTheTerminal) {
+  struct Case {
+    const char* term;
+    std::string_view block, underline, standard;
+  };
+  static constexpr Case kCases[] = {
+      {"xterm-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[0 q"},
+      {"screen", "\x1b[2 q", "\x1b[4 q", "\x1b[0 q"},
+      {"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.term);
+    Renderer renderer(CursorDialectForTerm(test.term));
+    Screen screen;
+    screen.cursor = CursorState{1, 1, true, 0, 15};
+    EXPECT_NE(renderer.Render(screen).find(test.block), std::string::npos);
+    screen.cursor.start = 7;
+    screen.cursor.stop = 7;
+    EXPECT_EQ(renderer.Render(screen), test.underline);
+    EXPECT_NE(renderer.LeaveSequence().find(test.standard), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput

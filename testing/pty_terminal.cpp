@@ -1,0 +1,457 @@
+#include "testing/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace fmtinput {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+Clock::time_point After(int timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
+
+void AppendUtf8Code(std::string& out, char32_t code) {
+  const auto byte = [&out](uint32_t value) { out.push_back(static_cast<char>(static_cast<uint8_t>(value))); };
+  const uint32_t c = code;
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | (c >> 6));
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | (c >> 12));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | (c >> 18));
+    byte(0x80 | ((c >> 12) & 0x3F));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
+}
+
+// libvterm keeps SGR 30-37/90-97 as palette indices 0-15 in ANSI order; the
+// PC order swaps blue/red and cyan/brown, a swap that is its own inverse.
+int AnsiToPc(int ansi) {
+  static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return (ansi & 8) | kSwap[ansi & 7];
+}
+
+int PcIndexOf(const VTermScreen* screen, VTermColor colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return PtyTerminal::kDefaultColour;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    return colour.indexed.idx < 16 ? AnsiToPc(colour.indexed.idx) : PtyTerminal::kOtherColour;
+  }
+  // An RGB colour: find the palette entry it came from.
+  for (uint8_t ansi = 0; ansi < 16; ++ansi) {
+    VTermColor entry;
+    vterm_color_indexed(&entry, ansi);
+    vterm_screen_convert_color_to_rgb(screen, &entry);
+    if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green &&
+        entry.rgb.blue == colour.rgb.blue) {
+      return AnsiToPc(ansi);
+    }
+  }
+  return PtyTerminal::kOtherColour;
+}
+
+void DropOutput(const char*, size_t, void*) {}
+
+void SetEnvironment(const std::vector<std::string>& extra_env) {
+  setenv("TERM", "xterm-256color", 1);
+  for (const std::string& entry : extra_env) {
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(entry.c_str());
+    } else {
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+  }
+}
+
+// The child starts with default signal handling and nothing blocked, as a
+// program started by a shell would.
+void ResetSignals() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
+struct VTermCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* term = static_cast<PtyTerminal*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE: term->cursor_visible_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORSHAPE: term->cursor_shape_ = value->number; break;
+      case VTERM_PROP_CURSORBLINK: term->cursor_blink_ = value->boolean != 0; break;
+      case VTERM_PROP_ALTSCREEN: term->alt_screen_ = value->boolean != 0; break;
+      default: break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+  static int PushLine(int, const VTermScreenCell*, void* user) {
+    ++static_cast<PtyTerminal*>(user)->scrolled_lines_;
+    return 1;
+  }
+};
+
+namespace {
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr,                         // damage
+    nullptr,                         // moverect
+    nullptr,                         // movecursor
+    &VTermCallbacks::SetTermProp,    // settermprop
+    &VTermCallbacks::Bell,           // bell
+    nullptr,                         // resize
+    &VTermCallbacks::PushLine,       // sb_pushline
+    nullptr,                         // sb_popline
+};
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) Fail("posix_openpt");
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("grantpt/unlockpt");
+  const char* name = ptsname(master_);
+  if (name == nullptr) Fail("ptsname");
+  slave_name_ = name;
+  slave_ = open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) Fail("open " + slave_name_);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+
+  vterm_ = vterm_new(rows, cols);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &DropOutput, nullptr);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+  vterm_free(vterm_);
+}
+
+void PtyTerminal::StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env) {
+  if (pid_ > 0) throw std::logic_error("PtyTerminal runs one child");
+  // Anything still buffered would otherwise be written a second time by the
+  // child, onto the pty.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_ = fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ > 0) return;
+  // The child: a new session with the pty as its controlling terminal.
+  setsid();
+  ioctl(slave_, TIOCSCTTY, 0);
+  dup2(slave_, STDIN_FILENO);
+  dup2(slave_, STDOUT_FILENO);
+  dup2(slave_, STDERR_FILENO);
+  close(slave_);
+  close(master_);
+  ResetSignals();
+  SetEnvironment(extra_env);
+  run();
+  _exit(127);
+}
+
+void PtyTerminal::Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
+  if (argv.empty()) throw std::invalid_argument("Spawn needs a program");
+  StartChild(
+      [&argv] {
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        std::fprintf(stderr, "exec %s: %s\n", args[0], std::strerror(errno));
+      },
+      extra_env);
+}
+
+void PtyTerminal::SpawnFunction(std::function<int()> body, const std::vector<std::string>& extra_env) {
+  StartChild(
+      [&body] {
+        int status = 120;
+        try {
+          status = body();
+        } catch (...) {
+        }
+        _exit(status);
+      },
+      extra_env);
+}
+
+void PtyTerminal::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      Pump(10);  // the program is not reading: drain its output meanwhile
+      continue;
+    }
+    if (written < 0) Fail("write to pty");
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void PtyTerminal::Display(std::string_view bytes) {
+  // With ONLCR on (the pty's default), each LF reaches the master as CR LF.
+  const termios modes = SlaveTermios();
+  size_t expected = bytes.size();
+  if ((modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0) {
+    for (char ch : bytes) expected += ch == '\n' ? 1 : 0;
+  }
+  const size_t target = raw_.size() + expected;
+  while (!bytes.empty()) {
+    // Small pieces, pumped in between, so that the pty's buffer never fills.
+    const size_t piece = bytes.size() < 1024 ? bytes.size() : 1024;
+    const ssize_t written = write(slave_, bytes.data(), piece);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) Fail("write to the pty's slave side");
+    bytes.remove_prefix(static_cast<size_t>(written));
+    Pump(0);
+  }
+  if (!WaitFor([&] { return raw_.size() >= target; }, 5000)) {
+    throw std::runtime_error("the pty did not pass on all of the output");
+  }
+}
+
+void PtyTerminal::Feed(const char* bytes, size_t size) {
+  raw_.append(bytes, size);
+  vterm_input_write(vterm_, bytes, size);
+}
+
+bool PtyTerminal::Pump(int timeout_ms) {
+  if (master_ < 0) return false;
+  pollfd fd{master_, POLLIN, 0};
+  const int ready = poll(&fd, 1, timeout_ms);
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready <= 0) return true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+      Feed(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    vterm_screen_flush_damage(screen_);
+    return false;  // EOF or EIO: nobody has the slave side open any more
+  }
+  vterm_screen_flush_damage(screen_);
+  return true;
+}
+
+bool PtyTerminal::WaitFor(const std::function<bool()>& pred, int timeout_ms) {
+  const Clock::time_point deadline = After(timeout_ms);
+  for (;;) {
+    if (pred()) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    if (!Pump(left < 20 ? left : 20)) return pred();
+  }
+}
+
+bool PtyTerminal::WaitForText(int row, std::string_view text, int timeout_ms) {
+  return WaitFor([&] { return RowText(row).find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool PtyTerminal::WaitForOutput(std::string_view bytes, size_t since, int timeout_ms) {
+  return WaitFor([&] { return RawOutputSince(since).find(bytes) != std::string::npos; }, timeout_ms);
+}
+
+bool PtyTerminal::WaitForQuiet(int quiet_ms, int timeout_ms) {
+  const Clock::time_point deadline = After(timeout_ms);
+  size_t seen = raw_.size();
+  Clock::time_point quiet_since = Clock::now();
+  while (MillisecondsLeft(deadline) > 0) {
+    if (!Pump(10)) return true;
+    if (raw_.size() != seen) {
+      seen = raw_.size();
+      quiet_since = Clock::now();
+    } else if (Clock::now() - quiet_since >= std::chrono::milliseconds(quiet_ms)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string PtyTerminal::RowText(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols_; ++col) {
+    const CellInfo cell = Cell(row, col);
+    if (cell.chars.empty()) {
+      text.push_back(' ');
+    } else {
+      for (char32_t code : cell.chars) AppendUtf8Code(text, code);
+    }
+  }
+  return text;
+}
+
+std::string PtyTerminal::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) {
+    text += RowText(row);
+    text.push_back('\n');
+  }
+  return text;
+}
+
+PtyTerminal::CellInfo PtyTerminal::Cell(int row, int col) const {
+  VTermScreenCell cell{};
+  const VTermPos pos{row - 1, col - 1};
+  CellInfo info;
+  if (!vterm_screen_get_cell(screen_, pos, &cell)) return info;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;  // right half of a wide character
+    info.chars.push_back(static_cast<char32_t>(cell.chars[i]));
+  }
+  info.fg_index = PcIndexOf(screen_, cell.fg, true);
+  info.bg_index = PcIndexOf(screen_, cell.bg, false);
+  info.reverse = cell.attrs.reverse != 0;
+  info.bold = cell.attrs.bold != 0;
+  return info;
+}
+
+int PtyTerminal::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.row + 1;
+}
+
+int PtyTerminal::CursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.col + 1;
+}
+
+std::string PtyTerminal::RawOutputSince(size_t offset) const {
+  return offset >= raw_.size() ? std::string() : raw_.substr(offset);
+}
+
+void PtyTerminal::Resize(int rows, int cols) {
+  Pump(0);
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vterm_, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+}
+
+void PtyTerminal::Signal(int sig) {
+  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+bool PtyTerminal::Exited() {
+  if (pid_ <= 0) return false;
+  if (reaped_) return true;
+  int status = 0;
+  const pid_t got = waitpid(pid_, &status, WNOHANG);
+  if (got != pid_) return false;
+  if (WIFEXITED(status)) exit_result_ = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) exit_result_ = -WTERMSIG(status);
+  reaped_ = true;
+  return true;
+}
+
+int PtyTerminal::WaitExit(int timeout_ms) {
+  const Clock::time_point deadline = After(timeout_ms);
+  while (!Exited()) {
+    if (MillisecondsLeft(deadline) == 0) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      reaped_ = true;
+      exit_result_ = kTimedOut;
+      break;
+    }
+    if (!Pump(10)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Pump(0);
+  return exit_result_;
+}
+
+bool PtyTerminal::WaitStopped(int timeout_ms) {
+  const Clock::time_point deadline = After(timeout_ms);
+  for (;;) {
+    siginfo_t info{};
+    // WNOWAIT leaves the state to be collected again by WaitExit/Exited.
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_ && info.si_code == CLD_STOPPED) {
+      return true;
+    }
+    if (MillisecondsLeft(deadline) == 0) return false;
+    Pump(10);
+  }
+}
+
+void PtyTerminal::CloseMaster() {
+  Pump(0);
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+termios PtyTerminal::SlaveTermios() const {
+  termios modes{};
+  if (tcgetattr(slave_, &modes) != 0) Fail("tcgetattr on the pty");
+  return modes;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t code : text) AppendUtf8Code(out, code);
+  return out;
+}
+
+}  // namespace fmtinput

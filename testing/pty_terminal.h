@@ -1,0 +1,162 @@
+// A terminal for tests: a pseudo-terminal whose output is read by libvterm.
+//
+// A test starts a program (an executable, or a function in a forked child) on
+// the slave side of a pty, as the session leader with the pty as its
+// controlling terminal, so job control and signals from the keyboard (Ctrl+C,
+// Ctrl+Z) and the kernel (SIGWINCH, SIGHUP on hang-up) work as they do in a
+// real terminal. The test types bytes into the master side and reads what the
+// program wrote through libvterm's screen: the cells, their colours, and the
+// cursor's place, visibility and shape, as a user would see them.
+//
+// Typical use:
+//   PtyTerminal term;                        // 25 rows x 80 columns
+//   term.SpawnFunction([] { ...; return 0; });
+//   ASSERT_TRUE(term.WaitForText(3, "Test"));
+//   term.Send("\r");
+//   EXPECT_EQ(term.WaitExit(), 0);
+//
+// Nothing is read from the pty unless a test calls Pump, one of the WaitFor
+// functions, or WaitExit; all of them pump. Answers libvterm would give to
+// terminal queries are dropped (the programs under test ask none).
+// Rows and columns are counted from 1 throughout.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace fmtinput {
+
+class PtyTerminal {
+ public:
+  // WaitExit's answer when the child did not end in time (it is then killed).
+  static constexpr int kTimedOut = INT_MIN;
+  // Cell colours that are not one of the 16 PC palette entries.
+  static constexpr int kDefaultColour = -1;  // the terminal's default (no SGR colour set)
+  static constexpr int kOtherColour = -2;    // some colour outside the 16
+
+  struct CellInfo {
+    std::u32string chars;  // the characters in the cell; empty for an erased cell
+    int fg_index = kDefaultColour;  // PC palette index 0-15, or one of the two above
+    int bg_index = kDefaultColour;
+    bool reverse = false;
+    bool bold = false;
+  };
+
+  // Opens a pty of the given size. Throws std::runtime_error on failure.
+  explicit PtyTerminal(int rows = 25, int cols = 80);
+  // Kills a child that is still running and closes the pty.
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Starts argv (argv[0] looked up in PATH) on the pty. The environment is the
+  // test's, with TERM=xterm-256color, then each "NAME=value" of extra_env.
+  void Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {});
+  // Runs body in a forked child on the pty (stdin, stdout and stderr on the
+  // slave); the child exits with body's result (120 if it throws). The same
+  // environment rules as Spawn apply. The child must not rely on the test
+  // framework: report through the exit status.
+  void SpawnFunction(std::function<int()> body, const std::vector<std::string>& extra_env = {});
+
+  // Types bytes into the terminal, as a keyboard would.
+  void Send(std::string_view bytes);
+  // Writes bytes to the slave side as a program would (through the pty's
+  // output processing) and pumps until libvterm has read all of them. For
+  // tests of code that produces terminal output without a child process.
+  void Display(std::string_view bytes);
+  // Waits up to timeout_ms for output and feeds all that is there to
+  // libvterm. False once the pty is closed or hung up.
+  bool Pump(int timeout_ms);
+  // Pumps until pred() holds (true) or timeout_ms pass (false).
+  bool WaitFor(const std::function<bool()>& pred, int timeout_ms = 5000);
+  // Pumps until the 1-based row contains text (UTF-8) as a substring.
+  bool WaitForText(int row, std::string_view text, int timeout_ms = 5000);
+  // Pumps until the raw output since byte offset `since` contains `bytes`.
+  bool WaitForOutput(std::string_view bytes, size_t since = 0, int timeout_ms = 5000);
+  // Pumps until no output has come for quiet_ms (at most timeout_ms in all);
+  // true when the output went quiet.
+  bool WaitForQuiet(int quiet_ms = 200, int timeout_ms = 5000);
+
+  // The row as UTF-8, an erased cell as a space, trailing spaces kept.
+  std::string RowText(int row) const;
+  // Every row, one per line, for failure messages.
+  std::string ScreenText() const;
+  CellInfo Cell(int row, int col) const;
+  int CursorRow() const;
+  int CursorCol() const;
+  bool CursorVisible() const { return cursor_visible_; }
+  // libvterm's VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar.
+  int CursorShape() const { return cursor_shape_; }
+  bool CursorBlink() const { return cursor_blink_; }
+  // True while the program has the alternate screen switched on.
+  bool AltScreen() const { return alt_screen_; }
+  // Bells (BEL) received so far.
+  int Bells() const { return bells_; }
+  // Lines scrolled off the top so far: a full-screen program should scroll none.
+  int ScrolledLines() const { return scrolled_lines_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // Total bytes the program wrote, and the raw bytes from an offset on.
+  size_t BytesReceived() const { return raw_.size(); }
+  std::string RawOutputSince(size_t offset) const;
+
+  // Pumps what is already there, then resizes the pty (the kernel sends
+  // SIGWINCH to the program) and libvterm's screen.
+  void Resize(int rows, int cols);
+  // Sends a signal to the child.
+  void Signal(int sig);
+  // Waits for the child to end, pumping its output meanwhile. Returns its exit
+  // status, or minus the number of the signal that ended it, or kTimedOut
+  // (after killing it). Later calls return the same answer.
+  int WaitExit(int timeout_ms = 5000);
+  // True when the child has ended (reaps it without waiting).
+  bool Exited();
+  // True while the child is stopped (SIGTSTP, SIGSTOP); waits up to timeout_ms.
+  bool WaitStopped(int timeout_ms = 5000);
+  // Hangs the terminal up, as closing a terminal window does.
+  void CloseMaster();
+  // The slave side's current modes (the pty stays open on the slave side in
+  // this process, so the modes persist after the child ends).
+  termios SlaveTermios() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  void StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env);
+  void Feed(const char* bytes, size_t size);
+
+  friend struct VTermCallbacks;  // libvterm's screen callbacks, in the .cpp
+
+  int rows_;
+  int cols_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slave_name_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int exit_result_ = kTimedOut;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string raw_;
+  bool cursor_visible_ = true;
+  int cursor_shape_ = 1;
+  bool cursor_blink_ = false;
+  bool alt_screen_ = false;
+  int bells_ = 0;
+  int scrolled_lines_ = 0;
+};
+
+// Appends a code point to a UTF-8 string (for building expected rows).
+std::string Utf8(std::u32string_view text);
+
+}  // namespace fmtinput
