@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the benchmark needs (the build tools, libvterm, and the two
+# peers it measures against: whiptail and dialog), builds the demonstration
+# and the benchmark as a release build, and runs it. The Markdown table goes
+# to stdout, progress to stderr; arguments are passed on to input_bench
+# (input_bench --help lists them).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/deps.sh"
+need_packages "${BUILD_PACKAGES[@]}" libvterm-dev whiptail dialog
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Release \
+  -DFI_BUILD_BENCH=ON -DFI_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target input_bench -j"$(nproc)" >/dev/null
+
+echo "Peers: $(dpkg-query -W -f='whiptail ${Version}' whiptail), $(dpkg-query -W -f='dialog ${Version}' dialog)."
+echo
+exec "$build/bench/input_bench" "$@"
