@@ -55,7 +55,8 @@ TEST_F(DemoTest, FirstCaseBeforeEditing) {
   EXPECT_EQ(RowFrom(s, 8, 8), "Current format$ = \"(999)-(99)-(9999) SS number\"");
   EXPECT_EQ(RowFrom(s, 9, 8), "Current String$=\"123456789\"");
   EXPECT_EQ(RowFrom(s, 11, 8), "Enter Data: (123)-(45)-(6789) SS number");
-  for (int16_t row : {1, 2, 6, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}) {
+  for (int16_t row : std::initializer_list<int16_t>{1, 2, 6, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                    22, 23, 24, 25}) {
     EXPECT_EQ(RowFrom(s, row), "") << "row " << row;
   }
   // The field: 27 cells from column 20 ("Enter Data: " is 12 wide from 8), 0 on 7.
