@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -105,6 +107,26 @@ void ResetSignals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The masters of every PtyTerminal in this process. A forked child closes
+// them all: a master left open in a child would keep its terminal from ever
+// hanging up.
+std::set<int>& OpenMasters() {
+  static std::set<int> masters;
+  return masters;
+}
+
+void CloseMastersInChild() {
+  for (int fd : OpenMasters()) close(fd);
+}
+
+// The stand-in shell passes a hang-up on to the program, as shells do: the
+// kernel signals only the session leader.
+volatile sig_atomic_t g_program_group = 0;
+
+void ForwardHangUp(int) {
+  if (g_program_group > 0) kill(-static_cast<pid_t>(g_program_group), SIGHUP);
+}
+
 }  // namespace
 
 struct VTermCallbacks {
@@ -147,6 +169,7 @@ const VTermScreenCallbacks kScreenCallbacks = {
 PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) Fail("posix_openpt");
+  OpenMasters().insert(master_);
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("grantpt/unlockpt");
   const char* name = ptsname(master_);
   if (name == nullptr) Fail("ptsname");
@@ -169,37 +192,113 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
 }
 
 PtyTerminal::~PtyTerminal() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
+  if (pid_ > 0 && !ended_) kill(-pid_, SIGKILL);  // the program's whole group
+  if (shell_pid_ > 0) {
+    kill(shell_pid_, SIGKILL);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(shell_pid_, &status, 0);
   }
-  if (master_ >= 0) close(master_);
+  if (report_ >= 0) close(report_);
+  if (master_ >= 0) {
+    OpenMasters().erase(master_);
+    close(master_);
+  }
   if (slave_ >= 0) close(slave_);
   vterm_free(vterm_);
 }
 
 void PtyTerminal::StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env) {
-  if (pid_ > 0) throw std::logic_error("PtyTerminal runs one child");
+  if (shell_pid_ > 0) throw std::logic_error("PtyTerminal runs one program");
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) Fail("pipe");
   // Anything still buffered would otherwise be written a second time by the
   // child, onto the pty.
   std::fflush(stdout);
   std::fflush(stderr);
-  pid_ = fork();
-  if (pid_ < 0) Fail("fork");
-  if (pid_ > 0) return;
-  // The child: a new session with the pty as its controlling terminal.
+  shell_pid_ = fork();
+  if (shell_pid_ < 0) Fail("fork");
+  if (shell_pid_ == 0) {
+    close(report[0]);
+    RunShell(report[1], run, extra_env);
+  }
+  close(report[1]);
+  report_ = report[0];
+  ReadReports(5000);
+  if (pid_ <= 0) throw std::runtime_error("the stand-in shell did not start the program");
+}
+
+// The stand-in shell: leads the session, starts the program in a foreground
+// process group of its own, and reports what becomes of it.
+void PtyTerminal::RunShell(int report_fd, const std::function<void()>& run,
+                           const std::vector<std::string>& extra_env) {
+  CloseMastersInChild();
   setsid();
   ioctl(slave_, TIOCSCTTY, 0);
-  dup2(slave_, STDIN_FILENO);
-  dup2(slave_, STDOUT_FILENO);
-  dup2(slave_, STDERR_FILENO);
-  close(slave_);
-  close(master_);
   ResetSignals();
-  SetEnvironment(extra_env);
-  run();
-  _exit(127);
+  signal(SIGHUP, &ForwardHangUp);  // and outlive the hang-up, to report how the program ended
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT and SIGSEGV tests leave no core files
+  const auto send = [report_fd](char kind, int value) {
+    const Report message{kind, value};
+    while (write(report_fd, &message, sizeof message) < 0 && errno == EINTR) {
+    }
+  };
+  const pid_t program = fork();
+  if (program == 0) {
+    close(report_fd);
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);  // so that a group not yet in front may take the terminal
+    tcsetpgrp(slave_, getpid());
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    close(slave_);
+    ResetSignals();
+    SetEnvironment(extra_env);
+    run();
+    _exit(127);
+  }
+  if (program < 0) _exit(126);
+  setpgid(program, program);  // both sides set it, whichever runs first
+  g_program_group = program;
+  send('P', program);
+  for (;;) {
+    int status = 0;
+    const pid_t got = waitpid(program, &status, WUNTRACED | WCONTINUED);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) _exit(125);
+    if (WIFSTOPPED(status)) send('S', WSTOPSIG(status));
+    if (WIFCONTINUED(status)) send('C', 0);
+    if (WIFEXITED(status)) send('X', WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) send('X', -WTERMSIG(status));
+    if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+  }
+}
+
+void PtyTerminal::ReadReports(int timeout_ms) {
+  pollfd fd{report_, POLLIN, 0};
+  while (report_ >= 0 && poll(&fd, 1, timeout_ms) > 0) {
+    Report message{};
+    const ssize_t got = read(report_, &message, sizeof message);
+    if (got != static_cast<ssize_t>(sizeof message)) {
+      if (got < 0 && errno == EINTR) continue;
+      close(report_);  // the shell is gone
+      report_ = -1;
+      return;
+    }
+    switch (message.kind) {
+      case 'P': pid_ = message.value; break;
+      case 'S': stopped_ = true; break;
+      case 'C': stopped_ = false; break;
+      case 'X':
+        ended_ = true;
+        stopped_ = false;
+        exit_result_ = message.value;
+        break;
+      default: break;
+    }
+    timeout_ms = 0;  // after the first report, take only what is there
+  }
 }
 
 void PtyTerminal::Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
@@ -390,33 +489,24 @@ void PtyTerminal::Resize(int rows, int cols) {
 }
 
 void PtyTerminal::Signal(int sig) {
-  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+  if (pid_ > 0 && !ended_) kill(pid_, sig);
 }
 
 bool PtyTerminal::Exited() {
-  if (pid_ <= 0) return false;
-  if (reaped_) return true;
-  int status = 0;
-  const pid_t got = waitpid(pid_, &status, WNOHANG);
-  if (got != pid_) return false;
-  if (WIFEXITED(status)) exit_result_ = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) exit_result_ = -WTERMSIG(status);
-  reaped_ = true;
-  return true;
+  if (!ended_) ReadReports(0);
+  return ended_;
 }
 
 int PtyTerminal::WaitExit(int timeout_ms) {
   const Clock::time_point deadline = After(timeout_ms);
   while (!Exited()) {
-    if (MillisecondsLeft(deadline) == 0) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      reaped_ = true;
+    if (MillisecondsLeft(deadline) == 0 || report_ < 0) {
+      if (pid_ > 0) kill(-pid_, SIGKILL);
+      ended_ = true;
       exit_result_ = kTimedOut;
       break;
     }
-    if (!Pump(10)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Pump(10)) ReadReports(10);
   }
   Pump(0);
   return exit_result_;
@@ -425,20 +515,19 @@ int PtyTerminal::WaitExit(int timeout_ms) {
 bool PtyTerminal::WaitStopped(int timeout_ms) {
   const Clock::time_point deadline = After(timeout_ms);
   for (;;) {
-    siginfo_t info{};
-    // WNOWAIT leaves the state to be collected again by WaitExit/Exited.
-    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid_ && info.si_code == CLD_STOPPED) {
-      return true;
-    }
-    if (MillisecondsLeft(deadline) == 0) return false;
-    Pump(10);
+    ReadReports(0);
+    if (stopped_) return true;
+    if (ended_ || MillisecondsLeft(deadline) == 0) return false;
+    if (!Pump(10)) ReadReports(10);
   }
 }
 
 void PtyTerminal::CloseMaster() {
   Pump(0);
-  if (master_ >= 0) close(master_);
+  if (master_ >= 0) {
+    OpenMasters().erase(master_);
+    close(master_);
+  }
   master_ = -1;
 }
 

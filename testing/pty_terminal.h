@@ -1,10 +1,15 @@
 // A terminal for tests: a pseudo-terminal whose output is read by libvterm.
 //
 // A test starts a program (an executable, or a function in a forked child) on
-// the slave side of a pty, as the session leader with the pty as its
-// controlling terminal, so job control and signals from the keyboard (Ctrl+C,
-// Ctrl+Z) and the kernel (SIGWINCH, SIGHUP on hang-up) work as they do in a
-// real terminal. The test types bytes into the master side and reads what the
+// the slave side of a pty the way a shell does: a small stand-in shell process
+// leads a new session with the pty as its controlling terminal and runs the
+// program in a process group of its own, in the foreground. So job control
+// and signals from the keyboard (Ctrl+C, Ctrl+\, Ctrl+Z) and from the kernel
+// (SIGWINCH, SIGHUP on hang-up) work as in a real terminal; in particular
+// Ctrl+Z really stops the program (the kernel ignores stop signals sent to a
+// group without a parent in its session, which a program that led its own
+// session would be). The stand-in shell reports the program's stops and end
+// to the test over a pipe. The test types bytes into the master side and reads what the
 // program wrote through libvterm's screen: the cells, their colours, and the
 // cursor's place, visibility and shape, as a user would see them.
 //
@@ -114,15 +119,16 @@ class PtyTerminal {
   // Pumps what is already there, then resizes the pty (the kernel sends
   // SIGWINCH to the program) and libvterm's screen.
   void Resize(int rows, int cols);
-  // Sends a signal to the child.
+  // Sends a signal to the program.
   void Signal(int sig);
-  // Waits for the child to end, pumping its output meanwhile. Returns its exit
-  // status, or minus the number of the signal that ended it, or kTimedOut
-  // (after killing it). Later calls return the same answer.
+  // Waits for the program to end, pumping its output meanwhile. Returns its
+  // exit status, or minus the number of the signal that ended it, or
+  // kTimedOut (after killing it). Later calls return the same answer.
   int WaitExit(int timeout_ms = 5000);
-  // True when the child has ended (reaps it without waiting).
+  // True when the program has ended (does not wait).
   bool Exited();
-  // True while the child is stopped (SIGTSTP, SIGSTOP); waits up to timeout_ms.
+  // Pumps until the program is stopped (Ctrl+Z, SIGTSTP); false after
+  // timeout_ms. Continue it with Signal(SIGCONT), as a shell's fg does.
   bool WaitStopped(int timeout_ms = 5000);
   // Hangs the terminal up, as closing a terminal window does.
   void CloseMaster();
@@ -130,9 +136,18 @@ class PtyTerminal {
   // this process, so the modes persist after the child ends).
   termios SlaveTermios() const;
   pid_t pid() const { return pid_; }
+  // The slave side's device name, for a test that opens it itself.
+  const std::string& SlaveName() const { return slave_name_; }
 
  private:
+  struct Report {  // what the stand-in shell tells the test
+    char kind;      // 'P' the program's pid, 'S' stopped, 'C' continued, 'X' ended
+    int value;      // the pid, or the exit status / minus the signal
+  };
   void StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env);
+  [[noreturn]] void RunShell(int report_fd, const std::function<void()>& run,
+                             const std::vector<std::string>& extra_env);
+  void ReadReports(int timeout_ms);
   void Feed(const char* bytes, size_t size);
 
   friend struct VTermCallbacks;  // libvterm's screen callbacks, in the .cpp
@@ -142,8 +157,11 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;
   std::string slave_name_;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
+  pid_t pid_ = -1;        // the program
+  pid_t shell_pid_ = -1;  // the stand-in shell, our child
+  int report_ = -1;       // read end of the shell's report pipe
+  bool ended_ = false;
+  bool stopped_ = false;
   int exit_result_ = kTimedOut;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;

@@ -1,0 +1,567 @@
+#include "console/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace fmtinput {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What the signal handlers need. Handlers cannot reach the console object, so
+// this one process-wide record holds the terminal's descriptors, its modes,
+// and the bytes that hand it back, precomputed after every frame; handlers
+// use only async-signal-safe calls (write, tcsetattr, poll, sigaction,
+// sigprocmask, raise) on it.
+// ---------------------------------------------------------------------------
+
+struct LeaveBytes {
+  std::array<char, 160> bytes{};
+  size_t size = 0;
+};
+
+struct SignalContext {
+  int in = -1;
+  int out = -1;
+  int note_read = -1;   // self-pipe: handlers write a note, the wait wakes up
+  int note_write = -1;
+  termios original{};
+  termios raw{};
+  // Double-buffered so that a handler never reads a half-copied sequence:
+  // the main code fills the spare one, then flips `current`.
+  std::array<LeaveBytes, 2> leave{};
+  std::atomic<int> current{0};
+  volatile sig_atomic_t active = 0;  // the terminal is ours to hand back
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> installed{};
+};
+
+SignalContext g_signals;
+std::atomic<bool> g_console_exists{false};
+
+constexpr char kNoteResize = 'W';
+constexpr char kNoteContinue = 'C';
+
+// Signals whose default is to end the process: the terminal is handed back
+// first. Handled only when their disposition is the default (an ignored
+// SIGHUP under nohup stays ignored; an embedder's own handler stays).
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+// Faults: always handled, and passed on to any handler found (a sanitizer's).
+constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+bool TerminalAlive(int fd) {
+  pollfd probe{fd, 0, 0};
+  if (poll(&probe, 1, 0) < 0) return true;
+  return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+// Hands the terminal back from a handler: the precomputed bytes (unless the
+// terminal is gone), then the modes found.
+void HandBackFromHandler() {
+  if (!g_signals.active) return;
+  g_signals.active = 0;
+  if (TerminalAlive(g_signals.out)) {
+    const LeaveBytes& leave = g_signals.leave[static_cast<size_t>(g_signals.current.load())];
+    WriteAllFromHandler(g_signals.out, leave.bytes.data(), leave.size);
+  }
+  tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
+}
+
+void Note(char note) {
+  if (g_signals.note_write >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(g_signals.note_write, &note, 1);
+  }
+}
+
+// SIGINT, SIGTERM, ..., SIGSEGV, ...: hand the terminal back, then let the
+// signal do what it would have done without us. The signal is blocked while
+// this runs, so the raise takes effect on return, under the old disposition.
+void OnEndingSignal(int sig) {
+  const int saved_errno = errno;
+  HandBackFromHandler();
+  sigaction(sig, &g_signals.previous[static_cast<size_t>(sig)], nullptr);
+  raise(sig);
+  errno = saved_errno;
+}
+
+// Ctrl+Z: hand the terminal back and stop; once continued, take it again
+// and have the main code redraw everything.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool had_terminal = g_signals.active != 0;
+  HandBackFromHandler();
+  struct sigaction ours {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (had_terminal) {
+    tcsetattr(g_signals.in, TCSANOW, &g_signals.raw);
+    g_signals.active = 1;
+  }
+  Note(kNoteContinue);
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  Note(kNoteResize);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  Note(kNoteContinue);
+  errno = saved_errno;
+}
+
+// Every signal but SIGTTOU and SIGTTIN: a process in the background that
+// tries to set the terminal's modes must still be stopped by SIGTTOU until it
+// is brought to the foreground (as after Ctrl+Z and bg), not take the
+// terminal from the shell.
+sigset_t AllButTerminalStops() {
+  sigset_t set;
+  sigfillset(&set);
+  sigdelset(&set, SIGTTOU);
+  sigdelset(&set, SIGTTIN);
+  return set;
+}
+
+void Install(int sig, void (*handler)(int), bool only_over_default) {
+  struct sigaction previous {};
+  if (sigaction(sig, nullptr, &previous) != 0) {
+    throw TerminalError(std::string("cannot read the handling of ") + strsignal(sig) + ": " +
+                        std::strerror(errno));
+  }
+  if (only_over_default && previous.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = AllButTerminalStops();  // nothing interrupts the hand-back
+  action.sa_flags = SA_RESTART;
+  g_signals.previous[static_cast<size_t>(sig)] = previous;
+  if (sigaction(sig, &action, nullptr) != 0) {
+    throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " + std::strerror(errno));
+  }
+  g_signals.installed[static_cast<size_t>(sig)] = true;
+}
+
+void InstallHandlers() {
+  for (int sig : kEndingSignals) Install(sig, &OnEndingSignal, true);
+  for (int sig : kFatalSignals) Install(sig, &OnEndingSignal, false);
+  Install(SIGTSTP, &OnStop, true);
+  Install(SIGWINCH, &OnResize, false);
+  Install(SIGCONT, &OnContinue, false);
+}
+
+void RestoreHandlers() {
+  for (size_t sig = 1; sig < g_signals.installed.size(); ++sig) {
+    if (!g_signals.installed[sig]) continue;
+    sigaction(static_cast<int>(sig), &g_signals.previous[sig], nullptr);
+    g_signals.installed[sig] = false;
+  }
+}
+
+void CloseNotes() {
+  if (g_signals.note_read >= 0) close(g_signals.note_read);
+  if (g_signals.note_write >= 0) close(g_signals.note_write);
+  g_signals.note_read = -1;
+  g_signals.note_write = -1;
+}
+
+// Blocks the signals for the lifetime of the object, so that a hand-back in
+// progress is not raced by a handler doing the same.
+class BlockSignals {
+ public:
+  BlockSignals() {
+    const sigset_t all = AllButTerminalStops();
+    sigprocmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~BlockSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  BlockSignals(const BlockSignals&) = delete;
+  BlockSignals& operator=(const BlockSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+std::string NotATerminal(int fd) {
+  if (fd == STDIN_FILENO) return "standard input is not a terminal";
+  if (fd == STDOUT_FILENO) return "standard output is not a terminal";
+  return "file descriptor " + std::to_string(fd) + " is not a terminal";
+}
+
+termios ModesOf(int input_fd, int output_fd) {
+  if (!isatty(input_fd)) throw TerminalError(NotATerminal(input_fd));
+  if (!isatty(output_fd)) throw TerminalError(NotATerminal(output_fd));
+  termios modes{};
+  if (tcgetattr(input_fd, &modes) != 0) {
+    throw TerminalError(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+  }
+  return modes;
+}
+
+// The byte the terminal sends for Backspace; DEL when erase is disabled.
+unsigned char EraseCharOf(const termios& modes) {
+  const cc_t erase = modes.c_cc[VERASE];
+  return erase == _POSIX_VDISABLE ? static_cast<unsigned char>(127) : static_cast<unsigned char>(erase);
+}
+
+termios RawModes(const termios& original) {
+  termios raw = original;
+  // CR stays CR (Enter is 13), Ctrl+S / Ctrl+Q are keys, bytes keep bit 8.
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | IXANY | ISTRIP);
+  // No echo, no line editing, no Ctrl+V literal-next; ISIG stays on so that
+  // Ctrl+C, Ctrl+\ and Ctrl+Z raise their signals.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  // A read returns as soon as one byte is there; reads happen only after
+  // poll() says one is.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+bool SameDevice(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  return first.st_rdev == second.st_rdev && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+int MillisecondsSince(std::chrono::steady_clock::time_point then) {
+  const auto elapsed = std::chrono::steady_clock::now() - then;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Set-up and hand-back.
+// ---------------------------------------------------------------------------
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd)
+    : in_(input_fd),
+      out_(output_fd),
+      original_(ModesOf(input_fd, output_fd)),
+      decoder_(EraseCharOf(original_)),
+      renderer_(CursorDialectForTerm(std::getenv("TERM"))) {
+  if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
+  // All or nothing: on any failure below, what was changed is put back.
+  try {
+    g_signals.in = in_;
+    g_signals.out = out_;
+    g_signals.original = original_;
+    g_signals.raw = RawModes(original_);
+    int notes[2];
+    if (pipe2(notes, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw TerminalError(std::string("cannot create a pipe: ") + std::strerror(errno));
+    }
+    g_signals.note_read = notes[0];
+    g_signals.note_write = notes[1];
+    PublishLeaveSequence();
+    {
+      BlockSignals blocked;  // the handlers see a complete context or none
+      InstallHandlers();
+      EnterRawMode();
+      g_signals.active = 1;
+    }
+    UpdateSize();
+  } catch (...) {
+    {
+      BlockSignals blocked;
+      g_signals.active = 0;
+      tcsetattr(in_, TCSANOW, &original_);
+      RestoreHandlers();
+    }
+    CloseNotes();
+    g_console_exists = false;
+    throw;
+  }
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::EnterRawMode() {
+  if (tcsetattr(in_, TCSANOW, &g_signals.raw) != 0) {
+    throw TerminalError(std::string("cannot set the terminal's modes: ") + std::strerror(errno));
+  }
+  // tcsetattr succeeds when any one change took; check the ones that matter.
+  termios now{};
+  if (tcgetattr(in_, &now) != 0 || (now.c_lflag & (ICANON | ECHO)) != 0 || (now.c_lflag & ISIG) == 0 ||
+      now.c_cc[VMIN] != 1) {
+    throw TerminalError("the terminal did not take raw mode");
+  }
+}
+
+void TerminalConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  {
+    BlockSignals blocked;  // a signal now would hand the terminal back twice
+    if (g_signals.active) {
+      std::string bytes = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
+      if (bell_pending_) bytes.push_back('\a');
+      bytes += renderer_.LeaveSequence();
+      Write(bytes);
+      g_signals.active = 0;
+      tcsetattr(in_, TCSADRAIN, &original_);
+    }
+    RestoreHandlers();
+  }
+  CloseNotes();
+  g_console_exists = false;
+}
+
+void TerminalConsole::EndProgram() {
+  Restore();
+  std::exit(0);
+}
+
+void TerminalConsole::TerminalGone() {
+  // Ending by SIGHUP, as the kernel's hang-up signal would have ended us,
+  // unless that signal is ignored or someone else's.
+  const bool hangup_is_ours = g_signals.installed[SIGHUP];
+  {
+    BlockSignals blocked;
+    g_signals.active = 0;  // nothing more is written to the dead terminal
+    tcsetattr(in_, TCSANOW, &original_);
+    RestoreHandlers();
+  }
+  if (!SameDevice(STDERR_FILENO, in_)) {
+    static constexpr char kMessage[] = "the terminal went away; ending\n";
+    WriteAllFromHandler(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  }
+  if (hangup_is_ours) {
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    sigprocmask(SIG_UNBLOCK, &hangup, nullptr);
+    raise(SIGHUP);
+  }
+  _exit(1);  // no destructors or stdio flushes that might write to it
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+// ---------------------------------------------------------------------------
+
+std::string TerminalConsole::PollKey() {
+  ReadInput();
+  if (!keys_.empty()) return TakeKey();
+  Present();
+  return {};
+}
+
+std::string TerminalConsole::WaitKey() {
+  for (;;) {
+    ReadInput();
+    if (!keys_.empty()) return TakeKey();
+    Present();
+    Wait(QuietTimeLeftMs());
+  }
+}
+
+void TerminalConsole::SleepSeconds(int16_t seconds) {
+  ReadInput();
+  Present();
+  // Keys already decoded, and one whose bytes had begun to come, were
+  // pressed before the wait.
+  const size_t waiting = keys_.size();
+  carrying_ = decoder_.Pending();
+  carried_keys_ = 0;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    const int quiet = QuietTimeLeftMs();
+    Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
+    ReadInput();
+    if (keys_.size() > waiting + carried_keys_) break;
+    Present();  // a resize during the pause is drawn at once
+  }
+  carrying_ = false;
+}
+
+void TerminalConsole::Beep() { bell_pending_ = true; }
+
+std::string TerminalConsole::TakeKey() {
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalConsole::ReadInput() {
+  HandleSignalNotes();
+  ReadTerminal();
+  ResolveQuietTime();
+}
+
+// Reads every byte the terminal has sent so far, without blocking.
+void TerminalConsole::ReadTerminal() {
+  for (;;) {
+    pollfd tty{in_, POLLIN, 0};
+    const int ready = poll(&tty, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((tty.revents & POLLIN) == 0) TerminalGone();  // POLLHUP, POLLERR, POLLNVAL
+    unsigned char buffer[256];
+    const ssize_t got = read(in_, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) TerminalGone();  // end of file or EIO: hung up
+    for (ssize_t i = 0; i < got; ++i) Decode(buffer[i]);
+  }
+}
+
+void TerminalConsole::Decode(unsigned char byte) {
+  const bool continues = decoder_.Pending();
+  DecodeResult result = decoder_.Feed(byte);
+  last_byte_ = Clock::now();
+  if (result.kind == DecodeResult::Kind::kKey) {
+    keys_.push_back(std::move(result.key));
+    if (continues && carrying_) ++carried_keys_;
+  }
+  if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
+}
+
+// A lone ESC (or a sequence cut short) is settled once the line has been
+// quiet for the decoder's escape time.
+void TerminalConsole::ResolveQuietTime() {
+  if (!decoder_.Pending()) return;
+  const int quiet = MillisecondsSince(last_byte_);
+  if (quiet < KeyDecoder::kEscapeTimeoutMs) return;
+  DecodeResult result = decoder_.Timeout(quiet);
+  if (result.kind == DecodeResult::Kind::kKey) {
+    keys_.push_back(std::move(result.key));
+    if (carrying_) ++carried_keys_;
+  }
+  if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
+}
+
+// Milliseconds until a pending sequence is settled; -1 when none is pending.
+int TerminalConsole::QuietTimeLeftMs() const {
+  if (!decoder_.Pending()) return -1;
+  const int left = KeyDecoder::kEscapeTimeoutMs - MillisecondsSince(last_byte_);
+  return left > 0 ? left : 0;
+}
+
+// Sleeps until the terminal has bytes, a signal left a note, or timeout_ms
+// (-1: no limit) pass.
+void TerminalConsole::Wait(int timeout_ms) {
+  std::array<pollfd, 2> fds = {{{in_, POLLIN, 0}, {g_signals.note_read, POLLIN, 0}}};
+  const int ready = poll(fds.data(), fds.size(), timeout_ms);
+  if (ready < 0) return;  // EINTR: a signal; the caller looks again
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
+    TerminalGone();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Signals noted by the handlers, and the terminal's size.
+// ---------------------------------------------------------------------------
+
+void TerminalConsole::HandleSignalNotes() {
+  bool resized = false;
+  bool continued = false;
+  char notes[64];
+  ssize_t got;
+  while ((got = read(g_signals.note_read, notes, sizeof notes)) > 0) {
+    for (ssize_t i = 0; i < got; ++i) {
+      resized = resized || notes[i] == kNoteResize;
+      continued = continued || notes[i] == kNoteContinue;
+    }
+  }
+  if (continued) {
+    // The stop handler took the terminal again already; after a SIGSTOP,
+    // which no handler sees, this is the first chance. A shell may have
+    // written on the screen meanwhile: redraw it all.
+    tcsetattr(in_, TCSANOW, &g_signals.raw);
+    g_signals.active = 1;
+  }
+  if (resized || continued) {
+    UpdateSize();
+    renderer_.Invalidate();
+  }
+}
+
+void TerminalConsole::UpdateSize() {
+  winsize size{};
+  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return;
+  rows_ = size.ws_row;
+  columns_ = size.ws_col;
+}
+
+bool TerminalConsole::TooSmall() const {
+  // A terminal that reports no size (0 x 0) is taken to be large enough.
+  return rows_ > 0 && columns_ > 0 && (rows_ < Screen::kRows || columns_ < Screen::kColumns);
+}
+
+// ---------------------------------------------------------------------------
+// Output.
+// ---------------------------------------------------------------------------
+
+// Brings the terminal up to date with the model in one write.
+void TerminalConsole::Present() {
+  std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
+  if (bell_pending_) frame.push_back('\a');
+  bell_pending_ = false;
+  if (frame.empty()) return;
+  Write(frame);
+  PublishLeaveSequence();
+}
+
+void TerminalConsole::PublishLeaveSequence() {
+  const std::string bytes = renderer_.LeaveSequence();
+  const int spare = 1 - g_signals.current.load();
+  LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
+  leave.size = std::min(bytes.size(), leave.bytes.size());
+  std::memcpy(leave.bytes.data(), bytes.data(), leave.size);
+  g_signals.current.store(spare);
+}
+
+// Writes all of bytes, through partial writes, EINTR and a non-blocking
+// descriptor; a write error means the terminal is gone.
+void TerminalConsole::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(out_, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd tty{out_, POLLOUT, 0};
+      poll(&tty, 1, -1);
+      continue;
+    }
+    TerminalGone();
+  }
+}
+
+}  // namespace fmtinput

@@ -1,0 +1,131 @@
+// The terminal backend: the console on a real terminal (xterm-compatibles,
+// tmux, GNU screen, the Linux console) through POSIX termios and ECMA-48 /
+// xterm control sequences.
+//
+// Drawing acts on the screen model (see Console); the model reaches the
+// terminal only when the program waits (WaitKey, a PollKey that finds no key,
+// SleepSeconds) or ends, as the difference from what the terminal shows, in
+// one write. While keys are already waiting to be read nothing is drawn, so
+// typing ahead skips the frames in between.
+//
+// The terminal is in raw mode from the constructor to the destructor or
+// EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
+// flow control, but Ctrl+C, Ctrl+\ and Ctrl+Z still raise their signals. On
+// SIGINT, SIGTERM, SIGQUIT, SIGHUP and the fatal signals the terminal gets its
+// modes back, colours reset and the cursor shown in its default shape, and the
+// process ends as the signal says. Ctrl+Z hands the terminal back and stops;
+// on SIGCONT the console takes it again and redraws fully. The alternate
+// screen is never used: the last screen stays when the program ends.
+//
+// A terminal smaller than 80x25 shows a notice of the size needed instead of
+// the screen; the program goes on and the screen comes back, fully drawn, as
+// soon as the terminal is large enough. A larger one shows the screen at its
+// top-left.
+//
+// When the terminal goes away (hang-up: read gives end of file or EIO, or poll
+// reports POLLHUP/POLLERR) the process ends at once, writing nothing more to
+// the terminal: by SIGHUP's default action, as the hang-up signal itself
+// would end it, or with exit status 1 when SIGHUP is ignored (nohup) or
+// handled by someone else. A message goes to stderr only when stderr is not
+// that terminal.
+//
+// Keys read: the bytes are decoded by KeyDecoder (see key_decoder.h for the
+// sequences understood), with the terminal's erase character (VERASE) as
+// Backspace; a lone ESC is the Esc key after KeyDecoder::kEscapeTimeoutMs of
+// quiet.
+//
+// One TerminalConsole may exist at a time in a process: signal handlers are
+// process-wide.
+#pragma once
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+
+namespace fmtinput {
+
+// Setting the terminal up failed. The message is one line, meant for stderr
+// after the program's name; nothing was written to the terminal and whatever
+// had been changed is back as it was.
+struct TerminalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalConsole final : public Console {
+ public:
+  // Takes the terminal on input_fd / output_fd (normally both the same tty):
+  // checks both are terminals, installs the signal handling and enters raw
+  // mode. Writes nothing yet: the first frame comes at the first wait.
+  // Throws TerminalError when either is not a terminal, when another
+  // TerminalConsole exists, or when a step fails.
+  explicit TerminalConsole(int input_fd = STDIN_FILENO, int output_fd = STDOUT_FILENO);
+  // Draws the last frame and hands the terminal back as EndProgram does, but
+  // returns instead of ending the process.
+  ~TerminalConsole() override;
+
+  // Reads what the terminal has sent without blocking; returns the oldest
+  // waiting key, or draws the screen and returns "" when none waits. A lone
+  // ESC whose quiet time has not passed yet is not a key yet.
+  std::string PollKey() override;
+  // Draws the screen when no key waits, then sleeps in poll() until a key is
+  // complete; returns the key a PollKey loop would have returned.
+  std::string WaitKey() override;
+  // Rings the bell (BEL) with the next frame; bells rung before one frame
+  // sound once.
+  void Beep() override;
+  // Draws the screen, then returns after `seconds`, or as soon as a key is
+  // pressed during the wait; that key stays queued. Keys that were already
+  // waiting, decoded or not yet read, do not shorten the wait.
+  void SleepSeconds(int16_t seconds) override;
+  // Draws the last frame, hands the terminal back (colours reset, cursor
+  // shown in the terminal's default shape at column 1 below the last row with
+  // text, modes restored) and exits with status 0.
+  [[noreturn]] void EndProgram() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void EnterRawMode();
+  void ReadInput();
+  void ReadTerminal();
+  void Decode(unsigned char byte);
+  void ResolveQuietTime();
+  int QuietTimeLeftMs() const;
+  void Wait(int timeout_ms);
+  void HandleSignalNotes();
+  void UpdateSize();
+  bool TooSmall() const;
+  std::string TakeKey();
+  void Present();
+  void PublishLeaveSequence();
+  void Write(const std::string& bytes);
+  [[noreturn]] void TerminalGone();
+  void Restore();
+
+  int in_;
+  int out_;
+  termios original_;  // the modes found, put back on every way out
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  std::deque<std::string> keys_;  // decoded, not yet handed out
+  Clock::time_point last_byte_;   // for the ESC quiet time
+  int rows_ = 0;                  // terminal size; 0 when the terminal does not say
+  int columns_ = 0;
+  bool bell_pending_ = false;
+  bool restored_ = false;
+  // During SleepSeconds: a sequence begun before the wait, and the keys it
+  // yielded since, which count as already waiting.
+  bool carrying_ = false;
+  size_t carried_keys_ = 0;
+};
+
+}  // namespace fmtinput

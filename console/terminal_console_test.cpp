@@ -1,0 +1,604 @@
+// The terminal backend on a real pseudo-terminal read by libvterm. Each test
+// runs a small script on a TerminalConsole in a child process whose terminal
+// is the pty, types keys into it and looks at what libvterm shows.
+#include "console/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "testing/pty_terminal.h"
+
+namespace fmtinput {
+namespace {
+
+using Script = std::function<void(TerminalConsole&)>;
+
+constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
+
+int RunOnConsole(const Script& script) {
+  try {
+    TerminalConsole console;
+    script(console);
+    return 0;
+  } catch (const TerminalError&) {
+    return kNotStarted;
+  }
+}
+
+// The key's bytes in hex ("0d", "00 48"), as the scripts show them.
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (!out.empty()) out.push_back(' ');
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 15]);
+  }
+  return out;
+}
+
+// Waits until stdin has at least `count` bytes waiting, without reading them.
+void WaitForTypedBytes(int count) {
+  int waiting = 0;
+  while (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting < count) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    poll(&fd, 1, 10);
+  }
+}
+
+// A screen like the demo's: a title on row 3 and a field in 0 on 7 on row 11
+// with an underline cursor in it. Its last row with text is 11.
+void DrawScene(Console& console) {
+  console.SetColor(7, 0);
+  console.ClearScreen();
+  console.MoveCursor(3, 18);
+  console.PrintText("Test Formatted Input");
+  console.MoveCursor(11, 8);
+  console.PrintText("Enter Data: ");
+  console.SetColor(0, 7);
+  console.PrintText("(   )    -    ");
+  console.SetColor(7, 0);
+  console.ShowCursorAt(11, 21, 7, 7);
+}
+
+// Draws the scene, then waits for keys: "e" ends the program, "a" aborts.
+void SceneUntilEnd(TerminalConsole& console) {
+  DrawScene(console);
+  for (;;) {
+    const std::string key = console.WaitKey();
+    if (key == "e") console.EndProgram();
+    if (key == "a") std::abort();
+  }
+}
+
+// A pty read by libvterm with a console script running on it.
+class ConsoleOnPty {
+ public:
+  explicit ConsoleOnPty(int rows = 25, int cols = 80) : term(rows, cols), before(term.SlaveTermios()) {}
+
+  void Start(Script script, const std::vector<std::string>& env = {}) {
+    term.SpawnFunction([script = std::move(script)] { return RunOnConsole(script); }, env);
+  }
+
+  // The scene is shown exactly, with its underline cursor.
+  bool SceneShown() {
+    return term.RowText(3).substr(17, 20) == "Test Formatted Input" &&
+           term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    " && term.CursorVisible() &&
+           term.CursorRow() == 11 && term.CursorCol() == 21 && term.CursorShape() == 2 &&
+           term.Cell(11, 20).bg_index == 7 && term.Cell(11, 19).bg_index == 0;
+  }
+
+  void WaitForScene() { ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText(); }
+
+  // The terminal is as it was found: modes equal to before, cursor shown in
+  // the default shape at column 1 below row `last_text_row`, colours reset.
+  void ExpectHandedBack(int last_text_row) {
+    const termios now = term.SlaveTermios();
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
+    EXPECT_TRUE(term.CursorVisible());
+    EXPECT_EQ(term.CursorShape(), 1) << "DECSCUSR 0 gives libvterm's default block";
+    EXPECT_EQ(term.CursorRow(), last_text_row + 1);
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_FALSE(term.AltScreen());
+    // What a shell writes next comes in the terminal's own colours.
+    term.Display("$ ");
+    EXPECT_EQ(term.Cell(last_text_row + 1, 1).fg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.Cell(last_text_row + 1, 1).bg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
+  }
+
+  PtyTerminal term;
+  termios before;  // the pty's modes before the program started
+};
+
+class TerminalConsoleTest : public ::testing::Test, public ConsoleOnPty {};
+
+TEST_F(TerminalConsoleTest, ShowsCellsColoursAndCursorAfterConsoleCalls) {
+  Start([](TerminalConsole& console) {
+    DrawScene(console);
+    console.SetColor(14, 1);
+    console.MoveCursor(20, 1);
+    console.PrintNumber(-12);
+    console.PrintText("X");
+    console.ShowCursorAt(11, 21, 7, 7);
+    console.WaitKey();
+    console.ShowCursorAt(11, 25, 0, 15);  // insert mode: a block
+    console.WaitKey();
+    console.HideCursor();
+    console.WaitKey();
+    console.EndProgram();
+  });
+  WaitForScene();
+  EXPECT_EQ(term.RowText(20).substr(0, 6), "-12 X ");
+  const PtyTerminal::CellInfo number = term.Cell(20, 1);
+  EXPECT_EQ(number.fg_index, 14);
+  EXPECT_EQ(number.bg_index, 1) << "PC 1 is blue";
+  EXPECT_EQ(term.Cell(11, 21).fg_index, 0);
+  EXPECT_EQ(term.Cell(11, 21).bg_index, 7);
+  EXPECT_EQ(term.Cell(1, 1).bg_index, 0) << "the cleared screen is 7 on 0, not the default colours";
+
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitFor([&] { return term.CursorShape() == 1 && term.CursorCol() == 25; }));
+  EXPECT_TRUE(term.CursorVisible());
+  EXPECT_EQ(term.CursorRow(), 11);
+
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); }));
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(term.ScrolledLines(), 0);
+}
+
+TEST_F(TerminalConsoleTest, ControlBytesInATextAreDrawnAsGlyphs) {
+  Start([](TerminalConsole& console) {
+    DrawScene(console);
+    console.MoveCursor(5, 1);
+    console.PrintText(std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|", 18));
+    console.ShowCursorAt(11, 21, 7, 7);
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(5, "|")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(5),
+            Utf8(U"\u2190[2J\u2190[31mX\u266a\u25d9\u25d8\u2022 \u2190c|") + std::string(80 - 18, ' '));
+  EXPECT_TRUE(SceneShown()) << "nothing was cleared or moved\n" << term.ScreenText();
+  EXPECT_EQ(term.Cell(5, 10).fg_index, 7) << "no colour changed";
+  EXPECT_EQ(term.Bells(), 0);
+  term.Send("x");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
+  // As the editor does: the whole field is printed again after every key;
+  // only the difference may reach the terminal.
+  Start([](TerminalConsole& console) {
+    DrawScene(console);
+    std::string field = "(   )    -    ";
+    int16_t column = 21;
+    for (;;) {
+      const std::string key = console.WaitKey();
+      if (key == "e") console.EndProgram();
+      field[static_cast<size_t>(column - 20)] = key[0];
+      ++column;
+      console.SetColor(0, 7);
+      console.MoveCursor(11, 20);
+      console.PrintText(field);
+      console.SetColor(7, 0);
+      console.ShowCursorAt(11, column, 7, 7);
+    }
+  });
+  WaitForScene();
+  ASSERT_TRUE(term.WaitForQuiet());
+  for (const char* key : {"5", "5", "1"}) {
+    SCOPED_TRACE(key);
+    const size_t sent_at = term.BytesReceived();
+    const int column = term.CursorCol();
+    term.Send(key);
+    ASSERT_TRUE(term.WaitFor([&] { return term.CursorCol() == column + 1; }));
+    ASSERT_TRUE(term.WaitForQuiet());
+    EXPECT_EQ(term.Cell(11, column).chars, std::u32string(1, static_cast<char32_t>(key[0])));
+    EXPECT_LE(term.BytesReceived() - sent_at, 10u) << testing::PrintToString(term.RawOutputSince(sent_at));
+  }
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
+  Start(&SceneUntilEnd);
+  WaitForScene();
+  // What the terminal shows gets spoiled, as a reflowing resize does.
+  term.Display("\x1b[0m\x1b[H\x1b[2Jspoiled\x1b[?25l");
+  term.Resize(30, 100);
+  ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
+  EXPECT_EQ(term.RowText(1).substr(0, 7), "       ");
+  EXPECT_EQ(term.Cell(30, 100).bg_index, PtyTerminal::kDefaultColour) << "outside the screen";
+  EXPECT_EQ(term.Cell(25, 80).bg_index, 0) << "inside the screen";
+
+  term.Resize(20, 60);
+  ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 columns") != std::string::npos; }))
+      << term.ScreenText();
+  EXPECT_FALSE(term.CursorVisible());
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
+  PtyTerminal term(20, 60);
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      DrawScene(console);
+      const std::string key = console.WaitKey();  // typed while the notice shows
+      console.MoveCursor(12, 1);
+      console.PrintText("typed " + key);
+      console.WaitKey();
+      console.EndProgram();
+    });
+  });
+  ASSERT_TRUE(term.WaitFor([&] {
+    const std::string text = term.ScreenText();
+    return text.find("80 columns") != std::string::npos && text.find("60 by 20") != std::string::npos;
+  })) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("Test Formatted"), std::string::npos);
+  term.Send("k");
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "nothing drawn while too small";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForText(12, "typed k")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input");
+  EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Keys typed on the pty, read by WaitKey or by a PollKey loop.
+TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"letter", "a", "a"},
+      {"Enter is CR, not LF", "\r", "\r"},
+      {"erase character is Backspace", "\x7f", "\x08"},
+      {"the other of 8 and 127", "\x08", "\x7f"},
+      {"Tab", "\t", "\t"},
+      {"Ctrl+S is a key, not flow control", "\x13", "\x13"},
+      {"Ctrl+V is a key, not literal-next", "\x16", "\x16"},
+      {"Up", "\x1b[A", ExtendedKey(scan::kUp)},
+      {"Home in SS3 form", "\x1bOH", ExtendedKey(scan::kHome)},
+      {"Del", "\x1b[3~", ExtendedKey(scan::kDel)},
+      {"PgDn", "\x1b[6~", ExtendedKey(scan::kPgDn)},
+      {"lone Esc after the quiet time", "\x1b", "\x1b"},
+      {"letter after Esc", "z", "z"},
+  };
+  for (const bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "PollKey loop" : "WaitKey");
+    PtyTerminal term;
+    term.SpawnFunction([polling] {
+      return RunOnConsole([polling](TerminalConsole& console) {
+        console.PrintText("ready");
+        for (int count = 1;; ++count) {
+          std::string key = polling ? console.PollKey() : console.WaitKey();
+          while (key.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            key = console.PollKey();
+          }
+          console.MoveCursor(2, 1);
+          console.PrintText(std::to_string(count) + ": " + Hex(key) + "      ");
+        }
+      });
+    });
+    ASSERT_TRUE(term.WaitForText(1, "ready"));
+    int count = 0;
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.what);
+      term.Send(test.typed);
+      const std::string expected = std::to_string(++count) + ": " + Hex(test.key) + " ";
+      EXPECT_TRUE(term.WaitForText(2, expected)) << "want " << expected << "\n" << term.RowText(2);
+    }
+  }
+}
+
+TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
+  Start([](TerminalConsole& console) {
+    console.PrintText("sleeping");
+    console.SleepSeconds(60);
+    console.MoveCursor(2, 1);
+    console.PrintText("woke, then read " + Hex(console.PollKey()));
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "sleeping"));
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// A key already waiting when the pause begins, decoded already or still
+// unread in the terminal, does not shorten it. The script measures the pause
+// itself: shorter than asked is a fault, however fast the machine.
+TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
+  Start([](TerminalConsole& console) {
+    console.PrintText("go");
+    console.PollKey();  // draws; nothing is typed before "go" shows
+    for (int round = 1; round <= 2; ++round) {
+      WaitForTypedBytes(2);
+      // Round 1: read "a" (and decode "b" with it); round 2: read nothing.
+      const std::string first = round == 1 ? console.PollKey() : std::string("-");
+      const auto start = std::chrono::steady_clock::now();
+      console.SleepSeconds(1);
+      const auto slept = std::chrono::steady_clock::now() - start;
+      const bool full = slept >= std::chrono::seconds(1);
+      std::string keys = first;
+      for (std::string key = console.PollKey(); !key.empty(); key = console.PollKey()) keys += key;
+      console.MoveCursor(static_cast<int16_t>(round + 1), 1);
+      console.PrintText(std::string(full ? "full " : "short ") + keys);
+      console.PollKey();  // draws
+    }
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "go"));
+  term.Send("ab");
+  EXPECT_TRUE(term.WaitForText(2, "full ab", 20000)) << term.ScreenText();
+  term.Send("cd");
+  EXPECT_TRUE(term.WaitForText(3, "full -cd", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
+  // A PollKey loop draws (an empty frame) again and again: the bell must go
+  // out with the first frame only.
+  Start([](TerminalConsole& console) {
+    const auto poll_until_key = [&console] {
+      while (console.PollKey().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    console.PrintText("ding");
+    console.Beep();
+    console.Beep();
+    poll_until_key();
+    console.Beep();
+    poll_until_key();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "ding"));
+  ASSERT_TRUE(term.WaitForQuiet(300));
+  EXPECT_EQ(term.Bells(), 1);
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitFor([&] { return term.Bells() >= 2; }));
+  ASSERT_TRUE(term.WaitForQuiet(300));
+  EXPECT_EQ(term.Bells(), 2);
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Every way the program can end hands the terminal back as it was found.
+TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
+  struct Case {
+    const char* what;
+    void (*end)(PtyTerminal&);
+    int status;
+  };
+  static const Case kCases[] = {
+      {"EndProgram", [](PtyTerminal& t) { t.Send("e"); }, 0},
+      {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT},
+      {"Ctrl+\\", [](PtyTerminal& t) { t.Send("\x1c"); }, -SIGQUIT},
+      {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM},
+      {"SIGHUP while the terminal stays", [](PtyTerminal& t) { t.Signal(SIGHUP); }, -SIGHUP},
+      {"abort", [](PtyTerminal& t) { t.Send("a"); }, -SIGABRT},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    ConsoleOnPty run;
+    run.Start(&SceneUntilEnd);
+    run.WaitForScene();
+    test.end(run.term);
+    EXPECT_EQ(run.term.WaitExit(), test.status);
+    run.ExpectHandedBack(11);
+  }
+}
+
+// Hang-up: the program ends promptly, by the kernel's SIGHUP, or with status
+// 1 when SIGHUP is ignored and the dead terminal is seen on reading.
+TEST(TerminalConsoleEnding, HangUpEndsTheProgram) {
+  struct Case {
+    const char* what;
+    bool ignore_hangup_signal;
+    bool sleeping;  // hung up during SleepSeconds rather than WaitKey
+    int status;
+  };
+  static constexpr Case kCases[] = {
+      {"in a key wait", false, false, -SIGHUP},
+      {"in a pause", false, true, -SIGHUP},
+      {"in a key wait, SIGHUP ignored", true, false, 1},
+      {"in a pause, SIGHUP ignored", true, true, 1},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    term.SpawnFunction([test] {
+      if (test.ignore_hangup_signal) signal(SIGHUP, SIG_IGN);
+      return RunOnConsole([test](TerminalConsole& console) {
+        DrawScene(console);
+        if (test.sleeping) console.SleepSeconds(60);
+        for (;;) console.WaitKey();
+      });
+    });
+    ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
+    ASSERT_TRUE(term.WaitForQuiet());
+    term.CloseMaster();
+    EXPECT_EQ(term.WaitExit(20000), test.status);
+  }
+}
+
+// Stopped, then continued: after Ctrl+Z the terminal is the shell's while the
+// program is stopped; after a SIGSTOP (which no handler sees) it is not, but
+// in both cases SIGCONT brings raw mode and the whole screen back.
+TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
+  struct Case {
+    const char* what;
+    void (*stop)(PtyTerminal&);
+    bool handed_back_while_stopped;
+  };
+  static const Case kCases[] = {
+      {"Ctrl+Z", [](PtyTerminal& t) { t.Send("\x1a"); }, true},
+      {"SIGTSTP", [](PtyTerminal& t) { t.Signal(SIGTSTP); }, true},
+      {"SIGSTOP", [](PtyTerminal& t) { t.Signal(SIGSTOP); }, false},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start(&SceneUntilEnd);
+    run.WaitForScene();
+    test.stop(term);
+    ASSERT_TRUE(term.WaitStopped());
+    ASSERT_TRUE(term.WaitForQuiet());
+    if (test.handed_back_while_stopped) {
+      const termios stopped = term.SlaveTermios();
+      EXPECT_EQ(stopped.c_lflag, run.before.c_lflag);
+      EXPECT_EQ(stopped.c_iflag, run.before.c_iflag);
+      EXPECT_TRUE(term.CursorVisible());
+      EXPECT_EQ(term.CursorShape(), 1);
+      EXPECT_EQ(term.CursorRow(), 12);
+    }
+    // The shell writes on the screen; fg continues the program.
+    term.Display("[1]+  Stopped\r\n$ fg\r\n\x1b[1;1H\x1b[2J$ ");
+    term.Signal(SIGCONT);
+    ASSERT_TRUE(term.WaitFor([&] { return run.SceneShown(); })) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("Stopped"), std::string::npos);
+    EXPECT_EQ(term.SlaveTermios().c_lflag & (ICANON | ECHO), 0u) << "raw mode again";
+
+    term.Send("e");
+    EXPECT_EQ(term.WaitExit(), 0);
+    run.ExpectHandedBack(11);
+  }
+}
+
+TEST_F(TerminalConsoleTest, LinuxConsoleGetsItsOwnCursorShapes) {
+  Start(
+      [](TerminalConsole& console) {
+        DrawScene(console);
+        console.WaitKey();
+        console.ShowCursorAt(11, 21, 0, 15);
+        console.WaitKey();
+        console.EndProgram();
+      },
+      {"TERM=linux"});
+  ASSERT_TRUE(term.WaitForOutput("\x1b[?2c")) << "underline";
+  term.Send(" ");
+  ASSERT_TRUE(term.WaitForOutput("\x1b[?6c")) << "block";
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+  const std::string output = term.RawOutputSince(0);
+  EXPECT_NE(output.find("\x1b[?0c"), std::string::npos) << "default shape at the end";
+  EXPECT_EQ(output.find(" q"), std::string::npos) << "no DECSCUSR on the Linux console";
+}
+
+TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {
+  Start([](TerminalConsole& console) {
+    bool refused = false;
+    try {
+      TerminalConsole second;
+    } catch (const TerminalError&) {
+      refused = true;
+    }
+    console.PrintText(refused ? "refused" : "accepted");
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "refused")) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+  const termios after = term.SlaveTermios();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+// Not a terminal: TerminalError with one line, nothing written anywhere, the
+// terminal (when one of the two is one) left as it was.
+TEST(TerminalConsoleSetUp, RefusesWhatIsNotATerminal) {
+  struct Case {
+    const char* what;
+    bool input_is_terminal;
+    const char* message;
+  };
+  static constexpr Case kCases[] = {
+      {"input from /dev/null", false, "standard input is not a terminal"},
+      {"output to a pipe", true, "standard output is not a terminal"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    int output[2];
+    int errors[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    const std::string slave = term.SlaveName();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int input = test.input_is_terminal ? open(slave.c_str(), O_RDWR | O_NOCTTY)
+                                               : open("/dev/null", O_RDONLY);
+      dup2(input, STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(errors[1], STDERR_FILENO);
+      try {
+        TerminalConsole console;
+      } catch (const TerminalError& error) {
+        const std::string line = std::string(error.what()) + "\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+        _exit(1);
+      }
+      _exit(0);
+    }
+    close(output[1]);
+    close(errors[1]);
+    const auto read_all = [](int fd) {
+      std::string text;
+      char buffer[256];
+      ssize_t got;
+      while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+      close(fd);
+      return text;
+    };
+    const std::string out = read_all(output[0]);
+    const std::string err = read_all(errors[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, std::string(test.message) + "\n");
+    term.Pump(50);
+    EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
+    const termios after = term.SlaveTermios();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput
