@@ -1,0 +1,33 @@
+// Code page 437, the character set of the text screen: every byte of a text
+// is shown as its code page 437 glyph, and typed characters outside ASCII
+// come back to the program as their code page 437 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fmtinput {
+
+// The Unicode character that shows byte `byte` on the screen. Every byte has
+// a visible glyph, the control codes included (0x01 is U+263A, 0x1B U+2190,
+// 0x7F U+2302), so a text can never reach a terminal as a control code.
+// Bytes 0 and 255 give U+0020: both are shown as a blank cell.
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// The code page 437 byte of a typed character, or nullopt when the code page
+// has no such character. ASCII (U+0000-U+007F) maps to itself; the upper half
+// maps back from its glyphs (U+00A0 gives 0xFF), and a few look-alikes that
+// people type for the same letter give that byte too (U+03B2 beta gives 0xE1
+// like U+00DF, U+03BC mu 0xE6 like U+00B5, U+2126 ohm 0xEA, U+2211 n-ary sum
+// 0xE4, U+2208 element-of 0xEE, U+03D5 and U+2205 0xED). The glyphs of the
+// control codes (U+263A for 0x01, U+2190 for 0x1B, U+2302 for 0x7F, ...)
+// give nullopt: a typed smiley must never act as Ctrl+A, nor a typed arrow
+// as Esc.
+std::optional<uint8_t> UnicodeToCp437(char32_t code);
+
+// Appends `code` to `out` in UTF-8 (one to four bytes). A value that is no
+// Unicode scalar (a surrogate, or above U+10FFFF) is written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t code);
+
+}  // namespace fmtinput

@@ -1,0 +1,162 @@
+// The key decoder: turns the bytes a terminal sends for key presses into
+// KeyStrings (one character for an ordinary key; a zero byte and the PC scan
+// code for an extended key). It is fed one byte at a time and told how long
+// the input has been quiet; it reads no clock and no terminal, so every
+// boundary can be tested exactly.
+//
+// Byte sequences read (ESC is 0x1B, CSI is ESC [, SS3 is ESC O; "m" is the
+// xterm modifier parameter, 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8):
+//   CSI A / B / C / D, SS3 A-D      Up 72, Down 80, Right 77, Left 75
+//   CSI H, CSI 1 ~, CSI 7 ~, SS3 H  Home 71
+//   CSI F, CSI 4 ~, CSI 8 ~, SS3 F  End 79
+//   CSI 2 ~ / 3 ~ / 5 ~ / 6 ~       Ins 82, Del 83, PgUp 73, PgDn 81
+//   CSI E, SS3 E                    keypad 5 without Num Lock, 76
+//   SS3 P-S, CSI P-S                F1-F4 59-62 (xterm)
+//   CSI 11 ~ .. 15 ~                F1-F5 59-63 (VT220, rxvt)
+//   CSI [ A .. CSI [ E              F1-F5 59-63 (Linux console)
+//   CSI 17-21 ~, CSI 23 ~, 24 ~     F6-F10 64-68, F11 133, F12 134
+//   CSI Z                           Shift+Tab 15
+//   CSI 1 ; m X, SS3 m X, SS3 1;m X the key X (a letter above) with modifiers
+//   CSI n ; m ~                     the key n (a number above) with modifiers
+//   CSI n $ / n ^ / n @             rxvt: key n with Shift / Ctrl / Ctrl+Shift
+//   SS3 a-d                         rxvt: Ctrl+Up, Ctrl+Down, Ctrl+Right, Ctrl+Left
+//   SS3 p-y, j-o, X, M              keypad in application mode: the characters
+//                                   0-9 * + , - . / = and Enter it stands for
+//   ESC ESC <sequence>              rxvt: the sequence's key with Alt
+//   ESC <printable>                 Alt+that key (scan codes below)
+//   ESC CR / Tab / Backspace        Alt+Enter 28, Alt+Tab 165, Alt+Backspace 14
+//   ESC, then quiet                 Esc 27;  ESC ESC, then quiet: Alt+Esc 1
+//   ESC ] / ESC P / ESC _ ... BEL or ESC \   OSC / DCS / APC strings (answers
+//                                   to queries): consumed and dropped
+// Modified keys with a PC code: Ctrl+Left 115, Ctrl+Right 116, Ctrl+End 117,
+// Ctrl+PgDn 118, Ctrl+Home 119, Ctrl+PgUp 132, Ctrl+Up 141, Ctrl+keypad 5
+// 143, Ctrl+Down 145, Ctrl+Ins 146, Ctrl+Del 147; Alt+Home 151, Alt+Up 152,
+// Alt+PgUp 153, Alt+Left 155, Alt+Right 157, Alt+End 159, Alt+Down 160,
+// Alt+PgDn 161, Alt+Ins 162, Alt+Del 163; Shift / Ctrl / Alt + F1-F10 84-93 /
+// 94-103 / 104-113; F11 with them 135 / 137 / 139, F12 136 / 138 / 140. Alt+
+// letter uses the PC keyboard's rows (Alt+Q 16 .. Alt+P 25, Alt+A 30 ..
+// Alt+L 38, Alt+Z 44 .. Alt+M 50, either case), Alt+1 .. Alt+9, Alt+0 120 ..
+// 129, Alt+- 130, Alt+= 131, Alt+[ ] ; ' ` \ , . / 26 27 39 40 41 43 51 52 53,
+// with the shifted symbol of each key (as on a US keyboard) the same code.
+// Every other complete CSI or SS3 sequence, and every combination the PC has
+// no code for (Shift+arrows, Ctrl+Shift+anything, Meta), is an extended key
+// with scan code 0: consumed whole, acted on by nobody, never the plain key
+// and never an Esc followed by typed characters.
+//
+// Single bytes: the terminal's erase byte (VERASE) is Backspace 8 and the
+// other of 8 and 127 is Ctrl+Backspace 127; CR is Enter 13; LF stays 10; NUL
+// (Ctrl+Space, Ctrl+2) is the extended key 3, as on the PC, so that no
+// KeyString is a lone zero byte; other control bytes are themselves. UTF-8 is
+// decoded whole: a character of code page 437 becomes its byte, any other
+// character, and any malformed sequence, is dropped as one.
+//
+// Broken input: a byte that cannot continue what is pending ends it there.
+// The partial part is dropped and the byte is read afresh, so nothing after
+// a broken sequence is lost or misread. When that byte is a key by itself
+// (a printable byte after a UTF-8 lead, a CR inside a CSI) Feed returns the
+// key and the partial part vanishes without a kDrop of its own; when the byte
+// starts something new (ESC, a UTF-8 lead) Feed returns kDrop and the byte is
+// pending. One byte therefore never yields two results. A byte inside the
+// CSI grammar but out of its order (a parameter after an intermediate) makes
+// the sequence malformed: it is consumed up to its final byte and dropped.
+// Quiet time resolves what is pending: a lone ESC is Esc, and everything else
+// (ESC [, ESC O, an unfinished string or UTF-8 character) is dropped, so
+// Alt+[, Alt+O and Alt+] / Alt+P / Alt+_ give no key of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fmtinput {
+
+// What one byte (or one quiet time) brought.
+struct DecodeResult {
+  enum class Kind {
+    kKey,       // a whole key: `key` holds its KeyString
+    kNeedMore,  // nothing yet (a partial sequence may be pending)
+    kDrop,      // input that means no key was consumed and thrown away
+  };
+  Kind kind = Kind::kNeedMore;
+  std::string key;  // the KeyString, when kind == kKey; empty otherwise
+
+  friend bool operator==(const DecodeResult&, const DecodeResult&) = default;
+};
+
+class KeyDecoder {
+ public:
+  // Quiet time after which a lone ESC is the Esc key. Long enough for a
+  // sequence's bytes to arrive together (they come in one write), short
+  // enough that Esc does not feel slow.
+  static constexpr int kEscapeTimeoutMs = 35;
+  // Most bytes of a sequence's parameters and intermediates that are kept; a
+  // longer sequence is still consumed whole, then dropped.
+  static constexpr size_t kMaxHeldBytes = 32;
+
+  // `erase_char` is the terminal's VERASE byte, the one its Backspace key
+  // sends. Values other than 8 and 127 (VERASE disabled or odd) count as 127,
+  // the usual default, so that 8 and 127 always map to the two keys.
+  explicit KeyDecoder(unsigned char erase_char = 127);
+
+  // Takes one byte of input. Returns the key it completes, kNeedMore when the
+  // byte starts or continues a sequence (or UTF-8 character), or kDrop when
+  // it ends input that means no key.
+  DecodeResult Feed(unsigned char byte);
+
+  // Tells the decoder that `quiet_ms` milliseconds have passed since the last
+  // byte. Below kEscapeTimeoutMs it answers kNeedMore and keeps the state; at
+  // or above it resolves what is pending: a lone ESC is the Esc key "\x1b",
+  // ESC ESC is Alt+Esc, anything else is dropped. With nothing pending it
+  // answers kNeedMore.
+  DecodeResult Timeout(int quiet_ms);
+
+  // True while a partial sequence or UTF-8 character is held: the caller
+  // should call Timeout once the input has been quiet for kEscapeTimeoutMs.
+  bool Pending() const;
+
+  // Bytes of the pending sequence held in memory (at most kMaxHeldBytes).
+  size_t HeldBytes() const { return held_.size(); }
+
+ private:
+  enum class State {
+    kGround,         // between keys
+    kEscape,         // after ESC (or ESC ESC, with alt_)
+    kCsi,            // after ESC [: parameters and intermediates
+    kSs3,            // after ESC O: the same grammar
+    kLinuxFunction,  // after ESC [ [: the Linux console's F1-F5
+    kMalformed,      // a broken CSI or SS3, consumed up to its final byte
+    kString,         // inside an OSC, DCS or APC string
+    kStringEscape,   // ESC inside a string: ST, or a new sequence
+    kUtf8,           // inside a UTF-8 character
+  };
+
+  DecodeResult Ground(uint8_t byte);
+  DecodeResult AfterEscape(uint8_t byte);
+  DecodeResult InSequence(uint8_t byte);
+  DecodeResult FinishSequence(uint8_t final_byte);
+  DecodeResult InLinuxFunction(uint8_t byte);
+  DecodeResult InMalformed(uint8_t byte);
+  DecodeResult InString(uint8_t byte);
+  DecodeResult InStringEscape(uint8_t byte);
+  DecodeResult StartUtf8(uint8_t byte);
+  DecodeResult InUtf8(uint8_t byte);
+  DecodeResult FinishUtf8();
+  DecodeResult SingleByteKey(uint8_t byte) const;
+  DecodeResult AltControlKey(uint8_t byte) const;
+  DecodeResult Restart(State state, uint8_t byte);
+  void Hold(uint8_t byte);
+  void Reset();
+
+  uint8_t erase_;           // 8 or 127: the byte that is Backspace
+  State state_ = State::kGround;
+  bool alt_ = false;        // an ESC prefix makes the coming key an Alt key
+  std::string held_;        // parameters and intermediates of a CSI / SS3
+  bool overflow_ = false;   // the sequence outgrew kMaxHeldBytes
+  bool intermediate_ = false;  // an intermediate byte has been seen
+  char32_t code_point_ = 0;  // UTF-8: the bits gathered so far
+  int utf8_missing_ = 0;     // UTF-8: continuation bytes still to come
+  uint8_t utf8_low_ = 0x80;  // UTF-8: range of the next continuation byte,
+  uint8_t utf8_high_ = 0xBF; // narrowed to refuse overlongs and surrogates
+};
+
+}  // namespace fmtinput
