@@ -330,7 +330,7 @@ void TerminalConsole::Restore() {
       bytes += renderer_.LeaveSequence();
       Write(bytes);
       g_signals.active = 0;
-      tcsetattr(in_, TCSADRAIN, &original_);
+      tcsetattr(in_, TCSANOW, &original_);
     }
     RestoreHandlers();
   }
@@ -396,9 +396,9 @@ void TerminalConsole::SleepSeconds(int16_t seconds) {
   carrying_ = decoder_.Pending();
   carried_keys_ = 0;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) break;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    // Rounded up: a wait rounded down would end the pause before its time.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     const int quiet = QuietTimeLeftMs();
     Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
     ReadInput();
