@@ -103,6 +103,24 @@ class ConsoleOnPty {
 
   void WaitForScene() { ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText(); }
 
+  // Everything the 80x25 screen shows: each cell's text and colours, and
+  // the cursor. Equal snapshots mean the screen was redrawn exactly.
+  std::string Snapshot() const {
+    std::string shot;
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const PtyTerminal::CellInfo cell = term.Cell(row, col);
+        shot += cell.chars.empty() ? std::string(" ") : Utf8(cell.chars);
+        shot += static_cast<char>('A' + cell.fg_index + 2);
+        shot += static_cast<char>('A' + cell.bg_index + 2);
+      }
+      shot += '\n';
+    }
+    shot += "cursor " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol()) +
+            (term.CursorVisible() ? " shown " : " hidden ") + std::to_string(term.CursorShape());
+    return shot;
+  }
+
   // The terminal is as it was found: modes equal to before, cursor shown in
   // the default shape at column 1 below row `last_text_row`, colours reset.
   void ExpectHandedBack(int last_text_row) {
@@ -223,21 +241,21 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
 TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
   Start(&SceneUntilEnd);
   WaitForScene();
+  ASSERT_TRUE(term.WaitForQuiet());
+  const std::string shown = Snapshot();
   // What the terminal shows gets spoiled, as a reflowing resize does.
   term.Display("\x1b[0m\x1b[H\x1b[2Jspoiled\x1b[?25l");
   term.Resize(30, 100);
-  ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
-  EXPECT_EQ(term.RowText(1).substr(0, 7), "       ");
+  ASSERT_TRUE(term.WaitFor([&] { return Snapshot() == shown; })) << term.ScreenText();
   EXPECT_EQ(term.Cell(30, 100).bg_index, PtyTerminal::kDefaultColour) << "outside the screen";
-  EXPECT_EQ(term.Cell(25, 80).bg_index, 0) << "inside the screen";
 
-  term.Resize(20, 60);
+  // Too small in the middle of the field, then back.
+  term.Resize(10, 40);
   ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 columns") != std::string::npos; }))
       << term.ScreenText();
   EXPECT_FALSE(term.CursorVisible());
   term.Resize(25, 80);
-  ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
-  EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+  ASSERT_TRUE(term.WaitFor([&] { return Snapshot() == shown; })) << term.ScreenText();
   term.Send("e");
   EXPECT_EQ(term.WaitExit(), 0);
 }
@@ -395,7 +413,8 @@ TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
-// Every way the program can end hands the terminal back as it was found.
+// Every way the program can end hands the terminal back as it was found,
+// in a key wait and in a pause.
 TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
   struct Case {
     const char* what;
@@ -410,14 +429,24 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       {"SIGHUP while the terminal stays", [](PtyTerminal& t) { t.Signal(SIGHUP); }, -SIGHUP},
       {"abort", [](PtyTerminal& t) { t.Send("a"); }, -SIGABRT},
   };
-  for (const Case& test : kCases) {
-    SCOPED_TRACE(test.what);
-    ConsoleOnPty run;
-    run.Start(&SceneUntilEnd);
-    run.WaitForScene();
-    test.end(run.term);
-    EXPECT_EQ(run.term.WaitExit(), test.status);
-    run.ExpectHandedBack(11);
+  for (const bool pausing : {false, true}) {
+    for (const Case& test : kCases) {
+      SCOPED_TRACE(std::string(test.what) + (pausing ? " in a pause" : " in a key wait"));
+      ConsoleOnPty run;
+      run.Start([pausing](TerminalConsole& console) {
+        DrawScene(console);
+        // A key ends the pause early; the script then reads it like any.
+        if (pausing) console.SleepSeconds(60);
+        for (std::string key = console.PollKey();; key = console.WaitKey()) {
+          if (key == "e") console.EndProgram();
+          if (key == "a") std::abort();
+        }
+      });
+      run.WaitForScene();
+      test.end(run.term);
+      EXPECT_EQ(run.term.WaitExit(), test.status);
+      run.ExpectHandedBack(11);
+    }
   }
 }
 
@@ -474,6 +503,8 @@ TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
     PtyTerminal& term = run.term;
     run.Start(&SceneUntilEnd);
     run.WaitForScene();
+    ASSERT_TRUE(term.WaitForQuiet());
+    const std::string shown = run.Snapshot();
     test.stop(term);
     ASSERT_TRUE(term.WaitStopped());
     ASSERT_TRUE(term.WaitForQuiet());
@@ -488,8 +519,7 @@ TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
     // The shell writes on the screen; fg continues the program.
     term.Display("[1]+  Stopped\r\n$ fg\r\n\x1b[1;1H\x1b[2J$ ");
     term.Signal(SIGCONT);
-    ASSERT_TRUE(term.WaitFor([&] { return run.SceneShown(); })) << term.ScreenText();
-    EXPECT_EQ(term.ScreenText().find("Stopped"), std::string::npos);
+    ASSERT_TRUE(term.WaitFor([&] { return run.Snapshot() == shown; })) << term.ScreenText();
     EXPECT_EQ(term.SlaveTermios().c_lflag & (ICANON | ECHO), 0u) << "raw mode again";
 
     term.Send("e");

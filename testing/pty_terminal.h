@@ -96,9 +96,13 @@ class PtyTerminal {
   std::string RowText(int row) const;
   // Every row, one per line, for failure messages.
   std::string ScreenText() const;
+  // The cell at (row, col) as libvterm shows it; an empty CellInfo outside
+  // the terminal.
   CellInfo Cell(int row, int col) const;
+  // Where libvterm's cursor is (1-based).
   int CursorRow() const;
   int CursorCol() const;
+  // Whether the program has the cursor shown (DECTCEM); shown at start.
   bool CursorVisible() const { return cursor_visible_; }
   // libvterm's VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar.
   int CursorShape() const { return cursor_shape_; }
