@@ -1,0 +1,268 @@
+// Fuzz target for the field editor. The input gives a format (0 to 200 bytes,
+// any bytes), a default value, CaseMode, the six exit permissions, the place
+// of the field on the screen and a stream of keys (one- and two-character
+// KeyStrings). The keys are run twice: through FieldEditor's two steps
+// directly, and through FormattedInput on the in-memory console. The checks:
+//  - whenever a key is read, the field text has exactly FieldLength
+//    characters, every literal position holds its format character, and
+//    CursorPos lies on a placeholder between 1 and FieldLength;
+//  - the screen then shows the field text in 0 on 7 from the field's place,
+//    the cursor visible on the CursorPos cell, tall in insert mode and thin
+//    in overtype mode, and nothing drawn on any other row;
+//  - both runs agree on every key, the field text and the result;
+//  - the result holds no VacantMark and no space at either end, ExitCode
+//    names the exit key, and the colour is 7 on 0 after the return;
+//  - a format without a placeholder returns at once: empty result, no key
+//    read, nothing drawn, ExitCode untouched.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_console.h"
+#include "editor/field_editor.h"
+#include "editor/formatted_input.h"
+#include "format/alphabet.h"
+#include "format/transforms.h"
+
+namespace {
+
+using namespace fmtinput;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Done() const { return at_ >= size_; }
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+  std::string Text(size_t length) {
+    std::string text;
+    while (text.size() < length && !Done()) text.push_back(static_cast<char>(Next()));
+    return text;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+struct Flags {
+  int16_t case_mode = 0;
+  int16_t up = 0, page_up = 0, down = 0, page_down = 0, enter = 0, tab = 0;
+};
+
+// -1, 0, 1 or 2: only 1 allows the key.
+int16_t FlagFrom(uint8_t byte) { return static_cast<int16_t>(byte % 4 - 1); }
+
+// Key bytes: 0x00 then s is the extended key with scan code s; 0x01 then c is
+// the one-character key c (so that 0x00 and 0x01 can be typed too); any
+// other byte is the one-character key of itself.
+std::vector<std::string> KeysFrom(Reader& in) {
+  std::vector<std::string> keys;
+  while (!in.Done()) {
+    const uint8_t byte = in.Next();
+    if (byte == 0) {
+      keys.push_back(ExtendedKey(static_cast<char>(in.Next())));
+    } else if (byte == 1) {
+      keys.emplace_back(1, static_cast<char>(in.Next()));
+    } else {
+      keys.emplace_back(1, static_cast<char>(byte));
+    }
+  }
+  return keys;
+}
+
+// The ExitCode a key ends the field with under flags, or 0.
+int16_t ExitCodeOf(const std::string& key, const Flags& flags) {
+  if (key == "\r") return flags.enter == 1 ? 5 : 0;
+  if (key == "\t") return flags.tab == 1 ? 6 : 0;
+  if (key.size() != 2) return 0;
+  if (key[1] == scan::kUp) return flags.up == 1 ? 1 : 0;
+  if (key[1] == scan::kPgUp) return flags.page_up == 1 ? 2 : 0;
+  if (key[1] == scan::kDown) return flags.down == 1 ? 3 : 0;
+  if (key[1] == scan::kPgDn) return flags.page_down == 1 ? 4 : 0;
+  return 0;
+}
+
+// An allowed exit key to end the stream with, or "" when none is allowed.
+std::string SomeExitKey(const Flags& flags) {
+  const std::string candidates[] = {"\r", "\t", ExtendedKey(scan::kUp), ExtendedKey(scan::kPgUp),
+                                    ExtendedKey(scan::kDown), ExtendedKey(scan::kPgDn)};
+  for (const std::string& key : candidates) {
+    if (ExitCodeOf(key, flags) != 0) return key;
+  }
+  return {};
+}
+
+void CheckFieldText(const std::string& text, std::string_view format) {
+  Check(text.size() == format.size());
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteral(format.substr(i, 1))) Check(text[i] == format[i]);
+  }
+}
+
+void CheckResult(const std::string& result) {
+  Check(result.find(VacantMark) == std::string::npos);
+  Check(result.empty() || (result.front() != ' ' && result.back() != ' '));
+}
+
+// What one key read looked like in the direct run.
+struct Moment {
+  std::string field_text;
+  int16_t cursor_pos;
+  int16_t insert_mode;
+};
+
+struct Outcome {
+  std::vector<Moment> moments;  // one per key read
+  std::string field_text;
+  std::string result;
+  int16_t exit_code = 0;  // 0: the keys ran out first
+  int bells = 0;
+};
+
+// The field set up as FormattedInput does, then the keys through FieldEditor.
+Outcome RunDirect(std::string value, std::string_view format, const Flags& flags,
+                  const std::vector<std::string>& keys) {
+  Outcome out;
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  std::string text = PrefillField(value, format);
+  FieldEditor editor(format, text, flags.case_mode, [&out] { ++out.bells; });
+  Check(editor.HasPlaceholder());
+  Check(editor.FieldLength == static_cast<int16_t>(format.size()));
+  for (const std::string& key : keys) {
+    editor.NormaliseCursor();
+    Check(editor.CursorPos >= 1 && editor.CursorPos <= editor.FieldLength);
+    Check(!IsLiteralPosition(format, editor.CursorPos));
+    CheckFieldText(text, format);
+    out.moments.push_back({text, editor.CursorPos, editor.InsertMode});
+    out.exit_code = ExitCodeOf(key, flags);
+    if (out.exit_code != 0) break;
+    editor.HandleEditingKey(key);
+    Check(editor.CursorPos >= 1);
+    CheckFieldText(text, format);
+  }
+  out.field_text = text;
+  out.result = FieldResult(text, format);
+  return out;
+}
+
+// The same keys through FormattedInput on the in-memory console, checked at
+// every key read against the direct run.
+Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, int16_t row,
+                     int16_t column, const std::vector<std::string>& keys, const Outcome& direct) {
+  MemoryConsole console;
+  for (const std::string& key : keys) console.PushKey(key);
+  console.ClearScreen();
+  const Screen blank = console.screen();
+  console.MoveCursor(row, column);
+  Outcome out;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    const size_t index = static_cast<size_t>(c.keys_read());
+    Check(index < direct.moments.size());
+    const Moment& expected = direct.moments[index];
+    Check(value == expected.field_text);
+    const Screen& screen = c.screen();
+    for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kColumns; ++i) {
+      const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
+      Check(cell == (Cell{static_cast<uint8_t>(value[i]), 0, 7}));
+    }
+    const int cell_column = std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kColumns));
+    Check(screen.cursor.visible && screen.cursor.row == row && screen.cursor.column == cell_column);
+    if (expected.insert_mode == 1) {
+      Check(screen.cursor.start == 0 && screen.cursor.stop == 15);
+    } else {
+      Check(screen.cursor.start == 7 && screen.cursor.stop == 7);
+    }
+  });
+  int16_t exit_code = 99;  // a normal return sets it, the early return does not
+  try {
+    out.result = FormattedInput(console, value, format, flags.case_mode, exit_code, flags.up,
+                                flags.page_up, flags.down, flags.page_down, flags.enter, flags.tab);
+    out.exit_code = exit_code;
+    Check(exit_code >= 1 && exit_code <= 6);
+    Check(!console.screen().cursor.visible);
+    // The colour left in force is 7 on 0: the next text shows it.
+    console.MoveCursor(row == 1 ? 2 : 1, 1);
+    console.PrintText("x");
+    Check(console.screen().At(row == 1 ? 2 : 1, 1) == (Cell{'x', 7, 0}));
+    console.MoveCursor(row == 1 ? 2 : 1, 1);
+    console.SetColor(7, 0);
+    console.PrintText(" ");
+  } catch (const NoMoreKeys&) {
+    Check(exit_code == 0);  // the field opened and never closed
+    out.exit_code = 0;
+  }
+  out.bells = console.bells();
+  Check(console.keys_read() == static_cast<int>(direct.moments.size()));
+  // Nothing was drawn outside the field's row.
+  for (int16_t r = 1; r <= Screen::kRows; ++r) {
+    if (r == row) continue;
+    Check(console.screen().RowText(r) == blank.RowText(r));
+  }
+  out.field_text = value;
+  return out;
+}
+
+// A format without a placeholder: FormattedInput returns at once.
+void CheckEarlyReturn(std::string value, std::string_view format, Flags flags,
+                      const std::vector<std::string>& keys) {
+  MemoryConsole console;
+  for (const std::string& key : keys) console.PushKey(key);
+  console.MoveCursor(11, 20);
+  const Screen before = console.screen();
+  int16_t exit_code = 99;
+  const std::string result =
+      FormattedInput(console, value, format, flags.case_mode, exit_code, flags.up, flags.page_up,
+                     flags.down, flags.page_down, flags.enter, flags.tab);
+  Check(result.empty());
+  Check(exit_code == 99);
+  Check(console.keys_read() == 0);
+  Check(console.screen() == before);
+  Check(value.size() <= format.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  const std::string format = in.Text(in.Next() % 201);
+  const std::string value = in.Text(in.Next());
+  Flags flags;
+  flags.case_mode = static_cast<int16_t>(in.Next() % 5 - 1);
+  flags.up = FlagFrom(in.Next());
+  flags.page_up = FlagFrom(in.Next());
+  flags.down = FlagFrom(in.Next());
+  flags.page_down = FlagFrom(in.Next());
+  flags.enter = FlagFrom(in.Next());
+  flags.tab = FlagFrom(in.Next());
+  const auto row = static_cast<int16_t>(1 + in.Next() % Screen::kRows);
+  const auto column = static_cast<int16_t>(1 + in.Next() % Screen::kColumns);
+  std::vector<std::string> keys = KeysFrom(in);
+
+  if (format.find_first_not_of(LiteralSet) == std::string::npos) {
+    CheckEarlyReturn(value, format, flags, keys);
+    return 0;
+  }
+  if (const std::string exit_key = SomeExitKey(flags); !exit_key.empty()) keys.push_back(exit_key);
+
+  const Outcome direct = RunDirect(value, format, flags, keys);
+  std::string edited = value;
+  const Outcome shown = RunOnConsole(edited, format, flags, row, column, keys, direct);
+  Check(shown.exit_code == direct.exit_code);
+  Check(shown.field_text == direct.field_text);
+  Check(shown.bells == direct.bells);
+  CheckFieldText(shown.field_text, format);
+  if (shown.exit_code != 0) {
+    Check(shown.result == direct.result);
+    CheckResult(shown.result);
+  }
+  return 0;
+}

@@ -1,0 +1,254 @@
+// Fuzz target for the key decoder. The input is a little program of terminal
+// input: most bytes are fed as they are; a few tag bytes instead ask for a
+// quiet time of a chosen length, or for a whole sequence of a known shape to
+// be typed. The checks:
+//  - every key is a KeyString: one non-zero byte, or a zero byte and a scan
+//    code; kNeedMore and kDrop carry no key;
+//  - a quiet time below the escape time changes nothing: a second decoder
+//    that never gets those short quiet times answers every byte alike;
+//  - a quiet time of the escape time or more leaves nothing pending, and
+//    nothing pending means Timeout has nothing to say;
+//  - the pending state stays within kMaxHeldBytes;
+//  - after a long quiet time, a complete sequence is consumed whole: a known
+//    key sequence gives exactly its key at its last byte and nothing before;
+//    any CSI sequence of the ECMA-48 grammar, and any OSC/DCS/APC string,
+//    ends in one result at its final byte and never leaks typed characters;
+//    a UTF-8 character gives its code page 437 byte or is dropped whole.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+
+namespace {
+
+using fmtinput::DecodeResult;
+using fmtinput::KeyDecoder;
+using Kind = DecodeResult::Kind;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Tag bytes of the input program; every other byte is fed as it is.
+constexpr uint8_t kTagLiteral = 0xF0;   // feed the next byte, whatever it is
+constexpr uint8_t kTagQuiet = 0xF1;     // Timeout(next byte) milliseconds
+constexpr uint8_t kTagKnown = 0xF2;     // a known key sequence (next byte picks it)
+constexpr uint8_t kTagCsi = 0xF3;       // a CSI sequence built from the next bytes
+constexpr uint8_t kTagString = 0xF4;    // an OSC / DCS / APC string
+constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character
+constexpr uint8_t kTagFirstOther = 0xF6;
+
+// Reads the fuzz input front to back; past the end it yields zeros.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Done() const { return at_ >= size_; }
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+struct KnownSequence {
+  std::string_view bytes;
+  std::string_view key;  // the KeyString it decodes to
+};
+
+// Keys whose sequences the decoder documents; the Backspace pair depends on
+// the erase byte and is checked apart.
+constexpr KnownSequence kKnown[] = {
+    {"\x1b[A", {"\0\x48", 2}},   {"\x1b[B", {"\0\x50", 2}},   {"\x1b[C", {"\0\x4d", 2}},
+    {"\x1b[D", {"\0\x4b", 2}},   {"\x1bOA", {"\0\x48", 2}},   {"\x1bOD", {"\0\x4b", 2}},
+    {"\x1b[H", {"\0\x47", 2}},   {"\x1b[1~", {"\0\x47", 2}},  {"\x1b[7~", {"\0\x47", 2}},
+    {"\x1bOH", {"\0\x47", 2}},   {"\x1b[F", {"\0\x4f", 2}},   {"\x1b[4~", {"\0\x4f", 2}},
+    {"\x1b[8~", {"\0\x4f", 2}},  {"\x1bOF", {"\0\x4f", 2}},   {"\x1b[2~", {"\0\x52", 2}},
+    {"\x1b[3~", {"\0\x53", 2}},  {"\x1b[5~", {"\0\x49", 2}},  {"\x1b[6~", {"\0\x51", 2}},
+    {"\x1b[1;5D", {"\0\x73", 2}}, {"\x1b[1;5C", {"\0\x74", 2}}, {"\x1b[3;5~", {"\0\x93", 2}},
+    {"\x1b[1;3A", {"\0\x98", 2}}, {"\x1b[1;2A", {"\0\0", 2}},  {"\x1bOP", {"\0\x3b", 2}},
+    {"\x1b[11~", {"\0\x3b", 2}}, {"\x1b[[A", {"\0\x3b", 2}},  {"\x1b[24~", {"\0\x86", 2}},
+    {"\x1b[Z", {"\0\x0f", 2}},   {"\x1b[2$", {"\0\0", 2}},    {"\x1bx", {"\0\x2d", 2}},
+    {"\x1b\r", {"\0\x1c", 2}},   {"\x1bOM", "\r"},            {"\x1bOp", "0"},
+    {"a", "a"},                  {"\r", "\r"},                {"\t", "\t"},
+    {{"\0", 1}, {"\0\x03", 2}},  {"\xc3\xa9", "\x82"},        {"\xe2\x96\x91", "\xb0"},
+    {"\x1b[200~", {"\0\0", 2}},  {"\x1b[?1;2c", {"\0\0", 2}},
+};
+
+bool IsKeyString(const std::string& key) {
+  if (key.size() == 1) return key[0] != '\0';
+  return key.size() == 2 && key[0] == '\0';
+}
+
+// Runs two decoders side by side: `main` gets everything, `twin` never gets
+// the short quiet times. Checks what holds after every step.
+class Harness {
+ public:
+  explicit Harness(uint8_t erase) : erase_(erase), main_(erase), twin_(erase) {}
+
+  DecodeResult Feed(uint8_t byte) {
+    const DecodeResult result = main_.Feed(byte);
+    Check(twin_.Feed(byte) == result);
+    CheckResult(result);
+    return result;
+  }
+
+  DecodeResult Quiet(int ms) {
+    const bool was_pending = main_.Pending();
+    const DecodeResult result = main_.Timeout(ms);
+    CheckResult(result);
+    if (ms < KeyDecoder::kEscapeTimeoutMs) {
+      Check(result.kind == Kind::kNeedMore);
+      Check(main_.Pending() == was_pending);
+    } else {
+      Check(twin_.Timeout(ms) == result);
+      Check(!main_.Pending());
+    }
+    if (!was_pending) Check(result.kind == Kind::kNeedMore);
+    return result;
+  }
+
+  // Settles whatever is pending, so that a whole sequence starts afresh.
+  void Settle() { Quiet(KeyDecoder::kEscapeTimeoutMs); }
+
+  bool Pending() const { return main_.Pending(); }
+  uint8_t erase() const { return erase_; }
+
+ private:
+  void CheckResult(const DecodeResult& result) const {
+    if (result.kind == Kind::kKey) {
+      Check(IsKeyString(result.key));
+    } else {
+      Check(result.key.empty());
+    }
+    Check(main_.HeldBytes() <= KeyDecoder::kMaxHeldBytes);
+  }
+
+  uint8_t erase_;
+  KeyDecoder main_;
+  KeyDecoder twin_;
+};
+
+// Feeds a sequence that is complete at its last byte: every byte before it
+// needs more, the last one gives `expected`, and nothing stays pending.
+void ExpectWhole(Harness& harness, std::string_view bytes, const DecodeResult& expected) {
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    Check(harness.Feed(static_cast<uint8_t>(bytes[i])).kind == Kind::kNeedMore);
+  }
+  Check(harness.Feed(static_cast<uint8_t>(bytes.back())) == expected);
+  Check(!harness.Pending());
+}
+
+DecodeResult KeyResult(std::string_view key) { return {Kind::kKey, std::string(key)}; }
+
+void TypeKnown(Harness& harness, uint8_t pick) {
+  harness.Settle();
+  constexpr size_t kCount = sizeof kKnown / sizeof kKnown[0];
+  if (pick >= kCount + 3) {
+    // A lone ESC is the Esc key only once the quiet time has passed.
+    Check(harness.Feed(0x1B).kind == Kind::kNeedMore);
+    Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs - 1).kind == Kind::kNeedMore);
+    Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs) == KeyResult("\x1b"));
+    return;
+  }
+  if (pick >= kCount) {
+    // The erase byte is Backspace (8); the other of 8 and 127 is 127.
+    const uint8_t backspace = harness.erase() == 8 ? 8 : 127;
+    const uint8_t other = backspace == 8 ? 127 : 8;
+    const char byte = static_cast<char>(pick == kCount ? backspace : other);
+    ExpectWhole(harness, std::string_view(&byte, 1), KeyResult(pick == kCount ? "\b" : "\x7f"));
+    return;
+  }
+  ExpectWhole(harness, kKnown[pick].bytes, KeyResult(kKnown[pick].key));
+}
+
+// ESC [ parameters intermediates final, from the next bytes. Complete at the
+// final byte: one result there (a key with a zero byte, or a drop), nothing
+// before it, and never a typed character.
+void TypeCsi(Harness& harness, Reader& in) {
+  harness.Settle();
+  std::string bytes = "\x1b[";
+  const int parameters = in.Next() % 40;
+  for (int i = 0; i < parameters; ++i) bytes.push_back(static_cast<char>(0x30 + in.Next() % 16));
+  bool digits_only = parameters > 0;
+  for (size_t i = 2; i < bytes.size(); ++i) digits_only = digits_only && bytes[i] >= '0' && bytes[i] <= '9';
+  const int intermediates = in.Next() % 4;
+  bool rxvt_key = false;
+  for (int i = 0; i < intermediates && !rxvt_key; ++i) {
+    const char intermediate = static_cast<char>(0x20 + in.Next() % 16);
+    bytes.push_back(intermediate);
+    // rxvt's CSI n $ is a whole key: the sequence ends at that '$'.
+    rxvt_key = i == 0 && intermediate == '$' && digits_only;
+  }
+  if (!rxvt_key) {
+    // CSI [ opens the Linux console's function keys, which take one more byte.
+    const char final_byte = static_cast<char>(0x40 + in.Next() % 63);
+    bytes.push_back(final_byte);
+    if (final_byte == '[' && bytes.size() == 3) bytes.push_back(static_cast<char>(0x40 + in.Next() % 63));
+  }
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    Check(harness.Feed(static_cast<uint8_t>(bytes[i])).kind == Kind::kNeedMore);
+  }
+  const DecodeResult last = harness.Feed(static_cast<uint8_t>(bytes.back()));
+  Check(last.kind == Kind::kDrop || (last.kind == Kind::kKey && last.key.size() == 2));
+  Check(!harness.Pending());
+}
+
+// ESC ] / ESC P / ESC _, content without BEL or ESC, then BEL or ESC \.
+void TypeString(Harness& harness, Reader& in) {
+  harness.Settle();
+  static constexpr char kIntroducers[] = {']', 'P', '_'};
+  std::string bytes = "\x1b";
+  bytes.push_back(kIntroducers[in.Next() % 3]);
+  const int length = in.Next();
+  for (int i = 0; i < length; ++i) {
+    uint8_t byte = in.Next();
+    if (byte == 0x07 || byte == 0x1B) byte = 'x';
+    bytes.push_back(static_cast<char>(byte));
+  }
+  bytes += in.Next() % 2 == 0 ? "\x07" : "\x1b\\";
+  ExpectWhole(harness, bytes, {Kind::kDrop, {}});
+}
+
+// One character from U+0080 on, as UTF-8: its code page 437 byte, or dropped.
+void TypeUtf8(Harness& harness, Reader& in) {
+  harness.Settle();
+  char32_t code = in.Next();
+  code = (code << 8) | in.Next();
+  code = (code << 8) | in.Next();
+  code = 0x80 + code % (0x110000 - 0x80);
+  if (code >= 0xD800 && code <= 0xDFFF) code -= 0x800;  // no surrogates
+  std::string bytes;
+  fmtinput::AppendUtf8(bytes, code);
+  const auto byte = fmtinput::UnicodeToCp437(code);
+  DecodeResult expected{Kind::kDrop, {}};
+  if (byte) expected = KeyResult(std::string(1, static_cast<char>(*byte)));
+  ExpectWhole(harness, bytes, expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  Harness harness(in.Next());
+  while (!in.Done()) {
+    const uint8_t tag = in.Next();
+    switch (tag) {
+      case kTagLiteral: harness.Feed(in.Next()); break;
+      case kTagQuiet: harness.Quiet(in.Next()); break;
+      case kTagKnown: TypeKnown(harness, in.Next() % (sizeof kKnown / sizeof kKnown[0] + 4)); break;
+      case kTagCsi: TypeCsi(harness, in); break;
+      case kTagString: TypeString(harness, in); break;
+      case kTagUtf8: TypeUtf8(harness, in); break;
+      default: harness.Feed(tag); break;
+    }
+  }
+  harness.Settle();
+  static_assert(kTagFirstOther == kTagUtf8 + 1, "tags F6-FF are fed as they are");
+  return 0;
+}
