@@ -377,7 +377,7 @@ DecodeResult KeyDecoder::AltControlKey(uint8_t byte) const {
 
 DecodeResult KeyDecoder::InSequence(uint8_t byte) {
   const bool csi = state_ == State::kCsi;
-  if (IsFinal(byte) || (csi && byte == '$' && !intermediate_ && IsRxvtShiftEnding(held_))) {
+  if (IsFinal(byte) || (csi && byte == '$' && !intermediate_ && !non_digit_ && IsRxvtShiftEnding(held_))) {
     return FinishSequence(byte);
   }
   if (IsParameter(byte) && intermediate_) {
@@ -386,6 +386,9 @@ DecodeResult KeyDecoder::InSequence(uint8_t byte) {
   }
   if (IsParameter(byte) || IsIntermediate(byte)) {
     intermediate_ = intermediate_ || IsIntermediate(byte);
+    // Noted here, not read from held_: past kMaxHeldBytes the bytes are no
+    // longer kept, yet they decide whether a '$' ends the sequence.
+    non_digit_ = non_digit_ || (IsParameter(byte) && (byte < '0' || byte > '9'));
     Hold(byte);
     return NeedMore();
   }
@@ -521,6 +524,7 @@ void KeyDecoder::Reset() {
   held_.clear();
   overflow_ = false;
   intermediate_ = false;
+  non_digit_ = false;
   code_point_ = 0;
   utf8_missing_ = 0;
   utf8_low_ = 0x80;

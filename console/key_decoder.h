@@ -153,6 +153,7 @@ class KeyDecoder {
   std::string held_;        // parameters and intermediates of a CSI / SS3
   bool overflow_ = false;   // the sequence outgrew kMaxHeldBytes
   bool intermediate_ = false;  // an intermediate byte has been seen
+  bool non_digit_ = false;     // a parameter byte other than 0-9 has been seen
   char32_t code_point_ = 0;  // UTF-8: the bits gathered so far
   int utf8_missing_ = 0;     // UTF-8: continuation bytes still to come
   uint8_t utf8_low_ = 0x80;  // UTF-8: range of the next continuation byte,

@@ -191,6 +191,10 @@ TEST(KeyDecoder, UnknownCompleteSequencesAreSwallowedWhole) {
       {"intermediate before final", "\x1b[2 q", Ext(0)},
       {"mode report with $ as intermediate", "\x1b[?2026;2$y", Ext(0)},
       {"ANSI mode report", "\x1b[4;2$y", Ext(0)},
+      // Past the bytes the decoder keeps, a ';' still makes the '$' an
+      // intermediate; with digits alone the '$' still ends the sequence.
+      {"$ after a ';' beyond the kept bytes", "\x1b[" + std::string(40, '1') + ";2$y", kDrop},
+      {"$ after digits beyond the kept bytes", "\x1b[" + std::string(40, '1') + "$", kDrop},
       {"sub-parameters", "\x1b[1;5:3A", Ext(141)},
       {"Linux console beyond F5", "\x1b[[F", Ext(0)},
       {"SS3 unknown final", "\x1bOZ", Ext(0)},
