@@ -13,6 +13,12 @@ function(fi_set_options target)
     target_compile_options(${target} PRIVATE
       -fsanitize=${FI_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     target_link_options(${target} PRIVATE -fsanitize=${FI_SANITIZE})
+    # GCC links UBSan as a runtime of its own beside ASan's, and that shared
+    # copy ignores log_path; linked in statically it honours it, so that the
+    # test run can collect every report from every process in files.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND FI_SANITIZE MATCHES "undefined")
+      target_link_options(${target} PRIVATE -static-libubsan)
+    endif()
   endif()
 endfunction()
 
