@@ -11,22 +11,27 @@
 //                   screen): from writing the key to the moment the screen
 //                   shows its effect, cursor included: median and 99th
 //                   percentile;
-//   paste           10,000 keys written at once (the same pairs, then a tail
-//                   of ten digits that leaves a state seen nowhere before):
+//   paste           10,000 keys written at once (ten Backspaces, the same
+//                   pairs, then a tail of ten digits that leaves a state seen
+//                   nowhere before):
 //                   from the write to the moment the screen shows the end;
+//                   median of three pastes;
 //   idle CPU        utime + stime from /proc/PID/stat over 5 s of waiting in
 //                   the field;
 //   start-up        from starting the program to its first complete frame
 //                   (the edit line, its cursor and a program-specific marker
-//                   all on screen), median of five fresh starts;
+//                   all on screen), median of seven fresh starts;
 //   peak memory     VmHWM from /proc/PID/status, read after all the work while
 //                   the program still runs.
 //
-// Every program's screen is checked against a model of its edit line after
-// every key, so a program that drops or mangles keys is noticed, not timed.
-// Every wait has a time limit, and an alarm ends the whole run, so a program
-// that hangs cannot hang the benchmark. The Markdown table goes to stdout,
-// progress and problems to stderr.
+// The programs run side by side, each on a terminal of its own, and the timed
+// work is interleaved (key by key, paste by paste, start by start), so that a
+// busy moment of the machine falls on all of them alike. Every program's
+// screen is checked against a model of its edit line after every key, so a
+// program that drops or mangles keys is noticed, not timed. Every wait has a
+// time limit, and an alarm ends the whole run, so a program that hangs cannot
+// hang the benchmark. The Markdown table goes to stdout, progress and
+// problems to stderr.
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
@@ -45,6 +50,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "testing/pty_terminal.h"
@@ -65,9 +71,9 @@ constexpr char kBackspaceKey = 0x7f;
 constexpr int kSettleMs = 25;
 constexpr int kKeyTimeoutMs = 3000;
 constexpr int kFrameTimeoutMs = 10000;
-constexpr int kPasteTimeoutMs = 60000;
-// Keys after which a measurement is abandoned: the model is out of step.
-constexpr int kMaxMissedKeys = 3;
+constexpr int kPasteTimeoutMs = 30000;
+// A program under valgrind may need long to write its profile when it ends.
+constexpr int kQuitTimeoutMs = 30000;
 // The whole run ends by this alarm if something still hangs.
 constexpr unsigned kWatchdogSeconds = 900;
 // The value every program starts with (our case 1).
@@ -78,8 +84,9 @@ struct Workload {
   int typed_digits = 20;
   int latency_keys = 1000;
   int paste_keys = 10000;
+  int pastes = 3;
   int idle_seconds = 5;
-  int starts = 5;
+  int starts = 7;
 };
 
 // ---------------------------------------------------------------------------
@@ -253,6 +260,9 @@ struct Subject {
   std::string name;
   std::vector<std::string> argv;
   std::function<std::unique_ptr<LineModel>()> make_model;
+  // The key that ends the program; it is sent at the end of the main session
+  // so that a profiler the program runs under can write its data.
+  std::string quit_key;
 };
 
 // The same environment for every program: a UTF-8 locale, and nothing that
@@ -264,13 +274,15 @@ const std::vector<std::string> kEnvironment = {
 std::vector<Subject> MakeSubjects(const std::vector<std::string>& ours_argv) {
   // The peers' boxes are 60 wide, so that every line typed here fits.
   return {
-      {"ours", ours_argv, [] { return std::make_unique<OurField>(); }},
+      {"ours", ours_argv, [] { return std::make_unique<OurField>(); }, "\t"},
       {"whiptail",
        {"whiptail", "--inputbox", "Enter Data:", "8", "60", kInitialValue},
-       [] { return std::make_unique<PeerLine>("<Cancel>", '_'); }},
+       [] { return std::make_unique<PeerLine>("<Cancel>", '_'); },
+       "\x1b"},
       {"dialog",
        {"dialog", "--inputbox", "Enter Data:", "8", "60", kInitialValue},
-       [] { return std::make_unique<PeerLine>("<Cancel>", ' '); }},
+       [] { return std::make_unique<PeerLine>("<Cancel>", ' '); },
+       "\x1b"},
   };
 }
 
@@ -322,15 +334,6 @@ WaitOutcome TypeAndWait(PtyTerminal& term, std::string_view keys, const View& wa
   return PumpUntil(term, [&] { return Shows(term, want); }, start, before, timeout_ms);
 }
 
-// Pumps (and so drains the program's output) for the given time.
-void PumpFor(PtyTerminal& term, std::chrono::milliseconds span) {
-  const Clock::time_point end = Clock::now() + span;
-  while (Clock::now() < end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (!term.Pump(static_cast<int>(std::max<long>(1, std::min<long>(50, left.count()))))) return;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // /proc
 
@@ -352,6 +355,16 @@ std::optional<long long> CpuTicks(pid_t pid) {
     if (number == 15) stime = std::stoll(field);
   }
   return utime + stime;
+}
+
+// Nanoseconds the process has run on a CPU (the first field of
+// /proc/PID/schedstat), or nothing when it is gone or the kernel keeps no
+// such count. Finer than the clock ticks of /proc/PID/stat.
+std::optional<double> RunNanoseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  if (!(in >> nanoseconds)) return std::nullopt;
+  return nanoseconds;
 }
 
 // VmHWM in KiB, or nothing when the process is gone.
@@ -409,6 +422,7 @@ struct Figures {
   std::optional<double> bytes_max;
   std::optional<double> latency_median_ms;
   std::optional<double> latency_p99_ms;
+  std::optional<double> cpu_per_key_us;
   std::optional<double> paste_ms;
   std::optional<double> idle_cpu_s;
   std::optional<double> startup_ms;
@@ -429,10 +443,15 @@ void Progress(const std::string& subject, const std::string& what) {
   std::fprintf(stderr, "[%s] %s\n", subject.c_str(), what.c_str());
 }
 
-// A running program, its terminal and the model of its edit line.
+// A running program, its terminal and the model of its edit line. A session
+// whose program misbehaved is broken: it takes no further part.
 class Session {
  public:
-  Session(const Subject& subject, Figures& figures) : subject_(subject), figures_(figures), model_(subject.make_model()) {}
+  Session(const Subject& subject, Figures& figures)
+      : subject_(subject), figures_(figures), model_(subject.make_model()) {}
+
+  const std::string& name() const { return subject_.name; }
+  bool broken() const { return broken_; }
 
   // Starts the program; true once its first frame is complete. The time from
   // the start to that frame goes to *startup_ms.
@@ -455,21 +474,23 @@ class Session {
     return true;
   }
 
-  // CPU seconds used over `seconds` of waiting in the field.
-  void MeasureIdle(int seconds) {
-    const std::optional<long long> before = CpuTicks(term_.pid());
-    PumpFor(term_, std::chrono::milliseconds(1000 * seconds));
-    const std::optional<long long> after = CpuTicks(term_.pid());
-    if (!before || !after) return Problem("the process went away while idle");
-    figures_.idle_cpu_s = static_cast<double>(*after - *before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  // Reads whatever output is there, without waiting.
+  void Drain() { term_.Pump(0); }
+
+  // Idle CPU: BeginIdle, then (after waiting and draining) EndIdle.
+  void BeginIdle() { idle_start_ = CpuTicks(term_.pid()); }
+  void EndIdle() {
+    const std::optional<long long> end = CpuTicks(term_.pid());
+    if (!idle_start_ || !end) return Problem("the process went away while idle");
+    figures_.idle_cpu_s = static_cast<double>(*end - *idle_start_) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
   // Bytes written for each of `count` digits typed one at a time.
   void MeasureBytesPerKey(int count) {
     std::vector<double> bytes;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !broken_; ++i) {
       const size_t offset = term_.BytesReceived();
-      const std::optional<WaitOutcome> key = Type(Digit(i), i);
+      const std::optional<WaitOutcome> key = Type(Digit(i));
       if (!key) return;
       bytes.push_back(static_cast<double>(key->bytes));
       figures_.key_outputs.push_back(term_.RawOutputSince(offset));
@@ -478,49 +499,70 @@ class Session {
     figures_.bytes_max = *std::max_element(bytes.begin(), bytes.end());
   }
 
-  // Key-to-screen times over `count` keys: digit, Backspace, digit, ...
-  void MeasureLatency(int count) {
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-      const std::string key = i % 2 == 0 ? Digit(i / 2) : std::string(1, kBackspaceKey);
-      const std::optional<WaitOutcome> outcome = Type(key, i);
-      if (!outcome) return;
-      times.push_back(outcome->shown_ms);
-    }
-    figures_.latency_median_ms = Median(times);
-    figures_.latency_p99_ms = Quantile(times, 0.99);
+  // Key number `index` of the latency run (digit, Backspace, digit, ...).
+  void LatencyKey(int index) {
+    if (index == 0) latency_cpu_start_ = RunNanoseconds(term_.pid());
+    const std::string key = index % 2 == 0 ? Digit(index / 2) : std::string(1, kBackspaceKey);
+    const std::optional<WaitOutcome> outcome = Type(key);
+    if (outcome) latencies_.push_back(outcome->shown_ms);
   }
 
-  // `count` keys written at once: digit/Backspace pairs, then ten digits
-  // 9 to 0, whose last state the screen shows only when all are handled.
-  void MeasurePaste(int count) {
+  void FinishLatency() {
+    if (broken_ || latencies_.empty()) return;
+    figures_.latency_median_ms = Median(latencies_);
+    figures_.latency_p99_ms = Quantile(latencies_, 0.99);
+    const std::optional<double> end = RunNanoseconds(term_.pid());
+    if (latency_cpu_start_ && end) {
+      figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latencies_.size());
+    }
+  }
+
+  // Paste number `round`: `count` keys written at once. Ten Backspaces take
+  // the previous paste's tail away again (so that every line stays short),
+  // digit/Backspace pairs follow, and a tail of ten digits, counting down
+  // from a start that differs from round to round, leaves a state that the
+  // screen shows only when all keys are handled.
+  void Paste(int round, int count) {
+    if (broken_) return;
     constexpr int kTail = 10;
-    std::string keys;
-    for (int i = 0; i < count - kTail; ++i) keys += i % 2 == 0 ? Digit(i / 2) : std::string(1, kBackspaceKey);
-    for (int i = kTail - 1; i >= 0; --i) keys += Digit(i);
+    std::string keys(kTail, kBackspaceKey);
+    for (int i = 0; i < count - 2 * kTail; ++i) keys += i % 2 == 0 ? Digit(i / 2) : std::string(1, kBackspaceKey);
+    for (int i = kTail - 1; i >= 0; --i) keys += Digit(i + round);
     const std::unique_ptr<LineModel> before = model_->Clone();
     for (const char key : keys) model_->Apply(key);
     const View end = model_->Expected();
     if (SeenBefore(*before, keys, end)) Problem("the paste's last state is not unique: its time is unsure");
     const WaitOutcome outcome = TypeAndWait(term_, keys, end, kPasteTimeoutMs);
-    if (!outcome.shown) return Problem("the paste's end did not show within the time limit; screen:\n" + term_.ScreenText());
-    figures_.paste_ms = outcome.shown_ms;
+    if (!outcome.shown) {
+      return Break("the paste's end did not show within the time limit; screen:\n" + term_.ScreenText());
+    }
+    pastes_.push_back(outcome.shown_ms);
   }
 
-  void MeasurePeakMemory() {
+  void FinishPaste() {
+    if (!broken_ && !pastes_.empty()) figures_.paste_ms = Median(pastes_);
+  }
+
+  // Reads VmHWM, then ends the program with its quit key (so that a profiler
+  // it runs under writes its data); the terminal's destructor kills it if it
+  // has not ended in time.
+  void Finish() {
+    if (broken_) return;
     figures_.peak_kib = PeakResidentKib(term_.pid());
-    if (!figures_.peak_kib) Problem("no VmHWM: the process went away");
+    if (!figures_.peak_kib) return Problem("no VmHWM: the process went away");
+    term_.Send(subject_.quit_key);
+    if (term_.WaitExit(kQuitTimeoutMs) == PtyTerminal::kTimedOut) Problem("did not end on its quit key");
   }
 
  private:
-  // Types one key; nothing when the measurement has to stop.
-  std::optional<WaitOutcome> Type(const std::string& key, int index) {
+  // Types one key; nothing (and the session broken) when the screen does not
+  // show what the model expects, since the model is out of step from then on.
+  std::optional<WaitOutcome> Type(const std::string& key) {
+    if (broken_) return std::nullopt;
     model_->Apply(key[0]);
     const WaitOutcome outcome = TypeAndWait(term_, key, model_->Expected(), kKeyTimeoutMs);
     if (outcome.shown) return outcome;
-    Problem("key " + std::to_string(index) + " (" + Escaped(key) + ") not shown as expected; screen:\n" +
-            term_.ScreenText());
-    // The model may be out of step from here on.
+    Break("key " + Escaped(key) + " not shown as expected; screen:\n" + term_.ScreenText());
     return std::nullopt;
   }
 
@@ -540,10 +582,20 @@ class Session {
     figures_.problems.push_back(what);
   }
 
+  void Break(const std::string& what) {
+    Problem(what);
+    broken_ = true;
+  }
+
   const Subject& subject_;
   Figures& figures_;
   std::unique_ptr<LineModel> model_;
   PtyTerminal term_{25, 80};
+  bool broken_ = false;
+  std::optional<long long> idle_start_;
+  std::optional<double> latency_cpu_start_;
+  std::vector<double> latencies_;
+  std::vector<double> pastes_;
 };
 
 bool Executable(const std::string& program) {
@@ -557,24 +609,48 @@ bool Executable(const std::string& program) {
   return false;
 }
 
-// The main session: idle, typing, latency, paste, then the memory peak.
-void RunSession(const Subject& subject, const Workload& work, Figures& figures) {
-  Session session(subject, figures);
-  Progress(subject.name, "starting");
-  if (!session.Start(nullptr)) return;
-  Progress(subject.name, "idle for " + std::to_string(work.idle_seconds) + " s");
-  session.MeasureIdle(work.idle_seconds);
-  Progress(subject.name, "typing " + std::to_string(work.typed_digits) + " digits");
-  session.MeasureBytesPerKey(work.typed_digits);
-  Progress(subject.name, "latency over " + std::to_string(work.latency_keys) + " keys");
-  session.MeasureLatency(work.latency_keys);
-  Progress(subject.name, "paste of " + std::to_string(work.paste_keys) + " keys");
-  session.MeasurePaste(work.paste_keys);
-  session.MeasurePeakMemory();
+using Sessions = std::vector<std::unique_ptr<Session>>;
+
+// All programs wait in their fields at the same time; each one's CPU time
+// over the span is its own.
+void MeasureIdle(Sessions& sessions, int seconds) {
+  for (auto& session : sessions) session->BeginIdle();
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    for (auto& session : sessions) session->Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (auto& session : sessions) session->EndIdle();
 }
 
-// Start-up times, the programs' starts interleaved round by round so that a
-// slow moment of the machine falls on all of them alike.
+// The main run. The programs run side by side, each on its own terminal;
+// the timed work is interleaved key by key (latency) and paste by paste, so
+// that a busy moment of the machine falls on all of them alike.
+void RunSessions(const std::vector<Subject>& subjects, const Workload& work, std::vector<Figures>& figures) {
+  Sessions sessions;
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    auto session = std::make_unique<Session>(subjects[i], figures[i]);
+    Progress(subjects[i].name, "starting");
+    if (session->Start(nullptr)) sessions.push_back(std::move(session));
+  }
+  Progress("all", "idle for " + std::to_string(work.idle_seconds) + " s");
+  MeasureIdle(sessions, work.idle_seconds);
+  Progress("all", "typing " + std::to_string(work.typed_digits) + " digits");
+  for (auto& session : sessions) session->MeasureBytesPerKey(work.typed_digits);
+  Progress("all", "latency over " + std::to_string(work.latency_keys) + " keys");
+  for (int key = 0; key < work.latency_keys; ++key) {
+    for (auto& session : sessions) session->LatencyKey(key);
+  }
+  for (auto& session : sessions) session->FinishLatency();
+  Progress("all", std::to_string(work.pastes) + " pastes of " + std::to_string(work.paste_keys) + " keys");
+  for (int round = 0; round < work.pastes; ++round) {
+    for (auto& session : sessions) session->Paste(round, work.paste_keys);
+  }
+  for (auto& session : sessions) session->FinishPaste();
+  for (auto& session : sessions) session->Finish();
+}
+
+// Start-up times, the programs' starts interleaved round by round.
 void RunStartups(const std::vector<Subject>& subjects, int rounds, std::vector<Figures>& figures) {
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < subjects.size(); ++i) {
@@ -611,9 +687,10 @@ const RowSpec kRows[] = {
     {"Bytes per typed key, max", &Figures::bytes_max, 0, Target::kNone, ""},
     {"Key-to-screen latency, median (ms)", &Figures::latency_median_ms, 3, Target::kAtMostBestPeer, "≤ best peer"},
     {"Key-to-screen latency, p99 (ms)", &Figures::latency_p99_ms, 3, Target::kAtMostBestPeer, "≤ best peer"},
-    {"Paste of 10,000 keys (ms)", &Figures::paste_ms, 1, Target::kAtMostBestPeer, "≤ best peer"},
+    {"CPU time per key in the latency run (µs)", &Figures::cpu_per_key_us, 1, Target::kNone, ""},
+    {"Paste of 10,000 keys, median of 3 (ms)", &Figures::paste_ms, 1, Target::kAtMostBestPeer, "≤ best peer"},
     {"Idle CPU over 5 s (s)", &Figures::idle_cpu_s, 2, Target::kZero, "0.00"},
-    {"Start-up to first frame (ms)", &Figures::startup_ms, 2, Target::kAtMostBestPeer, "≤ best peer"},
+    {"Start-up to first frame, median of 7 (ms)", &Figures::startup_ms, 2, Target::kAtMostBestPeer, "≤ best peer"},
     {"Peak resident memory (KiB)", &Figures::peak_kib, 0, Target::kAtMostBestPeer, "≤ best peer"},
 };
 
@@ -691,9 +768,9 @@ void PrintTable(const std::vector<Subject>& subjects, const std::vector<Figures>
                 Format(figures[2].*row.field, row.decimals).c_str(), Ratio(ours, best).c_str(), row.target_text,
                 Met(row, ours, best).c_str());
   }
-  if (work.paste_keys != 10000 || work.latency_keys != 1000) {
-    std::printf("\nA trial run (--quick): %d latency keys, a paste of %d keys, %d s idle, %d starts.\n",
-                work.latency_keys, work.paste_keys, work.idle_seconds, work.starts);
+  if (work.paste_keys != Workload{}.paste_keys || work.latency_keys != Workload{}.latency_keys) {
+    std::printf("\nA trial run (--quick): %d latency keys, %d paste(s) of %d keys, %d s idle, %d start(s).\n",
+                work.latency_keys, work.pastes, work.paste_keys, work.idle_seconds, work.starts);
   }
   for (size_t i = 0; i < subjects.size(); ++i) {
     if (!figures[i].problems.empty()) {
@@ -755,7 +832,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--show-bytes") {
       options.show_bytes = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 100, 1000, 1, 1};
+      options.work = Workload{20, 100, 1000, 1, 1, 1};
     } else {
       Usage();
     }
@@ -790,7 +867,7 @@ int Main(int argc, char** argv) {
   std::vector<Figures> measured(chosen.size());
   Progress("all", "start-up, " + std::to_string(options.work.starts) + " rounds");
   RunStartups(chosen, options.work.starts, measured);
-  for (size_t i = 0; i < chosen.size(); ++i) RunSession(chosen[i], options.work, measured[i]);
+  RunSessions(chosen, options.work, measured);
   for (size_t i = 0; i < chosen.size(); ++i) figures[index[i]] = std::move(measured[i]);
   PrintTable(all, figures, options.work);
   if (options.show_bytes) PrintKeyOutputs(all, figures);
