@@ -1,0 +1,243 @@
+// Bad input on the terminal, end to end: random bytes and escape sequences
+// typed into every case of the demonstration, and fields the demonstration
+// has no case for (control bytes and 255s in the value, a value longer than
+// its format, formats as wide as the screen and of 32,767 characters) run by
+// field_probe. Everything is read through libvterm, as a user would see it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory_console.h"
+#include "editor/field_editor.h"
+#include "format/alphabet.h"
+#include "format/transforms.h"
+#include "testing/pty_terminal.h"
+#include "tests/field_probe.h"
+#include "tests/terminal_checks.h"
+
+namespace fmtinput {
+namespace {
+
+const char* const kDemo = FI_DEMO_PATH;
+const char* const kProbe = FI_PROBE_PATH;
+
+const char* const kDemoFormats[] = {
+    "(999)-(99)-(9999) SS number", "before 999 integer",          "999.99 ",
+    "(Y/N):*",                     "999-9999  seven digit phone", "Phone:(999) 999-9999",
+    "(999) 999-9999",              "19/39/99",                    "ACC NO:@99-9999",
+    "@@@@@@@@@@@@@@@",             "Press TAB key to Continue (enter to exit):~"};
+
+// The demo's field: "Enter Data: " at row 11, column 8 leaves it at column 20.
+constexpr int kFieldRow = 11;
+constexpr int kFieldColumn = 20;
+
+// A row from `column` on, trailing blanks cut.
+std::string Row(const PtyTerminal& term, int row, int column = 1) {
+  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+bool DemoFieldOpen(const PtyTerminal& term, std::string_view format) {
+  return Row(term, 8, 8) == "Current format$ = \"" + std::string(format) + "\"" && Row(term, 13).empty() &&
+         term.CursorVisible();
+}
+
+std::string WithoutSpaces(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// Each case in turn gets a few hundred random keys; the program must go on,
+// the field keep its format and colours, the rest of the screen stay as it
+// was, and Enter must then report what the field shows.
+TEST(BadInputOnTheDemo, RandomTypingLeavesEveryCaseIntact) {
+  PtyTerminal term;
+  term.Spawn({kDemo});
+  for (int number = 1; number <= 11; ++number) {
+    SCOPED_TRACE("case " + std::to_string(number));
+    const std::string_view format = kDemoFormats[number - 1];
+    const int field_end = kFieldColumn + static_cast<int>(format.size()) - 1;
+    ASSERT_TRUE(term.WaitFor([&] { return DemoFieldOpen(term, format); })) << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    std::vector<std::string> rows_before;
+    for (int row = 1; row <= 25; ++row) rows_before.push_back(RowCells(term, row));
+    const std::string beside_field = RowCells(term, kFieldRow, 1, kFieldColumn - 1) +
+                                     RowCells(term, kFieldRow, field_end + 1, 80);
+
+    term.Send(RandomTyping(static_cast<uint32_t>(1000 + number), 300));
+    ASSERT_TRUE(term.WaitForQuiet(300, 30000));
+    ASSERT_FALSE(term.Exited()) << term.ScreenText();
+    for (int row = 1; row <= 25; ++row) {
+      if (row != kFieldRow) {
+        EXPECT_EQ(RowCells(term, row), rows_before[static_cast<size_t>(row - 1)]) << "row " << row;
+      }
+    }
+    EXPECT_EQ(RowCells(term, kFieldRow, 1, kFieldColumn - 1) + RowCells(term, kFieldRow, field_end + 1, 80),
+              beside_field);
+    EXPECT_EQ(FieldFault(term, format, kFieldRow, kFieldColumn), "") << term.ScreenText();
+    EXPECT_EQ(term.ScrolledLines(), 0);
+    EXPECT_FALSE(term.AltScreen());
+
+    // Enter reports the field's data. A decimal field may hold vacated
+    // cells, which show blank: there only the characters are compared.
+    const std::string shown = FieldTextShown(term, format, kFieldRow, kFieldColumn);
+    term.Send("\r");
+    ASSERT_TRUE(term.WaitForText(25, "Look for 5 seconds")) << term.ScreenText();
+    const std::string returned = Row(term, 14, 28);
+    if (IsDecimalFormat(format)) {
+      EXPECT_EQ(WithoutSpaces(returned), WithoutSpaces(FieldResult(shown, format)));
+    } else {
+      EXPECT_EQ(returned, FieldResult(shown, format)) << "field " << shown;
+      EXPECT_EQ(Row(term, 13), "       Length of string:  " + std::to_string(returned.size()));
+    }
+    // A key during the pause ends it and reaches the next field; after case
+    // 11, Tab ends case 1 and the program.
+    term.Send(number < 11 ? "\x1b[D" : "\t");
+  }
+  EXPECT_EQ(term.WaitExit(), 0) << term.ScreenText();
+}
+
+// One key as the terminal sends it and as the editor reads it.
+struct Key {
+  std::string bytes;
+  std::string key;
+};
+
+Key Typed(char ch) { return {std::string(1, ch), std::string(1, ch)}; }
+const Key kEndKey{"\x1b[F", ExtendedKey(scan::kEnd)};
+const Key kHomeKey{"\x1b[H", ExtendedKey(scan::kHome)};
+const Key kLeftKey{"\x1b[D", ExtendedKey(scan::kLeft)};
+const Key kRightKey{"\x1b[C", ExtendedKey(scan::kRight)};
+const Key kInsKey{"\x1b[2~", ExtendedKey(scan::kIns)};
+const Key kDelKey{"\x1b[3~", ExtendedKey(scan::kDel)};
+
+struct ProbeRun {
+  const char* what;
+  ProbeCase probe;
+  std::vector<Key> keys;  // typed before Enter
+};
+
+std::string Repeat(std::string_view pattern, size_t length) {
+  std::string text;
+  while (text.size() < length) text += pattern;
+  text.resize(length);
+  return text;
+}
+
+const std::vector<ProbeRun>& ProbeRuns() {
+  static const std::vector<ProbeRun> kRuns = {
+      {"control bytes in the value are glyphs",
+       {std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22), std::string(24, '&'), 12, 10},
+       {kEndKey, kDelKey}},
+      {"a value of 255s", {std::string(12, '\xff'), std::string(12, '&'), 12, 30}, {Typed('a'), Typed('b')}},
+      {"a value of 255s in a decimal format", {std::string(6, '\xff'), "999.99", 12, 30}, {kRightKey, Typed('4')}},
+      {"a value longer than the format",
+       {"5550123456" + std::string(200, '7') + "\x1b[2J", "(999) 999-9999", 12, 20},
+       {Typed('9'), kEndKey, Typed('1')}},
+      {"a format as wide as the screen, on the last row",
+       {Repeat("0123456789", 70), Repeat("(999) 999-9999 ", 80), 25, 1},
+       {kEndKey, Typed('5'), kHomeKey, kInsKey, Typed('1')}},
+      {"80 placeholders on the last row, typed up to column 80",
+       {std::string(80, 'x'), std::string(80, '&'), 25, 1},
+       {kEndKey, Typed('y'), kRightKey, Typed('z'), kInsKey, kHomeKey, Typed('w')}},
+      {"a format of 32,767 characters",
+       {"12345", Repeat("99999-", 32767), 12, 1},
+       {kEndKey, Typed('7'), kLeftKey, Typed('8'), kHomeKey, kDelKey}},
+      {"a format longer than 32,767 characters is cut", {"42", std::string(40000, '9'), 12, 1}, {kEndKey, Typed('3')}},
+  };
+  return kRuns;
+}
+
+void SpawnProbe(PtyTerminal& term, const ProbeCase& probe) {
+  term.Spawn({kProbe, EscapeBytes(probe.value), EscapeBytes(probe.format), std::to_string(probe.row),
+              std::to_string(probe.column)});
+}
+
+// The row the cursor is handed back on: below the last row with something
+// shown, the last row itself (after a scroll) when that is row 25.
+int HandBackRow(const Screen& screen) {
+  int last = 0;
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    for (int16_t col = 1; col <= Screen::kColumns; ++col) {
+      const Cell& cell = screen.At(row, col);
+      if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF) || cell.bg != 0) last = row;
+    }
+  }
+  return std::min(last + 1, 25);
+}
+
+// The terminal shows exactly what the in-memory console shows for the same
+// call and keys: when the field opens, and after Enter with the report.
+TEST(BadInputOnAField, TheTerminalShowsWhatTheModelShows) {
+  for (const ProbeRun& run : ProbeRuns()) {
+    SCOPED_TRACE(run.what);
+    MemoryConsole model;
+    Screen opened;
+    model.OnKeyRead([&opened](const MemoryConsole& console) {
+      if (console.keys_read() == 0) opened = console.screen();
+    });
+    for (const Key& key : run.keys) model.PushKey(key.key);
+    model.PushKey("\r");
+    RunFieldProbe(model, run.probe);
+
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    SpawnProbe(term, run.probe);
+    ASSERT_TRUE(term.WaitFor([&] { return ScreenDifference(term, opened).empty(); }, 20000))
+        << ScreenDifference(term, opened) << term.ScreenText();
+    for (const Key& key : run.keys) term.Send(key.bytes);
+    term.Send("\r");
+    ASSERT_TRUE(term.WaitFor([&] { return ScreenDifference(term, model.screen()).empty(); }, 20000))
+        << ScreenDifference(term, model.screen()) << term.ScreenText();
+    EXPECT_EQ(term.Bells(), model.bells());
+    EXPECT_EQ(term.ScrolledLines(), 0);
+    term.Send(" ");
+    EXPECT_EQ(term.WaitExit(20000), 0);
+    ExpectHandedBack(term, before, HandBackRow(model.screen()));
+  }
+}
+
+// Random typing into the same fields: the program goes on, the field keeps
+// its format, colours and width, and nothing else on the screen changes.
+TEST(BadInputOnAField, RandomTypingKeepsTheField) {
+  uint32_t seed = 2000;
+  for (const ProbeRun& run : ProbeRuns()) {
+    SCOPED_TRACE(run.what);
+    const ProbeCase& probe = run.probe;
+    const std::string_view format = FieldFormat(probe.format);
+    const int field_end = std::min<int>(probe.column + static_cast<int>(format.size()) - 1, 80);
+    PtyTerminal term;
+    SpawnProbe(term, probe);
+    ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == probe.row; }, 20000))
+        << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    std::vector<std::string> rows_before;
+    for (int row = 1; row <= 25; ++row) rows_before.push_back(RowCells(term, row));
+    const std::string beside_field =
+        RowCells(term, probe.row, 1, probe.column - 1) + RowCells(term, probe.row, field_end + 1, 80);
+
+    term.Send(RandomTyping(++seed, 300));
+    ASSERT_TRUE(term.WaitForQuiet(300, 60000));
+    ASSERT_FALSE(term.Exited()) << term.ScreenText();
+    for (int row = 1; row <= 25; ++row) {
+      if (row != probe.row) {
+        EXPECT_EQ(RowCells(term, row), rows_before[static_cast<size_t>(row - 1)]) << "row " << row;
+      }
+    }
+    EXPECT_EQ(RowCells(term, probe.row, 1, probe.column - 1) + RowCells(term, probe.row, field_end + 1, 80),
+              beside_field);
+    EXPECT_EQ(FieldFault(term, format, probe.row, probe.column), "") << term.ScreenText();
+    EXPECT_EQ(term.ScrolledLines(), 0);
+
+    term.Send("\r");
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("exit 5 length") != std::string::npos; }, 20000))
+        << term.ScreenText();
+    term.Send(" ");
+    EXPECT_EQ(term.WaitExit(20000), 0);
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput

@@ -1,0 +1,44 @@
+// field_probe VALUE FORMAT ROW COLUMN: see field_probe.h.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "console/terminal_console.h"
+#include "tests/field_probe.h"
+
+namespace {
+
+std::optional<int16_t> Number(const char* text, int low, int high) {
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || number < low || number > high) return std::nullopt;
+  return static_cast<int16_t>(number);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace fmtinput;
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: field_probe VALUE FORMAT ROW COLUMN\n");
+    return 2;
+  }
+  const auto value = UnescapeBytes(argv[1]);
+  const auto format = UnescapeBytes(argv[2]);
+  const auto row = Number(argv[3], 1, Screen::kRows);
+  const auto column = Number(argv[4], 1, Screen::kColumns);
+  if (!value || !format || !row || !column) {
+    std::fprintf(stderr, "field_probe: bad argument\n");
+    return 2;
+  }
+  try {
+    TerminalConsole console;
+    RunFieldProbe(console, ProbeCase{*value, *format, *row, *column});
+    console.WaitKey();  // the report stays up until one more key
+    console.EndProgram();
+  } catch (const TerminalError& error) {
+    std::fprintf(stderr, "field_probe: %s\n", error.what());
+    return 1;
+  }
+}

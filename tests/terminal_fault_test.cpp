@@ -1,0 +1,166 @@
+// Terminal faults on the demonstration, end to end: the terminal closed,
+// SIGTERM, SIGHUP and Ctrl+C, each in a field and in the pause; Ctrl+Z or
+// SIGTSTP and then SIGCONT; a resize to 40x10 and back in a field. Where the
+// terminal still exists it must be handed back as it was found (modes,
+// colours, cursor); the program must never spin, ending promptly or using
+// next to no CPU while it waits; and after SIGCONT or the resize the screen
+// must be redrawn exactly as it was.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "tests/terminal_checks.h"
+
+namespace fmtinput {
+namespace {
+
+const char* const kDemo = FI_DEMO_PATH;
+
+// Idle is next to nothing; a spinning wait takes a whole core (100). The
+// bound is loose so that a busy machine does not matter.
+constexpr long kIdlePercent = 20;
+
+enum class Phase { kField, kPause };
+
+const char* PhaseName(Phase phase) { return phase == Phase::kField ? "in a field" : "in the pause"; }
+
+// A row from `column` on, trailing blanks cut.
+std::string Row(const PtyTerminal& term, int row, int column = 1) {
+  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+bool CaseOpen(const PtyTerminal& term, const char* format) {
+  return Row(term, 8, 8) == std::string("Current format$ = \"") + format + "\"" && Row(term, 13).empty() &&
+         term.CursorVisible();
+}
+
+constexpr const char* kCase1Format = "(999)-(99)-(9999) SS number";
+constexpr const char* kCase2Format = "before 999 integer";
+
+// The demo on an 80x25 pty, brought to case 1's open field or to the pause
+// after Enter in it.
+class DemoRun {
+ public:
+  DemoRun() : before(term.SlaveTermios()) { term.Spawn({kDemo}); }
+
+  void Reach(Phase phase) {
+    ASSERT_TRUE(term.WaitFor([&] { return CaseOpen(term, kCase1Format); })) << term.ScreenText();
+    if (phase == Phase::kPause) {
+      term.Send("\r");
+      ASSERT_TRUE(term.WaitForText(25, "Look for 5 seconds")) << term.ScreenText();
+    }
+    ASSERT_TRUE(term.WaitForQuiet(100));
+  }
+
+  void ExpectIdle(const char* when) {
+    EXPECT_LE(CpuPercentOverASecond(term), kIdlePercent) << "CPU used " << when;
+  }
+
+  PtyTerminal term;
+  termios before;  // the pty's modes before the demo started
+};
+
+// The row the cursor is handed back on: below the last row with text; in the
+// pause that is row 25, so the terminal scrolls one line and it stays on 25.
+int HandBackRow(Phase phase) { return phase == Phase::kField ? 12 : 25; }
+
+TEST(TerminalFaultsOnTheDemo, EndingFaults) {
+  struct Case {
+    const char* what;
+    void (*fault)(PtyTerminal&);
+    int status;
+    bool terminal_stays;
+  };
+  static const Case kCases[] = {
+      {"terminal closed", [](PtyTerminal& t) { t.CloseMaster(); }, -SIGHUP, false},
+      {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM, true},
+      {"SIGHUP, the terminal staying", [](PtyTerminal& t) { t.Signal(SIGHUP); }, -SIGHUP, true},
+      {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT, true},
+  };
+  for (const Phase phase : {Phase::kField, Phase::kPause}) {
+    for (const Case& test : kCases) {
+      SCOPED_TRACE(std::string(test.what) + " " + PhaseName(phase));
+      DemoRun run;
+      run.Reach(phase);
+      run.ExpectIdle("while waiting");
+      test.fault(run.term);
+      // Promptly: a program that spins or waits on a dead terminal would
+      // run into this generous limit.
+      EXPECT_EQ(run.term.WaitExit(10000), test.status) << run.term.ScreenText();
+      if (test.terminal_stays) ExpectHandedBack(run.term, run.before, HandBackRow(phase));
+    }
+  }
+}
+
+TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
+  enum class Fault { kCtrlZ, kSigtstp, kResize };
+  struct Case {
+    const char* what;
+    Phase phase;
+    Fault fault;
+  };
+  static constexpr Case kCases[] = {
+      {"Ctrl+Z, then SIGCONT, in a field", Phase::kField, Fault::kCtrlZ},
+      {"SIGTSTP, then SIGCONT, in a field", Phase::kField, Fault::kSigtstp},
+      {"Ctrl+Z, then SIGCONT, in the pause", Phase::kPause, Fault::kCtrlZ},
+      {"resize to 40x10 and back in a field", Phase::kField, Fault::kResize},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    DemoRun run;
+    PtyTerminal& term = run.term;
+    run.Reach(test.phase);
+    const std::string shown = Snapshot(term);
+    // In the pause the checks below must fit in its five seconds, so the
+    // idle check is left to the field.
+    if (test.phase == Phase::kField) run.ExpectIdle("in the field");
+
+    if (test.fault == Fault::kResize) {
+      term.Resize(10, 40);
+      ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 columns") != std::string::npos; }))
+          << term.ScreenText();
+      run.ExpectIdle("while the terminal is too small");
+      term.Resize(25, 80);
+    } else {
+      if (test.fault == Fault::kCtrlZ) {
+        term.Send("\x1a");
+      } else {
+        term.Signal(SIGTSTP);
+      }
+      ASSERT_TRUE(term.WaitStopped());
+      ASSERT_TRUE(term.WaitForQuiet());
+      // Stopped, the terminal is the shell's again.
+      const termios stopped = term.SlaveTermios();
+      EXPECT_EQ(stopped.c_lflag, run.before.c_lflag);
+      EXPECT_EQ(stopped.c_iflag, run.before.c_iflag);
+      EXPECT_TRUE(term.CursorVisible());
+      EXPECT_EQ(term.CursorShape(), 1);
+      term.Display("\r\n[1]+  Stopped\r\n$ fg");
+      EXPECT_EQ(term.Cell(term.CursorRow(), 1).bg_index, PtyTerminal::kDefaultColour) << "colours reset";
+      term.Signal(SIGCONT);
+    }
+    ASSERT_TRUE(term.WaitFor([&] { return Snapshot(term) == shown; })) << term.ScreenText();
+    EXPECT_EQ(term.SlaveTermios().c_lflag & (ICANON | ECHO), 0u) << "raw mode again";
+
+    if (test.phase == Phase::kField) {
+      run.ExpectIdle("after the fault");
+      // The field still edits: '9' over the first digit.
+      term.Send("9");
+      ASSERT_TRUE(term.WaitFor([&] { return Row(term, 11, 20) == "(923)-(45)-(6789) SS number"; }))
+          << term.ScreenText();
+    } else {
+      // The pause runs out and the next case opens.
+      ASSERT_TRUE(term.WaitFor([&] { return CaseOpen(term, kCase2Format); }, 10000)) << term.ScreenText();
+    }
+    term.Send("\t");
+    EXPECT_EQ(term.WaitExit(), 0);
+    ExpectHandedBack(term, run.before, 18);  // below the report's last row, 17
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput
