@@ -10,7 +10,8 @@
 //                   that every line stays short and every key changes the
 //                   screen): from writing the key to the moment the screen
 //                   shows its effect, cursor included: median and 99th
-//                   percentile;
+//                   percentile, each the median over three such runs (the
+//                   top 1% of a single run is mostly the machine's noise);
 //   paste           10,000 keys written at once (ten Backspaces, the same
 //                   pairs, then a tail of ten digits that leaves a state seen
 //                   nowhere before):
@@ -69,6 +70,9 @@ using Millis = std::chrono::duration<double, std::milli>;
 constexpr char kBackspaceKey = 0x7f;
 // Output quiet for this long counts as settled: the key's output is complete.
 constexpr int kSettleMs = 25;
+// Between latency keys, where only the screen's state (checked as well)
+// matters, a shorter quiet time keeps the three runs of 1,000 keys short.
+constexpr int kLatencySettleMs = 10;
 constexpr int kKeyTimeoutMs = 3000;
 constexpr int kFrameTimeoutMs = 10000;
 constexpr int kPasteTimeoutMs = 30000;
@@ -83,6 +87,7 @@ const std::string kInitialValue = "123456789";
 struct Workload {
   int typed_digits = 20;
   int latency_keys = 1000;
+  int latency_runs = 3;
   int paste_keys = 10000;
   int pastes = 3;
   int idle_seconds = 5;
@@ -295,13 +300,13 @@ struct WaitOutcome {
   size_t bytes = 0;      // output from the start of the wait until settled
 };
 
-// Pumps until pred() holds and the output has been quiet for kSettleMs, or
+// Pumps until pred() holds and the output has been quiet for settle_ms, or
 // until timeout_ms from `start`. The time is that of the read after which the
 // predicate first held: the moment the screen showed it.
 WaitOutcome PumpUntil(PtyTerminal& term, const std::function<bool()>& pred, Clock::time_point start,
-                      size_t bytes_before, int timeout_ms) {
+                      size_t bytes_before, int timeout_ms, int settle_ms = kSettleMs) {
   const Clock::time_point deadline = start + std::chrono::milliseconds(timeout_ms);
-  const auto settle = std::chrono::milliseconds(kSettleMs);
+  const auto settle = std::chrono::milliseconds(settle_ms);
   Clock::time_point last_output = start;
   std::optional<Clock::time_point> shown_at;
   for (;;) {
@@ -327,11 +332,12 @@ WaitOutcome PumpUntil(PtyTerminal& term, const std::function<bool()>& pred, Cloc
 }
 
 // Types `keys` and waits for the screen to show `want`.
-WaitOutcome TypeAndWait(PtyTerminal& term, std::string_view keys, const View& want, int timeout_ms) {
+WaitOutcome TypeAndWait(PtyTerminal& term, std::string_view keys, const View& want, int timeout_ms,
+                        int settle_ms = kSettleMs) {
   const size_t before = term.BytesReceived();
   const Clock::time_point start = Clock::now();
   term.Send(keys);
-  return PumpUntil(term, [&] { return Shows(term, want); }, start, before, timeout_ms);
+  return PumpUntil(term, [&] { return Shows(term, want); }, start, before, timeout_ms, settle_ms);
 }
 
 // ---------------------------------------------------------------------------
@@ -499,21 +505,32 @@ class Session {
     figures_.bytes_max = *std::max_element(bytes.begin(), bytes.end());
   }
 
-  // Key number `index` of the latency run (digit, Backspace, digit, ...).
+  // Key number `index` of a latency run (digit, Backspace, digit, ...).
   void LatencyKey(int index) {
-    if (index == 0) latency_cpu_start_ = RunNanoseconds(term_.pid());
+    if (!latency_started_) latency_cpu_start_ = RunNanoseconds(term_.pid());
+    latency_started_ = true;
     const std::string key = index % 2 == 0 ? Digit(index / 2) : std::string(1, kBackspaceKey);
-    const std::optional<WaitOutcome> outcome = Type(key);
+    const std::optional<WaitOutcome> outcome = Type(key, kLatencySettleMs);
     if (outcome) latencies_.push_back(outcome->shown_ms);
   }
 
-  void FinishLatency() {
+  // Ends one latency run: its median and 99th percentile are kept.
+  void FinishLatencyRun() {
     if (broken_ || latencies_.empty()) return;
-    figures_.latency_median_ms = Median(latencies_);
-    figures_.latency_p99_ms = Quantile(latencies_, 0.99);
+    run_medians_.push_back(Median(latencies_));
+    run_p99s_.push_back(Quantile(latencies_, 0.99));
+    latency_keys_ += latencies_.size();
+    latencies_.clear();
+  }
+
+  // The figures are the medians over the runs; the CPU time covers them all.
+  void FinishLatency() {
+    if (broken_ || run_medians_.empty()) return;
+    figures_.latency_median_ms = Median(run_medians_);
+    figures_.latency_p99_ms = Median(run_p99s_);
     const std::optional<double> end = RunNanoseconds(term_.pid());
     if (latency_cpu_start_ && end) {
-      figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latencies_.size());
+      figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latency_keys_);
     }
   }
 
@@ -557,10 +574,10 @@ class Session {
  private:
   // Types one key; nothing (and the session broken) when the screen does not
   // show what the model expects, since the model is out of step from then on.
-  std::optional<WaitOutcome> Type(const std::string& key) {
+  std::optional<WaitOutcome> Type(const std::string& key, int settle_ms = kSettleMs) {
     if (broken_) return std::nullopt;
     model_->Apply(key[0]);
-    const WaitOutcome outcome = TypeAndWait(term_, key, model_->Expected(), kKeyTimeoutMs);
+    const WaitOutcome outcome = TypeAndWait(term_, key, model_->Expected(), kKeyTimeoutMs, settle_ms);
     if (outcome.shown) return outcome;
     Break("key " + Escaped(key) + " not shown as expected; screen:\n" + term_.ScreenText());
     return std::nullopt;
@@ -593,8 +610,12 @@ class Session {
   PtyTerminal term_{25, 80};
   bool broken_ = false;
   std::optional<long long> idle_start_;
-  std::optional<double> latency_cpu_start_;
-  std::vector<double> latencies_;
+  bool latency_started_ = false;
+  std::optional<double> latency_cpu_start_;  // at the first latency key
+  std::vector<double> latencies_;  // of the current run
+  std::vector<double> run_medians_;
+  std::vector<double> run_p99s_;
+  size_t latency_keys_ = 0;
   std::vector<double> pastes_;
 };
 
@@ -637,9 +658,12 @@ void RunSessions(const std::vector<Subject>& subjects, const Workload& work, std
   MeasureIdle(sessions, work.idle_seconds);
   Progress("all", "typing " + std::to_string(work.typed_digits) + " digits");
   for (auto& session : sessions) session->MeasureBytesPerKey(work.typed_digits);
-  Progress("all", "latency over " + std::to_string(work.latency_keys) + " keys");
-  for (int key = 0; key < work.latency_keys; ++key) {
-    for (auto& session : sessions) session->LatencyKey(key);
+  for (int run = 0; run < work.latency_runs; ++run) {
+    Progress("all", "latency run " + std::to_string(run + 1) + " over " + std::to_string(work.latency_keys) + " keys");
+    for (int key = 0; key < work.latency_keys; ++key) {
+      for (auto& session : sessions) session->LatencyKey(key);
+    }
+    for (auto& session : sessions) session->FinishLatencyRun();
   }
   for (auto& session : sessions) session->FinishLatency();
   Progress("all", std::to_string(work.pastes) + " pastes of " + std::to_string(work.paste_keys) + " keys");
@@ -687,10 +711,10 @@ const RowSpec kRows[] = {
     {"Bytes per typed key, max", &Figures::bytes_max, 0, Target::kNone, ""},
     {"Key-to-screen latency, median (ms)", &Figures::latency_median_ms, 3, Target::kAtMostBestPeer, "≤ best peer"},
     {"Key-to-screen latency, p99 (ms)", &Figures::latency_p99_ms, 3, Target::kAtMostBestPeer, "≤ best peer"},
-    {"CPU time per key in the latency run (µs)", &Figures::cpu_per_key_us, 1, Target::kNone, ""},
-    {"Paste of 10,000 keys, median of 3 (ms)", &Figures::paste_ms, 1, Target::kAtMostBestPeer, "≤ best peer"},
-    {"Idle CPU over 5 s (s)", &Figures::idle_cpu_s, 2, Target::kZero, "0.00"},
-    {"Start-up to first frame, median of 7 (ms)", &Figures::startup_ms, 2, Target::kAtMostBestPeer, "≤ best peer"},
+    {"CPU time per latency key (µs)", &Figures::cpu_per_key_us, 1, Target::kNone, ""},
+    {"Paste (ms)", &Figures::paste_ms, 1, Target::kAtMostBestPeer, "≤ best peer"},
+    {"Idle CPU (s)", &Figures::idle_cpu_s, 2, Target::kZero, "0.00"},
+    {"Start-up to first frame (ms)", &Figures::startup_ms, 2, Target::kAtMostBestPeer, "≤ best peer"},
     {"Peak resident memory (KiB)", &Figures::peak_kib, 0, Target::kAtMostBestPeer, "≤ best peer"},
 };
 
@@ -768,10 +792,12 @@ void PrintTable(const std::vector<Subject>& subjects, const std::vector<Figures>
                 Format(figures[2].*row.field, row.decimals).c_str(), Ratio(ours, best).c_str(), row.target_text,
                 Met(row, ours, best).c_str());
   }
-  if (work.paste_keys != Workload{}.paste_keys || work.latency_keys != Workload{}.latency_keys) {
-    std::printf("\nA trial run (--quick): %d latency keys, %d paste(s) of %d keys, %d s idle, %d start(s).\n",
-                work.latency_keys, work.pastes, work.paste_keys, work.idle_seconds, work.starts);
-  }
+  std::printf(
+      "\nBytes: %d digits typed one at a time. Latency: median and p99 of each run of %d keys, the median over "
+      "%d run(s). Paste: %d keys written at once, the median of %d paste(s). Idle CPU: over %d s. Start-up: the "
+      "median of %d start(s). Peak memory: VmHWM after all of it.\n",
+      work.typed_digits, work.latency_keys, work.latency_runs, work.paste_keys, work.pastes, work.idle_seconds,
+      work.starts);
   for (size_t i = 0; i < subjects.size(); ++i) {
     if (!figures[i].problems.empty()) {
       std::printf("\n%s: %zu problem(s), first: %s\n", subjects[i].name.c_str(), figures[i].problems.size(),
@@ -832,7 +858,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--show-bytes") {
       options.show_bytes = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 100, 1000, 1, 1, 1};
+      options.work = Workload{20, 100, 1, 1000, 1, 1, 1};
     } else {
       Usage();
     }
