@@ -9,6 +9,8 @@
 //  - the screen then shows the field text in 0 on 7 from the field's place,
 //    the cursor visible on the CursorPos cell, tall in insert mode and thin
 //    in overtype mode, and nothing drawn on any other row;
+//  - Esc puts back the field as it opened; extended keys other than Del
+//    change no text;
 //  - both runs agree on every key, the field text and the result;
 //  - the result holds no VacantMark and no space at either end, ExitCode
 //    names the exit key, and the colour is 7 on 0 after the return;
@@ -101,6 +103,11 @@ std::string SomeExitKey(const Flags& flags) {
   return {};
 }
 
+// Cursor keys, Ins and extended keys without a meaning change no text.
+bool MovesOnly(const std::string& key) {
+  return key.size() == 2 && key[1] != scan::kDel;
+}
+
 void CheckFieldText(const std::string& text, std::string_view format) {
   Check(text.size() == format.size());
   for (size_t i = 0; i < format.size(); ++i) {
@@ -145,9 +152,12 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
     out.moments.push_back({text, editor.CursorPos, editor.InsertMode});
     out.exit_code = ExitCodeOf(key, flags);
     if (out.exit_code != 0) break;
+    const std::string text_before = text;
     editor.HandleEditingKey(key);
     Check(editor.CursorPos >= 1);
     CheckFieldText(text, format);
+    if (key == "\x1b") Check(text == editor.RestoreCopy && editor.CursorPos == 1);
+    if (MovesOnly(key)) Check(text == text_before);
   }
   out.field_text = text;
   out.result = FieldResult(text, format);
