@@ -40,8 +40,7 @@ constexpr uint8_t kTagQuiet = 0xF1;     // Timeout(next byte) milliseconds
 constexpr uint8_t kTagKnown = 0xF2;     // a known key sequence (next byte picks it)
 constexpr uint8_t kTagCsi = 0xF3;       // a CSI sequence built from the next bytes
 constexpr uint8_t kTagString = 0xF4;    // an OSC / DCS / APC string
-constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character
-constexpr uint8_t kTagFirstOther = 0xF6;
+constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character; F6-FF are fed as they are
 
 // Reads the fuzz input front to back; past the end it yields zeros.
 class Reader {
@@ -149,7 +148,7 @@ DecodeResult KeyResult(std::string_view key) { return {Kind::kKey, std::string(k
 void TypeKnown(Harness& harness, uint8_t pick) {
   harness.Settle();
   constexpr size_t kCount = sizeof kKnown / sizeof kKnown[0];
-  if (pick >= kCount + 3) {
+  if (pick >= kCount + 2) {
     // A lone ESC is the Esc key only once the quiet time has passed.
     Check(harness.Feed(0x1B).kind == Kind::kNeedMore);
     Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs - 1).kind == Kind::kNeedMore);
@@ -249,6 +248,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   harness.Settle();
-  static_assert(kTagFirstOther == kTagUtf8 + 1, "tags F6-FF are fed as they are");
   return 0;
 }
