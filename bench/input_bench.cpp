@@ -10,8 +10,11 @@
 //                   that every line stays short and every key changes the
 //                   screen): from writing the key to the moment the screen
 //                   shows its effect, cursor included: median and 99th
-//                   percentile, each the median over three such runs (the
-//                   top 1% of a single run is mostly the machine's noise);
+//                   percentile over three such runs together (on a busy
+//                   machine about one key in 200 is delayed by scheduling
+//                   noise, so the top 1% of a single run of 1,000 keys swings
+//                   from run to run between the keys' own times and that
+//                   noise);
 //   paste           10,000 keys written at once (ten Backspaces, the same
 //                   pairs, then a tail of ten digits that leaves a state seen
 //                   nowhere before):
@@ -514,23 +517,14 @@ class Session {
     if (outcome) latencies_.push_back(outcome->shown_ms);
   }
 
-  // Ends one latency run: its median and 99th percentile are kept.
-  void FinishLatencyRun() {
-    if (broken_ || latencies_.empty()) return;
-    run_medians_.push_back(Median(latencies_));
-    run_p99s_.push_back(Quantile(latencies_, 0.99));
-    latency_keys_ += latencies_.size();
-    latencies_.clear();
-  }
-
-  // The figures are the medians over the runs; the CPU time covers them all.
+  // The figures over the keys of all runs; the CPU time covers them all.
   void FinishLatency() {
-    if (broken_ || run_medians_.empty()) return;
-    figures_.latency_median_ms = Median(run_medians_);
-    figures_.latency_p99_ms = Median(run_p99s_);
+    if (broken_ || latencies_.empty()) return;
+    figures_.latency_median_ms = Median(latencies_);
+    figures_.latency_p99_ms = Quantile(latencies_, 0.99);
     const std::optional<double> end = RunNanoseconds(term_.pid());
     if (latency_cpu_start_ && end) {
-      figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latency_keys_);
+      figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latencies_.size());
     }
   }
 
@@ -612,10 +606,7 @@ class Session {
   std::optional<long long> idle_start_;
   bool latency_started_ = false;
   std::optional<double> latency_cpu_start_;  // at the first latency key
-  std::vector<double> latencies_;  // of the current run
-  std::vector<double> run_medians_;
-  std::vector<double> run_p99s_;
-  size_t latency_keys_ = 0;
+  std::vector<double> latencies_;
   std::vector<double> pastes_;
 };
 
@@ -663,7 +654,6 @@ void RunSessions(const std::vector<Subject>& subjects, const Workload& work, std
     for (int key = 0; key < work.latency_keys; ++key) {
       for (auto& session : sessions) session->LatencyKey(key);
     }
-    for (auto& session : sessions) session->FinishLatencyRun();
   }
   for (auto& session : sessions) session->FinishLatency();
   Progress("all", std::to_string(work.pastes) + " pastes of " + std::to_string(work.paste_keys) + " keys");
@@ -793,10 +783,10 @@ void PrintTable(const std::vector<Subject>& subjects, const std::vector<Figures>
                 Met(row, ours, best).c_str());
   }
   std::printf(
-      "\nBytes: %d digits typed one at a time. Latency: median and p99 of each run of %d keys, the median over "
-      "%d run(s). Paste: %d keys written at once, the median of %d paste(s). Idle CPU: over %d s. Start-up: the "
-      "median of %d start(s). Peak memory: VmHWM after all of it.\n",
-      work.typed_digits, work.latency_keys, work.latency_runs, work.paste_keys, work.pastes, work.idle_seconds,
+      "\nBytes: %d digits typed one at a time. Latency: median and p99 over %d run(s) of %d keys together. "
+      "Paste: %d keys written at once, the median of %d paste(s). Idle CPU: over %d s. Start-up: the median "
+      "of %d start(s). Peak memory: VmHWM after all of it.\n",
+      work.typed_digits, work.latency_runs, work.latency_keys, work.paste_keys, work.pastes, work.idle_seconds,
       work.starts);
   for (size_t i = 0; i < subjects.size(); ++i) {
     if (!figures[i].problems.empty()) {
