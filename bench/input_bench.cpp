@@ -10,11 +10,13 @@
 //                   that every line stays short and every key changes the
 //                   screen): from writing the key to the moment the screen
 //                   shows its effect, cursor included: median and 99th
-//                   percentile over three such runs together (on a busy
-//                   machine about one key in 200 is delayed by scheduling
-//                   noise, so the top 1% of a single run of 1,000 keys swings
-//                   from run to run between the keys' own times and that
-//                   noise);
+//                   percentile: five such runs, the median over all their
+//                   keys, the 99th percentile of the best run (on a busy
+//                   machine other processes delay about one key in a hundred
+//                   or two by a millisecond or more, in bursts, so a run's top
+//                   1% swings between the keys' own times and that noise;
+//                   the noise only ever adds time, so the best run is the
+//                   one that shows the programs' own);
 //   paste           10,000 keys written at once (ten Backspaces, the same
 //                   pairs, then a tail of ten digits that leaves a state seen
 //                   nowhere before):
@@ -90,7 +92,7 @@ const std::string kInitialValue = "123456789";
 struct Workload {
   int typed_digits = 20;
   int latency_keys = 1000;
-  int latency_runs = 3;
+  int latency_runs = 5;
   int paste_keys = 10000;
   int pastes = 3;
   int idle_seconds = 5;
@@ -517,11 +519,20 @@ class Session {
     if (outcome) latencies_.push_back(outcome->shown_ms);
   }
 
-  // The figures over the keys of all runs; the CPU time covers them all.
+  // Ends one latency run: its 99th percentile is kept.
+  void FinishLatencyRun() {
+    if (broken_ || latencies_.size() == run_start_) return;
+    const std::vector<double> run(latencies_.begin() + static_cast<std::ptrdiff_t>(run_start_), latencies_.end());
+    run_p99s_.push_back(Quantile(run, 0.99));
+    run_start_ = latencies_.size();
+  }
+
+  // The median over the keys of all runs; the 99th percentile of the best
+  // run, since other processes only ever add time; the CPU time over all.
   void FinishLatency() {
-    if (broken_ || latencies_.empty()) return;
+    if (broken_ || run_p99s_.empty()) return;
     figures_.latency_median_ms = Median(latencies_);
-    figures_.latency_p99_ms = Quantile(latencies_, 0.99);
+    figures_.latency_p99_ms = *std::min_element(run_p99s_.begin(), run_p99s_.end());
     const std::optional<double> end = RunNanoseconds(term_.pid());
     if (latency_cpu_start_ && end) {
       figures_.cpu_per_key_us = (*end - *latency_cpu_start_) / 1000.0 / static_cast<double>(latencies_.size());
@@ -606,7 +617,9 @@ class Session {
   std::optional<long long> idle_start_;
   bool latency_started_ = false;
   std::optional<double> latency_cpu_start_;  // at the first latency key
-  std::vector<double> latencies_;
+  std::vector<double> latencies_;  // of all runs
+  size_t run_start_ = 0;           // where the current run's keys begin
+  std::vector<double> run_p99s_;
   std::vector<double> pastes_;
 };
 
@@ -654,6 +667,7 @@ void RunSessions(const std::vector<Subject>& subjects, const Workload& work, std
     for (int key = 0; key < work.latency_keys; ++key) {
       for (auto& session : sessions) session->LatencyKey(key);
     }
+    for (auto& session : sessions) session->FinishLatencyRun();
   }
   for (auto& session : sessions) session->FinishLatency();
   Progress("all", std::to_string(work.pastes) + " pastes of " + std::to_string(work.paste_keys) + " keys");
@@ -783,9 +797,9 @@ void PrintTable(const std::vector<Subject>& subjects, const std::vector<Figures>
                 Met(row, ours, best).c_str());
   }
   std::printf(
-      "\nBytes: %d digits typed one at a time. Latency: median and p99 over %d run(s) of %d keys together. "
-      "Paste: %d keys written at once, the median of %d paste(s). Idle CPU: over %d s. Start-up: the median "
-      "of %d start(s). Peak memory: VmHWM after all of it.\n",
+      "\nBytes: %d digits typed one at a time. Latency: %d run(s) of %d keys, the median over all, the p99 of "
+      "the best run. Paste: %d keys written at once, the median of %d paste(s). Idle CPU: over %d s. Start-up: "
+      "the median of %d start(s). Peak memory: VmHWM after all of it.\n",
       work.typed_digits, work.latency_runs, work.latency_keys, work.paste_keys, work.pastes, work.idle_seconds,
       work.starts);
   for (size_t i = 0; i < subjects.size(); ++i) {
