@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "testing/pty_terminal.h"
+#include "testing/terminal_checks.h"
 
 namespace fmtinput {
 namespace {
@@ -103,44 +104,6 @@ class ConsoleOnPty {
 
   void WaitForScene() { ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText(); }
 
-  // Everything the 80x25 screen shows: each cell's text and colours, and
-  // the cursor. Equal snapshots mean the screen was redrawn exactly.
-  std::string Snapshot() const {
-    std::string shot;
-    for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) {
-        const PtyTerminal::CellInfo cell = term.Cell(row, col);
-        shot += cell.chars.empty() ? std::string(" ") : Utf8(cell.chars);
-        shot += static_cast<char>('A' + cell.fg_index + 2);
-        shot += static_cast<char>('A' + cell.bg_index + 2);
-      }
-      shot += '\n';
-    }
-    shot += "cursor " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol()) +
-            (term.CursorVisible() ? " shown " : " hidden ") + std::to_string(term.CursorShape());
-    return shot;
-  }
-
-  // The terminal is as it was found: modes equal to before, cursor shown in
-  // the default shape at column 1 below row `last_text_row`, colours reset.
-  void ExpectHandedBack(int last_text_row) {
-    const termios now = term.SlaveTermios();
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
-    EXPECT_TRUE(term.CursorVisible());
-    EXPECT_EQ(term.CursorShape(), 1) << "DECSCUSR 0 gives libvterm's default block";
-    EXPECT_EQ(term.CursorRow(), last_text_row + 1);
-    EXPECT_EQ(term.CursorCol(), 1);
-    EXPECT_FALSE(term.AltScreen());
-    // What a shell writes next comes in the terminal's own colours.
-    term.Display("$ ");
-    EXPECT_EQ(term.Cell(last_text_row + 1, 1).fg_index, PtyTerminal::kDefaultColour);
-    EXPECT_EQ(term.Cell(last_text_row + 1, 1).bg_index, PtyTerminal::kDefaultColour);
-    EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
-  }
 
   PtyTerminal term;
   termios before;  // the pty's modes before the program started
@@ -242,11 +205,11 @@ TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
   Start(&SceneUntilEnd);
   WaitForScene();
   ASSERT_TRUE(term.WaitForQuiet());
-  const std::string shown = Snapshot();
+  const std::string shown = Snapshot(term);
   // What the terminal shows gets spoiled, as a reflowing resize does.
   term.Display("\x1b[0m\x1b[H\x1b[2Jspoiled\x1b[?25l");
   term.Resize(30, 100);
-  ASSERT_TRUE(term.WaitFor([&] { return Snapshot() == shown; })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return Snapshot(term) == shown; })) << term.ScreenText();
   EXPECT_EQ(term.Cell(30, 100).bg_index, PtyTerminal::kDefaultColour) << "outside the screen";
 
   // Too small in the middle of the field, then back.
@@ -255,7 +218,7 @@ TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
       << term.ScreenText();
   EXPECT_FALSE(term.CursorVisible());
   term.Resize(25, 80);
-  ASSERT_TRUE(term.WaitFor([&] { return Snapshot() == shown; })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return Snapshot(term) == shown; })) << term.ScreenText();
   term.Send("e");
   EXPECT_EQ(term.WaitExit(), 0);
 }
@@ -445,7 +408,8 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       run.WaitForScene();
       test.end(run.term);
       EXPECT_EQ(run.term.WaitExit(), test.status);
-      run.ExpectHandedBack(11);
+      ExpectHandedBack(run.term, run.before, 12);
+      EXPECT_EQ(run.term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
     }
   }
 }
@@ -504,7 +468,7 @@ TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
     run.Start(&SceneUntilEnd);
     run.WaitForScene();
     ASSERT_TRUE(term.WaitForQuiet());
-    const std::string shown = run.Snapshot();
+    const std::string shown = Snapshot(run.term);
     test.stop(term);
     ASSERT_TRUE(term.WaitStopped());
     ASSERT_TRUE(term.WaitForQuiet());
@@ -519,12 +483,13 @@ TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
     // The shell writes on the screen; fg continues the program.
     term.Display("[1]+  Stopped\r\n$ fg\r\n\x1b[1;1H\x1b[2J$ ");
     term.Signal(SIGCONT);
-    ASSERT_TRUE(term.WaitFor([&] { return run.Snapshot() == shown; })) << term.ScreenText();
+    ASSERT_TRUE(term.WaitFor([&] { return Snapshot(run.term) == shown; })) << term.ScreenText();
     EXPECT_EQ(term.SlaveTermios().c_lflag & (ICANON | ECHO), 0u) << "raw mode again";
 
     term.Send("e");
     EXPECT_EQ(term.WaitExit(), 0);
-    run.ExpectHandedBack(11);
+    ExpectHandedBack(run.term, run.before, 12);
+    EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/terminal_checks.h"
+#include "testing/terminal_checks.h"
 
 #include <unistd.h>
 
@@ -204,6 +204,7 @@ void ExpectHandedBack(PtyTerminal& term, const termios& before, int cursor_row) 
   EXPECT_EQ(term.CursorShape(), 1) << "the default shape (libvterm's block)";
   EXPECT_EQ(term.CursorRow(), cursor_row);
   EXPECT_EQ(term.CursorCol(), 1);
+  EXPECT_FALSE(term.AltScreen());
   term.Display("$ ");
   EXPECT_EQ(term.Cell(cursor_row, 1).fg_index, PtyTerminal::kDefaultColour) << "colours reset";
   EXPECT_EQ(term.Cell(cursor_row, 1).bg_index, PtyTerminal::kDefaultColour) << "colours reset";

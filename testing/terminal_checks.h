@@ -1,4 +1,4 @@
-// Checks shared by the robustness tests: what the pseudo-terminal shows
+// Checks shared by the terminal tests: what the pseudo-terminal shows
 // against the screen model, snapshots of the whole screen, random typing,
 // the terminal handed back, and a process that should be idle.
 #pragma once

@@ -15,7 +15,7 @@
 #include "format/transforms.h"
 #include "testing/pty_terminal.h"
 #include "tests/field_probe.h"
-#include "tests/terminal_checks.h"
+#include "testing/terminal_checks.h"
 
 namespace fmtinput {
 namespace {

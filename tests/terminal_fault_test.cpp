@@ -12,7 +12,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
-#include "tests/terminal_checks.h"
+#include "testing/terminal_checks.h"
 
 namespace fmtinput {
 namespace {
