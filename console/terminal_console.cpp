@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -372,6 +373,9 @@ void TerminalConsole::TerminalGone() {
 // ---------------------------------------------------------------------------
 
 std::string TerminalConsole::PollKey() {
+  // Keys already decoded go out first, without a system call: a paste is
+  // handed out key by key at memory speed.
+  if (!keys_.empty()) return TakeKey();
   ReadInput();
   if (!keys_.empty()) return TakeKey();
   Present();
@@ -379,6 +383,7 @@ std::string TerminalConsole::PollKey() {
 }
 
 std::string TerminalConsole::WaitKey() {
+  if (!keys_.empty()) return TakeKey();
   for (;;) {
     ReadInput();
     if (!keys_.empty()) return TakeKey();
@@ -411,9 +416,16 @@ void TerminalConsole::SleepSeconds(int16_t seconds) {
 void TerminalConsole::Beep() { bell_pending_ = true; }
 
 std::string TerminalConsole::TakeKey() {
-  std::string key = std::move(keys_.front());
+  const QueuedKey& queued = keys_.front();
+  std::string key(queued.bytes.data(), queued.size);
   keys_.pop_front();
   return key;
+}
+
+void TerminalConsole::QueueKey(const std::string& key) {
+  QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
+  std::copy_n(key.begin(), queued.size, queued.bytes.begin());
+  keys_.push_back(queued);
 }
 
 void TerminalConsole::ReadInput() {
@@ -443,7 +455,7 @@ void TerminalConsole::Decode(unsigned char byte) {
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
   if (result.kind == DecodeResult::Kind::kKey) {
-    keys_.push_back(std::move(result.key));
+    QueueKey(result.key);
     if (continues && carrying_) ++carried_keys_;
   }
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
@@ -457,7 +469,7 @@ void TerminalConsole::ResolveQuietTime() {
   if (quiet < KeyDecoder::kEscapeTimeoutMs) return;
   DecodeResult result = decoder_.Timeout(quiet);
   if (result.kind == DecodeResult::Kind::kKey) {
-    keys_.push_back(std::move(result.key));
+    QueueKey(result.key);
     if (carrying_) ++carried_keys_;
   }
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;

@@ -41,6 +41,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -116,7 +117,16 @@ class TerminalConsole final : public Console {
   termios original_;  // the modes found, put back on every way out
   KeyDecoder decoder_;
   Renderer renderer_;
-  std::deque<std::string> keys_;  // decoded, not yet handed out
+  // A decoded key waiting to be handed out. A KeyString is one or two
+  // bytes; held like this, a large paste costs a few bytes a key rather than
+  // a std::string each.
+  struct QueuedKey {
+    std::array<char, 2> bytes;
+    uint8_t size;
+  };
+  void QueueKey(const std::string& key);
+
+  std::deque<QueuedKey> keys_;    // decoded, not yet handed out
   Clock::time_point last_byte_;   // for the ESC quiet time
   int rows_ = 0;                  // terminal size; 0 when the terminal does not say
   int columns_ = 0;
