@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "console/cp437.h"
+
 namespace fmtinput {
 
 namespace {
@@ -34,26 +36,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 Clock::time_point After(int timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
-
-void AppendUtf8Code(std::string& out, char32_t code) {
-  const auto byte = [&out](uint32_t value) { out.push_back(static_cast<char>(static_cast<uint8_t>(value))); };
-  const uint32_t c = code;
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | (c >> 6));
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | (c >> 12));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | (c >> 18));
-    byte(0x80 | ((c >> 12) & 0x3F));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
-}
 
 // libvterm keeps SGR 30-37/90-97 as palette indices 0-15 in ANSI order; the
 // PC order swaps blue/red and cyan/brown, a swap that is its own inverse.
@@ -430,7 +412,7 @@ std::string PtyTerminal::RowText(int row) const {
     if (cell.chars.empty()) {
       text.push_back(' ');
     } else {
-      for (char32_t code : cell.chars) AppendUtf8Code(text, code);
+      for (char32_t code : cell.chars) AppendUtf8(text, code);
     }
   }
   return text;
@@ -539,7 +521,7 @@ termios PtyTerminal::SlaveTermios() const {
 
 std::string Utf8(std::u32string_view text) {
   std::string out;
-  for (char32_t code : text) AppendUtf8Code(out, code);
+  for (char32_t code : text) AppendUtf8(out, code);
   return out;
 }
 
