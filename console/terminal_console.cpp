@@ -543,8 +543,11 @@ void TerminalConsole::Present() {
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;
   if (frame.empty()) return;
-  Write(frame);
+  // The hand-back bytes follow the frame before it is written: a signal
+  // that lands as soon as the user can see the frame must already leave the
+  // cursor below it.
   PublishLeaveSequence();
+  Write(frame);
 }
 
 void TerminalConsole::PublishLeaveSequence() {
