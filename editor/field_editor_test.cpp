@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "editor/test_keys.h"
 #include "format/alphabet.h"
 
 namespace fmtinput {
 namespace {
 
-const std::string kLeft = ExtendedKey(scan::kLeft);
-const std::string kRight = ExtendedKey(scan::kRight);
-const std::string kHome = ExtendedKey(scan::kHome);
-const std::string kEnd = ExtendedKey(scan::kEnd);
-const std::string kIns = ExtendedKey(scan::kIns);
-const std::string kDel = ExtendedKey(scan::kDel);
-const std::string kEsc = "\x1b";
-const std::string kBackspace = "\b";
-const std::string kDelChar = "\x7f";
-const std::string kVacant(1, VacantMark);
+using namespace test_keys;
 
-const std::string kPhoneFormat = "(999) 999-9999";
-const std::string kPhoneField = "(555) 012-3456";
 // "77.24" aligned to the decimal format "999.99 ", as the set-up does it.
 const std::string kAligned = " 77240";
 

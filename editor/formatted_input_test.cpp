@@ -7,29 +7,14 @@
 
 #include "console/memory_console.h"
 #include "editor/field_editor.h"
+#include "editor/test_keys.h"
 #include "format/alphabet.h"
 
 namespace fmtinput {
 namespace {
 
-const std::string kLeft = ExtendedKey(scan::kLeft);
-const std::string kRight = ExtendedKey(scan::kRight);
-const std::string kHome = ExtendedKey(scan::kHome);
-const std::string kEnd = ExtendedKey(scan::kEnd);
-const std::string kIns = ExtendedKey(scan::kIns);
-const std::string kDel = ExtendedKey(scan::kDel);
-const std::string kUp = ExtendedKey(scan::kUp);
-const std::string kPgUp = ExtendedKey(scan::kPgUp);
-const std::string kDown = ExtendedKey(scan::kDown);
-const std::string kPgDn = ExtendedKey(scan::kPgDn);
-const std::string kEnter = "\r";
-const std::string kTab = "\t";
-const std::string kEsc = "\x1b";
-const std::string kBackspace = "\b";
-const std::string kVacant(1, VacantMark);
+using namespace test_keys;
 
-const std::string kPhoneFormat = "(999) 999-9999";
-const std::string kPhoneField = "(555) 012-3456";
 const std::string kSevenFormat = "999-9999  seven digit phone";
 const std::string kAccFormat = "ACC NO:@99-9999";
 const std::string kTabFormat = "Press TAB key to Continue (enter to exit):~";
