@@ -39,18 +39,7 @@ std::string_view FieldFormat(std::string_view format) {
 }
 
 std::string PrefillField(std::string_view data, std::string_view format) {
-  format = FieldFormat(format);
-  std::string field(format.size(), ' ');
-  size_t next = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (IsLiteral(format.substr(i, 1))) {
-      field[i] = format[i];
-      continue;
-    }
-    if (next < data.size()) field[i] = data[next];
-    ++next;
-  }
-  return field;
+  return LayIntoFormat(data, FieldFormat(format), IsLiteral);
 }
 
 std::string FieldResult(std::string_view field_text, std::string_view format) {

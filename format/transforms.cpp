@@ -60,11 +60,15 @@ std::string StripChar(std::string_view text, std::string_view c) {
 }
 
 std::string ApplyFormat(std::string_view value, std::string_view format) {
-  const std::string data = Trim(value);
+  return LayIntoFormat(Trim(value), format, IsSeparator);
+}
+
+std::string LayIntoFormat(std::string_view data, std::string_view format,
+                          bool (*fixed)(std::string_view)) {
   std::string result(format.size(), ' ');
   size_t next = 0;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (IsSeparator(format.substr(i, 1))) {
+    if (fixed(format.substr(i, 1))) {
       result[i] = format[i];
       continue;
     }

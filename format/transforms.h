@@ -40,6 +40,14 @@ std::string StripChar(std::string_view text, std::string_view c);
 // exactly the length of format; surplus value characters are dropped.
 std::string ApplyFormat(std::string_view value, std::string_view format);
 
+// Lays data into format: every position whose format character `fixed`
+// holds for keeps that character; every other position takes the next
+// character of data as it is (no trim, no class check), or a space once data
+// has run out. The result has the length of format. ApplyFormat is this with
+// IsSeparator on the trimmed value; the editor's prefill uses IsLiteral.
+std::string LayIntoFormat(std::string_view data, std::string_view format,
+                          bool (*fixed)(std::string_view));
+
 // Removes leading, respectively trailing, spaces (code 32 only).
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
