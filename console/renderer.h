@@ -86,9 +86,6 @@ class Renderer {
   // Depends only on what the terminal shows; changes nothing here.
   std::string LeaveSequence() const;
 
-  // True when the last frame put the screen (not a notice or nothing) up.
-  bool ShowsScreen() const { return shown_ == Shown::kScreen; }
-
  private:
   struct Position {
     int16_t row;
