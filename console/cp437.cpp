@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 
 #include <array>
 #include <utility>

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 

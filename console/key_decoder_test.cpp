@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "fmtinput/console/screen.h"
 
 namespace fmtinput {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {

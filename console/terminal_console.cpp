@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // The terminal backend on a real pseudo-terminal read by libvterm. Each test
 // runs a small script on a TerminalConsole in a child process whose terminal
 // is the pty, types keys into it and looks at what libvterm shows.
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "editor/formatted_input.h"
-#include "format/transforms.h"
+#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 

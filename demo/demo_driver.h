@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 
 namespace fmtinput {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 #include "demo/demo_driver.h"
 
 int main() {

@@ -1,10 +1,10 @@
-#include "editor/field_editor.h"
+#include "fmtinput/editor/field_editor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 

@@ -1,13 +1,13 @@
-#include "editor/field_editor.h"
+#include "fmtinput/editor/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 #include "editor/test_keys.h"
-#include "format/alphabet.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
 namespace {

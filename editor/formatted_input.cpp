@@ -1,11 +1,11 @@
-#include "editor/formatted_input.h"
+#include "fmtinput/editor/formatted_input.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "editor/field_editor.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 

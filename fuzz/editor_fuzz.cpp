@@ -24,11 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_console.h"
-#include "editor/field_editor.h"
-#include "editor/formatted_input.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace {
 

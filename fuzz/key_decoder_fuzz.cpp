@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 #include "console/key_decoder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "console/cp437.h"
-#include "format/alphabet.h"
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/memory_console.h"
-#include "editor/field_editor.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 #include "testing/pty_terminal.h"
 #include "tests/field_probe.h"
 #include "testing/terminal_checks.h"

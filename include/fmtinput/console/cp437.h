@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
 namespace fmtinput {
 
 // The Unicode character that shows byte `byte` on the screen. Every byte has
@@ -31,3 +35,5 @@ std::optional<uint8_t> UnicodeToCp437(char32_t code);
 void AppendUtf8(std::string& out, char32_t code);
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -48,9 +48,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -139,3 +143,5 @@ class TerminalConsole final : public Console {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -13,7 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "fmtinput/console/screen.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -85,3 +89,5 @@ class Console {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

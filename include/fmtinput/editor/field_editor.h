@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
 namespace fmtinput {
 
 // The widest field: positions and lengths are 16-bit, so a format longer
@@ -96,3 +100,5 @@ class FieldEditor {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop
