@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fmtinput/console/keys.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 
@@ -10,20 +11,20 @@ namespace fmtinput {
 
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEsc = 27;
-constexpr unsigned char kDelChar = 127;
-constexpr unsigned char kScanHome = 71, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
-                        kScanIns = 82, kScanDel = 83;
+constexpr unsigned char kBackspace = key::kBackspace;
+constexpr unsigned char kEsc = key::kEsc;
+constexpr unsigned char kDelChar = key::kCtrlBackspace;
+constexpr unsigned char kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
+                        kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
 
-// Pads or cuts text to length characters and hands the same text back, so
-// that the constructor can fix the field's length before it copies it.
-std::string& FitToLength(std::string& text, int16_t length) {
-  text.resize(static_cast<size_t>(length), ' ');
-  return text;
+// text padded with spaces or cut to length characters.
+std::string FitToLength(std::string_view text, int16_t length) {
+  std::string fitted(text.substr(0, static_cast<size_t>(length)));
+  fitted.resize(static_cast<size_t>(length), ' ');
+  return fitted;
 }
 
 char ConvertCase(char typed, int16_t case_mode) {
@@ -52,15 +53,23 @@ std::string FieldResult(std::string_view field_text, std::string_view format) {
   return Trim(result);
 }
 
-FieldEditor::FieldEditor(std::string_view format, std::string& field_text, int16_t case_mode,
-                         std::function<void()> ring_bell)
+FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+                         std::function<void()> ring_bell, FieldOptions options)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
       CaseMode(case_mode),
+      options_(options),
       ring_bell_(std::move(ring_bell)),
-      has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos) {}
+      has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos) {
+  NormaliseCursor();
+}
+
+void FieldEditor::MoveCursorTo(int16_t position) {
+  CursorPos = position;
+  NormaliseCursor();
+}
 
 bool FieldEditor::IsPlaceholder(int16_t position) const {
   return !IsLiteralPosition(Format, position);
@@ -98,15 +107,14 @@ char& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
 
 void FieldEditor::HandleEditingKey(const std::string& KeyString) {
   if (!has_placeholder_) return;
-  // The field text is the caller's variable: keep every write below inside
-  // it even if someone changed its length between keys.
-  FitToLength(FieldText, FieldLength);
-  NormaliseCursor();
   if (KeyString.size() == 1) {
     HandleCharacterKey(static_cast<unsigned char>(KeyString[0]), KeyString);
   } else if (KeyString.size() == 2) {
     HandleExtendedKey(static_cast<unsigned char>(KeyString[1]));
   }
+  // The keys may leave the cursor on a literal or one past the end; the
+  // next key, and whoever draws the cursor, find it on a placeholder.
+  NormaliseCursor();
 }
 
 void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyString) {

@@ -1,7 +1,7 @@
-// The editing keys of one field: the state that one FormattedInput call keeps
-// (format, field text, cursor, insert mode, restore copy, case mode) and the
-// two steps that its key cycle runs on it, NormaliseCursor before every key
-// and HandleEditingKey for every key that does not end the editing.
+// The editing keys of one field: the state that one FormattedInput or
+// EditField call keeps (format, field text, cursor, insert mode, restore copy,
+// case mode) and the step that its key cycle runs on it, HandleEditingKey for
+// every key that does not end the editing.
 //
 // The state draws nothing. Its one output of its own is the bell, rung through
 // the callback it is given when a character is to be inserted at the last
@@ -39,47 +39,64 @@ std::string PrefillField(std::string_view data, std::string_view format);
 // Positions beyond either text are ignored.
 std::string FieldResult(std::string_view field_text, std::string_view format);
 
+// Behaviours beyond the plain editing rules, each off by default: with all
+// of them off a field behaves exactly as FormattedInput's.
+struct FieldOptions {
+  // A digit position ('0'-'9') takes only the digits up to its limit and the
+  // space (the plain rule takes every key whose code is up to the digit's,
+  // punctuation included).
+  bool digits_only = false;
+  // Backspace clears the cell before the cursor at every placeholder class
+  // (the plain rule acts only at digit and free positions).
+  bool backspace_everywhere = false;
+  // In a decimal format, typing '.' moves to the first place after the
+  // format's point, the integer part typed so far right-aligned before it.
+  bool decimal_point_jumps = false;
+
+  friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
+};
+
+// The state of one field being edited. It keeps its own rules: between keys
+// the cursor always stands on a placeholder (when the format has one) and the
+// field text always has the format's length.
 class FieldEditor {
  public:
-  // Opens the editor on field_text, which it edits in place for as long as
-  // the editor lives (the caller's variable is the field). field_text should
-  // be PrefillField's result; a text of another length is padded with spaces
-  // or cut to FieldLength. RestoreCopy is taken from it; CursorPos starts at
-  // 1 and InsertMode at 0 (overtype). ring_bell may be empty (no bell).
-  FieldEditor(std::string_view format, std::string& field_text, int16_t case_mode,
-              std::function<void()> ring_bell);
-
-  // Moves CursorPos onto a placeholder: it stays on one, moves right from a
-  // literal to the next placeholder, and goes to the last placeholder from
-  // beyond the end or from a literal with no placeholder to its right.
-  // CursorPos below 1 counts as 1. Changes nothing when the format has no
-  // placeholder at all.
-  void NormaliseCursor();
+  // Opens the editor on a copy of field_text, which should be PrefillField's
+  // result; a text of another length is padded with spaces or cut to the
+  // format's length. The restore copy is taken from it; the cursor starts on
+  // the first placeholder, in overtype mode. ring_bell may be empty (no
+  // bell).
+  FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+              std::function<void()> ring_bell, FieldOptions options = {});
 
   // Applies one key that did not end the editing: a one-character KeyString
   // (typed character, Backspace 8, DEL 127, Esc 27; other codes do nothing)
   // or a two-character one whose second byte is the scan code (Left, Right,
   // Home, End, Ins, Del; other scan codes do nothing). Changes the field
-  // text, CursorPos and InsertMode; may leave CursorPos on a literal or one
-  // past the end, for the next NormaliseCursor. Keys act at the position
-  // NormaliseCursor picks, which in the key cycle is where the cursor already
-  // stands. Does nothing when the format has no placeholder.
+  // text, the cursor and the insert mode; the cursor ends on a placeholder.
+  // Does nothing when the format has no placeholder.
   void HandleEditingKey(const std::string& KeyString);
+
+  // Puts the cursor at position (1-based), then onto a placeholder as after a
+  // key: it stays on one, moves right from a literal to the next placeholder,
+  // and goes to the last placeholder from beyond the end or from a literal
+  // with no placeholder to its right. Below 1 counts as 1.
+  void MoveCursorTo(int16_t position);
 
   // True when the format has at least one placeholder position.
   bool HasPlaceholder() const { return has_placeholder_; }
 
-  // The state of one call. Format, FieldLength, RestoreCopy and CaseMode
-  // are only read; FieldText, CursorPos and InsertMode change with the keys.
-  const std::string Format;
-  const int16_t FieldLength;
-  std::string& FieldText;
-  int16_t CursorPos = 1;   // 1-based; between keys it may stand one past the end
-  int16_t InsertMode = 0;  // 1 insert, anything else overtype
-  const std::string RestoreCopy;
-  const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
+  const std::string& format() const { return Format; }
+  int16_t field_length() const { return FieldLength; }
+  const std::string& field_text() const { return FieldText; }
+  int16_t cursor_pos() const { return CursorPos; }  // 1-based
+  bool insert_mode() const { return InsertMode == 1; }
+  const std::string& restore_copy() const { return RestoreCopy; }
+  int16_t case_mode() const { return CaseMode; }  // 1 upper, 2 lower, other values as typed
+  const FieldOptions& options() const { return options_; }
 
  private:
+  void NormaliseCursor();
   bool IsPlaceholder(int16_t position) const;
   void MoveToLastPlaceholder();
   void StepRight();
@@ -95,6 +112,14 @@ class FieldEditor {
   void Repack();
   char& CellAtCursor();
 
+  const std::string Format;
+  const int16_t FieldLength;
+  std::string FieldText;
+  int16_t CursorPos = 1;   // 1-based; within a key it may stand one past the end
+  int16_t InsertMode = 0;  // 1 insert, anything else overtype
+  const std::string RestoreCopy;
+  const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
+  FieldOptions options_;
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;
 };
