@@ -318,16 +318,23 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
 }
 
 // A key already waiting when the pause begins, decoded already or still
-// unread in the terminal, does not shorten it. The script measures the pause
-// itself: shorter than asked is a fault, however fast the machine.
+// unread in the terminal, does not shorten it, not even when something else
+// wakes the wait. The script measures the pause itself: shorter than asked is
+// a fault, however fast the machine.
 TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   Start([](TerminalConsole& console) {
     console.PrintText("go");
     console.PollKey();  // draws; nothing is typed before "go" shows
-    for (int round = 1; round <= 2; ++round) {
+    for (int round = 1; round <= 3; ++round) {
       WaitForTypedBytes(2);
-      // Round 1: read "a" (and decode "b" with it); round 2: read nothing.
-      const std::string first = round == 1 ? console.PollKey() : std::string("-");
+      // Round 1: read "a" (and decode "b" with it); round 2: read nothing;
+      // round 3: as round 1, and the terminal is resized during the pause,
+      // which "pausing" (drawn as the pause begins) tells the test.
+      const std::string first = round == 2 ? std::string("-") : console.PollKey();
+      if (round == 3) {
+        console.MoveCursor(5, 1);
+        console.PrintText("pausing");
+      }
       const auto start = std::chrono::steady_clock::now();
       console.SleepSeconds(1);
       const auto slept = std::chrono::steady_clock::now() - start;
@@ -346,6 +353,10 @@ TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   EXPECT_TRUE(term.WaitForText(2, "full ab", 20000)) << term.ScreenText();
   term.Send("cd");
   EXPECT_TRUE(term.WaitForText(3, "full -cd", 20000)) << term.ScreenText();
+  term.Send("ef");
+  ASSERT_TRUE(term.WaitForText(5, "pausing", 20000)) << term.ScreenText();
+  term.Resize(30, 100);
+  EXPECT_TRUE(term.WaitForText(4, "full ef", 20000)) << term.ScreenText();
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
 }

@@ -161,20 +161,30 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
 }
 
 TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
+  // The key is typed on the first placeholder of a field opened on "Y";
+  // `stored` is what that cell then holds.
   struct Case {
     int16_t case_mode;
     std::string key;
     std::string stored;
+    std::string format = "(Y/N):*";
   };
   const Case kCases[] = {
       {1, "y", "Y"}, {1, "N", "N"}, {2, "Y", "y"}, {2, "n", "n"},
       {0, "y", "y"}, {0, "Y", "Y"}, {3, "y", "y"}, {-1, "N", "N"},
+      // The ends of the alphabet, and the characters just outside it, which
+      // only a free position accepts.
+      {1, "a", "A", "@@@"}, {1, "z", "Z", "@@@"}, {1, "`", "`", "###"}, {1, "{", "{", "###"},
+      {2, "A", "a", "@@@"}, {2, "Z", "z", "@@@"}, {2, "@", "@", "###"}, {2, "[", "[", "###"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE("CaseMode " + std::to_string(c.case_mode) + " key " + c.key);
-    Field f("(Y/N):*", "Y", c.case_mode);
+    SCOPED_TRACE("CaseMode " + std::to_string(c.case_mode) + " key " + c.key + " in " + c.format);
+    Field f(c.format, "Y", c.case_mode);
     f.Keys({c.key});
-    EXPECT_EQ(f.text, "(Y/N):" + c.stored);
+    // The literals before the cell, the cell, then blanks: the value "Y"
+    // filled only the cell that the key overwrites.
+    const size_t cell = c.format.find_first_of("*@#");
+    EXPECT_EQ(f.text, c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
   }
   Field refused("(Y/N):*", "Y");
   refused.Keys({"x"});
@@ -248,6 +258,9 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
       {"quendal t vorax", std::string(15, '@'), {kBackspace}, "quendal t vorax", 1, 0},
       {"quendal t vorax", std::string(15, '@'), {kDel}, "uendal t vorax ", 1, 0},
       {"quendal t vorax", std::string(15, '@'), {kIns, "x"}, "Xquendal t vora", 2, 0},
+      // With no literal in front, the blank that leads the left part goes
+      // before the cut, so the field keeps its last character.
+      {"quendal t vorax", std::string(15, '@'), {" ", kRight, kRight, kIns, "x"}, "ueXndal t vorax", 5, 0},
       // Backspace in insert mode blanks and moves nothing.
       {"5550123456", kPhoneFormat, {kIns, kRight, kRight, kRight, kRight, kBackspace},
        "(555) 0 2-3456", 7, 0},
