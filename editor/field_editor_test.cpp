@@ -21,20 +21,14 @@ const std::string kAligned = " 77240";
 // counted.
 struct Field {
   Field(std::string_view format, std::string_view value, int16_t case_mode = 1)
-      : text(PrefillField(value, format)), editor(format, text, case_mode, [this] { ++bells; }) {}
+      : editor(format, PrefillField(value, format), case_mode, [this] { ++bells; }) {}
 
-  // Runs keys as the key cycle does: the cursor is normalised before every
-  // key, and once more after the last, so CursorPos is where the next key
-  // would find it.
+  // Runs keys as the key cycle does.
   void Keys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      editor.NormaliseCursor();
-      editor.HandleEditingKey(key);
-    }
-    editor.NormaliseCursor();
+    for (const std::string& key : keys) editor.HandleEditingKey(key);
   }
+  const std::string& text() const { return editor.field_text(); }
 
-  std::string text;
   int bells = 0;
   FieldEditor editor;
 };
@@ -74,17 +68,17 @@ TEST(FieldEditor, WorkedExamplesOnThePhoneField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("start " + std::to_string(c.start) + ", expected " + c.field);
     Field f(kPhoneFormat, "5550123456");
-    ASSERT_EQ(f.text, kPhoneField);
-    f.editor.CursorPos = c.start;
+    ASSERT_EQ(f.text(), kPhoneField);
+    f.editor.MoveCursorTo(c.start);
     f.Keys(c.keys);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
-    EXPECT_EQ(FieldResult(f.text, kPhoneFormat), c.result);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
+    EXPECT_EQ(FieldResult(f.text(), kPhoneFormat), c.result);
     EXPECT_EQ(f.bells, c.bells);
   }
 }
 
-TEST(FieldEditor, NormaliseCursorFindsAPlaceholder) {
+TEST(FieldEditor, MoveCursorToFindsAPlaceholder) {
   struct Case {
     std::string format;
     int16_t start;
@@ -107,9 +101,8 @@ TEST(FieldEditor, NormaliseCursorFindsAPlaceholder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " from " + std::to_string(c.start));
     Field f(c.format, "");
-    f.editor.CursorPos = c.start;
-    f.editor.NormaliseCursor();
-    EXPECT_EQ(f.editor.CursorPos, c.expected);
+    f.editor.MoveCursorTo(c.start);
+    EXPECT_EQ(f.editor.cursor_pos(), c.expected);
   }
 }
 
@@ -152,10 +145,10 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
     SCOPED_TRACE(c.format + " at " + std::to_string(c.start) + " key code " +
                  (c.key.empty() ? std::string("none") : std::to_string(static_cast<unsigned char>(c.key.back()))));
     Field f(c.format, c.value);
-    f.editor.CursorPos = c.start;
+    f.editor.MoveCursorTo(c.start);
     f.Keys({c.key});
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, 0);
   }
 }
@@ -184,11 +177,11 @@ TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
     // The literals before the cell, the cell, then blanks: the value "Y"
     // filled only the cell that the key overwrites.
     const size_t cell = c.format.find_first_of("*@#");
-    EXPECT_EQ(f.text, c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
+    EXPECT_EQ(f.text(), c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
   }
   Field refused("(Y/N):*", "Y");
   refused.Keys({"x"});
-  EXPECT_EQ(refused.text, "(Y/N):Y");
+  EXPECT_EQ(refused.text(), "(Y/N):Y");
 }
 
 TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
@@ -210,12 +203,12 @@ TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field);
     Field f("999.99 ", kAligned);
-    ASSERT_EQ(f.text, " 77.24 ");
+    ASSERT_EQ(f.text(), " 77.24 ");
     const FieldEditor& e = f.editor;
     f.Keys(c.keys);
-    EXPECT_EQ(e.InsertMode, 1);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(e.CursorPos, c.cursor);
+    EXPECT_TRUE(e.insert_mode());
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(e.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, 0);
   }
   // The same key at the last placeholder of a format without '.' rings.
@@ -227,11 +220,11 @@ TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
 TEST(FieldEditor, DelInADecimalFormatLeavesAVacantCell) {
   Field f("999.99 ", kAligned);
   f.Keys({kRight, kDel});
-  EXPECT_EQ(f.text, " " + kVacant + "7.24 ");
-  EXPECT_EQ(f.editor.CursorPos, 2);
-  EXPECT_EQ(FieldResult(f.text, "999.99 "), "7.24");
+  EXPECT_EQ(f.text(), " " + kVacant + "7.24 ");
+  EXPECT_EQ(f.editor.cursor_pos(), 2);
+  EXPECT_EQ(FieldResult(f.text(), "999.99 "), "7.24");
   f.Keys({"3"});  // typing over the mark replaces it
-  EXPECT_EQ(f.text, " 37.24 ");
+  EXPECT_EQ(f.text(), " 37.24 ");
 }
 
 TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
@@ -269,8 +262,8 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
     SCOPED_TRACE(c.format + " with " + c.value + " expecting " + c.field);
     Field f(c.format, c.value);
     f.Keys(c.keys);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, c.bells);
   }
 }
@@ -278,23 +271,23 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
 TEST(FieldEditor, EscRestoresThePrefilledFieldAndKeepsTheMode) {
   Field f(kPhoneFormat, "5550123456");
   f.Keys({"1", kRight, kIns, "2", kDel, kBackspace});
-  ASSERT_NE(f.text, kPhoneField);
+  ASSERT_NE(f.text(), kPhoneField);
   f.Keys({kEsc});
-  EXPECT_EQ(f.text, kPhoneField);
-  EXPECT_EQ(f.editor.CursorPos, 2);
-  EXPECT_EQ(f.editor.InsertMode, 1);
+  EXPECT_EQ(f.text(), kPhoneField);
+  EXPECT_EQ(f.editor.cursor_pos(), 2);
+  EXPECT_TRUE(f.editor.insert_mode());
   f.Keys({"7", kEsc, kEsc});  // the copy stays the first field, however often
-  EXPECT_EQ(f.text, kPhoneField);
-  EXPECT_EQ(f.editor.RestoreCopy, kPhoneField);
+  EXPECT_EQ(f.text(), kPhoneField);
+  EXPECT_EQ(f.editor.restore_copy(), kPhoneField);
 }
 
 TEST(FieldEditor, InsToggles) {
   Field f("###", "");
-  EXPECT_EQ(f.editor.InsertMode, 0);
+  EXPECT_FALSE(f.editor.insert_mode());
   f.Keys({kIns});
-  EXPECT_EQ(f.editor.InsertMode, 1);
+  EXPECT_TRUE(f.editor.insert_mode());
   f.Keys({kIns});
-  EXPECT_EQ(f.editor.InsertMode, 0);
+  EXPECT_FALSE(f.editor.insert_mode());
 }
 
 TEST(FieldEditor, LeftFromTheFirstPlaceholderStays) {
@@ -302,37 +295,37 @@ TEST(FieldEditor, LeftFromTheFirstPlaceholderStays) {
   // whatever literals lie before it.
   Field f("ACC NO:@99-9999", "K318206");
   f.Keys({kHome, kLeft});
-  EXPECT_EQ(f.editor.CursorPos, 8);
-  f.editor.CursorPos = 8;
-  f.editor.HandleEditingKey(kLeft);  // without a NormaliseCursor after it
-  EXPECT_EQ(f.editor.CursorPos, 8);
+  EXPECT_EQ(f.editor.cursor_pos(), 8);
+  f.editor.MoveCursorTo(8);
+  f.editor.HandleEditingKey(kLeft);
+  EXPECT_EQ(f.editor.cursor_pos(), 8);
 }
 
-TEST(FieldEditor, CursorPassesTheEndUntilNormalised) {
+TEST(FieldEditor, TheCursorEndsEveryKeyOnAPlaceholder) {
+  // Typing at the last placeholder and Right there step past the end inside
+  // the key; the key hands the cursor back on the last placeholder.
   Field f("999", "123");
-  f.editor.CursorPos = 3;
+  f.editor.MoveCursorTo(3);
   f.editor.HandleEditingKey("4");
-  EXPECT_EQ(f.editor.CursorPos, 4);  // one past the end, for NormaliseCursor
-  f.editor.NormaliseCursor();
-  EXPECT_EQ(f.editor.CursorPos, 3);
+  EXPECT_EQ(f.editor.cursor_pos(), 3);
   f.editor.HandleEditingKey(kRight);
-  EXPECT_EQ(f.editor.CursorPos, 4);
-  EXPECT_EQ(f.text, "124");
+  EXPECT_EQ(f.editor.cursor_pos(), 3);
+  EXPECT_EQ(f.text(), "124");
 }
 
 TEST(FieldEditor, KeysActOnAPlaceholderEvenWhenTheCursorWasLeftOnALiteral) {
-  // A direct caller that skips NormaliseCursor must not overwrite a literal
-  // or write past the end of the field.
+  // A cursor placed on a literal or past the end goes onto a placeholder, so
+  // no key can overwrite a literal or write past the end of the field.
   Field f(kPhoneFormat, "5550123456");
-  f.editor.CursorPos = 1;
+  f.editor.MoveCursorTo(1);
   f.editor.HandleEditingKey("7");
-  EXPECT_EQ(f.text, "(755) 012-3456");
-  f.editor.CursorPos = 15;
+  EXPECT_EQ(f.text(), "(755) 012-3456");
+  f.editor.MoveCursorTo(15);
   f.editor.HandleEditingKey("8");
-  EXPECT_EQ(f.text, "(755) 012-3458");
-  f.editor.CursorPos = 20;
+  EXPECT_EQ(f.text(), "(755) 012-3458");
+  f.editor.MoveCursorTo(20);
   f.editor.HandleEditingKey(kDel);
-  EXPECT_EQ(f.text, "(755) 012-345 ");
+  EXPECT_EQ(f.text(), "(755) 012-345 ");
 }
 
 TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
@@ -342,35 +335,31 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
     EXPECT_FALSE(f.editor.HasPlaceholder());
     for (const std::string& key : {std::string("a"), kBackspace, kEsc, kLeft, kRight, kHome, kEnd,
                                    kIns, kDel}) {
-      f.editor.NormaliseCursor();
       f.editor.HandleEditingKey(key);
     }
-    EXPECT_EQ(f.text, format);
-    EXPECT_EQ(f.editor.CursorPos, 1);
-    EXPECT_EQ(f.editor.InsertMode, 0);
+    EXPECT_EQ(f.text(), format);
+    EXPECT_EQ(f.editor.cursor_pos(), 1);
+    EXPECT_FALSE(f.editor.insert_mode());
   }
 }
 
 TEST(FieldEditor, AFieldTextOfTheWrongLengthIsFittedToTheFormat) {
-  std::string text = "12";
-  FieldEditor editor("9999", text, 1, {});
-  EXPECT_EQ(text, "12  ");
-  EXPECT_EQ(editor.RestoreCopy, "12  ");
-  text = "123456";  // changed behind the editor's back
-  editor.HandleEditingKey(ExtendedKey(scan::kEnd));
-  editor.NormaliseCursor();
-  editor.HandleEditingKey("9");
-  EXPECT_EQ(text, "1239");
+  FieldEditor shorter("9999", "12", 1, {});
+  EXPECT_EQ(shorter.field_text(), "12  ");
+  EXPECT_EQ(shorter.restore_copy(), "12  ");
+  FieldEditor longer("9999", "123456", 1, {});
+  longer.HandleEditingKey(ExtendedKey(scan::kEnd));
+  longer.HandleEditingKey("9");
+  EXPECT_EQ(longer.field_text(), "1239");
 }
 
 TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
-  std::string text = "123";
-  FieldEditor editor("999", text, 1, {});
-  editor.CursorPos = 3;
+  FieldEditor editor("999", "123", 1, {});
+  editor.MoveCursorTo(3);
   editor.HandleEditingKey(ExtendedKey(scan::kIns));
   editor.HandleEditingKey("4");
-  EXPECT_EQ(text, "123");
-  EXPECT_EQ(editor.CursorPos, 3);
+  EXPECT_EQ(editor.field_text(), "123");
+  EXPECT_EQ(editor.cursor_pos(), 3);
 }
 
 // The widest field, 32767 positions: CursorPos + 1 does not fit in 16 bits.
@@ -381,39 +370,39 @@ class WidestField : public ::testing::Test {
 
 TEST_F(WidestField, TypingAtTheLastPlaceholderStaysThere) {
   Field f(Format('#'), "");
-  ASSERT_EQ(f.editor.FieldLength, kMaxFieldLength);
+  ASSERT_EQ(f.editor.field_length(), kMaxFieldLength);
   f.Keys({kEnd, "1", "2"});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
-  EXPECT_EQ(f.text.back(), '2');
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
+  EXPECT_EQ(f.text().back(), '2');
   f.Keys({kRight});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
   f.Keys({kLeft});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({kEnd, kIns, "3"});  // no room after the last position
   EXPECT_EQ(f.bells, 1);
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
-  EXPECT_EQ(f.text.size(), static_cast<size_t>(kMaxFieldLength));
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
+  EXPECT_EQ(f.text().size(), static_cast<size_t>(kMaxFieldLength));
 }
 
 TEST_F(WidestField, ALiteralAtTheLastPositionSendsTheCursorBack) {
   Field f(Format('A'), "");
   f.Keys({kEnd});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({kRight});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({"7"});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
-  EXPECT_EQ(f.text.substr(f.text.size() - 2), "7A");
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
+  EXPECT_EQ(f.text().substr(f.text().size() - 2), "7A");
 }
 
 TEST_F(WidestField, ALongerFormatIsCutToTheWidestField) {
   const std::string format(40000, '#');
   EXPECT_EQ(FieldFormat(format).size(), static_cast<size_t>(kMaxFieldLength));
   Field f(format, std::string(40000, 'v'));
-  EXPECT_EQ(f.editor.FieldLength, kMaxFieldLength);
-  EXPECT_TRUE(f.text == std::string(kMaxFieldLength, 'v'));
+  EXPECT_EQ(f.editor.field_length(), kMaxFieldLength);
+  EXPECT_TRUE(f.text() == std::string(kMaxFieldLength, 'v'));
   f.Keys({kEnd, kDel});
-  EXPECT_TRUE(f.text == std::string(kMaxFieldLength - 1, 'v') + ' ');
+  EXPECT_TRUE(f.text() == std::string(kMaxFieldLength - 1, 'v') + ' ');
 }
 
 TEST(PrefillField, DealsTheDataOutOverThePlaceholders) {

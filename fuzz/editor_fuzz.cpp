@@ -140,23 +140,23 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
                   const std::vector<std::string>& keys) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  std::string text = PrefillField(value, format);
-  FieldEditor editor(format, text, flags.case_mode, [&out] { ++out.bells; });
+  FieldEditor editor(format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; });
+  const std::string& text = editor.field_text();
+  const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
-  Check(editor.FieldLength == static_cast<int16_t>(format.size()));
+  Check(editor.field_length() == static_cast<int16_t>(format.size()));
   for (const std::string& key : keys) {
-    editor.NormaliseCursor();
-    Check(editor.CursorPos >= 1 && editor.CursorPos <= editor.FieldLength);
-    Check(!IsLiteralPosition(format, editor.CursorPos));
+    // Between keys the cursor stands on a placeholder of the field.
+    Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
+    Check(!IsLiteralPosition(format, editor.cursor_pos()));
     CheckFieldText(text, format);
-    out.moments.push_back({text, editor.CursorPos, editor.InsertMode});
+    out.moments.push_back({text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
     out.exit_code = ExitCodeOf(key, flags);
     if (out.exit_code != 0) break;
     const std::string text_before = text;
     editor.HandleEditingKey(key);
-    Check(editor.CursorPos >= 1);
     CheckFieldText(text, format);
-    if (key == "\x1b") Check(text == editor.RestoreCopy && editor.CursorPos == 1);
+    if (key == "\x1b") Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
     if (MovesOnly(key)) Check(text == text_before);
   }
   out.field_text = text;
