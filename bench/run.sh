@@ -11,7 +11,7 @@ need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev whiptail dialog
 
 build="$root/build/bench"
 log="$build/build.log"
-echo "Building the benchmark in $build (the output goes to $log)..." >&2
+echo "Building the benchmark in $build..." >&2
 mkdir -p "$build"
 : >"$log"
 build_logged "$log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \

@@ -8,7 +8,7 @@ need_packages "${BUILD_PACKAGES[@]}"
 
 build="$root/build/release"
 log="$build/build.log"
-echo "Building the demonstration in $build (a few seconds; the output goes to $log)..." >&2
+echo "Building the demonstration in $build (a few seconds)..." >&2
 mkdir -p "$build"
 : >"$log"
 build_logged "$log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
