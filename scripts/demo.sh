@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the demonstration program and starts it in this terminal. The build's
-# output goes to a log; if the build fails, its last lines are shown.
+# output goes to a log; if the build fails, the failed step's output is shown.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"

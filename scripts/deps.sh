@@ -53,18 +53,22 @@ cmake_generator() {
 }
 
 # build_logged LOG COMMAND...: runs COMMAND with all its output added to LOG.
-# If it fails, prints the log's last lines and where the whole log is, and
-# returns the command's status.
+# If it fails, prints that command's output (the configure step's is not
+# repeated when the build fails) and where the whole log is, and returns the
+# command's status.
 build_logged() {
   local log=$1
   shift
   mkdir -p "$(dirname "$log")"
+  local step="$log.step"
   local status=0
-  "$@" >>"$log" 2>&1 || status=$?
+  "$@" >"$step" 2>&1 || status=$?
+  cat "$step" >>"$log"
   if [ "$status" -ne 0 ]; then
     echo "!! failed: $*" >&2
-    echo "!! the last lines of its output (all of it is in $log):" >&2
-    tail -n 40 "$log" >&2
+    cat "$step" >&2
+    echo "!! the output above is also in $log" >&2
   fi
+  rm -f "$step"
   return "$status"
 }
