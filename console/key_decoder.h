@@ -89,6 +89,7 @@ class KeyDecoder {
   // sequence's bytes to arrive together (they come in one write), short
   // enough that Esc does not feel slow.
   static constexpr int kEscapeTimeoutMs = 35;
+  static_assert(kEscapeTimeoutMs >= 25 && kEscapeTimeoutMs <= 50, "the escape time must lie in 25-50 ms");
   // Most bytes of a sequence's parameters and intermediates that are kept; a
   // longer sequence is still consumed whole, then dropped.
   static constexpr size_t kMaxHeldBytes = 32;

@@ -278,10 +278,6 @@ TEST(KeyDecoder, LoneEscapeIsEscOnlyAfterTheQuietTime) {
   EXPECT_EQ(decoder.Timeout(kQuiet), kMore) << "nothing left to resolve";
 }
 
-TEST(KeyDecoder, EscapeTimeoutIsWithinTheAllowedRange) {
-  static_assert(KeyDecoder::kEscapeTimeoutMs >= 25 && KeyDecoder::kEscapeTimeoutMs <= 50);
-}
-
 TEST(KeyDecoder, EscapeThenQuietThenKeyIsTwoKeysNotAlt) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.Feed(0x1b), kMore);
