@@ -155,18 +155,19 @@ std::string Repeat(std::string_view pattern, size_t length) {
 }
 
 const std::vector<ProbeRun>& ProbeRuns() {
-  static const std::string control_bytes("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22);
+  static const std::string kControlBytes("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22);
   static const std::vector<ProbeRun> kRuns = {
       // Del on the last of 24 free positions removes one of the two blanks
       // after the value: the value comes back as it went in.
       {"control bytes in the value are glyphs",
-       {control_bytes, std::string(24, '&'), 12, 10},
+       {kControlBytes, std::string(24, '&'), 12, 10},
        {kEndKey, kDelKey},
-       control_bytes},
+       kControlBytes},
       // The 255s stand where vacated cells would: the result skips them.
       {"a value of 255s", {std::string(12, '\xff'), std::string(12, '&'), 12, 30}, {Typed('a'), Typed('b')}, "ab"},
-      // Six characters before the point of "999.99": the integer places are
-      // marked "***", the fraction is "00"; '4' then goes on position 2.
+      // Six integer characters (the value has no '.') do not fit the three
+      // places of "999.99": those show "***", the fraction "00"; then '4'
+      // goes on position 2.
       {"a value of 255s in a decimal format",
        {std::string(6, '\xff'), "999.99", 12, 30},
        {kRightKey, Typed('4')},
@@ -189,8 +190,9 @@ const std::vector<ProbeRun>& ProbeRuns() {
        {kEndKey, Typed('y'), kRightKey, Typed('z'), kInsKey, kHomeKey, Typed('w')},
        "w" + std::string(79, 'x')},
       // 5,461 times "99999-" and a last '9': 27,306 placeholders. '7' goes on
-      // the last, '8' on the one before its '-'; Del at the front closes up
-      // by one, so the 27,299 blank placeholders between stay in the result.
+      // the last, '8' on the one before the last '-'. Del on the first moves
+      // everything one placeholder left; the 27,299 blanks between "2345" and
+      // "87" lie inside the data and stay in the result.
       {"a format of 32,767 characters",
        {"12345", Repeat("99999-", 32767), 12, 1},
        {kEndKey, Typed('7'), kLeftKey, Typed('8'), kHomeKey, kDelKey},
