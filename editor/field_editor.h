@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fmtinput {
 
@@ -76,7 +77,10 @@ class FieldEditor {
   const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
 
  private:
+  void IndexPlaceholders();
   bool IsPlaceholder(int16_t position) const;
+  int16_t PlaceholderAtOrAfter(int16_t position) const;
+  int16_t PlaceholderAtOrBefore(int16_t position) const;
   void MoveToLastPlaceholder();
   void StepRight();
   void HandleCharacterKey(unsigned char code, const std::string& KeyString);
@@ -87,12 +91,19 @@ class FieldEditor {
   void Backspace();
   void CursorLeft();
   void DeleteUnderCursor();
-  void MarkSeparators();
-  void Repack();
+  void Repack(size_t insert_at, char typed, bool drop_last);
   char& CellAtCursor();
 
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;
+  // Indexed once per field, so that no key walks the format: for every
+  // position 0..FieldLength+1 the nearest placeholder at or after it and at
+  // or before it (0 for none), and for every index of the format whether it
+  // holds data (is no separator).
+  std::vector<int16_t> next_placeholder_;
+  std::vector<int16_t> previous_placeholder_;
+  std::vector<uint8_t> holds_data_;
+  std::string packed_;  // Repack's data characters, kept to spare an allocation per key
 };
 
 }  // namespace fmtinput
