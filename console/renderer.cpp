@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -62,16 +63,18 @@ std::array<std::string, 256> BuildGlyphTable() {
 
 bool IsBlankByte(uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
 
-// The last row (1-25) holding a visible glyph or a coloured background; 0 for
-// a screen that is blank throughout.
-int16_t LastRowWithText(const Screen& screen) {
-  for (int16_t row = Screen::kRows; row >= 1; --row) {
-    for (int16_t column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      if (!IsBlankByte(cell.ch) || cell.bg != 0) return row;
-    }
-  }
-  return 0;
+// The first cell of a row (1-25): the 80 cells of a row lie one after another.
+const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
+
+bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
+  return std::memcmp(RowCells(a, row), RowCells(b, row), sizeof(Cell) * Screen::kColumns) == 0;
+}
+
+// True when the row holds a visible glyph or a coloured background.
+bool RowHasText(const Screen& screen, int16_t row) {
+  const Cell* cells = RowCells(screen, row);
+  return std::any_of(cells, cells + Screen::kColumns,
+                     [](const Cell& cell) { return !IsBlankByte(cell.ch) || cell.bg != 0; });
 }
 
 // Splits the notice into lines of at most `width` characters at spaces.
@@ -139,9 +142,24 @@ std::string Renderer::Render(const Screen& screen) {
   if (full) BeginFullRedraw(out);
   // Hide before drawing so that a cursor going away is never seen jumping.
   if (!screen.cursor.visible) SetCursorVisible(out, false);
-  for (int16_t row = 1; row <= Screen::kRows; ++row) DrawRow(out, screen, row, full);
+  // A row equal to what the terminal shows is passed over with one
+  // comparison; an editor's key changes a row or two of the 25.
+  uint32_t drawn = 0;
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    if (!full && RowsEqual(screen, front_, row)) continue;
+    DrawRow(out, screen, row, full);
+    drawn |= RowBit(row);
+  }
   PlaceCursor(out, screen);
-  front_ = screen;
+  ReadyPenForCursor(out, screen);
+  // The front copy takes the drawn rows only after the cursor is placed: a
+  // move that rewrites cells must find what the terminal showed before.
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    if ((drawn & RowBit(row)) == 0) continue;
+    std::memcpy(&front_.At(row, 1), RowCells(screen, row), sizeof(Cell) * Screen::kColumns);
+    text_rows_ = RowHasText(screen, row) ? text_rows_ | RowBit(row) : text_rows_ & ~RowBit(row);
+  }
+  front_.cursor = screen.cursor;
   shown_ = Shown::kScreen;
   return out;
 }
@@ -266,6 +284,18 @@ void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   SetCursorVisible(out, true);
 }
 
+void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
+  const CursorState& cursor = screen.cursor;
+  if (!cursor.visible) return;
+  // A typed key writes its glyph at the cursor in that cell's colours: set
+  // them now, while the frame is written anyway, so that the next key's
+  // frame is the glyph alone (and a one-cell move right the cell rewritten).
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, Screen::kRows);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, Screen::kColumns);
+  const Cell& cell = screen.At(row, column);
+  SetPen(out, Pen{cell.fg, cell.bg});
+}
+
 std::string Renderer::RenderTooSmall(int rows, int columns) {
   if (shown_ == Shown::kNotice && notice_rows_ == rows && notice_columns_ == columns) return {};
   std::string out(kResetPen);
@@ -294,7 +324,7 @@ std::string Renderer::LeaveSequence() const {
   // new line with the current background.
   std::string out(kResetPen);
   if (shown_ == Shown::kScreen) {
-    const int16_t last = LastRowWithText(front_);
+    const auto last = static_cast<int16_t>(std::bit_width(text_rows_));
     if (last == 0) {
       out += CursorPosition(1, 1);
     } else {

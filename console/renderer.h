@@ -110,10 +110,13 @@ class Renderer {
   void SetCursorVisible(std::string& out, bool visible);
   void SetCursorShape(std::string& out, bool block);
   void PlaceCursor(std::string& out, const Screen& screen);
+  void ReadyPenForCursor(std::string& out, const Screen& screen);
+  static uint32_t RowBit(int16_t row) { return uint32_t{1} << (row - 1); }
 
   CursorDialect dialect_;
   Shown shown_ = Shown::kNothing;
   Screen front_;                       // what the terminal shows, when kScreen
+  uint32_t text_rows_ = 0;             // RowBit of every row of front_ with text
   int notice_rows_ = 0;                // the size the notice was drawn for
   int notice_columns_ = 0;
   std::optional<Position> cursor_;     // unknown at start and after column 80

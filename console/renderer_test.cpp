@@ -170,10 +170,14 @@ TEST_F(RendererTest, SmallChangesCostFewBytes) {
   };
   static const Case kCases[] = {
       {"nothing", [](Screen&) {}, 0},
-      {"typing in overtype", [](Screen& s) { s.At(11, 21) = Cell{'5', 0, 7}; s.cursor.column = 22; }, 10},
-      {"typing the next one", [](Screen& s) { s.At(11, 22) = Cell{'5', 0, 7}; s.cursor.column = 23; }, 4},
-      {"typing over a literal gap", [](Screen& s) { s.At(11, 23) = Cell{'1', 0, 7}; s.cursor.column = 26; }, 6},
-      {"cursor one to the left", [](Screen& s) { s.cursor.column = 25; }, 3},
+      // The first frame left the pen in the field's colours, so the first
+      // key costs its glyph alone, as every later one does.
+      {"typing in overtype", [](Screen& s) { s.At(11, 21) = Cell{'5', 0, 7}; s.cursor.column = 22; }, 1},
+      {"typing the next one", [](Screen& s) { s.At(11, 22) = Cell{'5', 0, 7}; s.cursor.column = 23; }, 1},
+      // The glyph, then ")" and a blank written again to step over them.
+      {"typing over a literal gap", [](Screen& s) { s.At(11, 23) = Cell{'1', 0, 7}; s.cursor.column = 26; }, 3},
+      {"cursor one to the left", [](Screen& s) { s.cursor.column = 25; }, 1},
+      {"cursor one to the right", [](Screen& s) { s.cursor.column = 26; }, 1},
       {"insert mode cursor", [](Screen& s) { s.cursor.start = 0; s.cursor.stop = 15; }, 6},
       {"cursor hidden", [](Screen& s) { s.cursor.visible = false; }, 6},
       {"cell far away", [](Screen& s) { s.At(25, 1) = Cell{'L', 7, 0}; }, 20},
@@ -329,6 +333,40 @@ TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
     term.Display("$ ");
     EXPECT_EQ(term.Cell(test.cursor_row, 1).fg_index, PtyTerminal::kDefaultColour);
     EXPECT_EQ(term.Cell(test.cursor_row, 1).bg_index, PtyTerminal::kDefaultColour);
+  }
+}
+
+// The last row with text is kept from frame to frame: it must follow a row
+// that gains text and one that loses it again, above and below the field.
+TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
+  struct Step {
+    const char* what;
+    int16_t row;
+    const char* text;  // written at column 5 in 7 on 0
+    int cursor_row;    // after the hand-back
+  };
+  static constexpr Step kSteps[] = {
+      {"field only", 0, "", 12},
+      {"report on row 20", 20, "report", 21},
+      {"text on row 15 as well", 15, "more", 21},
+      {"row 20 blanked", 20, "      ", 16},
+      {"row 15 blanked", 15, "    ", 12},
+      {"text on row 3 above the field", 3, "title", 12},
+  };
+  Renderer renderer;
+  Screen screen;
+  Put(screen, 11, 20, "    ", 0, 7);
+  screen.cursor = CursorState{11, 21, true, 7, 7};
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    if (step.row > 0) Put(screen, step.row, 5, step.text, 7, 0);
+    renderer.Render(screen);
+    // The hand-back of the renderer that followed every change, shown on a
+    // terminal that has the screen drawn whole.
+    PtyTerminal term(25, 80);
+    term.Display(Renderer().Render(screen));
+    term.Display(renderer.LeaveSequence());
+    EXPECT_EQ(term.CursorRow(), step.cursor_row);
   }
 }
 
