@@ -126,7 +126,7 @@ const std::string& GlyphUtf8(uint8_t byte) {
   return kTable[byte];
 }
 
-Renderer::Renderer(CursorDialect dialect) : dialect_(dialect) {}
+Renderer::Renderer(CursorDialect dialect, bool monochrome) : dialect_(dialect), monochrome_(monochrome) {}
 
 void Renderer::Invalidate() {
   shown_ = Shown::kNothing;
@@ -250,6 +250,14 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
 }
 
 void Renderer::SetPen(std::string& out, Pen pen) {
+  if (monochrome_) {
+    // Two pens only, kept as the colours they stand for: reverse or not.
+    pen = pen.bg != 0 ? Pen{0, 7} : Pen{7, 0};
+    if (pen_ == pen) return;
+    out += pen.bg != 0 ? "\x1b[7m" : "\x1b[27m";
+    pen_ = pen;
+    return;
+  }
   if (pen_ == pen) return;
   out += kCsi;
   const bool fg_changes = !pen_ || pen_->fg != pen.fg;

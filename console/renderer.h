@@ -20,6 +20,7 @@
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
 //   CSI 0 m        SGR     reset colours and attributes
 //   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107
+//   CSI 7 m / 27 m SGR     reverse video on / off (monochrome, for NO_COLOR)
 //   CSI ? 25 h / l DECTCEM show / hide the cursor
 //   CSI 2 SP q     DECSCUSR steady block cursor (xterm family)
 //   CSI 4 SP q     DECSCUSR steady underline cursor
@@ -64,7 +65,10 @@ const std::string& GlyphUtf8(uint8_t byte);
 
 class Renderer {
  public:
-  explicit Renderer(CursorDialect dialect = CursorDialect::kXterm);
+  // `monochrome`: no colour is ever written; a cell with a background other
+  // than black (the field's 0 on 7) is drawn in reverse video, every other
+  // cell in the terminal's own colours.
+  explicit Renderer(CursorDialect dialect = CursorDialect::kXterm, bool monochrome = false);
 
   // Forgets what the terminal shows, so that the next Render clears the
   // terminal and draws every cell (at start, after a resize or SIGCONT).
@@ -114,6 +118,7 @@ class Renderer {
   static uint32_t RowBit(int16_t row) { return uint32_t{1} << (row - 1); }
 
   CursorDialect dialect_;
+  bool monochrome_;
   Shown shown_ = Shown::kNothing;
   Screen front_;                       // what the terminal shows, when kScreen
   uint32_t text_rows_ = 0;             // RowBit of every row of front_ with text
