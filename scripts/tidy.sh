@@ -16,9 +16,9 @@ build="$root/build/tidy"
 # clang++ as the compiler, so that the flags in the compile commands are the
 # ones clang-tidy's own parser understands; FI_BUILD_FUZZ brings in the fuzz
 # targets, which only clang builds.
-CXX=clang++ cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DFI_BUILD_TESTS=ON -DFI_BUILD_BENCH=ON -DFI_BUILD_FUZZ=ON \
-  >/dev/null
+CXX=clang++ build_logged "$build/configure.log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DFI_BUILD_TESTS=ON -DFI_BUILD_BENCH=ON -DFI_BUILD_FUZZ=ON
 
 cd "$root"
 if [ $# -gt 0 ]; then
