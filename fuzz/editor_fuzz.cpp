@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,31 +28,14 @@
 #include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
 using namespace fmtinput;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-  std::string Text(size_t length) {
-    std::string text;
-    while (text.size() < length && !Done()) text.push_back(static_cast<char>(Next()));
-    return text;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using fuzz::Check;
+using fuzz::Reader;
 
 struct Flags {
   int16_t case_mode = 0;

@@ -2,18 +2,16 @@
 // a value and checks the documented properties of every function on them.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fmtinput::fuzz::Check;
 
 size_t CountOf(std::string_view text, char c) {
   size_t n = 0;

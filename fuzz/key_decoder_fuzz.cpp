@@ -16,13 +16,13 @@
 //    a UTF-8 character gives its code page 437 byte or is dropped whole.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
 #include "console/key_decoder.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ using fmtinput::DecodeResult;
 using fmtinput::KeyDecoder;
 using Kind = DecodeResult::Kind;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fmtinput::fuzz::Check;
+using fmtinput::fuzz::Reader;
 
 // Tag bytes of the input program; every other byte is fed as it is.
 constexpr uint8_t kTagLiteral = 0xF0;   // feed the next byte, whatever it is
@@ -41,19 +40,6 @@ constexpr uint8_t kTagKnown = 0xF2;     // a known key sequence (next byte picks
 constexpr uint8_t kTagCsi = 0xF3;       // a CSI sequence built from the next bytes
 constexpr uint8_t kTagString = 0xF4;    // an OSC / DCS / APC string
 constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character; F6-FF are fed as they are
-
-// Reads the fuzz input front to back; past the end it yields zeros.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 struct KnownSequence {
   std::string_view bytes;
