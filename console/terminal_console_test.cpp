@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/detached_run.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -687,45 +688,22 @@ TEST(TerminalConsoleSetUp, RefusesWhatIsNotATerminal) {
     SCOPED_TRACE(test.what);
     PtyTerminal term;
     const termios before = term.SlaveTermios();
-    int output[2];
-    int errors[2];
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_EQ(pipe(errors), 0);
-    const std::string slave = term.SlaveName();
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      const int input = test.input_is_terminal ? open(slave.c_str(), O_RDWR | O_NOCTTY)
-                                               : open("/dev/null", O_RDONLY);
-      dup2(input, STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      dup2(errors[1], STDERR_FILENO);
+    DetachedRun how;
+    how.input = test.input_is_terminal ? term.SlaveName() : "/dev/null";
+    how.new_session = false;
+    const DetachedOutcome run = RunDetached([] {
       try {
         TerminalConsole console;
       } catch (const TerminalError& error) {
         const std::string line = std::string(error.what()) + "\n";
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-        _exit(1);
+        return 1;
       }
-      _exit(0);
-    }
-    close(output[1]);
-    close(errors[1]);
-    const auto read_all = [](int fd) {
-      std::string text;
-      char buffer[256];
-      ssize_t got;
-      while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-      close(fd);
-      return text;
-    };
-    const std::string out = read_all(output[0]);
-    const std::string err = read_all(errors[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(err, std::string(test.message) + "\n");
+      return 0;
+    }, how);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string(test.message) + "\n");
     term.Pump(50);
     EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
     const termios after = term.SlaveTermios();

@@ -1,7 +1,5 @@
 #include "demo/demo_driver.h"
 
-#include <array>
-
 #include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/transforms.h"
 
@@ -12,26 +10,13 @@ namespace {
 constexpr int16_t kEnterExitCode = 5;
 constexpr int16_t kPauseSeconds = 5;
 
-struct TestCase {
-  const char* value;   // nullptr: keep the value the previous case returned
-  const char* format;  // nullptr: as many '@' as the value has characters
-};
-
-constexpr std::array<TestCase, 11> kCases = {{
-    {"123456789", "(999)-(99)-(9999) SS number"},
-    {"409", "before 999 integer"},
-    {"77.24", "999.99 "},
-    {"Y", "(Y/N):*"},
-    {"5550147", "999-9999  seven digit phone"},
-    {"5550123456", "Phone:(999) 999-9999"},
-    {nullptr, "(999) 999-9999"},
-    {"061287", "19/39/99"},
-    {"K318206", "ACC NO:@99-9999"},
-    {"quendal t vorax", nullptr},
-    {"", "Press TAB key to Continue (enter to exit):~"},
-}};
-
 }  // namespace
+
+std::string DemoCaseFormat(int number) {
+  const DemoCase& test = kDemoCases[static_cast<size_t>(number - 1)];
+  if (test.format != nullptr) return test.format;
+  return std::string(std::string_view(test.value).size(), '@');
+}
 
 void DemoDriver::DemoMain() {
   Run();
@@ -42,7 +27,7 @@ int DemoDriver::Run() {
   for (;;) {
     console_.SetColor(7, 0);
     DrawHeader();
-    for (int number = 1; number <= static_cast<int>(kCases.size()); ++number) {
+    for (int number = 1; number <= static_cast<int>(kDemoCases.size()); ++number) {
       SetUpCase(number);
       if (!RunCase()) return 0;
     }
@@ -50,7 +35,7 @@ int DemoDriver::Run() {
 }
 
 void DemoDriver::SetUpCase(int number) {
-  const TestCase& test = kCases[static_cast<size_t>(number - 1)];
+  const DemoCase& test = kDemoCases[static_cast<size_t>(number - 1)];
   if (test.value != nullptr) CurrentString = test.value;
   CurrentFormat = test.format != nullptr ? std::string(test.format)
                                          : std::string(CurrentString.size(), '@');

@@ -4,12 +4,38 @@
 // other ending ends the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "fmtinput/console/console.h"
 
 namespace fmtinput {
+
+// One of the demonstration's cases: the value it starts from and its format.
+struct DemoCase {
+  const char* value;   // nullptr: keep the value the previous case returned
+  const char* format;  // nullptr: as many '@' as the value has characters
+};
+
+// The eleven cases, in the order the demonstration runs them (case 1 first).
+inline constexpr std::array<DemoCase, 11> kDemoCases = {{
+    {"123456789", "(999)-(99)-(9999) SS number"},
+    {"409", "before 999 integer"},
+    {"77.24", "999.99 "},
+    {"Y", "(Y/N):*"},
+    {"5550147", "999-9999  seven digit phone"},
+    {"5550123456", "Phone:(999) 999-9999"},
+    {nullptr, "(999) 999-9999"},
+    {"061287", "19/39/99"},
+    {"K318206", "ACC NO:@99-9999"},
+    {"quendal t vorax", nullptr},
+    {"", "Press TAB key to Continue (enter to exit):~"},
+}};
+
+// The format case `number` (1 to 11) shows; for the case that takes its
+// format from its own value, the '@'s that value makes.
+std::string DemoCaseFormat(int number);
 
 class DemoDriver {
  public:

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
+#include "testing/demo_screen.h"
 
 namespace fmtinput {
 namespace {
 
 const std::string kEnter = "\r";
 const std::string kTab = "\t";
-
-// Text of a screen row from column `column` on, with trailing blanks cut.
-std::string RowFrom(const Screen& screen, int16_t row, int16_t column = 1) {
-  std::string text = screen.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 class DemoTest : public ::testing::Test {
  protected:
@@ -48,16 +43,16 @@ TEST_F(DemoTest, FirstCaseBeforeEditing) {
   Run();
   ASSERT_EQ(screens_.size(), 1u);
   const Screen& s = screens_[0];
-  EXPECT_EQ(RowFrom(s, 3), std::string(17, ' ') + "Test Formated Input, By Quendal T Vorax");
-  EXPECT_EQ(RowFrom(s, 4), std::string(17, ' ') + "Press ENTER key to Continue (TAB to exit)");
-  EXPECT_EQ(RowFrom(s, 5),
+  EXPECT_EQ(Row(s, 3), std::string(17, ' ') + "Test Formated Input, By Quendal T Vorax");
+  EXPECT_EQ(Row(s, 4), std::string(17, ' ') + "Press ENTER key to Continue (TAB to exit)");
+  EXPECT_EQ(Row(s, 5),
             std::string(13, ' ') + "ESC key restores field all other edit keys function normal");
-  EXPECT_EQ(RowFrom(s, 8, 8), "Current format$ = \"(999)-(99)-(9999) SS number\"");
-  EXPECT_EQ(RowFrom(s, 9, 8), "Current String$=\"123456789\"");
-  EXPECT_EQ(RowFrom(s, 11, 8), "Enter Data: (123)-(45)-(6789) SS number");
+  EXPECT_EQ(Row(s, 8, 8), "Current format$ = \"(999)-(99)-(9999) SS number\"");
+  EXPECT_EQ(Row(s, 9, 8), "Current String$=\"123456789\"");
+  EXPECT_EQ(Row(s, 11, 8), "Enter Data: (123)-(45)-(6789) SS number");
   for (int16_t row : std::initializer_list<int16_t>{1, 2, 6, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                                     22, 23, 24, 25}) {
-    EXPECT_EQ(RowFrom(s, row), "") << "row " << row;
+    EXPECT_EQ(Row(s, row), "") << "row " << row;
   }
   // The field: 27 cells from column 20 ("Enter Data: " is 12 wide from 8), 0 on 7.
   for (int16_t c = 20; c < 20 + 27; ++c) {
@@ -78,12 +73,12 @@ TEST_F(DemoTest, TabReportsAndEndsWithoutPause) {
   console_.PushKey(kTab);
   EXPECT_EQ(Run(), 0);
   const Screen& s = console_.screen();
-  EXPECT_EQ(RowFrom(s, 13, 8), "Length of string:  9");
+  EXPECT_EQ(Row(s, 13, 8), "Length of string:  9");
   EXPECT_EQ(s.RowText(13).substr(7, 21), "Length of string:  9 ");
-  EXPECT_EQ(RowFrom(s, 14, 8), "String as returned: 123456789");
-  EXPECT_EQ(RowFrom(s, 16, 8), "Print user format   (123)-(45)-(6789) SS number");
+  EXPECT_EQ(Row(s, 14, 8), "String as returned: 123456789");
+  EXPECT_EQ(Row(s, 16, 8), "Print user format   (123)-(45)-(6789) SS number");
   EXPECT_EQ(s.RowText(17).substr(7, 14), "ExitCode :  6 ");
-  EXPECT_EQ(RowFrom(s, 25), "");
+  EXPECT_EQ(Row(s, 25), "");
   EXPECT_TRUE(console_.sleeps().empty());
   EXPECT_TRUE(s.cursor.visible);
 }
@@ -100,9 +95,9 @@ TEST_F(DemoTest, EditsThenEnterReportAndPause) {
   // The second case's first wait: a fresh screen with case 2 on it.
   ASSERT_EQ(at_enter.size(), 3u);
   const Screen& next = at_enter[2];
-  EXPECT_EQ(RowFrom(next, 8, 8), "Current format$ = \"before 999 integer\"");
-  EXPECT_EQ(RowFrom(next, 13), "");
-  EXPECT_EQ(RowFrom(next, 25), "");
+  EXPECT_EQ(Row(next, 8, 8), "Current format$ = \"before 999 integer\"");
+  EXPECT_EQ(Row(next, 13), "");
+  EXPECT_EQ(Row(next, 25), "");
 }
 
 TEST_F(DemoTest, SecondCaseReport) {
@@ -110,9 +105,9 @@ TEST_F(DemoTest, SecondCaseReport) {
   console_.PushKey(kTab);
   Run();
   const Screen& s = console_.screen();
-  EXPECT_EQ(RowFrom(s, 13, 8), "Length of string:  3");
-  EXPECT_EQ(RowFrom(s, 14, 8), "String as returned: 409");
-  EXPECT_EQ(RowFrom(s, 16, 8), "Print user format   before 409 integer");
+  EXPECT_EQ(Row(s, 13, 8), "Length of string:  3");
+  EXPECT_EQ(Row(s, 14, 8), "String as returned: 409");
+  EXPECT_EQ(Row(s, 16, 8), "Print user format   before 409 integer");
 }
 
 // The pause message stands on row 25 while the program sleeps, with the
@@ -125,7 +120,7 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
     std::string WaitKey() override { return keys.WaitKey(); }
     void Beep() override {}
     void SleepSeconds(int16_t seconds) override {
-      row25_at_sleep.push_back(RowFrom(screen(), 25));
+      row25_at_sleep.push_back(Row(screen(), 25));
       rows13_to_17.push_back(screen().RowText(13) + "|" + screen().RowText(17));
       keys.SleepSeconds(seconds);
     }
@@ -149,18 +144,13 @@ TEST_F(DemoTest, AllCasesThenASecondCycle) {
   console_.PushKey(kTab);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(screens_.size(), 12u);
-  const char* const formats[] = {
-      "(999)-(99)-(9999) SS number", "before 999 integer", "999.99 ", "(Y/N):*",
-      "999-9999  seven digit phone", "Phone:(999) 999-9999", "(999) 999-9999", "19/39/99",
-      "ACC NO:@99-9999", "@@@@@@@@@@@@@@@", "Press TAB key to Continue (enter to exit):~",
-      "(999)-(99)-(9999) SS number"};
   const char* const values[] = {"123456789", "409",      "77.24",          "Y",
                                 "5550147",   "5550123456", "5550123456",   "061287",
                                 "K318206",   "quendal t vorax", "",        "123456789"};
   for (size_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_EQ(RowFrom(screens_[i], 8, 8), std::string("Current format$ = \"") + formats[i] + "\"");
-    EXPECT_EQ(RowFrom(screens_[i], 9, 8), std::string("Current String$=\"") + values[i] + "\"");
+    EXPECT_EQ(Row(screens_[i], 8, 8), DemoFormatLine(DemoCaseFormat(static_cast<int>(i % 11) + 1)));
+    EXPECT_EQ(Row(screens_[i], 9, 8), std::string("Current String$=\"") + values[i] + "\"");
   }
   EXPECT_EQ(console_.sleeps().size(), 11u);
   // Case 11's field has one editable cell, the last one: column 20 + 43 - 1.
@@ -176,8 +166,8 @@ TEST_F(DemoTest, CaseSevenStartsFromWhatCaseSixReturned) {
   console_.PushKey(kEnter);
   console_.PushKey(kTab);
   Run();
-  EXPECT_EQ(RowFrom(console_.screen(), 9, 8), "Current String$=\"50123456\"");
-  EXPECT_EQ(RowFrom(console_.screen(), 14, 8), "String as returned: 50123456");
+  EXPECT_EQ(Row(console_.screen(), 9, 8), "Current String$=\"50123456\"");
+  EXPECT_EQ(Row(console_.screen(), 14, 8), "String as returned: 50123456");
 }
 
 TEST_F(DemoTest, AKeyPressedDuringThePauseReachesTheNextField) {
@@ -186,9 +176,9 @@ TEST_F(DemoTest, AKeyPressedDuringThePauseReachesTheNextField) {
   console_.PushKeyDuringSleep(kTab);     // ends the second pause, then case 3
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(console_.sleeps().size(), 2u);
-  EXPECT_EQ(RowFrom(console_.screen(), 8, 8), "Current format$ = \"999.99 \"");
-  EXPECT_EQ(RowFrom(console_.screen(), 14, 8), "String as returned: 77.24");
-  EXPECT_EQ(RowFrom(console_.screen(), 16, 8), "Print user format   77.24");
+  EXPECT_EQ(Row(console_.screen(), 8, 8), "Current format$ = \"999.99 \"");
+  EXPECT_EQ(Row(console_.screen(), 14, 8), "String as returned: 77.24");
+  EXPECT_EQ(Row(console_.screen(), 16, 8), "Print user format   77.24");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The demonstration program as a user runs it: the real executable on an
 // 80x25 pseudo-terminal, its screen read by libvterm.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+#include "testing/demo_screen.h"
+#include "testing/detached_run.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {
@@ -17,22 +17,10 @@ namespace {
 
 const char* const kDemo = FI_DEMO_PATH;
 
-const char* const kFormats[] = {
-    "(999)-(99)-(9999) SS number", "before 999 integer",   "999.99 ",
-    "(Y/N):*",                     "999-9999  seven digit phone", "Phone:(999) 999-9999",
-    "(999) 999-9999",              "19/39/99",             "ACC NO:@99-9999",
-    "@@@@@@@@@@@@@@@",             "Press TAB key to Continue (enter to exit):~"};
-
 const std::string kEnter = "\r";
 const std::string kTab = "\t";
 const std::string kDel = "\x1b[3~";
 const std::string kLeft = "\x1b[D";
-
-// A row from column `column` on, trailing blanks cut.
-std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 class DemoEndToEnd : public ::testing::Test {
  protected:
@@ -44,11 +32,7 @@ class DemoEndToEnd : public ::testing::Test {
   // Waits until case `number`'s field is open: its format on row 8 and the
   // report rows still empty.
   bool WaitForCase(int number, int timeout_ms = 5000) {
-    const std::string format_line =
-        std::string("Current format$ = \"") + kFormats[number - 1] + "\"";
-    return term_.WaitFor([&] {
-      return Row(term_, 8, 8) == format_line && Row(term_, 13).empty() && term_.CursorVisible();
-    }, timeout_ms);
+    return term_.WaitFor([&] { return DemoCaseOpen(term_, number); }, timeout_ms);
   }
 
   bool WaitForPause() { return term_.WaitForText(25, "Look for 5 seconds"); }
@@ -155,7 +139,7 @@ TEST_F(DemoEndToEnd, EveryCaseInTurnAndASecondCycle) {
     ASSERT_TRUE(WaitForPause());
     term_.Send(kEnter);
     ASSERT_TRUE(term_.WaitFor([&] {
-      return Row(term_, 8, 8) == std::string("Current format$ = \"") + kFormats[number - 1] + "\"";
+      return Row(term_, 8, 8) == DemoFormatLine(DemoCaseFormat(number));
     })) << number;
   }
   // Case 6 gets two Dels, the first typed during the pause.
@@ -210,39 +194,14 @@ TEST_F(DemoEndToEnd, AKeyTypedBeforeThePauseDoesNotShortenIt) {
 
 // Not on a terminal: one line on stderr, exit status 1, nothing on stdout.
 TEST(DemoWithoutTerminal, RefusesToStart) {
-  int out[2], err[2];
-  ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(err), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    setsid();  // no controlling terminal either
+  const DetachedOutcome run = RunDetached([] {
     execl(kDemo, kDemo, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return text;
-  };
-  const std::string stdout_text = drain(out[0]);
-  const std::string stderr_text = drain(err[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(stdout_text, "");
-  EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
-  EXPECT_EQ(stderr_text.find('\x1b'), std::string::npos);
+    return 127;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

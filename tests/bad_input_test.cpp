@@ -11,6 +11,7 @@
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
+#include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
 #include "tests/field_probe.h"
 #include "testing/terminal_checks.h"
@@ -20,12 +21,6 @@ namespace {
 
 const char* const kDemo = FI_DEMO_PATH;
 const char* const kProbe = FI_PROBE_PATH;
-
-const char* const kDemoFormats[] = {
-    "(999)-(99)-(9999) SS number", "before 999 integer",          "999.99 ",
-    "(Y/N):*",                     "999-9999  seven digit phone", "Phone:(999) 999-9999",
-    "(999) 999-9999",              "19/39/99",                    "ACC NO:@99-9999",
-    "@@@@@@@@@@@@@@@",             "Press TAB key to Continue (enter to exit):~"};
 
 // Under each demo format, worked out by hand, the positions whose characters
 // Enter returns ('d'): the placeholders, and a decimal format's '.'.
@@ -54,20 +49,8 @@ std::string ReturnedFor(std::string_view shown, std::string_view data_positions)
   return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
 }
 
-// The demo's field: "Enter Data: " at row 11, column 8 leaves it at column 20.
-constexpr int kFieldRow = 11;
-constexpr int kFieldColumn = 20;
-
-// A row from `column` on, trailing blanks cut.
-std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-bool DemoFieldOpen(const PtyTerminal& term, std::string_view format) {
-  return Row(term, 8, 8) == "Current format$ = \"" + std::string(format) + "\"" && Row(term, 13).empty() &&
-         term.CursorVisible();
-}
+constexpr int kFieldRow = kDemoFieldRow;
+constexpr int kFieldColumn = kDemoFieldColumn;
 
 std::string WithoutSpaces(std::string text) {
   std::erase(text, ' ');
@@ -82,7 +65,7 @@ TEST(BadInputOnTheDemo, RandomTypingLeavesEveryCaseIntact) {
   term.Spawn({kDemo});
   for (int number = 1; number <= 11; ++number) {
     SCOPED_TRACE("case " + std::to_string(number));
-    const std::string_view format = kDemoFormats[number - 1];
+    const std::string format = DemoCaseFormat(number);
     const std::string_view data_positions = kDemoDataPositions[number - 1];
     ASSERT_EQ(data_positions.size(), format.size());
     const int field_end = kFieldColumn + static_cast<int>(format.size()) - 1;

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -27,19 +28,6 @@ enum class Phase { kField, kPause };
 
 const char* PhaseName(Phase phase) { return phase == Phase::kField ? "in a field" : "in the pause"; }
 
-// A row from `column` on, trailing blanks cut.
-std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-bool CaseOpen(const PtyTerminal& term, const char* format) {
-  return Row(term, 8, 8) == std::string("Current format$ = \"") + format + "\"" && Row(term, 13).empty() &&
-         term.CursorVisible();
-}
-
-constexpr const char* kCase1Format = "(999)-(99)-(9999) SS number";
-constexpr const char* kCase2Format = "before 999 integer";
 
 // The demo on an 80x25 pty, brought to case 1's open field or to the pause
 // after Enter in it.
@@ -48,7 +36,7 @@ class DemoRun {
   DemoRun() : before(term.SlaveTermios()) { term.Spawn({kDemo}); }
 
   void Reach(Phase phase) {
-    ASSERT_TRUE(term.WaitFor([&] { return CaseOpen(term, kCase1Format); })) << term.ScreenText();
+    ASSERT_TRUE(term.WaitFor([&] { return DemoCaseOpen(term, 1); })) << term.ScreenText();
     if (phase == Phase::kPause) {
       term.Send("\r");
       ASSERT_TRUE(term.WaitForText(25, "Look for 5 seconds")) << term.ScreenText();
@@ -154,7 +142,7 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
           << term.ScreenText();
     } else {
       // The pause runs out and the next case opens.
-      ASSERT_TRUE(term.WaitFor([&] { return CaseOpen(term, kCase2Format); }, 10000)) << term.ScreenText();
+      ASSERT_TRUE(term.WaitFor([&] { return DemoCaseOpen(term, 2); }, 10000)) << term.ScreenText();
     }
     term.Send("\t");
     EXPECT_EQ(term.WaitExit(), 0);
