@@ -1,14 +1,12 @@
-// Reading the demonstration's screen in tests: rows with their trailing
-// blanks cut, and whether a case's field is open for editing. For the screen
-// model (the in-memory console) and for a pseudo-terminal alike.
+// Reading the demonstration's screen in tests: where it draws, and whether a
+// case's field is open for editing.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "demo/demo_driver.h"
-#include "fmtinput/console/screen.h"
 #include "testing/pty_terminal.h"
+#include "testing/screen_rows.h"
 
 namespace fmtinput {
 
@@ -18,21 +16,6 @@ inline constexpr int kDemoFormatRow = 8;
 inline constexpr int kDemoFieldRow = 11;
 inline constexpr int kDemoFieldColumn = 20;
 inline constexpr int kDemoReportRow = 13;
-
-// `text` from `column` on, trailing blanks cut.
-inline std::string TrimmedFrom(std::string text, int column) {
-  text.erase(0, static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-// The row from `column` on, trailing blanks cut: on the screen model, and
-// as libvterm shows it.
-inline std::string Row(const Screen& screen, int row, int column = 1) {
-  return TrimmedFrom(screen.RowText(static_cast<int16_t>(row)), column);
-}
-inline std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  return TrimmedFrom(term.RowText(row), column);
-}
 
 // The format line as the demonstration shows it for this format.
 inline std::string DemoFormatLine(const std::string& format) {

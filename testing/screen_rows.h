@@ -1,0 +1,29 @@
+// Rows of text read off a screen in tests, with their trailing blanks cut:
+// from the screen model (the in-memory console) and from a pseudo-terminal
+// alike, so that golden rows are written the same way for both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fmtinput/console/screen.h"
+#include "testing/pty_terminal.h"
+
+namespace fmtinput {
+
+// `text` from `column` on, trailing blanks cut.
+inline std::string TrimmedFrom(std::string text, int column) {
+  text.erase(0, static_cast<size_t>(column - 1));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The row from `column` on, trailing blanks cut: on the screen model, and
+// as libvterm shows it.
+inline std::string Row(const Screen& screen, int row, int column = 1) {
+  return TrimmedFrom(screen.RowText(static_cast<int16_t>(row)), column);
+}
+inline std::string Row(const PtyTerminal& term, int row, int column = 1) {
+  return TrimmedFrom(term.RowText(row), column);
+}
+
+}  // namespace fmtinput
