@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The consumer check: builds the project in this folder the ways a user's
+# project takes fmtinput, and runs its programs each time.
+#   1. installed to a prefix (a static build), found with find_package; the
+#      same program also built from the pkg-config file;
+#   2. installed from a BUILD_SHARED_LIBS=ON build, found with find_package;
+#   3. the checkout taken in with add_subdirectory;
+#   4. the checkout taken in with FetchContent (SOURCE_DIR, nothing fetched).
+# Embedded (3, 4), the consumer's CMakeLists.txt also fails when any of our
+# tests, demo or examples would be built.
+#
+# Usage: run.sh [work-folder]   (default: a temporary folder, removed after)
+# Extra CMake arguments for the consumer (every way) come from
+# FI_CONSUMER_CMAKE_ARGS, e.g. -DFMTINPUT_CONSUMER_WITH_TERMINAL=ON.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ $# -ge 1 ]; then
+  work=$1
+  rm -rf "$work"
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+
+generator=()
+command -v ninja > /dev/null && generator=(-G Ninja)
+jobs=${FI_CONSUMER_JOBS:-4}
+read -r -a extra <<< "${FI_CONSUMER_CMAKE_ARGS:-}"
+
+# step <name> <command...>: runs the command with its output in a log,
+# shown only when it fails.
+step() {
+  local name=$1
+  shift
+  local log="$work/$name.log"
+  if ! "$@" >> "$log" 2>&1; then
+    echo "consumer check: $name failed: $*" >&2
+    tail -n 60 "$log" >&2
+    exit 1
+  fi
+}
+
+# install <name> <cmake args...>: configures our library alone, builds and
+# installs it to $work/<name>-prefix.
+install_library() {
+  local name=$1
+  shift
+  step "$name" cmake -S "$root" -B "$work/$name-build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DFI_BUILD_TESTS=OFF -DFI_BUILD_DEMO=OFF -DFI_BUILD_EXAMPLES=OFF "$@"
+  step "$name" cmake --build "$work/$name-build" -j"$jobs"
+  step "$name" cmake --install "$work/$name-build" --prefix "$work/$name-prefix"
+}
+
+# consumer <name> <cmake args...>: configures and builds the consumer, then
+# runs its programs.
+consumer() {
+  local name=$1
+  shift
+  local build="$work/consumer-$name"
+  step "consumer-$name" cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug "$@" "${extra[@]}"
+  step "consumer-$name" cmake --build "$build" -j"$jobs"
+  step "consumer-$name" "$build/edit_in_memory"
+  step "consumer-$name" "$build/public_headers"
+  if [ -x "$build/open_terminal" ]; then
+    step "consumer-$name" "$build/open_terminal" < /dev/null
+  fi
+  echo "consumer check: $name: ok"
+}
+
+install_library static
+consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/static-prefix"
+
+if command -v pkg-config > /dev/null; then
+  pc_dir=$(dirname "$(find "$work/static-prefix" -name fmtinput.pc | head -n 1)")
+  read -r -a pc_flags <<< "$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs fmtinput)"
+  step pkg-config "${CXX:-c++}" -o "$work/edit_in_memory_pc" "$here/edit_in_memory.cpp" "${pc_flags[@]}"
+  step pkg-config "$work/edit_in_memory_pc"
+  echo "consumer check: pkg-config: ok"
+fi
+
+install_library shared -DBUILD_SHARED_LIBS=ON
+consumer find_package-shared -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/shared-prefix"
+# The program must have run on the installed shared libraries.
+if ! ldd "$work/consumer-find_package-shared/edit_in_memory" | grep -q "$work/shared-prefix"; then
+  echo "consumer check: the shared consumer does not use the installed libraries" >&2
+  exit 1
+fi
+
+consumer add_subdirectory -DFMTINPUT_CONSUMER_MODE=add_subdirectory -DFMTINPUT_SOURCE="$root"
+consumer fetchcontent -DFMTINPUT_CONSUMER_MODE=fetchcontent -DFMTINPUT_SOURCE="$root"
+echo "consumer check: all ways ok"
