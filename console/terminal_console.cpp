@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace fmtinput {
 
@@ -227,6 +228,22 @@ termios ModesOf(int input_fd, int output_fd) {
   return modes;
 }
 
+// TERM, for the cursor dialect; a terminal that says it can do nothing but
+// print ("dumb": an editor buffer, a printing terminal) is refused.
+const char* UsableTerm() {
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::string_view(term) == "dumb") {
+    throw TerminalError("TERM=dumb: the terminal cannot move the cursor");
+  }
+  return term;
+}
+
+// NO_COLOR set to anything but the empty text: no colours, only reverse video.
+bool NoColour() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
 // The byte the terminal sends for Backspace; DEL when erase is disabled.
 unsigned char EraseCharOf(const termios& modes) {
   const cc_t erase = modes.c_cc[VERASE];
@@ -255,6 +272,19 @@ bool SameDevice(int a, int b) {
   return first.st_rdev == second.st_rdev && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// ESCDELAY, as terminal programs read it: the escape delay in milliseconds.
+// Anything but a plain number leaves the decoder's default.
+int EscapeDelayMs() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return KeyDecoder::kEscapeTimeoutMs;
+  long delay = 0;
+  for (const char* at = value; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return KeyDecoder::kEscapeTimeoutMs;
+    delay = std::min<long>(delay * 10 + (*at - '0'), KeyDecoder::kMaxEscapeTimeoutMs);
+  }
+  return static_cast<int>(delay);
+}
+
 int MillisecondsSince(std::chrono::steady_clock::time_point then) {
   const auto elapsed = std::chrono::steady_clock::now() - then;
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -270,8 +300,8 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
     : in_(input_fd),
       out_(output_fd),
       original_(ModesOf(input_fd, output_fd)),
-      decoder_(EraseCharOf(original_)),
-      renderer_(CursorDialectForTerm(std::getenv("TERM"))) {
+      decoder_(EraseCharOf(original_), EscapeDelayMs()),
+      renderer_(CursorDialectForTerm(UsableTerm()), NoColour()) {
   if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
   // All or nothing: on any failure below, what was changed is put back.
   try {
@@ -466,7 +496,7 @@ void TerminalConsole::Decode(unsigned char byte) {
 void TerminalConsole::ResolveQuietTime() {
   if (!decoder_.Pending()) return;
   const int quiet = MillisecondsSince(last_byte_);
-  if (quiet < KeyDecoder::kEscapeTimeoutMs) return;
+  if (quiet < decoder_.EscapeTimeoutMs()) return;
   DecodeResult result = decoder_.Timeout(quiet);
   if (result.kind == DecodeResult::Kind::kKey) {
     QueueKey(result.key);
@@ -478,7 +508,7 @@ void TerminalConsole::ResolveQuietTime() {
 // Milliseconds until a pending sequence is settled; -1 when none is pending.
 int TerminalConsole::QuietTimeLeftMs() const {
   if (!decoder_.Pending()) return -1;
-  const int left = KeyDecoder::kEscapeTimeoutMs - MillisecondsSince(last_byte_);
+  const int left = decoder_.EscapeTimeoutMs() - MillisecondsSince(last_byte_);
   return left > 0 ? left : 0;
 }
 
@@ -515,17 +545,21 @@ void TerminalConsole::HandleSignalNotes() {
     tcsetattr(in_, TCSANOW, &g_signals.raw);
     g_signals.active = 1;
   }
-  if (resized || continued) {
-    UpdateSize();
-    renderer_.Invalidate();
-  }
+  // A SIGWINCH that leaves the size as it was (a terminal, or a program
+  // such as a multiplexer, may send them in numbers) redraws nothing; a new
+  // size may have reflowed or cleared what the terminal shows.
+  const bool size_changed = (resized || continued) && UpdateSize();
+  if (size_changed || continued) renderer_.Invalidate();
 }
 
-void TerminalConsole::UpdateSize() {
+// Reads the terminal's size; true when it differs from the one known.
+bool TerminalConsole::UpdateSize() {
   winsize size{};
-  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return;
+  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return false;
+  const bool changed = rows_ != size.ws_row || columns_ != size.ws_col;
   rows_ = size.ws_row;
   columns_ = size.ws_col;
+  return changed;
 }
 
 bool TerminalConsole::TooSmall() const {

@@ -301,6 +301,134 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
   }
 }
 
+// Shows every key read on row 2, one after another, until "e".
+void EchoKeys(TerminalConsole& console) {
+  console.PrintText("ready");
+  std::string shown;
+  for (;;) {
+    const std::string key = console.WaitKey();
+    if (key == "e") console.EndProgram();
+    shown += Hex(key) + "|";
+    console.MoveCursor(2, 1);
+    console.PrintText(shown);
+  }
+}
+
+// A Right arrow whose bytes come apart on a slow link (ESC, '[', 'C' with a
+// gap between each): within the escape delay it is Right, beyond it Esc and
+// two typed characters. The gaps sit well between the delays compared.
+TEST(TerminalConsoleKeys, SplitArrowKeyHonoursTheEscapeDelay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    int gap_ms;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"default delay, a gap beyond the old 35 ms", {"ESCDELAY"}, 60, "00 4d|"},
+      {"ESCDELAY=400, gaps of 150 ms", {"ESCDELAY=400"}, 150, "00 4d|"},
+      {"ESCDELAY=10, gaps of 150 ms", {"ESCDELAY=10"}, 150, "1b|5b|43|"},
+      {"ESCDELAY not a number: the default", {"ESCDELAY=fast"}, 60, "00 4d|"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    term.SpawnFunction([] { return RunOnConsole(&EchoKeys); }, test.env);
+    ASSERT_TRUE(term.WaitForText(1, "ready"));
+    for (const char* byte : {"\x1b", "[", "C"}) {
+      term.Send(byte);
+      term.WaitFor([] { return false; }, test.gap_ms);
+    }
+    term.Send("x");  // after the arrow, whatever it became
+    EXPECT_TRUE(term.WaitForText(2, std::string(test.keys) + "78|")) << term.RowText(2);
+    term.Send("e");
+    EXPECT_EQ(term.WaitExit(), 0);
+  }
+}
+
+// SIGWINCH without a change of size (sent by some terminals and programs in
+// numbers) draws nothing; a change of size still redraws fully (above).
+TEST_F(TerminalConsoleTest, SigwinchOfTheSameSizeDrawsNothing) {
+  Start(&SceneUntilEnd);
+  WaitForScene();
+  ASSERT_TRUE(term.WaitForQuiet());
+  const size_t before_signals = term.BytesReceived();
+  for (int i = 0; i < 200; ++i) {
+    term.Signal(SIGWINCH);
+    term.Pump(1);
+  }
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(term.BytesReceived(), before_signals) << testing::PrintToString(term.RawOutputSince(before_signals));
+  EXPECT_TRUE(SceneShown());
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// The parameters of every SGR sequence (CSI ... m) in the output.
+std::vector<std::string> SgrParameters(const std::string& output) {
+  std::vector<std::string> found;
+  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < output.size() && static_cast<unsigned char>(output[end]) >= 0x20 &&
+           static_cast<unsigned char>(output[end]) <= 0x3F) {
+      ++end;
+    }
+    if (end < output.size() && output[end] == 'm') found.push_back(output.substr(at + 2, end - at - 2));
+  }
+  return found;
+}
+
+// NO_COLOR: not one colour is written; the field shows in reverse video, the
+// rest in the terminal's own colours. Set but empty, it means nothing.
+TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
+  for (const bool no_colour : {true, false}) {
+    SCOPED_TRACE(no_colour ? "NO_COLOR=1" : "NO_COLOR empty");
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start(&SceneUntilEnd, {no_colour ? "NO_COLOR=1" : "NO_COLOR="});
+    ASSERT_TRUE(term.WaitFor([&] { return term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    "; }))
+        << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    const PtyTerminal::CellInfo field = term.Cell(11, 21);
+    const PtyTerminal::CellInfo prompt = term.Cell(11, 8);
+    const PtyTerminal::CellInfo title = term.Cell(3, 18);
+    if (no_colour) {
+      EXPECT_TRUE(field.reverse);
+      EXPECT_EQ(field.fg_index, PtyTerminal::kDefaultColour);
+      EXPECT_EQ(field.bg_index, PtyTerminal::kDefaultColour);
+      for (const PtyTerminal::CellInfo& cell : {prompt, title}) {
+        EXPECT_FALSE(cell.reverse);
+        EXPECT_EQ(cell.fg_index, PtyTerminal::kDefaultColour);
+        EXPECT_EQ(cell.bg_index, PtyTerminal::kDefaultColour);
+      }
+      for (const std::string& sgr : SgrParameters(term.RawOutputSince(0))) {
+        EXPECT_TRUE(sgr == "0" || sgr == "7" || sgr == "27") << "SGR " << sgr;
+      }
+    } else {
+      EXPECT_FALSE(field.reverse);
+      EXPECT_EQ(field.fg_index, 0);
+      EXPECT_EQ(field.bg_index, 7);
+      EXPECT_EQ(title.fg_index, 7);
+      EXPECT_EQ(title.bg_index, 0);
+    }
+    term.Send("e");
+    EXPECT_EQ(term.WaitExit(), 0);
+    ExpectHandedBack(term, run.before, 12);
+  }
+}
+
+// TERM=dumb (an editor's shell buffer, a printing terminal) cannot take
+// cursor moves or colours: refused before anything reaches the terminal.
+TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
+  PtyTerminal term;
+  const termios before = term.SlaveTermios();
+  term.SpawnFunction([] { return RunOnConsole([](TerminalConsole& console) { console.EndProgram(); }); },
+                     {"TERM=dumb"});
+  EXPECT_EQ(term.WaitExit(), kNotStarted);
+  EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
+  EXPECT_EQ(term.SlaveTermios().c_lflag, before.c_lflag);
+}
+
 TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
   Start([](TerminalConsole& console) {
     console.PrintText("sleeping");

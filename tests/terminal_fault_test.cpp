@@ -162,5 +162,31 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
   }
 }
 
+// Mouse reporting in the old X10 form, left on by another program: a click
+// is ESC [ M and three raw bytes, none of which may reach the field.
+TEST(TerminalFaultsOnTheDemo, LeftoverMouseReportingTypesNothing) {
+  DemoRun run;
+  PtyTerminal& term = run.term;
+  run.Reach(Phase::kField);
+  const std::string field = Row(term, 11, 20);
+  term.Send("\x1b[M#(4");   // a click at column 8, row 20
+  term.Send("\x1b[M !!");   // and its release
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(Row(term, 11, 20), field);
+  term.Send("9");  // the field still takes typing, at its first position
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 11, 20) == "(923)-(45)-(6789) SS number"; }))
+      << term.ScreenText();
+  term.Send("\t");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST(TerminalFaultsOnTheDemo, DumbTerminalIsRefusedWithAMessage) {
+  PtyTerminal term;
+  term.Spawn({kDemo}, {"TERM=dumb"});
+  EXPECT_EQ(term.WaitExit(), 1);
+  EXPECT_EQ(Row(term, 1), "formatted-input-demo: TERM=dumb: the terminal cannot move the cursor");
+  EXPECT_EQ(term.RawOutputSince(0).find('\x1b'), std::string::npos) << "no control sequence";
+}
+
 }  // namespace
 }  // namespace fmtinput

@@ -20,7 +20,11 @@
 // A terminal smaller than 80x25 shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
 // soon as the terminal is large enough. A larger one shows the screen at its
-// top-left.
+// top-left. A SIGWINCH redraws the screen in full only when the size changed.
+//
+// TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
+// (to anything but the empty text) no colour is written: the field, and any
+// cell on a background other than black, shows in reverse video.
 //
 // When the terminal goes away (hang-up: read gives end of file or EIO, or poll
 // reports POLLHUP/POLLERR) the process ends at once, writing nothing more to
@@ -31,8 +35,10 @@
 //
 // Keys read: the bytes are decoded by KeyDecoder (see key_decoder.h for the
 // sequences understood), with the terminal's erase character (VERASE) as
-// Backspace; a lone ESC is the Esc key after KeyDecoder::kEscapeTimeoutMs of
-// quiet.
+// Backspace; a lone ESC is the Esc key after the escape delay of quiet:
+// ESCDELAY milliseconds when that is set to a number (at most
+// KeyDecoder::kMaxEscapeTimeoutMs), else KeyDecoder::kEscapeTimeoutMs
+// (100 ms; key_decoder.h explains the choice).
 //
 // One TerminalConsole may exist at a time in a process: signal handlers are
 // process-wide.
@@ -70,8 +76,8 @@ class TerminalConsole final : public Console {
   // Takes the terminal on input_fd / output_fd (normally both the same tty):
   // checks both are terminals, installs the signal handling and enters raw
   // mode. Writes nothing yet: the first frame comes at the first wait.
-  // Throws TerminalError when either is not a terminal, when another
-  // TerminalConsole exists, or when a step fails.
+  // Throws TerminalError when either is not a terminal, when TERM is
+  // "dumb", when another TerminalConsole exists, or when a step fails.
   explicit TerminalConsole(int input_fd = STDIN_FILENO, int output_fd = STDOUT_FILENO);
   // Draws the last frame and hands the terminal back as EndProgram does, but
   // returns instead of ending the process.
@@ -107,7 +113,7 @@ class TerminalConsole final : public Console {
   int QuietTimeLeftMs() const;
   void Wait(int timeout_ms);
   void HandleSignalNotes();
-  void UpdateSize();
+  bool UpdateSize();
   bool TooSmall() const;
   std::string TakeKey();
   void Present();

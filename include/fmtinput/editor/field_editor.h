@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -102,7 +103,10 @@ class FieldEditor {
 
  private:
   void NormaliseCursor();
+  void IndexPlaceholders();
   bool IsPlaceholder(int16_t position) const;
+  int16_t PlaceholderAtOrAfter(int16_t position) const;
+  int16_t PlaceholderAtOrBefore(int16_t position) const;
   void MoveToLastPlaceholder();
   void StepRight();
   void HandleCharacterKey(unsigned char code, const std::string& KeyString);
@@ -114,8 +118,7 @@ class FieldEditor {
   void JumpPastDecimalPoint();
   void CursorLeft();
   void DeleteUnderCursor();
-  void MarkSeparators();
-  void Repack();
+  void Repack(size_t insert_at, char typed, bool drop_last);
   char& CellAtCursor();
 
   const std::string Format;
@@ -128,6 +131,14 @@ class FieldEditor {
   FieldOptions options_;
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;
+  // Indexed once per field, so that no key walks the format: for every
+  // position 0..FieldLength+1 the nearest placeholder at or after it and at
+  // or before it (0 for none), and for every index of the format whether it
+  // holds data (is no separator).
+  std::vector<int16_t> next_placeholder_;
+  std::vector<int16_t> previous_placeholder_;
+  std::vector<uint8_t> holds_data_;
+  std::string packed_;  // Repack's data characters, kept to spare an allocation per key
 };
 
 }  // namespace fmtinput
