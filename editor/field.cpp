@@ -60,7 +60,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format)) return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
+  if (!detail::HasEditablePosition(screen.format))
+    return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
 
   const int16_t row = console.CursorRow();
   const int16_t column = console.CursorColumn();
@@ -71,7 +72,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const std::string& KeyString) {
     EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
-                      TextToUtf8(editor.field_text()), ExitKeyOf(KeyString), {}};
+                      TextToUtf8(editor.field_text()),
+                      ExitKeyOf(KeyString),
+                      {}};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
       result.end_key = KeyString;
@@ -79,9 +82,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     return result;
   };
   const auto role_of = [&](const std::string& KeyString) {
-    const bool ends = field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
-                      std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) !=
-                          field.end_keys.end();
+    const bool ends =
+        field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
+        std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) != field.end_keys.end();
     if (!ends) return detail::KeyRole::kEdit;
     if (!field.may_end) return detail::KeyRole::kEnd;
     const bool may = field.may_end(result_for(KeyString));

@@ -250,14 +250,36 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
     EditResult result;
   };
   const Case kCases[] = {
-      {"a control key", {ExitKey::kEnter}, {kCtrlX}, {"1", kCtrlX}, {"1", "1  ", ExitKey::kNone, kCtrlX}},
-      {"an extended key", {ExitKey::kEnter}, {kCtrlX, kF10}, {kF10}, {"", "   ", ExitKey::kNone, kF10}},
-      {"a printable key, not typed", {ExitKey::kEnter}, {"q"}, {"1", "q"}, {"1", "1  ", ExitKey::kNone, "q"}},
-      {"an exit key of the set counts as that", {ExitKey::kEnter}, {kEnter}, {kEnter},
+      {"a control key",
+       {ExitKey::kEnter},
+       {kCtrlX},
+       {"1", kCtrlX},
+       {"1", "1  ", ExitKey::kNone, kCtrlX}},
+      {"an extended key",
+       {ExitKey::kEnter},
+       {kCtrlX, kF10},
+       {kF10},
+       {"", "   ", ExitKey::kNone, kF10}},
+      {"a printable key, not typed",
+       {ExitKey::kEnter},
+       {"q"},
+       {"1", "q"},
+       {"1", "1  ", ExitKey::kNone, "q"}},
+      {"an exit key of the set counts as that",
+       {ExitKey::kEnter},
+       {kEnter},
+       {kEnter},
        {"", "   ", ExitKey::kEnter, ""}},
-      {"an exit key outside the set is an end key", {ExitKey::kDown}, {kEnter}, {"2", kEnter},
+      {"an exit key outside the set is an end key",
+       {ExitKey::kDown},
+       {kEnter},
+       {"2", kEnter},
        {"2", "2  ", ExitKey::kNone, kEnter}},
-      {"exit keys still end it", {ExitKey::kTab}, {kCtrlX}, {"3", kTab}, {"3", "3  ", ExitKey::kTab, ""}},
+      {"exit keys still end it",
+       {ExitKey::kTab},
+       {kCtrlX},
+       {"3", kTab},
+       {"3", "3  ", ExitKey::kTab, ""}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -273,7 +295,8 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   MemoryConsole console;
   // Overtype 'a', then insert mode; Enter and 'q' refused; 'b' goes in
   // where the cursor stood, in insert mode still; the second Enter ends it.
-  for (const std::string& key : {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
+  for (const std::string& key :
+       {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
     console.PushKey(key);
   }
   std::vector<EditResult> asked;

@@ -133,8 +133,10 @@ void FormRun::Validate() const {
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
   Require(form_.help_row >= 0 && form_.help_row <= Screen::kRows, "the help row must be 0-25");
-  Require(form_.status_row >= 0 && form_.status_row <= Screen::kRows, "the status row must be 0-25");
-  Require(InPalette(form_.text) && InPalette(form_.message), "form colours must be palette indices 0-15");
+  Require(form_.status_row >= 0 && form_.status_row <= Screen::kRows,
+          "the status row must be 0-25");
+  Require(InPalette(form_.text) && InPalette(form_.message),
+          "form colours must be palette indices 0-15");
   std::set<std::string> names;
   for (const FormField& f : form_.fields) {
     const std::string which = "field '" + f.name + "'";
@@ -229,19 +231,14 @@ bool FormRun::MayEnd(const EditResult& result) {
   }
   const size_t last = form_.fields.size() - 1;
   switch (result.exit) {
-    case ExitKey::kUp:
-      return current_ > 0 && Leave(result.text, current_ - 1, false);
-    case ExitKey::kPgUp:
-      return current_ > 0 && Leave(result.text, 0, false);
+    case ExitKey::kUp: return current_ > 0 && Leave(result.text, current_ - 1, false);
+    case ExitKey::kPgUp: return current_ > 0 && Leave(result.text, 0, false);
     case ExitKey::kDown:
-    case ExitKey::kTab:
-      return current_ < last && Leave(result.text, current_ + 1, true);
+    case ExitKey::kTab: return current_ < last && Leave(result.text, current_ + 1, true);
     case ExitKey::kEnter:
       return current_ < last ? Leave(result.text, current_ + 1, true) : Submit(result.text);
-    case ExitKey::kPgDn:
-      return Submit(result.text);
-    case ExitKey::kNone:
-      break;
+    case ExitKey::kPgDn: return Submit(result.text);
+    case ExitKey::kNone: break;
   }
   return false;
 }
@@ -273,17 +270,14 @@ FormResult FormRun::Run() {
   for (;;) {
     const FormField& f = form_.fields[current_];
     console_.MoveCursor(f.row, FieldColumn(current_));
-    const EditResult edited = EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+    const EditResult edited =
+        EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
     texts_[current_] = edited.text;
     DrawInactive(current_);
     switch (next_) {
-      case Next::kMove:
-        current_ = next_field_;
-        break;
-      case Next::kSubmit:
-        return Result(FormEnd::kSubmitted);
-      case Next::kCancel:
-        return Result(FormEnd::kCancelled);
+      case Next::kMove: current_ = next_field_; break;
+      case Next::kSubmit: return Result(FormEnd::kSubmitted);
+      case Next::kCancel: return Result(FormEnd::kCancelled);
     }
   }
 }

@@ -30,17 +30,34 @@ using Values = std::map<std::string, std::string>;
 Form RecordForm() {
   Form form;
   form.fields = {
-      {.name = "name", .label = "Name: ", .row = 3, .column = 2,
-       .field = {.format = std::string(10, '@')}, .required = true},
-      {.name = "phone", .label = "Phone: ", .row = 4, .column = 2,
-       .field = {.format = "(999) 999-9999"}, .complete = true},
-      {.name = "date", .label = "Date: ", .row = 5, .column = 2,
-       .field = {.format = "39/19/9999"}, .required = true,
-       .check = [](const std::string& data) {
-         return data == "31042026" ? std::string("no such date") : std::string();
-       }},
-      {.name = "paid", .label = "Paid (Y/N): ", .row = 6, .column = 2,
-       .field = {.format = "*", .case_mode = CaseMode::kUpper}, .value = "N"},
+      {.name = "name",
+       .label = "Name: ",
+       .row = 3,
+       .column = 2,
+       .field = {.format = std::string(10, '@')},
+       .required = true},
+      {.name = "phone",
+       .label = "Phone: ",
+       .row = 4,
+       .column = 2,
+       .field = {.format = "(999) 999-9999"},
+       .complete = true},
+      {.name = "date",
+       .label = "Date: ",
+       .row = 5,
+       .column = 2,
+       .field = {.format = "39/19/9999"},
+       .required = true,
+       .check =
+           [](const std::string& data) {
+             return data == "31042026" ? std::string("no such date") : std::string();
+           }},
+      {.name = "paid",
+       .label = "Paid (Y/N): ",
+       .row = 6,
+       .column = 2,
+       .field = {.format = "*", .case_mode = CaseMode::kUpper},
+       .value = "N"},
   };
   return form;
 }
@@ -106,91 +123,165 @@ void RunCases(const Form& form, const std::vector<ScriptCase>& cases) {
 
 TEST(Form, NavigationKeys) {
   const Values ada = {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}};
-  const Values full = {{"name", "Ada"}, {"phone", "5551234567"}, {"date", "30042026"}, {"paid", "Y"}};
-  RunCases(RecordForm(), {
-      {"Enter through every field, Enter on the last submits",
-       {"Ada", kEnter, "5551234567", kEnter, "30042026", kEnter, "y", kEnter},
-       FormEnd::kSubmitted, 3, full, "", {"name", "phone", "date", "paid"}},
-      {"Down and Tab move on like Enter; PgDn submits from any field",
-       {"Ada", kDown, "5551234567", kTab, "30042026", kDown, "y", kUp, kPgDn},
-       FormEnd::kSubmitted, 2, full, "", {"name", "phone", "date", "paid"}},
-      {"Up goes back a field, PgUp to the first; neither complains of an empty field",
-       {"Ada", kDown, kDown, kUp, kUp, kDown, kDown, kPgUp, kCancel},
-       FormEnd::kCancelled, 0, ada, "", {"name"}},
-      {"Up on the first field, Down and Tab on the last do not move",
-       {kUp, "Ada", kUp, kEnter, kEnter, "30042026", kEnter, kDown, kTab, "y", kCancel},
-       FormEnd::kCancelled, 3,
-       {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "Y"}}, "",
-       {"name", "date", "paid"}},
-      {"the cancel key ends the form at once, the values as they stand",
-       {"Ad", kCancel}, FormEnd::kCancelled, 0,
-       {{"name", "Ad"}, {"phone", ""}, {"date", ""}, {"paid", "N"}}, "", {"name"}},
-      {"a field typed back to its opening value has not changed",
-       {"A", kLeft, " ", kCancel}, FormEnd::kCancelled, 0, kOpening, "", {}},
-  });
+  const Values full = {
+      {"name", "Ada"}, {"phone", "5551234567"}, {"date", "30042026"}, {"paid", "Y"}};
+  RunCases(RecordForm(),
+           {
+               {"Enter through every field, Enter on the last submits",
+                {"Ada", kEnter, "5551234567", kEnter, "30042026", kEnter, "y", kEnter},
+                FormEnd::kSubmitted,
+                3,
+                full,
+                "",
+                {"name", "phone", "date", "paid"}},
+               {"Down and Tab move on like Enter; PgDn submits from any field",
+                {"Ada", kDown, "5551234567", kTab, "30042026", kDown, "y", kUp, kPgDn},
+                FormEnd::kSubmitted,
+                2,
+                full,
+                "",
+                {"name", "phone", "date", "paid"}},
+               {"Up goes back a field, PgUp to the first; neither complains of an empty field",
+                {"Ada", kDown, kDown, kUp, kUp, kDown, kDown, kPgUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                ada,
+                "",
+                {"name"}},
+               {"Up on the first field, Down and Tab on the last do not move",
+                {kUp, "Ada", kUp, kEnter, kEnter, "30042026", kEnter, kDown, kTab, "y", kCancel},
+                FormEnd::kCancelled,
+                3,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "Y"}},
+                "",
+                {"name", "date", "paid"}},
+               {"the cancel key ends the form at once, the values as they stand",
+                {"Ad", kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ad"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"a field typed back to its opening value has not changed",
+                {"A", kLeft, " ", kCancel},
+                FormEnd::kCancelled,
+                0,
+                kOpening,
+                "",
+                {}},
+           });
 }
 
 TEST(Form, RulesKeepTheUserInTheField) {
   const std::string kPhoneMessage = "Phone: every position must be filled";
-  RunCases(RecordForm(), {
-      {"submitting at once stops at the empty required name",
-       {kPgDn, kCancel}, FormEnd::kCancelled, 0, kOpening, "Name: a value is required", {}},
-      {"an incomplete phone: Enter, Down and Tab keep the user in it",
-       {"Ada", kEnter, "555", kEnter, kDown, kTab, kCancel}, FormEnd::kCancelled, 1,
-       {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}}, kPhoneMessage,
-       {"name", "phone"}},
-      {"typing goes on where it stopped; a good value takes the message away",
-       {"Ada", kEnter, "555", kEnter, "1234567", kEnter, kCancel}, FormEnd::kCancelled, 2,
-       {{"name", "Ada"}, {"phone", "5551234567"}, {"date", ""}, {"paid", "N"}}, "",
-       {"name", "phone"}},
-      {"the caller's check refuses a date that does not exist, with its text",
-       {"Ada", kEnter, kEnter, "31042026", kEnter, kCancel}, FormEnd::kCancelled, 2,
-       {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}},
-       "Date: no such date", {"name", "date"}},
-      {"the date mended, the form moves on and submits",
-       {"Ada", kEnter, kEnter, "31042026", kEnter, kHome, "30", kEnter, kPgDn},
-       FormEnd::kSubmitted, 3,
-       {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "N"}}, "",
-       {"name", "date"}},
-      {"Up leaves a failing field, and its message stays",
-       {"Ada", kEnter, "555", kEnter, kUp, kCancel}, FormEnd::kCancelled, 0,
-       {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}}, kPhoneMessage,
-       {"name", "phone"}},
-      {"PgUp leaves a failing field without a message",
-       {"Ada", kEnter, kEnter, "31042026", kPgUp, kCancel}, FormEnd::kCancelled, 0,
-       {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}}, "",
-       {"name", "date"}},
-      {"submitting takes the user to the first failing field, after the current one",
-       {"Ada", kPgDn, kCancel}, FormEnd::kCancelled, 2,
-       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
-       "Date: a value is required", {"name"}},
-      {"submitting takes the user to the first failing field, before the current one",
-       {"Ada", kEnter, "555", kUp, kPgDn, kCancel}, FormEnd::kCancelled, 1,
-       {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}}, kPhoneMessage,
-       {"name", "phone"}},
-      {"Esc restores the field as it was entered, after a refusal too",
-       {"Ada", kEnter, "555", kEnter, kEsc, kEnter, kCancel}, FormEnd::kCancelled, 2,
-       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}}, "", {"name"}},
-      {"Esc on a field entered again restores what it held then",
-       {"Ada", kEnter, kUp, "Bo", kEsc, kCancel}, FormEnd::kCancelled, 0,
-       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}}, "", {"name"}},
-      {"the cancel key is never refused",
-       {"Ada", kEnter, "555", kEnter, kCancel}, FormEnd::kCancelled, 1,
-       {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}}, kPhoneMessage,
-       {"name", "phone"}},
-  });
+  RunCases(RecordForm(),
+           {
+               {"submitting at once stops at the empty required name",
+                {kPgDn, kCancel},
+                FormEnd::kCancelled,
+                0,
+                kOpening,
+                "Name: a value is required",
+                {}},
+               {"an incomplete phone: Enter, Down and Tab keep the user in it",
+                {"Ada", kEnter, "555", kEnter, kDown, kTab, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"typing goes on where it stopped; a good value takes the message away",
+                {"Ada", kEnter, "555", kEnter, "1234567", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", "5551234567"}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name", "phone"}},
+               {"the caller's check refuses a date that does not exist, with its text",
+                {"Ada", kEnter, kEnter, "31042026", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}},
+                "Date: no such date",
+                {"name", "date"}},
+               {"the date mended, the form moves on and submits",
+                {"Ada", kEnter, kEnter, "31042026", kEnter, kHome, "30", kEnter, kPgDn},
+                FormEnd::kSubmitted,
+                3,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "N"}},
+                "",
+                {"name", "date"}},
+               {"Up leaves a failing field, and its message stays",
+                {"Ada", kEnter, "555", kEnter, kUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"PgUp leaves a failing field without a message",
+                {"Ada", kEnter, kEnter, "31042026", kPgUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}},
+                "",
+                {"name", "date"}},
+               {"submitting takes the user to the first failing field, after the current one",
+                {"Ada", kPgDn, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "Date: a value is required",
+                {"name"}},
+               {"submitting takes the user to the first failing field, before the current one",
+                {"Ada", kEnter, "555", kUp, kPgDn, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"Esc restores the field as it was entered, after a refusal too",
+                {"Ada", kEnter, "555", kEnter, kEsc, kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"Esc on a field entered again restores what it held then",
+                {"Ada", kEnter, kUp, "Bo", kEsc, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"the cancel key is never refused",
+                {"Ada", kEnter, "555", kEnter, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+           });
 }
 
 TEST(Form, EnterOnTheLastFieldSubmitsOnlyWhenEveryFieldPasses) {
   Form form = RecordForm();
   form.first = 3;
   RunCases(form, {
-      {"the empty name fails first", {kEnter, kCancel}, FormEnd::kCancelled, 0, kOpening,
-       "Name: a value is required", {}},
-      {"then the date", {kEnter, "Ada", kPgDn, kCancel}, FormEnd::kCancelled, 2,
-       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
-       "Date: a value is required", {"name"}},
-  });
+                     {"the empty name fails first",
+                      {kEnter, kCancel},
+                      FormEnd::kCancelled,
+                      0,
+                      kOpening,
+                      "Name: a value is required",
+                      {}},
+                     {"then the date",
+                      {kEnter, "Ada", kPgDn, kCancel},
+                      FormEnd::kCancelled,
+                      2,
+                      {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                      "Date: a value is required",
+                      {"name"}},
+                 });
 }
 
 TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
@@ -212,7 +303,8 @@ TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
   EXPECT_EQ(first_key.RowText(6).substr(0, 16), " Paid (Y/N): N  ");
   // The current field in its active colours, the cursor on its first cell
   // (column 2 + "Name: " 6); the others in their inactive colours.
-  for (int16_t column = 8; column <= 17; ++column) EXPECT_EQ(first_key.At(3, column), (Cell{' ', 0, 7}));
+  for (int16_t column = 8; column <= 17; ++column)
+    EXPECT_EQ(first_key.At(3, column), (Cell{' ', 0, 7}));
   EXPECT_TRUE(first_key.cursor.visible);
   EXPECT_EQ(first_key.cursor.row, 3);
   EXPECT_EQ(first_key.cursor.column, 8);
@@ -290,8 +382,14 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
       {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
       {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
-      {"a colour outside the palette", [](Form& f) { f.fields[2].field.inactive = {0, 16}; }},
-      {"a message colour outside the palette", [](Form& f) { f.message = {-1, 0}; }},
+      {"a colour outside the palette",
+       [](Form& f) {
+         f.fields[2].field.inactive = {0, 16};
+       }},
+      {"a message colour outside the palette",
+       [](Form& f) {
+         f.message = {-1, 0};
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -304,10 +402,10 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
   }
   // Texts outside code page 437, also before anything is drawn.
-  for (const auto& spoil : std::vector<std::function<void(Form&)>>{
-           [](Form& f) { f.fields[0].label = "Name €: "; },
-           [](Form& f) { f.fields[0].value = "日本"; },
-           [](Form& f) { f.help = "PgDn → submit"; }}) {
+  for (const auto& spoil :
+       std::vector<std::function<void(Form&)>>{[](Form& f) { f.fields[0].label = "Name €: "; },
+                                               [](Form& f) { f.fields[0].value = "日本"; },
+                                               [](Form& f) { f.help = "PgDn → submit"; }}) {
     Form form = RecordForm();
     spoil(form);
     MemoryConsole console;
@@ -324,23 +422,39 @@ TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
     std::string message;
   };
   const Case kCases[] = {
-      {{.label = "Name: ", .field = {.format = "@@@"}, .required = true}, "   ", "Name: a value is required"},
+      {{.label = "Name: ", .field = {.format = "@@@"}, .required = true},
+       "   ",
+       "Name: a value is required"},
       {{.label = "Name: ", .field = {.format = "@@@"}, .required = true}, " a ", ""},
       {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
-       "(555) 123-456 ", "Phone: every position must be filled"},
+       "(555) 123-456 ",
+       "Phone: every position must be filled"},
       {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
-       "(555) 123-4567", ""},
+       "(555) 123-4567",
+       ""},
       {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
-       "(   )    -    ", ""},  // empty and not required: the other rules do not apply
-      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true}, "12 34", ""},  // '~' holds a space
-      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true}, "12  4", "Code: every position must be filled"},
+       "(   )    -    ",
+       ""},  // empty and not required: the other rules do not apply
+      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true},
+       "12 34",
+       ""},  // '~' holds a space
+      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true},
+       "12  4",
+       "Code: every position must be filled"},
       {{.label = "Code: ", .field = {.format = "999"}, .check = refuse_all}, "   ", ""},
-      {{.label = "Code: ", .field = {.format = "999"}, .check = refuse_all}, "1 2", "Code: bad: 1 2"},
+      {{.label = "Code: ", .field = {.format = "999"}, .check = refuse_all},
+       "1 2",
+       "Code: bad: 1 2"},
       {{.label = "Code: ", .field = {.format = "999"}, .complete = true, .check = refuse_all},
-       "1 2", "Code: every position must be filled"},  // complete is asked before the check
+       "1 2",
+       "Code: every position must be filled"},  // complete is asked before the check
       {{.field = {.format = "999"}, .check = refuse_all}, "12 ", "bad: 12"},  // no label
-      {{.label = "  Paid (Y/N):  ", .field = {.format = "*"}, .check = refuse_all}, "Y", "Paid (Y/N): bad: Y"},
-      {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all}, "   12.50", "Amount: bad: 12.50"},
+      {{.label = "  Paid (Y/N):  ", .field = {.format = "*"}, .check = refuse_all},
+       "Y",
+       "Paid (Y/N): bad: Y"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
+       "   12.50",
+       "Amount: bad: 12.50"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field.field.format + " '" + c.text + "'");
