@@ -20,11 +20,17 @@ namespace {
 using fmtinput::CaseMode;
 using fmtinput::FormField;
 
+// A number from digits the field has already limited (digits only, every
+// position filled).
+int Number(const std::string& digits) {
+  return static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+}
+
 // The date's data is DDMMYYYY: the format's slashes are not data.
 std::string CheckDate(const std::string& data) {
-  const int day = std::atoi(data.substr(0, 2).c_str());
-  const int month = std::atoi(data.substr(2, 2).c_str());
-  const int year = std::atoi(data.substr(4, 4).c_str());
+  const int day = Number(data.substr(0, 2));
+  const int month = Number(data.substr(2, 2));
+  const int year = Number(data.substr(4, 4));
   if (month < 1 || month > 12) return "no such month";
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
