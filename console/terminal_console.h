@@ -11,11 +11,24 @@
 // The terminal is in raw mode from the constructor to the destructor or
 // EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
 // flow control, but Ctrl+C, Ctrl+\ and Ctrl+Z still raise their signals. On
-// SIGINT, SIGTERM, SIGQUIT, SIGHUP and the fatal signals the terminal gets its
-// modes back, colours reset and the cursor shown in its default shape, and the
-// process ends as the signal says. Ctrl+Z hands the terminal back and stops;
-// on SIGCONT the console takes it again and redraws fully. The alternate
-// screen is never used: the last screen stays when the program ends.
+// every signal whose default action ends the process (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, ..., the real-time signals and
+// the faults) the terminal gets its modes back, colours reset and the cursor
+// shown in its default shape, and the process ends by that signal; one that
+// was ignored (or had another handler) when the console was made is left so.
+// The hand-back never waits for a terminal that takes no output: what it
+// takes within 50 ms is written, the modes are put back, and the process
+// ends. Ctrl+Z hands the terminal back and stops; on SIGCONT the console
+// takes it again and redraws fully. The alternate screen is never used: the
+// last screen stays when the program ends.
+//
+// Job control: a process that is not in the terminal's foreground (started
+// with &, continued with bg, or run by timeout, which gives its child a
+// process group of its own) waits, stopped by SIGTTOU as any job that sets
+// a terminal's modes, until it is brought to the foreground; it blocks no
+// signal meanwhile, so kill %1 (SIGTERM with SIGCONT), timeout's SIGTERM and
+// a hang-up end it at once. A termination signal that comes with a SIGCONT is
+// acted on before the terminal is taken again.
 //
 // A terminal smaller than 80x25 shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
@@ -102,6 +115,7 @@ class TerminalConsole final : public Console {
   using Clock = std::chrono::steady_clock;
 
   void EnterRawMode();
+  void TakeTerminalAgain();
   void ReadInput();
   void ReadTerminal();
   void Decode(unsigned char byte);

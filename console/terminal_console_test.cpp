@@ -542,6 +542,77 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
   }
 }
 
+// Every signal whose default action ends the process hands the terminal back
+// first, then ends it by that very signal; one ignored when the program
+// started stays ignored.
+TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
+  std::vector<std::pair<int, const char*>> signals = {
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},   {SIGPIPE, "SIGPIPE"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGXCPU, "SIGXCPU"},   {SIGXFSZ, "SIGXFSZ"},
+      {SIGSYS, "SIGSYS"},       {SIGTRAP, "SIGTRAP"},     {SIGIO, "SIGIO"},       {SIGPWR, "SIGPWR"},
+      {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},     {SIGBUS, "SIGBUS"},     {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},       {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 7, "SIGRTMIN+7"},
+      {SIGRTMAX, "SIGRTMAX"},
+  };
+  for (const auto& [sig, name] : signals) {
+    SCOPED_TRACE(name);
+    ConsoleOnPty run;
+    run.Start(&SceneUntilEnd);
+    run.WaitForScene();
+    run.term.Signal(sig);
+    EXPECT_EQ(run.term.WaitExit(), -sig);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+  {
+    SCOPED_TRACE("SIGUSR1 ignored from the start");
+    ConsoleOnPty run;
+    run.term.SpawnFunction([] {
+      signal(SIGUSR1, SIG_IGN);
+      return RunOnConsole(&SceneUntilEnd);
+    });
+    run.WaitForScene();
+    run.term.Signal(SIGUSR1);
+    run.term.Send("e");
+    EXPECT_EQ(run.term.WaitExit(), 0);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+}
+
+// A terminal that takes no output (a hung emulator, a paused serial line, a
+// pager that stopped reading) while the program repaints: a kill still ends
+// it at once, with the modes put back and the descriptors' flags as found.
+// The pty is not read at all until the program has ended.
+TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    const int flags = term.SlaveStatusFlags();
+    run.Start([](TerminalConsole& console) {
+      for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
+        for (int16_t row = 1; row <= 25; ++row) {
+          console.MoveCursor(row, 1);
+          console.PrintText(std::string(80, fill));
+        }
+        console.PollKey();
+      }
+    });
+    // Long enough to fill the pty's buffer many times over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    term.Signal(sig);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!term.Exited() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(term.Exited()) << "still blocked in a write";
+    EXPECT_EQ(term.WaitExit(), -sig);
+    const termios after = term.SlaveTermios();
+    EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+    EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+    EXPECT_EQ(term.SlaveStatusFlags(), flags) << "O_NONBLOCK put back";
+  }
+}
+
 // Hang-up: the program ends promptly, by the kernel's SIGHUP, or with status
 // 1 when SIGHUP is ignored and the dead terminal is seen on reading.
 TEST(TerminalConsoleEnding, HangUpEndsTheProgram) {

@@ -519,6 +519,12 @@ termios PtyTerminal::SlaveTermios() const {
   return modes;
 }
 
+int PtyTerminal::SlaveStatusFlags() const {
+  const int flags = fcntl(slave_, F_GETFL);
+  if (flags < 0) Fail("fcntl on the pty");
+  return flags;
+}
+
 std::string Utf8(std::u32string_view text) {
   std::string out;
   for (char32_t code : text) AppendUtf8(out, code);

@@ -139,6 +139,10 @@ class PtyTerminal {
   // The slave side's current modes (the pty stays open on the slave side in
   // this process, so the modes persist after the child ends).
   termios SlaveTermios() const;
+  // The slave side's file status flags (O_NONBLOCK and the like): the
+  // program's descriptors on the pty share them, as a shell's and its
+  // children's do.
+  int SlaveStatusFlags() const;
   pid_t pid() const { return pid_; }
   // The slave side's device name, for a test that opens it itself.
   const std::string& SlaveName() const { return slave_name_; }

@@ -162,6 +162,59 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
   }
 }
 
+size_t Occurrences(const std::string& text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Job control under a real interactive bash on the pty: a stopped job, a
+// job in the background and one run by timeout from a script must all end
+// when killed, as sleep or less do. The shell reports every change of a
+// job at once (set -b); a job that cannot be ended never reports its end.
+TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
+  struct Step {
+    std::string typed;
+    const char* shown;  // what then appears on the screen
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::string demo = kDemo;
+  const Step start{demo, "Enter Data: (123)"};
+  const Step ctrl_z{"\x1a", "Stopped"};
+  const Case cases[] = {
+      {"kill of a stopped job", {start, ctrl_z, {"kill %1\r", "Terminated"}}},
+      {"kill -HUP of a stopped job", {start, ctrl_z, {"kill -HUP %1\r", "Hangup"}}},
+      // In the background the demo stops for the terminal (SIGTTOU).
+      {"kill after bg", {start, ctrl_z, {"bg\r", "Stopped"}, {"kill %1\r", "Terminated"}}},
+      {"kill of a job started with &", {{demo + " &", "Stopped"}, {"kill %1\r", "Terminated"}}},
+      {"timeout from a script", {{"bash -c 'timeout 1 " + demo + "'; echo ended $?", "ended 124"}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    term.Spawn({"bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null", "PROMPT_COMMAND"});
+    term.Send("set -b\r");
+    ASSERT_TRUE(term.WaitForQuiet(200));
+    // A step that fails ends its case, not the whole table.
+    [&] {
+      for (Step step : test.steps) {
+        SCOPED_TRACE(step.typed);
+        if (step.typed.back() != '\r' && step.typed != "\x1a") step.typed += "\r";
+        const size_t shown_before = Occurrences(term.ScreenText(), step.shown);
+        term.Send(step.typed);
+        ASSERT_TRUE(term.WaitFor([&] { return Occurrences(term.ScreenText(), step.shown) > shown_before; }, 10000))
+            << term.ScreenText();
+        ASSERT_TRUE(term.WaitForQuiet(200));
+      }
+    }();
+    term.Send("exit\r");
+    term.WaitExit();
+  }
+}
+
 // Mouse reporting in the old X10 form, left on by another program: a click
 // is ESC [ M and three raw bytes, none of which may reach the field.
 TEST(TerminalFaultsOnTheDemo, LeftoverMouseReportingTypesNothing) {
