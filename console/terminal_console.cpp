@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace fmtinput {
 
@@ -344,6 +345,31 @@ int EscapeDelayMs() {
   return static_cast<int>(delay);
 }
 
+// The screen's text for a terminal too small to show it, as the program
+// ends: the notice cleared, then every row down to the last with text, cut to
+// the terminal's width less one column (so that no line wraps), each ended
+// by CR LF. A terminal with fewer rows scrolls, keeping the last ones: the
+// end of the report.
+std::string PlainLines(const Screen& screen, int columns) {
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";  // SGR reset, cursor home, erase the display
+  const int16_t width = static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(Screen::kColumns)));
+  std::vector<std::string> lines;
+  size_t last = 0;  // lines up to the last with text
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    std::string line;
+    int16_t text_end = 0;
+    for (int16_t column = 1; column <= width; ++column) {
+      const uint8_t ch = screen.At(row, column).ch;
+      if (ch != ' ' && ch != 0 && ch != 255) text_end = column;
+    }
+    for (int16_t column = 1; column <= text_end; ++column) line += GlyphUtf8(screen.At(row, column).ch);
+    if (text_end > 0) last = lines.size() + 1;
+    lines.push_back(std::move(line));
+  }
+  for (size_t i = 0; i < last; ++i) out += lines[i] + "\r\n";
+  return out;
+}
+
 // Waits until this process may set the terminal's modes. In the background
 // the kernel stops it by SIGTTOU, as any job that tries, and here no signal
 // is blocked, so a kill, or a SIGTERM sent with the SIGCONT (kill %1,
@@ -430,11 +456,20 @@ void TerminalConsole::EnterRawMode() {
 void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
+  if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
   if (g_signals.active) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
     // hands the terminal back within its bound).
-    std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
+    std::string frame;
+    if (TooSmall()) {
+      // The program must not end on the notice, with nothing of its last
+      // screen to be seen: its text is left as plain lines instead.
+      frame = PlainLines(screen_, columns_);
+      renderer_.Invalidate();  // the hand-back then only resets colours and cursor
+    } else {
+      frame = renderer_.Render(screen_);
+    }
     if (bell_pending_) frame.push_back('\a');
     PublishLeaveSequence();
     Write(frame);
@@ -497,18 +532,20 @@ void TerminalConsole::TerminalGone() {
 std::string TerminalConsole::PollKey() {
   // Keys already decoded go out first, without a system call: a paste is
   // handed out key by key at memory speed.
-  if (!keys_.empty()) return TakeKey();
+  if (!keys_.empty()) DrawNowAndThen();
+  if (KeyReady()) return TakeKey();
   ReadInput();
-  if (!keys_.empty()) return TakeKey();
+  if (KeyReady()) return TakeKey();
   Present();
   return {};
 }
 
 std::string TerminalConsole::WaitKey() {
-  if (!keys_.empty()) return TakeKey();
   for (;;) {
+    if (!keys_.empty()) DrawNowAndThen();
+    if (KeyReady()) return TakeKey();
     ReadInput();
-    if (!keys_.empty()) return TakeKey();
+    if (KeyReady()) return TakeKey();
     Present();
     Wait(QuietTimeLeftMs());
   }
@@ -537,6 +574,25 @@ void TerminalConsole::SleepSeconds(int16_t seconds) {
 
 void TerminalConsole::Beep() { bell_pending_ = true; }
 
+// A key may be handed out when one waits and the screen it acts on is shown:
+// while the notice of a too small terminal shows, none is.
+bool TerminalConsole::KeyReady() const { return !keys_.empty() && !TooSmall(); }
+
+// While keys wait to be handed out nothing is drawn, so typing ahead skips the
+// frames in between; but a flood of keys (a runaway program, a large file
+// catted into the terminal) must leave the screen live: a frame, with the
+// signals' notes taken in, at least every kFrameIntervalMs.
+void TerminalConsole::DrawNowAndThen() {
+  if (Clock::now() - last_frame_ < std::chrono::milliseconds(kFrameIntervalMs)) return;
+  HandleSignalNotes();
+  Present();
+}
+
+// Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond
+// that the terminal holds the input, and a flood costs no memory), or the
+// notice shows and what is read is dropped anyway.
+bool TerminalConsole::RoomForInput() const { return keys_.size() < kMaxQueuedKeys || TooSmall(); }
+
 std::string TerminalConsole::TakeKey() {
   const QueuedKey& queued = keys_.front();
   std::string key(queued.bytes.data(), queued.size);
@@ -544,10 +600,13 @@ std::string TerminalConsole::TakeKey() {
   return key;
 }
 
-void TerminalConsole::QueueKey(const std::string& key) {
+// Queues a decoded key; a key typed while the notice shows is dropped (false).
+bool TerminalConsole::QueueKey(const std::string& key) {
+  if (TooSmall()) return false;
   QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
   std::copy_n(key.begin(), queued.size, queued.bytes.begin());
   keys_.push_back(queued);
+  return true;
 }
 
 void TerminalConsole::ReadInput() {
@@ -556,9 +615,11 @@ void TerminalConsole::ReadInput() {
   ResolveQuietTime();
 }
 
-// Reads every byte the terminal has sent so far, without blocking.
+// Reads the bytes the terminal has sent so far, without blocking, while
+// there is room for their keys, and at most kMaxReadBytes in one call: a
+// flood of bytes that make no key still leaves time to draw.
 void TerminalConsole::ReadTerminal() {
-  for (;;) {
+  for (size_t taken = 0; taken < kMaxReadBytes && RoomForInput();) {
     pollfd tty{in_, POLLIN, 0};
     const int ready = poll(&tty, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -569,6 +630,7 @@ void TerminalConsole::ReadTerminal() {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) TerminalGone();  // end of file or EIO: hung up
     for (ssize_t i = 0; i < got; ++i) Decode(buffer[i]);
+    taken += static_cast<size_t>(got);
   }
 }
 
@@ -576,9 +638,8 @@ void TerminalConsole::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
-  if (result.kind == DecodeResult::Kind::kKey) {
-    QueueKey(result.key);
-    if (continues && carrying_) ++carried_keys_;
+  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && continues && carrying_) {
+    ++carried_keys_;
   }
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
@@ -590,10 +651,7 @@ void TerminalConsole::ResolveQuietTime() {
   const int quiet = MillisecondsSince(last_byte_);
   if (quiet < decoder_.EscapeTimeoutMs()) return;
   DecodeResult result = decoder_.Timeout(quiet);
-  if (result.kind == DecodeResult::Kind::kKey) {
-    QueueKey(result.key);
-    if (carrying_) ++carried_keys_;
-  }
+  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
@@ -604,11 +662,15 @@ int TerminalConsole::QuietTimeLeftMs() const {
   return left > 0 ? left : 0;
 }
 
-// Sleeps until the terminal has bytes, a signal left a note, or timeout_ms
-// (-1: no limit) pass.
+// Sleeps until the terminal has bytes there is room for, a signal left a
+// note, or timeout_ms (-1: no limit) pass.
 void TerminalConsole::Wait(int timeout_ms) {
-  std::array<pollfd, 2> fds = {{{in_, POLLIN, 0}, {g_signals.note_read, POLLIN, 0}}};
+  const short input = RoomForInput() ? POLLIN : 0;  // a hang-up is reported anyway
+  std::array<pollfd, 2> fds = {{{in_, input, 0}, {g_signals.note_read, POLLIN, 0}}};
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
+  // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
+  // the frame before the wait.
+  last_frame_ = Clock::now();
   if (ready < 0) return;  // EINTR: a signal; the caller looks again
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
     TerminalGone();
@@ -660,6 +722,7 @@ bool TerminalConsole::TooSmall() const {
 
 // Brings the terminal up to date with the model in one write.
 void TerminalConsole::Present() {
+  last_frame_ = Clock::now();
   std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;

@@ -6,7 +6,10 @@
 // terminal only when the program waits (WaitKey, a PollKey that finds no key,
 // SleepSeconds) or ends, as the difference from what the terminal shows, in
 // one write. While keys are already waiting to be read nothing is drawn, so
-// typing ahead skips the frames in between.
+// typing ahead skips the frames in between, but for one frame every 25 ms:
+// a flood of input leaves the screen live. At most 4096 decoded keys wait;
+// beyond them the input is left to the terminal to hold (and the writer to
+// wait), so that memory stays flat however fast keys come.
 //
 // The terminal is in raw mode from the constructor to the destructor or
 // EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
@@ -32,7 +35,11 @@
 //
 // A terminal smaller than 80x25 shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
-// soon as the terminal is large enough. A larger one shows the screen at its
+// soon as the terminal is large enough. While the notice shows no key acts:
+// keys typed then are read and dropped, for the user cannot see what they
+// would change (keys typed before it showed wait, and act once the screen is
+// back). A program that ends while the notice shows leaves its screen's text
+// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen at its
 // top-left. A SIGWINCH redraws the screen in full only when the size changed.
 //
 // TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
@@ -125,6 +132,9 @@ class TerminalConsole final : public Console {
   void HandleSignalNotes();
   bool UpdateSize();
   bool TooSmall() const;
+  bool KeyReady() const;
+  bool RoomForInput() const;
+  void DrawNowAndThen();
   std::string TakeKey();
   void Present();
   void PublishLeaveSequence();
@@ -144,9 +154,17 @@ class TerminalConsole final : public Console {
     std::array<char, 2> bytes;
     uint8_t size;
   };
-  void QueueKey(const std::string& key);
+  bool QueueKey(const std::string& key);
+
+  // Most keys kept decoded; past them the terminal holds the input.
+  static constexpr size_t kMaxQueuedKeys = 4096;
+  // Most bytes read in one go, and the longest time between frames while
+  // keys wait to be handed out.
+  static constexpr size_t kMaxReadBytes = 16384;
+  static constexpr int kFrameIntervalMs = 25;
 
   std::deque<QueuedKey> keys_;    // decoded, not yet handed out
+  Clock::time_point last_frame_;  // when the terminal was last brought up to date
   Clock::time_point last_byte_;   // for the ESC quiet time
   int rows_ = 0;                  // terminal size; 0 when the terminal does not say
   int columns_ = 0;

@@ -75,6 +75,9 @@ class PtyTerminal {
 
   // Types bytes into the terminal, as a keyboard would.
   void Send(std::string_view bytes);
+  // Types as much of bytes as the terminal takes at once, without waiting or
+  // pumping (a writer as fast as the terminal allows); returns how many.
+  size_t TrySend(std::string_view bytes);
   // Writes bytes to the slave side as a program would (through the pty's
   // output processing) and pumps until libvterm has read all of them. For
   // tests of code that produces terminal output without a child process.
