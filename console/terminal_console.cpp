@@ -471,8 +471,11 @@ void TerminalConsole::Restore() {
       frame = renderer_.Render(screen_);
     }
     if (bell_pending_) frame.push_back('\a');
-    PublishLeaveSequence();
-    Write(frame);
+    PublishLeaveSequence();  // for a signal that cuts the write short
+    // With the hand-back bytes in the same write, all of them go out however
+    // slowly the terminal takes them, as a frame does.
+    Write(frame + renderer_.LeaveSequence());
+    PublishLeaveBytes({});  // out already: a signal now puts back the modes only
   }
   {
     BlockSignals blocked;  // a signal now would hand the terminal back twice
@@ -734,8 +737,9 @@ void TerminalConsole::Present() {
   Write(frame);
 }
 
-void TerminalConsole::PublishLeaveSequence() {
-  const std::string bytes = renderer_.LeaveSequence();
+void TerminalConsole::PublishLeaveSequence() { PublishLeaveBytes(renderer_.LeaveSequence()); }
+
+void TerminalConsole::PublishLeaveBytes(const std::string& bytes) {
   const int spare = 1 - g_signals.current.load();
   LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
   leave.size = std::min(bytes.size(), leave.bytes.size());

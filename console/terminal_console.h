@@ -138,6 +138,7 @@ class TerminalConsole final : public Console {
   std::string TakeKey();
   void Present();
   void PublishLeaveSequence();
+  void PublishLeaveBytes(const std::string& bytes);
   void Write(const std::string& bytes);
   [[noreturn]] void TerminalGone();
   void Restore();
