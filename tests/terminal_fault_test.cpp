@@ -201,7 +201,10 @@ TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
       // In the background the demo stops for the terminal (SIGTTOU).
       {"kill after bg", {start, ctrl_z, {"bg\r", "Stopped"}, {"kill %1\r", "Terminated"}}},
       {"kill of a job started with &", {{demo + " &", "Stopped"}, {"kill %1\r", "Terminated"}}},
-      {"timeout from a script", {{"bash -c 'timeout 1 " + demo + "'; echo ended $?", "ended 124"}}},
+      // The script's shell has no job control and forks timeout, which puts
+      // itself and the demo in a process group of their own: not the
+      // terminal's foreground.
+      {"timeout from a script", {{"bash -c 'timeout 1 " + demo + "; echo ended $?'", "ended 124"}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -253,7 +256,7 @@ TEST(TerminalFaultsOnTheDemo, InputFloodKeepsMemoryFlatAndTheScreenLive) {
   DemoRun run;
   PtyTerminal& term = run.term;
   run.Reach(Phase::kField);
-  const long resident_before = ResidentKiB(term.pid(), "VmRSS");
+  [[maybe_unused]] const long resident_before = ResidentKiB(term.pid(), "VmRSS");
   std::string chunk;
   while (chunk.size() < 8192) chunk += "1234567890";
   int windows = 0;
@@ -269,7 +272,7 @@ TEST(TerminalFaultsOnTheDemo, InputFloodKeepsMemoryFlatAndTheScreenLive) {
     ++windows;
     if (term.BytesReceived() > received) ++windows_with_frames;
   }
-  const long peak = ResidentKiB(term.pid(), "VmHWM");
+  [[maybe_unused]] const long peak = ResidentKiB(term.pid(), "VmHWM");
   EXPECT_GE(windows_with_frames, windows / 2) << "frames drawn during the flood";
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed memory back
   EXPECT_LT(peak - resident_before, 4 * 1024) << "KiB grown during the flood";
