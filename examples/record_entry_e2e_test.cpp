@@ -7,6 +7,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
+#include "testing/screen_rows.h"
 #include "testing/terminal_checks.h"
 
 namespace fmtinput {
@@ -17,12 +18,6 @@ const char* const kRecordEntry = FI_RECORD_ENTRY_PATH;
 const std::string kEnter = "\r";
 const std::string kHome = "\x1b[H";
 const std::string kCtrlX = "\x18";
-
-// A row from column `column` on, trailing blanks cut.
-std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 class RecordEntry : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
+#include "testing/screen_rows.h"
 
 // Forms are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -63,12 +64,6 @@ Form RecordForm() {
 }
 
 const Values kOpening = {{"name", ""}, {"phone", ""}, {"date", ""}, {"paid", "N"}};
-
-// A row of the console's screen, trailing blanks cut.
-std::string Row(const MemoryConsole& console, int16_t row) {
-  std::string text = console.screen().RowText(row);
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 // Queues a script: an extended key or a control key as itself, a text of
 // several characters as one key per character.

@@ -1,11 +1,13 @@
 // Rows of text read off a screen in tests, with their trailing blanks cut:
-// from the screen model (the in-memory console) and from a pseudo-terminal
-// alike, so that golden rows are written the same way for both.
+// from the screen model (a console's, the in-memory one's) and from a
+// pseudo-terminal alike, so that golden rows are written the same way for
+// both.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "fmtinput/console/console.h"
 #include "fmtinput/console/screen.h"
 #include "testing/pty_terminal.h"
 
@@ -24,6 +26,10 @@ inline std::string Row(const Screen& screen, int row, int column = 1) {
 }
 inline std::string Row(const PtyTerminal& term, int row, int column = 1) {
   return TrimmedFrom(term.RowText(row), column);
+}
+// On a console's screen model (a MemoryConsole in tests).
+inline std::string Row(const Console& console, int row, int column = 1) {
+  return Row(console.screen(), row, column);
 }
 
 }  // namespace fmtinput
