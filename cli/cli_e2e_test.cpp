@@ -119,6 +119,29 @@ TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
   ExpectHandedBack(term_, before_, 5);
 }
 
+// The README's form example, word for word but for where it prints.
+TEST_F(CommandOnTerminal, TheReadmeFormExample) {
+  RunScript(R"(PATH=$(dirname "$FI"):$PATH
+form=$(formatted-input --output shell --required \
+    --field name 'Name:' '@@@@@@@@@@@@@@@@@@@@' \
+    --field phone 'Phone:' '(999) 999-9999' --complete \
+    --field born 'Born (DD/MM/YYYY):' '39/19/2999' --digits-only) || exit
+eval "$form"
+printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return Row(term_, 4, 3) == "Born (DD/MM/YYYY):   /  /" && term_.CursorRow() == 2 && term_.CursorVisible();
+  })) << term_.ScreenText();
+  // Enter on an empty name is refused; 4 is refused at the day's tens.
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitForText(25, "A value is needed here")) << term_.ScreenText();
+  term_.Send("Ann Lee\r5551234567\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4; })) << term_.ScreenText();
+  term_.Send("401022000\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "Ann Lee, 5551234567, 01022000\n");
+  EXPECT_EQ(Row(term_, 4, 3), "Born (DD/MM/YYYY): 01/02/2000");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {
