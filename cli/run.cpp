@@ -54,18 +54,25 @@ class CancelWatch final : public Console {
     std::abort();  // EndProgram never returns
   }
 
-  // Copies the model onto the console seen: the cells run by run of one
-  // colour pair, then the cursor, then the colours of later writing.
+  // Copies the model onto the console seen: the cells that differ, run by
+  // run of one colour pair, then the cursor, then the colours of later
+  // writing. A typed key changes a cell or two: the copy stays cheap when
+  // keys come fast (a paste).
   void Show() {
+    const Screen& seen = shown_.screen();
     for (int16_t row = 1; row <= Screen::kRows; ++row) {
       int16_t column = 1;
       while (column <= Screen::kColumns) {
+        if (screen_.At(row, column) == seen.At(row, column)) {
+          ++column;
+          continue;
+        }
         const Cell first = screen_.At(row, column);
         std::string run;
         int16_t end = column;
         for (; end <= Screen::kColumns; ++end) {
           const Cell& cell = screen_.At(row, end);
-          if (cell.fg != first.fg || cell.bg != first.bg) break;
+          if (cell.fg != first.fg || cell.bg != first.bg || cell == seen.At(row, end)) break;
           run.push_back(static_cast<char>(cell.ch));
         }
         shown_.SetColor(first.fg, first.bg);
