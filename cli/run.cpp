@@ -213,7 +213,9 @@ Outcome FieldSequence::Run(Console& console, const Request& request, const Layou
           break;
         }
         // Opened again on what the user typed, the message shown until the
-        // field is left with a good value.
+        // field is left with a good value. Reopened from the data, a blank
+        // before the first character typed is lost (the data is trimmed);
+        // the form layer keeps the field's text instead.
         ShowStatus(watch, layout.status_row, broken);
         watch.Beep();
         value = result.data;
