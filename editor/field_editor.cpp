@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "fmtinput/console/keys.h"
 #include "fmtinput/format/alphabet.h"
@@ -63,6 +64,7 @@ FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, i
       options_(options),
       ring_bell_(std::move(ring_bell)),
       has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos) {
+  IndexPlaceholders();
   NormaliseCursor();
 }
 
@@ -71,29 +73,52 @@ void FieldEditor::MoveCursorTo(int16_t position) {
   NormaliseCursor();
 }
 
+void FieldEditor::IndexPlaceholders() {
+  const size_t length = Format.size();
+  next_placeholder_.assign(length + 2, 0);
+  previous_placeholder_.assign(length + 2, 0);
+  holds_data_.resize(length);
+  for (size_t i = 0; i < length; ++i) holds_data_[i] = IsSeparatorChar(Format[i]) ? 0 : 1;
+  for (size_t position = 1; position <= length; ++position) {
+    const bool here = !IsLiteralChar(Format[position - 1]);
+    previous_placeholder_[position] = here ? static_cast<int16_t>(position) : previous_placeholder_[position - 1];
+  }
+  previous_placeholder_[length + 1] = previous_placeholder_[length];
+  for (size_t position = length; position >= 1; --position) {
+    const bool here = !IsLiteralChar(Format[position - 1]);
+    next_placeholder_[position] = here ? static_cast<int16_t>(position) : next_placeholder_[position + 1];
+  }
+  next_placeholder_[0] = next_placeholder_[1];
+}
+
 bool FieldEditor::IsPlaceholder(int16_t position) const {
   return !IsLiteralPosition(Format, position);
+}
+
+// Positions below 1 count as 0 and positions beyond the end as one past it,
+// where the tables hold what every such position would give.
+int16_t FieldEditor::PlaceholderAtOrAfter(int16_t position) const {
+  return next_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
+}
+
+int16_t FieldEditor::PlaceholderAtOrBefore(int16_t position) const {
+  return previous_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
 }
 
 void FieldEditor::NormaliseCursor() {
   if (!has_placeholder_) return;
   if (CursorPos < 1) CursorPos = 1;
-  while (!IsPlaceholder(CursorPos)) {
-    // Stepping right from the last position (or from beyond it) leaves the
-    // field, so the cursor goes to the last placeholder instead. Testing
-    // before the step keeps CursorPos within 16 bits at the widest field.
-    if (CursorPos >= FieldLength) {
-      MoveToLastPlaceholder();
-      return;
-    }
-    ++CursorPos;
+  // Right to the next placeholder; with none on the right (or from beyond
+  // the end) the cursor goes to the last placeholder instead.
+  const int16_t next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : 0;
+  if (next != 0) {
+    CursorPos = next;
+  } else {
+    MoveToLastPlaceholder();
   }
 }
 
-void FieldEditor::MoveToLastPlaceholder() {
-  CursorPos = FieldLength;
-  while (!IsPlaceholder(CursorPos)) --CursorPos;  // ends: a placeholder exists
-}
+void FieldEditor::MoveToLastPlaceholder() { CursorPos = PlaceholderAtOrBefore(FieldLength); }
 
 void FieldEditor::StepRight() {
   // One past the end is as far as the cursor needs to go: NormaliseCursor
@@ -125,10 +150,22 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
     CursorPos = 1;
     return;
   }
+  if (code == '.' && options_.decimal_point_jumps && IsDecimalFormat(Format)) {
+    JumpPastDecimalPoint();
+    return;
+  }
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const int16_t accepted = AcceptKey(std::string_view(Format).substr(Index(CursorPos), 1), KeyString);
+  const std::string_view format_char = std::string_view(Format).substr(Index(CursorPos), 1);
+  int16_t accepted = AcceptKey(format_char, KeyString);
+  // A digit position accepts the punctuation below '0' too (33-47); the
+  // option leaves it the digits and the space.
+  if (options_.digits_only && format_char[0] >= '0' && format_char[0] <= '9' && accepted > ' ' &&
+      accepted < '0') {
+    accepted = 0;
+  }
+  if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
   if (accepted >= 32 && accepted <= 126) {
     TypeCharacter(static_cast<char>(accepted));
   } else if (accepted == kBackspace || accepted == kDelChar) {
@@ -184,22 +221,20 @@ void FieldEditor::Overtype(char typed) {
 }
 
 void FieldEditor::Insert(char typed) {
-  MarkSeparators();
   if (CursorPos < FieldLength) {
-    const size_t at = Index(CursorPos);
-    // The cut is made while the separators are still marked, so a full field
-    // loses its last character even where blanks would close up afterwards.
-    std::string joined = TrimLeft(std::string_view(FieldText).substr(0, at));
-    joined.push_back(typed);
-    joined += TrimRight(std::string_view(FieldText).substr(at));
-    joined.resize(std::min(joined.size(), static_cast<size_t>(FieldLength)));
-    FieldText = std::move(joined);
+    // The text is cut to the field's length with the separators counted as
+    // cells (the marks they stand for until the re-pack): a field with no
+    // blank at its start and none at its end loses its last cell, even
+    // where blanks in between would close up afterwards.
+    const char first = holds_data_.front() != 0 ? FieldText.front() : VacantMark;
+    const char last = holds_data_.back() != 0 ? FieldText.back() : VacantMark;
+    const bool full = (CursorPos == 1 || first != ' ') && last != ' ';
+    Repack(Index(CursorPos), typed, full);
     ++CursorPos;
-  } else if (ring_bell_) {
-    ring_bell_();  // no room after the last position: nothing goes in
+    return;
   }
-  // Re-packed even when nothing went in.
-  Repack();
+  if (ring_bell_) ring_bell_();  // no room after the last position: nothing goes in
+  Repack(FieldText.size(), 0, false);  // re-packed even when nothing went in
 }
 
 void FieldEditor::Backspace() {
@@ -208,20 +243,42 @@ void FieldEditor::Backspace() {
     CellAtCursor() = ' ';
     --CursorPos;
   }
-  while (CursorPos > 0 && !IsPlaceholder(CursorPos)) --CursorPos;
+  CursorPos = PlaceholderAtOrBefore(CursorPos);
   if (CursorPos == 0) CursorPos = 1;  // nothing on the left: NormaliseCursor goes right
+}
+
+void FieldEditor::JumpPastDecimalPoint() {
+  const size_t point = Format.find('.');
+  // The integer places: the placeholders before the point. What stands in
+  // those left of the cursor is what has been typed of the integer part.
+  std::vector<size_t> places;
+  std::string typed;
+  for (size_t i = 0; i < point; ++i) {
+    if (!IsPlaceholder(static_cast<int16_t>(i + 1))) continue;
+    places.push_back(i);
+    if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
+  }
+  typed = Trim(StripChar(typed, std::string_view(&VacantMark, 1)));
+  const size_t blanks = places.size() - typed.size();
+  for (size_t k = 0; k < places.size(); ++k) {
+    FieldText[places[k]] = k < blanks ? ' ' : typed[k - blanks];
+  }
+  // The position after the point, 1-based; with none inside the field (the
+  // point last) the cursor goes to the last placeholder.
+  if (point + 2 > static_cast<size_t>(FieldLength)) {
+    MoveToLastPlaceholder();
+  } else {
+    CursorPos = static_cast<int16_t>(point + 2);
+  }
 }
 
 void FieldEditor::CursorLeft() {
   if (CursorPos <= 1) return;
-  --CursorPos;
-  while (CursorPos > 0 && !IsPlaceholder(CursorPos)) --CursorPos;
+  CursorPos = PlaceholderAtOrBefore(static_cast<int16_t>(CursorPos - 1));
   if (CursorPos > 0) return;
   // No placeholder on the left: back to the first one, which is at or before
   // the position the cursor came from.
-  do {
-    ++CursorPos;
-  } while (!IsPlaceholder(CursorPos));
+  CursorPos = PlaceholderAtOrAfter(1);
 }
 
 void FieldEditor::DeleteUnderCursor() {
@@ -229,18 +286,46 @@ void FieldEditor::DeleteUnderCursor() {
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
   if (IsDecimalFormat(Format)) return;
-  MarkSeparators();
-  Repack();
+  Repack(FieldText.size(), 0, false);
 }
 
-void FieldEditor::MarkSeparators() {
-  for (size_t i = 0; i < Format.size(); ++i) {
-    if (IsSeparator(std::string_view(Format).substr(i, 1))) FieldText[i] = VacantMark;
+// Lays the field's data into the format again: the characters of every
+// position that holds data, except VacantMark, with `typed` put in before
+// index insert_at (none when insert_at is the field's length) and the last
+// index left out when drop_last is set, trimmed of spaces at both ends, fill
+// the data positions in order, spaces after they run out; every separator
+// position shows the format's character. One pass gathers, one lays out.
+void FieldEditor::Repack(size_t insert_at, char typed, bool drop_last) {
+  const size_t length = FieldText.size();
+  const size_t end = drop_last ? length - 1 : length;
+  packed_.resize(length + 1);
+  char* packed = packed_.data();
+  const char* text = FieldText.data();
+  const uint8_t* data = holds_data_.data();
+  size_t count = 0;
+  const auto gather = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      packed[count] = text[i];
+      count += static_cast<size_t>(data[i] != 0 && text[i] != VacantMark);
+    }
+  };
+  gather(0, std::min(insert_at, end));
+  if (insert_at < length) packed[count++] = typed;
+  gather(std::min(insert_at, end), end);
+
+  size_t first = 0;
+  while (first < count && packed[first] == ' ') ++first;
+  while (count > first && packed[count - 1] == ' ') --count;
+  char* out = FieldText.data();
+  const char* format = Format.data();
+  for (size_t i = 0; i < length; ++i) {
+    if (data[i] == 0) {
+      out[i] = format[i];
+    } else {
+      out[i] = first < count ? packed[first] : ' ';
+      ++first;
+    }
   }
-}
-
-void FieldEditor::Repack() {
-  FieldText = ApplyFormat(StripChar(FieldText, std::string_view(&VacantMark, 1)), Format);
 }
 
 }  // namespace fmtinput

@@ -32,4 +32,18 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
                     const std::function<ExitKey(const std::string&)>& exit_for,
                     const std::function<void()>& after_key = {});
 
+// What the key cycle does with a key read.
+enum class KeyRole {
+  kEdit,    // handed to the editor
+  kEnd,     // ends the editing
+  kIgnore,  // dropped: neither ends the editing nor reaches the editor
+};
+
+// The same cycle, asking `role_of` what each key is: it runs until a key is
+// kEnd and returns that key. RunKeyCycle above is this with every exit key
+// that `exit_for` names as kEnd and every other key as kEdit.
+std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                             const std::function<KeyRole(const std::string&)>& role_of,
+                             const std::function<void()>& after_key = {});
+
 }  // namespace fmtinput::detail

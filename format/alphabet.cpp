@@ -1,24 +1,39 @@
 #include "fmtinput/format/alphabet.h"
 
+#include <array>
+
 namespace fmtinput {
 
 namespace {
 
-bool IsOneCharIn(std::string_view c, std::string_view set) {
-  return c.size() == 1 && set.find(c[0]) != std::string_view::npos;
+// Membership of a set for every byte, one look-up instead of a search of
+// 70 characters: the editor asks it for every position it passes.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet MakeByteSet(std::string_view set) {
+  ByteSet members{};
+  for (const char c : set) members[static_cast<unsigned char>(c)] = true;
+  return members;
 }
+
+constexpr ByteSet kLiterals = MakeByteSet(LiteralSet);
+constexpr ByteSet kSeparators = MakeByteSet(SeparatorSet);
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
-bool IsLiteral(std::string_view c) { return IsOneCharIn(c, LiteralSet); }
+bool IsLiteralChar(char c) { return kLiterals[static_cast<unsigned char>(c)]; }
 
-bool IsSeparator(std::string_view c) { return IsOneCharIn(c, SeparatorSet); }
+bool IsSeparatorChar(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+
+bool IsLiteral(std::string_view c) { return c.size() == 1 && IsLiteralChar(c[0]); }
+
+bool IsSeparator(std::string_view c) { return c.size() == 1 && IsSeparatorChar(c[0]); }
 
 bool IsLiteralPosition(std::string_view format, int16_t position) {
   if (position < 1 || static_cast<size_t>(position) > format.size()) return true;
-  return IsLiteral(format.substr(static_cast<size_t>(position) - 1, 1));
+  return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
 }
 
 bool IsDecimalFormat(std::string_view format) {

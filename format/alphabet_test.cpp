@@ -30,6 +30,8 @@ TEST(Alphabet, MembershipOfEveryByte) {
     const std::string c = Char(code);
     EXPECT_EQ(IsLiteral(c), ExpectedLiteral(code));
     EXPECT_EQ(IsSeparator(c), ExpectedLiteral(code) && code != '.');
+    EXPECT_EQ(IsLiteralChar(c[0]), IsLiteral(c));
+    EXPECT_EQ(IsSeparatorChar(c[0]), IsSeparator(c));
   }
 }
 

@@ -32,6 +32,10 @@ bool IsLiteral(std::string_view c);
 // True when c is exactly one character and it is in SeparatorSet ('.' is not).
 bool IsSeparator(std::string_view c);
 
+// The same for one byte of a format.
+bool IsLiteralChar(char c);
+bool IsSeparatorChar(char c);
+
 // True when position (1-based, at least 1) lies beyond the end of format, or
 // the format character there is literal.
 bool IsLiteralPosition(std::string_view format, int16_t position);
