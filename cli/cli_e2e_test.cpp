@@ -72,7 +72,7 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   RunScript(R"(v=$("$FI" --format '(999) 999-9999' --value 555 --prompt 'Phone: '); )"
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")");
   ASSERT_TRUE(WaitForField("Phone: (555)    -")) << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 25), "Enter: done   Esc: restore   Ctrl+D: cancel");
+  EXPECT_EQ(Row(term_, 24), "Enter done  Esc restore  Ctrl+X cancel");
   // "Phone: " from column 3, the field from column 10, the cursor on its
   // first placeholder, column 11.
   EXPECT_EQ(term_.CursorRow(), 2);
@@ -88,6 +88,7 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   EXPECT_EQ(File("out"), "5551234567");
   // The screen keeps the field, not the help; nothing else was written to it.
   EXPECT_EQ(Row(term_, 2, 3), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 24), "");
   EXPECT_EQ(Row(term_, 25), "");
   EXPECT_EQ(Row(term_, 3), "");
   ExpectHandedBack(term_, before_, 3);
@@ -106,12 +107,12 @@ TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
   })) << term_.ScreenText();
   EXPECT_EQ(term_.CursorCol(), 10);
   term_.Send("Ann\r555\r");
-  ASSERT_TRUE(term_.WaitForText(25, "Every position of this field must be filled")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitForText(25, "Phone: every position must be filled")) << term_.ScreenText();
   EXPECT_EQ(term_.CursorRow(), 3);
-  term_.Send("5551234567\r");
+  term_.Send("1234567\r");  // the user stays where they were in the field
   ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4 && term_.CursorVisible(); }))
       << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 25), "Enter: next field, on the last: done   Esc: restore   Ctrl+D: cancel");
+  EXPECT_EQ(Row(term_, 24), "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel");
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
@@ -133,7 +134,7 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   })) << term_.ScreenText();
   // Enter on an empty name is refused; 4 is refused at the day's tens.
   term_.Send("\r");
-  ASSERT_TRUE(term_.WaitForText(25, "A value is needed here")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitForText(25, "Name: a value is required")) << term_.ScreenText();
   term_.Send("Ann Lee\r5551234567\r");
   ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4; })) << term_.ScreenText();
   term_.Send("401022000\r");
@@ -154,7 +155,7 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
       {"submitted", "--format 999 --value 123 --output json", "\r", "0\n", "{\"value\":\"123\"}\n"},
       {"submitted, formatted", "--format '(999)' --value 12 --formatted", "\r", "0\n", "(12 )\n"},
       {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n", "value='Zoë'\n"},
-      {"cancelled", "--format 999 --value 123", "4\x04", "1\n", ""},
+      {"cancelled", "--format 999 --value 123", "4\x18", "1\n", ""},
       {"bad usage", "--format 999 --bogus", nullptr, "2\n", ""},
   };
   for (const auto& c : cases) {
@@ -202,7 +203,7 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
     EXPECT_EQ(Row(term, 3), "");  // nothing printed
-    // The help line was still on row 25: the cursor goes below it.
+    // The help line was still on row 24: the cursor goes below it.
     ExpectHandedBack(term, before, 25);
   }
 }
@@ -290,14 +291,14 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
   EXPECT_NE(help.out.find("--field NAME LABEL FORMAT [VALUE]"), std::string::npos) << help.out;
 }
 
-// TERM=dumb cannot take cursor moves: refused like no terminal. The refusal
-// is the terminal console's; enabled once the console refuses it.
-TEST_F(CommandOnTerminal, DISABLED_DumbTerminalIsRefused) {
+// TERM=dumb cannot take cursor moves: refused like no terminal, before
+// anything is written to it.
+TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   term_.Spawn({"/bin/sh", "-c", R"("$FI" --format 999 2> "$D/err"; echo $? > "$D/status")"},
               {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "2\n");
-  EXPECT_NE(File("err").find("formatted-input: TERM=dumb"), std::string::npos) << File("err");
+  EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
   EXPECT_EQ(term_.BytesReceived(), 0u);
 }
 

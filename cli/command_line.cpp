@@ -52,10 +52,11 @@ struct Given {
 const char* const kFooter = R"(Field options (--upper ... --decimal-point-jumps) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
-Keys: Enter submits (in a form: goes to the next field; on the last,
-submits), Esc restores the field, Ctrl+D cancels, Ctrl+C interrupts.
+Keys: Enter submits (in a form: the next field, on the last submits;
+Tab, Down the next, Up the previous, PgUp the first, PgDn submits), Esc
+restores the field, Ctrl+X cancels, Ctrl+C interrupts.
 
-Exit status: 0 submitted, 1 cancelled (Ctrl+D), 2 bad usage, no terminal
+Exit status: 0 submitted, 1 cancelled (Ctrl+X), 2 bad usage, no terminal
 or TERM=dumb, 130 interrupted (Ctrl+C), 143 terminated (SIGTERM).
 
 The interface is drawn on and read from the controlling terminal

@@ -62,8 +62,7 @@ int Run(const Request& request) {
   Outcome outcome;
   try {
     const std::unique_ptr<Console> console = OpenConsole(tty, display);
-    FieldSequence runner;
-    outcome = runner.Run(*console, request, layout);
+    outcome = RunRequest(*console, request, layout);
   } catch (const TerminalError& error) {
     close(tty);
     return Fail(error.what());

@@ -1,10 +1,5 @@
 // Running a Request on a console: where its fields go on the screen, and the
-// runner that edits them into an Outcome.
-//
-// FormRunner is the seam for the form layer: a runner gets the console, the
-// request and the places of its fields, and answers how the run ended and
-// with which values. FieldSequence is the stand-in used until the form layer
-// is there: it edits the fields one after another.
+// run itself, a form of the form layer (a single field is a form of one).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +10,9 @@
 #include "cli/request.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/screen.h"
+#include "fmtinput/form/form.h"
 
 namespace fmtinput::cli {
-
-// The key that cancels a run (status 1): Ctrl+D, the end of input, as it
-// ends read in a shell. Esc stays with the field, where it restores.
-inline constexpr char kCancelKey = 4;
 
 // Where one field goes: its label from label_column, the field itself from
 // field_column, on `row`.
@@ -34,7 +26,8 @@ struct Place {
 
 struct Layout {
   std::vector<Place> places;  // one per field, in order
-  int16_t status_row = 1;     // the keys' help, or a field's message
+  int16_t help_row = 1;       // the keys' help
+  int16_t status_row = 1;     // the message of a rule that failed
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };
@@ -47,37 +40,25 @@ struct LayoutError : std::runtime_error {
 // The places of the request's fields when drawn as `display` on a screen of
 // rows x columns. Full screen: the fields on rows 2, 3, ... from column 3,
 // a form's fields lined up one column after its longest label, a single
-// field straight after its prompt; the status line on the last row. Inline:
-// the same from row 1, column 1, the status line below the last field.
-// Throws LayoutError when a label and its field are wider than the screen,
-// or there are more fields than rows.
+// field straight after its prompt; the help and the status line on the last
+// two rows. Inline: the same from row 1, column 1, the help and the status
+// line below the last field. Throws LayoutError when a label and its field
+// are wider than the screen, or there are more fields than rows.
 Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kRows,
               int16_t columns = Screen::kColumns);
 
-// The text of the status line when no field has a message.
-std::string HelpLine(const Request& request);
+// The help line of a single field: only the keys that do something there.
+inline constexpr const char* kSingleFieldHelp = "Enter done  Esc restore  Ctrl+X cancel";
 
-// The message of the first rule the field breaks, empty when it keeps them.
-// text is the field as shown (EditResult::text), data its value.
-std::string BrokenRule(const FieldRequest& field, const std::string& data, const std::string& text);
+// The form that runs the request at the layout's places: labels padded so
+// that the fields start at their field_column, the request's rules and
+// options, the help line for one field or for a form.
+Form ToForm(const Request& request, const Layout& layout);
 
-class FormRunner {
- public:
-  virtual ~FormRunner() = default;
-  // Draws the request's fields at their places on console and lets the user
-  // edit them until the form is submitted (every rule kept) or cancelled.
-  // What the console throws passes through.
-  virtual Outcome Run(Console& console, const Request& request, const Layout& layout) = 0;
-};
-
-// The fields one after another: each opened with its default value, Enter
-// (Tab, Down in a form) goes on to the next, Enter on the last submits; a
-// field that breaks a rule is opened again with its message on the status
-// line. Ctrl+D cancels. Every field not being edited is shown in its
-// inactive colours, its label in the console's first colours.
-class FieldSequence final : public FormRunner {
- public:
-  Outcome Run(Console& console, const Request& request, const Layout& layout) override;
-};
+// Runs the request as a form on the console, then clears the help and the
+// status line (the fields stay, showing their values) and answers how it
+// ended: every field's data in field order and its text, the data laid into
+// the format as DisplayText lays it. What the console throws passes through.
+Outcome RunRequest(Console& console, const Request& request, const Layout& layout);
 
 }  // namespace fmtinput::cli

@@ -44,11 +44,12 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
     Layout expected;
   } cases[] = {
       // "Phone: " is 7 cells: the field from column 3 + 7.
-      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 25}},
-      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2}},
+      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25}},
+      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3}},
       // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
-      {"form, full screen", ThreeFieldForm(), Display::kFullScreen, {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 25}},
-      {"form, inline", ThreeFieldForm(), Display::kInline, {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4}},
+      {"form, full screen", ThreeFieldForm(), Display::kFullScreen,
+       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25}},
+      {"form, inline", ThreeFieldForm(), Display::kInline, {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,69 +78,72 @@ TEST(Layout, WhatDoesNotFitIsNamed) {
     EXPECT_STREQ(error.what(), "--field name: the label and the field would end at column 71; the screen has 70");
   }
   Request many = ThreeFieldForm();
-  many.fields.resize(23, many.fields[0]);  // rows 2-24, status line 25: fits
+  many.fields.resize(22, many.fields[0]);  // rows 2-23, help 24, status 25: fits
   EXPECT_NO_THROW(LayOut(many, Display::kFullScreen));
   many.fields.push_back(many.fields[0]);
   EXPECT_THROW(LayOut(many, Display::kFullScreen), LayoutError);
-  EXPECT_THROW(LayOut(ThreeFieldForm(), Display::kInline, 3, 80), LayoutError);
+  EXPECT_NO_THROW(LayOut(ThreeFieldForm(), Display::kInline, 5, 80));
+  EXPECT_THROW(LayOut(ThreeFieldForm(), Display::kInline, 4, 80), LayoutError);
 }
 
-TEST(Rules, RequiredAndComplete) {
-  const struct {
-    const char* format;
-    bool required, complete;
-    const char* data;
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {"@@@@", true, false, "", "    ", "A value is needed here"},
-      {"@@@@", true, false, "a", "a   ", ""},
-      {"@@@@", false, false, "", "    ", ""},
-      {"(999) 999-9999", false, true, "5551234567", "(555) 123-4567", ""},
-      {"(999) 999-9999", false, true, "555123456", "(555) 123-456 ", "Every position of this field must be filled"},
-      {"(999) 999-9999", false, true, "55 1234567", "(55 ) 123-4567", "Every position of this field must be filled"},
-      {"(999) 999-9999", true, true, "", "(   )    -    ", "A value is needed here"},
-      {"999.99", false, true, "12.50", " 12.50", "Every position of this field must be filled"},
-      {"(Y/N):*~", false, true, "Y", "(Y/N):Y ", ""},  // '~' takes only the space
-      {"@@ë@", false, true, "abc", "abëc", ""},          // a literal outside ASCII
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.format) + " / " + c.text);
-    FieldRequest field = MakeField("f", "", c.format);
-    field.rules = {.required = c.required, .complete = c.complete};
-    EXPECT_EQ(BrokenRule(field, c.data, c.text), c.message);
-  }
+TEST(RunRequest, TheFormAtTheLayoutsPlaces) {
+  Request request = ThreeFieldForm();
+  request.fields[1].rules = {.required = true, .complete = true};
+  request.fields[1].case_mode = CaseMode::kUpper;
+  request.fields[1].options.digits_only = true;
+  const Form form = ToForm(request, LayOut(request, Display::kFullScreen));
+  ASSERT_EQ(form.fields.size(), 3u);
+  // Labels padded to the longest, "Amount due:", and one blank more.
+  EXPECT_EQ(form.fields[0].label, "Name:       ");
+  EXPECT_EQ(form.fields[2].label, "Amount due: ");
+  const FormField& phone = form.fields[1];
+  EXPECT_EQ(phone.name, "phone");
+  EXPECT_EQ(phone.row, 3);
+  EXPECT_EQ(phone.column, 3);
+  EXPECT_EQ(phone.field.format, "(999) 999-9999");
+  EXPECT_EQ(phone.field.case_mode, CaseMode::kUpper);
+  EXPECT_TRUE(phone.field.options.digits_only);
+  EXPECT_TRUE(phone.required);
+  EXPECT_TRUE(phone.complete);
+  EXPECT_FALSE(form.fields[0].required);
+  EXPECT_EQ(form.help, kFormHelp);
+  EXPECT_EQ(form.help_row, 24);
+  EXPECT_EQ(form.status_row, 25);
+  // One field: its prompt as given, the help of the keys it has.
+  const Form single = ToForm(PhonePrompt(), LayOut(PhonePrompt(), Display::kFullScreen));
+  EXPECT_EQ(single.fields[0].label, "Phone: ");
+  EXPECT_EQ(single.help, kSingleFieldHelp);
 }
 
 void Type(MemoryConsole& console, const std::string& keys) {
   for (char key : keys) console.PushKey(std::string(1, key));
 }
 
-TEST(FieldSequence, OneFieldSubmitted) {
+Outcome RunFullScreen(MemoryConsole& console, const Request& request) {
+  return RunRequest(console, request, LayOut(request, Display::kFullScreen));
+}
+
+TEST(RunRequest, OneFieldSubmitted) {
   MemoryConsole console;
   Type(console, "5551234567\r");  // the cursor starts on the first placeholder: overtyped
   std::string while_editing;
   console.OnKeyRead([&](const MemoryConsole& c) {
-    if (c.keys_read() == 0) while_editing = Row(c, 2) + "|" + Row(c, 25);
+    if (c.keys_read() == 0) while_editing = Row(c, 2) + "|" + Row(c, 24);
   });
-  const Request request = PhonePrompt();
-  FieldSequence runner;
-  const Outcome outcome = runner.Run(console, request, LayOut(request, Display::kFullScreen));
+  const Outcome outcome = RunFullScreen(console, PhonePrompt());
   EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"5551234567"}, {"(555) 123-4567"}}));
-  EXPECT_EQ(while_editing, "  Phone: (555)    -|Enter: done   Esc: restore   Ctrl+D: cancel");
+  EXPECT_EQ(while_editing, std::string("  Phone: (555)    -|") + kSingleFieldHelp);
   // The field stays; the help goes.
   EXPECT_EQ(Row(console, 2), "  Phone: (555) 123-4567");
+  EXPECT_EQ(Row(console, 24), "");
   EXPECT_EQ(Row(console, 25), "");
-  EXPECT_EQ(console.screen().At(2, 10).bg, 7);  // the field in its active colours
-  EXPECT_EQ(console.screen().At(2, 3).bg, 0);   // the prompt in the console's own
+  EXPECT_EQ(console.screen().At(2, 3).bg, 0);  // the prompt in the console's colours
 }
 
-TEST(FieldSequence, CtrlDCancelsWhereEscRestores) {
+TEST(RunRequest, CtrlXCancelsWhereEscRestores) {
   MemoryConsole console;
-  Type(console, "99\x1b" "1\x04" "2\r");
-  const Request request = PhonePrompt();
-  FieldSequence runner;
-  const Outcome outcome = runner.Run(console, request, LayOut(request, Display::kFullScreen));
+  Type(console, "99\x1b" "1\x18" "2\r");
+  const Outcome outcome = RunFullScreen(console, PhonePrompt());
   EXPECT_EQ(outcome, Outcome{});
   EXPECT_EQ(outcome.end, Outcome::End::kCancelled);
   EXPECT_EQ(console.PendingKeys(), 2u);  // "2\r" never read
@@ -147,26 +151,23 @@ TEST(FieldSequence, CtrlDCancelsWhereEscRestores) {
   EXPECT_EQ(Row(console, 2), "  Phone: (155)    -");
 }
 
-TEST(FieldSequence, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
+TEST(RunRequest, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
   MemoryConsole console;
   Request request = PhonePrompt();
   request.fields[0].value = "";
   request.fields[0].rules = {.required = true, .complete = true};
-  // Opened again, the field shows what was typed, the cursor at its start.
-  Type(console, "\r555\r5551234567\r");
+  Type(console, "\r555\r1234567\r");
   std::vector<std::string> status_rows;
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 1 || c.keys_read() == 5) status_rows.push_back(Row(c, 25));
   });
-  FieldSequence runner;
-  const Outcome outcome = runner.Run(console, request, LayOut(request, Display::kFullScreen));
+  const Outcome outcome = RunFullScreen(console, request);
   EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"5551234567"}, {"(555) 123-4567"}}));
-  EXPECT_EQ(status_rows, (std::vector<std::string>{"A value is needed here",
-                                                   "Every position of this field must be filled"}));
-  EXPECT_EQ(console.bells(), 2);
+  EXPECT_EQ(status_rows, (std::vector<std::string>{"Phone: a value is required",
+                                                   "Phone: every position must be filled"}));
 }
 
-TEST(FieldSequence, AFormFieldByFieldShowingTheOthersInactive) {
+TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
   MemoryConsole console;
   Type(console, "Ann\t5551234567");
   console.PushKey(ExtendedKey(scan::kDown));
@@ -175,16 +176,12 @@ TEST(FieldSequence, AFormFieldByFieldShowingTheOthersInactive) {
     if (c.keys_read() == 4) screen_in_second = Row(c, 2) + "|" + Row(c, 3) + "|" + Row(c, 4);
   });
   Type(console, "\r");
-  const Request request = ThreeFieldForm();
-  FieldSequence runner;
-  const Outcome outcome = runner.Run(console, request, LayOut(request, Display::kFullScreen));
+  const Outcome outcome = RunFullScreen(console, ThreeFieldForm());
   EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted,
                               {"Ann", "5551234567", "12.50"},
                               {"Ann       ", "(555) 123-4567", "   12.50"}}));
   EXPECT_EQ(screen_in_second, "  Name:       Ann|  Phone:      (   )    -|  Amount due:    12.50");
-  const Field plain;
-  EXPECT_EQ(console.screen().At(2, 15).bg, plain.inactive.background);  // every field left
-  EXPECT_EQ(console.screen().At(4, 15).bg, plain.inactive.background);  // the last as well
+  EXPECT_EQ(Row(console, 24), "");
   EXPECT_EQ(Row(console, 25), "");
 }
 
