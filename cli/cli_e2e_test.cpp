@@ -81,7 +81,8 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   EXPECT_EQ(term_.Cell(2, 3).bg_index, 0);
 
   term_.Send("5551234567");
-  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 2, 3) == "Phone: (555) 123-4567"; })) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 2, 3) == "Phone: (555) 123-4567"; }))
+      << term_.ScreenText();
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
@@ -95,10 +96,11 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
 }
 
 TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
-  RunScript(R"(out=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
-            R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
-            R"(--field note 'Note:' '&&&&&&&&&&&&&&&&&&&&' "it's \$HOME \`id\` \\"); )"
-            R"(echo $? > "$D/status"; eval "$out"; printf '%s|%s|%s' "$name" "$phone" "$note" > "$D/out")");
+  RunScript(
+      R"(out=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
+      R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
+      R"(--field note 'Note:' '&&&&&&&&&&&&&&&&&&&&' "it's \$HOME \`id\` \\"); )"
+      R"(echo $? > "$D/status"; eval "$out"; printf '%s|%s|%s' "$name" "$phone" "$note" > "$D/out")");
   // The longest label, "Phone:", is 6 cells: the fields from column
   // 3 + 6 + 1.
   ASSERT_TRUE(term_.WaitFor([&] {
@@ -112,7 +114,8 @@ TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
   term_.Send("1234567\r");  // the user stays where they were in the field
   ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4 && term_.CursorVisible(); }))
       << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 24), "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel");
+  EXPECT_EQ(Row(term_, 24),
+            "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel");
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
@@ -130,7 +133,8 @@ form=$(formatted-input --output shell --required \
 eval "$form"
 printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   ASSERT_TRUE(term_.WaitFor([&] {
-    return Row(term_, 4, 3) == "Born (DD/MM/YYYY):   /  /" && term_.CursorRow() == 2 && term_.CursorVisible();
+    return Row(term_, 4, 3) == "Born (DD/MM/YYYY):   /  /" && term_.CursorRow() == 2 &&
+           term_.CursorVisible();
   })) << term_.ScreenText();
   // Enter on an empty name is refused; 4 is refused at the day's tens.
   term_.Send("\r");
@@ -154,16 +158,18 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   } cases[] = {
       {"submitted", "--format 999 --value 123 --output json", "\r", "0\n", "{\"value\":\"123\"}\n"},
       {"submitted, formatted", "--format '(999)' --value 12 --formatted", "\r", "0\n", "(12 )\n"},
-      {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n", "value='Zoë'\n"},
+      {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n",
+       "value='Zoë'\n"},
       {"cancelled", "--format 999 --value 123", "4\x18", "1\n", ""},
       {"bad usage", "--format 999 --bogus", nullptr, "2\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    term.Spawn({"/bin/sh", "-c", std::string(R"("$FI" )") + c.args +
-                                     R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")"},
-               {"FI=" + std::string(kCommand), "D=" + dir_});
+    term.Spawn(
+        {"/bin/sh", "-c",
+         std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")"},
+        {"FI=" + std::string(kCommand), "D=" + dir_});
     if (c.keys != nullptr) {
       ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == 2; }))
           << term.ScreenText();
@@ -173,8 +179,9 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
     EXPECT_EQ(File("status"), c.status);
     EXPECT_EQ(File("out"), c.out);
     if (c.keys == nullptr) {
-      EXPECT_EQ(File("err"), "formatted-input: The following argument was not expected: --bogus\n"
-                             "Run 'formatted-input --help' for the options.\n");
+      EXPECT_EQ(File("err"),
+                "formatted-input: The following argument was not expected: --bogus\n"
+                "Run 'formatted-input --help' for the options.\n");
       EXPECT_EQ(term.BytesReceived(), 0u);  // the terminal was never touched
     } else {
       EXPECT_EQ(File("err"), "");
@@ -248,7 +255,8 @@ Ran RunWithoutTerminal(const std::vector<std::string>& args) {
   for (auto [fd, text] : {std::pair{out[0], &ran.out}, std::pair{err[0], &ran.err}}) {
     char buffer[4096];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(got));
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+      text->append(buffer, static_cast<size_t>(got));
     close(fd);
   }
   int status = 0;
@@ -264,19 +272,27 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
     int status;
     std::string out, err;
   } cases[] = {
-      {{"--format", "999"}, 2, "", "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
-      {{"--format", ""}, 2, "", "formatted-input: --format '': the format has no position to type in" + usage},
+      {{"--format", "999"},
+       2,
+       "",
+       "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      {{"--format", ""},
+       2,
+       "",
+       "formatted-input: --format '': the format has no position to type in" + usage},
       {{"--field", "a b", "A", "9", "--output", "shell"},
        2,
        "",
-       "formatted-input: --field a b: not a shell variable name (letters, digits and _, not starting with "
+       "formatted-input: --field a b: not a shell variable name (letters, digits and _, not "
+       "starting with "
        "a digit), which --output shell needs" +
            usage},
       // Found before the terminal is looked for.
       {{"--format", std::string(77, '9'), "--prompt", "> "},
        2,
        "",
-       "formatted-input: --format: the prompt and the field would end at column 81; the screen has 80\n"},
+       "formatted-input: --format: the prompt and the field would end at column 81; the screen has "
+       "80\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

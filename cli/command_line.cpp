@@ -49,7 +49,8 @@ struct Given {
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
 
-const char* const kFooter = R"(Field options (--upper ... --decimal-point-jumps) given before the first
+const char* const kFooter =
+    R"(Field options (--upper ... --decimal-point-jumps) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -65,7 +66,9 @@ v=$(formatted-input ...) captures it. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
-    app.add_flag_callback(name, [&given, set] { set(given.Current()); }, help)->trigger_on_parse();
+    app.add_flag_callback(
+           name, [&given, set] { set(given.Current()); }, help)
+        ->trigger_on_parse();
   };
   flag("--upper", "Store typed letters in upper case", [](Scope& s) { s.upper = true; });
   flag("--lower", "Store typed letters in lower case", [](Scope& s) { s.lower = true; });
@@ -84,18 +87,25 @@ void BuildApp(CLI::App& app, Given& given) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
                        "Print the version and exit");
-  given.format_option =
-      app.add_option("--format", given.format, "One field with this format (see formatted-input(1))")
-          ->type_name("FORMAT")
-          ->option_text("FORMAT");
-  auto* value = app.add_option("--value", given.value, "Its default value")->type_name("VALUE")->option_text("VALUE");
-  auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")->type_name("TEXT")->option_text("TEXT");
-  auto* name = app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
-                   ->type_name("NAME")
-                   ->option_text("NAME");
+  given.format_option = app.add_option("--format", given.format,
+                                       "One field with this format (see formatted-input(1))")
+                            ->type_name("FORMAT")
+                            ->option_text("FORMAT");
+  auto* value = app.add_option("--value", given.value, "Its default value")
+                    ->type_name("VALUE")
+                    ->option_text("VALUE");
+  auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
+                     ->type_name("TEXT")
+                     ->option_text("TEXT");
+  auto* name =
+      app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
+          ->type_name("NAME")
+          ->option_text("NAME");
   auto* field = app.add_option_function<std::vector<std::string>>(
                        "--field",
-                       [&given](const std::vector<std::string>& args) { given.fields.push_back({args, {}}); },
+                       [&given](const std::vector<std::string>& args) {
+                         given.fields.push_back({args, {}});
+                       },
                        "A field of a form (repeat for each field)")
                     ->expected(3, 4)
                     ->trigger_on_parse()
@@ -107,7 +117,8 @@ void BuildApp(CLI::App& app, Given& given) {
       ->type_name("lines|shell|json")
       ->option_text("lines|shell|json")
       ->check(CLI::IsMember({"lines", "shell", "json"}));
-  app.add_flag("--formatted", given.formatted, "Print the fields as shown, laid into their formats");
+  app.add_flag("--formatted", given.formatted,
+               "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen");
 }
 
@@ -124,8 +135,8 @@ std::string ScreenText(const std::string& text, const std::string& option) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 32 || byte == 127) {
-      throw UsageError(option + ": a control character (code " + std::to_string(byte) + ") at byte " +
-                       std::to_string(i + 1) + " cannot be shown");
+      throw UsageError(option + ": a control character (code " + std::to_string(byte) +
+                       ") at byte " + std::to_string(i + 1) + " cannot be shown");
     }
   }
   return bytes;
@@ -133,13 +144,17 @@ std::string ScreenText(const std::string& text, const std::string& option) {
 
 void CheckFormat(const std::string& format, const std::string& option) {
   const std::string bytes = ScreenText(format, option);
-  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) { return !IsLiteral({&c, 1}); });
-  if (!editable) throw UsageError(option + " '" + format + "': the format has no position to type in");
+  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    return !IsLiteral({&c, 1});
+  });
+  if (!editable)
+    throw UsageError(option + " '" + format + "': the format has no position to type in");
 }
 
 CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
   for (const Scope* scope : {&own, &all}) {
-    if (scope->upper && scope->lower) throw UsageError(where + "--upper and --lower exclude each other");
+    if (scope->upper && scope->lower)
+      throw UsageError(where + "--upper and --lower exclude each other");
     if (scope->upper) return CaseMode::kUpper;
     if (scope->lower) return CaseMode::kLower;
   }
@@ -152,8 +167,10 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
   field.rules.required = all.rules.required || own.rules.required;
   field.rules.complete = all.rules.complete || own.rules.complete;
   field.options.digits_only = all.options.digits_only || own.options.digits_only;
-  field.options.backspace_everywhere = all.options.backspace_everywhere || own.options.backspace_everywhere;
-  field.options.decimal_point_jumps = all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  field.options.backspace_everywhere =
+      all.options.backspace_everywhere || own.options.backspace_everywhere;
+  field.options.decimal_point_jumps =
+      all.options.decimal_point_jumps || own.options.decimal_point_jumps;
   return field;
 }
 
@@ -227,9 +244,10 @@ std::string UsageMessage(const std::string& what) {
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-  CLI::App app{"Masked prompts and forms for shell scripts: asks for values in formatted fields "
-               "on the terminal and prints them.",
-               kProgram};
+  CLI::App app{
+      "Masked prompts and forms for shell scripts: asks for values in formatted fields "
+      "on the terminal and prints them.",
+      kProgram};
   Given given;
   BuildApp(app, given);
   std::vector<const char*> argv;

@@ -32,7 +32,8 @@ Request One(FieldRequest field) {
   return request;
 }
 
-FieldRequest FormField(std::string name, std::string label, std::string format, std::string value = "") {
+FieldRequest FormField(std::string name, std::string label, std::string format,
+                       std::string value = "") {
   FieldRequest field;
   field.name = std::move(name);
   field.label = std::move(label);
@@ -58,7 +59,8 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
     field.name = "tel";
     field.case_mode = CaseMode::kUpper;
     field.rules = {.required = true, .complete = true};
-    field.options = {.digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true};
+    field.options = {
+        .digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true};
     Request request = One(field);
     request.output = OutputMode::kShell;
     request.formatted = true;
@@ -73,7 +75,8 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
   {
     FieldRequest field = FormField("value", "", "@@@@", "Zoë");
     field.case_mode = CaseMode::kLower;
-    cases.push_back({"UTF-8 value, no prompt, --lower", {"--format", "@@@@", "--value", "Zoë", "--lower"},
+    cases.push_back({"UTF-8 value, no prompt, --lower",
+                     {"--format", "@@@@", "--value", "Zoë", "--lower"},
                      One(field)});
   }
   {
@@ -93,9 +96,12 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
     empty_value.case_mode = CaseMode::kUpper;
     request.fields = {name, phone, empty_value};
     cases.push_back({"a form, options scoped",
-                     {"--required", "--upper", "--field", "name", "Name:", "@@@@@@@@@@", "--field", "phone",
-                      "Phone:", "(999) 999-9999", "5551234567", "--complete", "--lower", "--digits-only",
-                      "--field", "zip", "Zip:", "99999", "", "--output", "json"},
+                     {"--required", "--upper",        "--field",    "name",
+                      "Name:",      "@@@@@@@@@@",     "--field",    "phone",
+                      "Phone:",     "(999) 999-9999", "5551234567", "--complete",
+                      "--lower",    "--digits-only",  "--field",    "zip",
+                      "Zip:",       "99999",          "",           "--output",
+                      "json"},
                      request});
   }
   {
@@ -135,15 +141,19 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
       {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
       {{"--format", "99", "--value", "\xC3"}, "--value: malformed UTF-8 at byte 1"},
-      {{"--format", "@@@", "--value", "a\nb"}, "--value: a control character (code 10) at byte 2 cannot be shown"},
+      {{"--format", "@@@", "--value", "a\nb"},
+       "--value: a control character (code 10) at byte 2 cannot be shown"},
       {{"--format", "@@@", "--prompt", "\x1b[31mred"},
        "--prompt: a control character (code 27) at byte 1 cannot be shown"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
-      {{"--field", "a", "A", "@@", "--upper", "--lower"}, "--field a: --upper and --lower exclude each other"},
-      {{"--field", "a", "A", "9", "--field", "a", "B", "9"}, "--field a: the name is given to two fields"},
+      {{"--field", "a", "A", "@@", "--upper", "--lower"},
+       "--field a: --upper and --lower exclude each other"},
+      {{"--field", "a", "A", "9", "--field", "a", "B", "9"},
+       "--field a: the name is given to two fields"},
       {{"--field", "", "A", "9"}, "--field: a field's NAME is empty"},
       {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
-      {{"--field", "a", "\xE2\x82\xAC:", "9"}, "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--field", "a", "\xE2\x82\xAC:", "9"},
+       "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
       {{"--output", "shell", "--field", "9x", "A", "9"},
        "--field 9x: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
@@ -180,7 +190,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
 std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {
   std::set<std::string> options;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
     options.insert((*it)[1].str());
   }
   return options;

@@ -29,7 +29,9 @@ constexpr const char* kProgram = "formatted-input";
 // when the console can draw where the cursor is.
 Display DrawnAs(Display) { return Display::kFullScreen; }
 
-std::unique_ptr<Console> OpenConsole(int tty, Display) { return std::make_unique<TerminalConsole>(tty, tty); }
+std::unique_ptr<Console> OpenConsole(int tty, Display) {
+  return std::make_unique<TerminalConsole>(tty, tty);
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -74,7 +76,8 @@ int Run(const Request& request) {
   if (!WriteAll(STDOUT_FILENO, FormatOutcome(request, outcome))) {
     return Fail(std::string("cannot write the result: ") + std::strerror(errno));
   }
-  return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted : exit_status::kCancelled;
+  return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted
+                                                 : exit_status::kCancelled;
 }
 
 }  // namespace

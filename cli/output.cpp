@@ -64,12 +64,8 @@ std::string FormatOutcome(const Request& request, const Outcome& outcome) {
   for (size_t i = 0; i < request.fields.size() && i < values.size(); ++i) {
     const std::string& name = request.fields[i].name;
     switch (request.output) {
-      case OutputMode::kLines:
-        out += values[i] + "\n";
-        break;
-      case OutputMode::kShell:
-        out += name + "=" + ShellQuote(values[i]) + "\n";
-        break;
+      case OutputMode::kLines: out += values[i] + "\n"; break;
+      case OutputMode::kShell: out += name + "=" + ShellQuote(values[i]) + "\n"; break;
       case OutputMode::kJson:
         out += (i == 0 ? "{" : ",") + JsonString(name) + ":" + JsonString(values[i]);
         break;

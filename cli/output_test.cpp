@@ -29,7 +29,7 @@ TEST(Output, ShellQuoteAndNames) {
     std::string_view name;
     bool valid;
   } names[] = {
-      {"a", true},  {"_", true},    {"phone_2", true}, {"Z9", true},  {"", false},
+      {"a", true},   {"_", true},    {"phone_2", true}, {"Z9", true}, {"", false},
       {"9a", false}, {"a-b", false}, {"a b", false},    {"é", false}, {"a=", false},
   };
   for (const auto& c : names) {
@@ -48,8 +48,8 @@ TEST(Output, JsonEscaping) {
       {"C:\\dir", R"("C:\\dir")"},
       {"a\nb\tc\rd\be\ff", R"("a\nb\tc\rd\be\ff")"},
       {std::string_view("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
-      {"\x7f/", "\"\x7f/\""},           // DEL and / need no escape
-      {"Zoë £5 ░", "\"Zoë £5 ░\""},     // UTF-8 as it is
+      {"\x7f/", "\"\x7f/\""},        // DEL and / need no escape
+      {"Zoë £5 ░", "\"Zoë £5 ░\""},  // UTF-8 as it is
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -83,8 +83,10 @@ TEST(Output, EachModeInFieldOrder) {
       {OutputMode::kLines, false, "Zoë O'Hara\n5551234\n12.50\n"},
       {OutputMode::kLines, true, "Zoë O'Hara  \n(555) 1 234-    \n   12.50\n"},
       {OutputMode::kShell, false, "name='Zoë O'\\''Hara'\nphone='5551234'\namount='12.50'\n"},
-      {OutputMode::kShell, true, "name='Zoë O'\\''Hara  '\nphone='(555) 1 234-    '\namount='   12.50'\n"},
-      {OutputMode::kJson, false, "{\"name\":\"Zoë O'Hara\",\"phone\":\"5551234\",\"amount\":\"12.50\"}\n"},
+      {OutputMode::kShell, true,
+       "name='Zoë O'\\''Hara  '\nphone='(555) 1 234-    '\namount='   12.50'\n"},
+      {OutputMode::kJson, false,
+       "{\"name\":\"Zoë O'Hara\",\"phone\":\"5551234\",\"amount\":\"12.50\"}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -118,7 +120,8 @@ std::string RunShell(const std::string& script, const std::vector<std::string>& 
   std::string text;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(got));
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -130,10 +133,10 @@ std::string RunShell(const std::string& script, const std::vector<std::string>& 
 // back byte for byte, and nothing in one may run or expand.
 TEST(Output, ShellOutputEvaluatesToTheExactValues) {
   const std::vector<std::string> values = {
-      "it's",         "'",          "''",         "$HOME",         "${PATH}",        "$(echo ran)",
-      "`echo ran`",   "back\\slash", "\\'",        "\"double\"",    "a\nb",           "*",
-      "?[a]",         "!$",         "-n",          " lead trail ",  "Zoë Ünal £ ░▒▓", "",
-      "x; echo ran",  "a\\",        "}{",          "~root",         "%s%n",           "\t",
+      "it's",        "'",           "''",  "$HOME",        "${PATH}",        "$(echo ran)",
+      "`echo ran`",  "back\\slash", "\\'", "\"double\"",   "a\nb",           "*",
+      "?[a]",        "!$",          "-n",  " lead trail ", "Zoë Ünal £ ░▒▓", "",
+      "x; echo ran", "a\\",         "}{",  "~root",        "%s%n",           "\t",
   };
   Request request;
   request.output = OutputMode::kShell;
@@ -151,7 +154,8 @@ TEST(Output, ShellOutputEvaluatesToTheExactValues) {
   const std::string text = RunShell("eval \"$1\"; " + print, {output});
 
   std::vector<std::string> got_values;
-  for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+  for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
+       start = end + 1) {
     got_values.push_back(text.substr(start, end - start));
   }
   EXPECT_EQ(got_values, values) << output;

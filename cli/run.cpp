@@ -29,14 +29,16 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   const int left = full ? 3 : 1;
   const int count = static_cast<int>(request.fields.size());
   int label_width = 0;
-  for (const FieldRequest& field : request.fields) label_width = std::max(label_width, Width(field.label));
+  for (const FieldRequest& field : request.fields)
+    label_width = std::max(label_width, Width(field.label));
   // A form's fields line up one column after the longest label; a prompt
   // runs straight into its field, as read -p does.
   const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
 
   const int help_row = full ? rows - 1 : first_row + count;
   if (first_row + count > help_row || help_row + 1 > rows) {
-    throw LayoutError(std::to_string(count) + " fields and the two lines of help and messages do not fit on " +
+    throw LayoutError(std::to_string(count) +
+                      " fields and the two lines of help and messages do not fit on " +
                       std::to_string(rows) + " rows");
   }
   Layout layout;

@@ -7,7 +7,8 @@
 namespace fmtinput::cli {
 namespace {
 
-FieldRequest MakeField(std::string name, std::string label, std::string format, std::string value = "") {
+FieldRequest MakeField(std::string name, std::string label, std::string format,
+                       std::string value = "") {
   FieldRequest field;
   field.name = std::move(name);
   field.label = std::move(label);
@@ -25,7 +26,8 @@ Request PhonePrompt() {
 Request ThreeFieldForm() {
   Request request;
   request.form = true;
-  request.fields = {MakeField("name", "Name:", "@@@@@@@@@@"), MakeField("phone", "Phone:", "(999) 999-9999"),
+  request.fields = {MakeField("name", "Name:", "@@@@@@@@@@"),
+                    MakeField("phone", "Phone:", "(999) 999-9999"),
                     MakeField("amount", "Amount due:", "99999.99", "12.5")};
   return request;
 }
@@ -47,9 +49,14 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
       {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25}},
       {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3}},
       // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
-      {"form, full screen", ThreeFieldForm(), Display::kFullScreen,
+      {"form, full screen",
+       ThreeFieldForm(),
+       Display::kFullScreen,
        {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25}},
-      {"form, inline", ThreeFieldForm(), Display::kInline, {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5}},
+      {"form, inline",
+       ThreeFieldForm(),
+       Display::kInline,
+       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,7 +73,8 @@ TEST(Layout, WhatDoesNotFitIsNamed) {
     LayOut(wide, Display::kFullScreen);
     ADD_FAILURE() << "no LayoutError";
   } catch (const LayoutError& error) {
-    EXPECT_STREQ(error.what(), "--format: the prompt and the field would end at column 81; the screen has 80");
+    EXPECT_STREQ(error.what(),
+                 "--format: the prompt and the field would end at column 81; the screen has 80");
   }
   Request form = ThreeFieldForm();
   form.fields[1].label = std::string(60, 'L');
@@ -75,7 +83,8 @@ TEST(Layout, WhatDoesNotFitIsNamed) {
     ADD_FAILURE() << "no LayoutError";
   } catch (const LayoutError& error) {
     // The first field already: 1 + 60 + 1 + 10 - 1.
-    EXPECT_STREQ(error.what(), "--field name: the label and the field would end at column 71; the screen has 70");
+    EXPECT_STREQ(error.what(),
+                 "--field name: the label and the field would end at column 71; the screen has 70");
   }
   Request many = ThreeFieldForm();
   many.fields.resize(22, many.fields[0]);  // rows 2-23, help 24, status 25: fits
@@ -142,7 +151,10 @@ TEST(RunRequest, OneFieldSubmitted) {
 
 TEST(RunRequest, CtrlXCancelsWhereEscRestores) {
   MemoryConsole console;
-  Type(console, "99\x1b" "1\x18" "2\r");
+  Type(console,
+       "99\x1b"
+       "1\x18"
+       "2\r");
   const Outcome outcome = RunFullScreen(console, PhonePrompt());
   EXPECT_EQ(outcome, Outcome{});
   EXPECT_EQ(outcome.end, Outcome::End::kCancelled);
