@@ -251,6 +251,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   Given given;
   BuildApp(app, given);
   std::vector<const char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   if (argv.empty()) argv.push_back(kProgram);
 

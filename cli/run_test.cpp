@@ -40,9 +40,9 @@ std::string Row(const Console& console, int16_t row, int16_t column = 1) {
 
 TEST(Layout, PlacesOnTheFullScreenAndInline) {
   const struct {
-    const char* what;
+    const char* what = "";
     Request request;
-    Display display;
+    Display display = Display::kInline;
     Layout expected;
   } cases[] = {
       // "Phone: " is 7 cells: the field from column 3 + 7.
