@@ -73,7 +73,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     const ExitKey key = ExitKeyOf(KeyString);
     return field.exit_keys.Contains(key) ? key : ExitKey::kNone;
   };
-  const ExitKey exit = detail::RunKeyCycle(console, editor, row, column, exit_for);
+  const ExitKey exit =
+      detail::RunKeyCycle(console, editor, row, column, exit_for, {}, field.paste_through_mask);
   return {Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
           TextToUtf8(editor.field_text()), exit};
 }

@@ -28,8 +28,14 @@ bool HasEditablePosition(std::string_view format);
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
 // on screen.
+//
+// With takes_pastes the cycle waits with WaitInput and lays every paste into
+// the field whole (FieldEditor::Paste), ringing once more only when the
+// console dropped part of it and the paste itself did not ring; a paste is
+// never an exit key, and after_key runs after it too. Without, it waits
+// with WaitKey, and a paste comes as its keys.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const std::string&)>& exit_for,
-                    const std::function<void()>& after_key = {});
+                    const std::function<void()>& after_key = {}, bool takes_pastes = false);
 
 }  // namespace fmtinput::detail

@@ -55,6 +55,12 @@ struct Field {
   Colors active{0, 7};
   Colors inactive{0, 3};
   FieldOptions options;
+  // A paste (from a console that reports pastes, such as the terminal's
+  // bracketed paste) is laid into the field as a whole: its literals and
+  // separators skipped, its data in the placeholders that take it, at most
+  // one bell (FieldEditor::Paste). Off: the pasted characters are typed as
+  // keys in order, as FormattedInput takes them, a pasted Enter included.
+  bool paste_through_mask = true;
 };
 
 // What EditField returns.
