@@ -223,12 +223,14 @@ TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+// While the notice shows, keys typed are dropped: the user cannot see what
+// they would change. Keys typed once the screen is back act as ever.
 TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   PtyTerminal term(20, 60);
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      const std::string key = console.WaitKey();  // typed while the notice shows
+      const std::string key = console.WaitKey();  // the first key that acts
       console.MoveCursor(12, 1);
       console.PrintText("typed " + key);
       console.WaitKey();
@@ -240,15 +242,72 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
     return text.find("80 columns") != std::string::npos && text.find("60 by 20") != std::string::npos;
   })) << term.ScreenText();
   EXPECT_EQ(term.ScreenText().find("Test Formatted"), std::string::npos);
-  term.Send("k");
+  term.Send("k\x1b[Ce");  // a letter, an arrow, and the key that would end it
   ASSERT_TRUE(term.WaitForQuiet());
   EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "nothing drawn while too small";
   term.Resize(25, 80);
-  ASSERT_TRUE(term.WaitForText(12, "typed k")) << term.ScreenText();
-  EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input");
+  ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "the keys typed unseen were dropped";
   EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+  term.Send("m");
+  ASSERT_TRUE(term.WaitForText(12, "typed m")) << term.ScreenText();
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Keys typed before the terminal became too small were seen being typed:
+// they wait, and act once the screen is back.
+TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
+  PtyTerminal term;
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      DrawScene(console);
+      console.PollKey();  // drawn
+      WaitForTypedBytes(2);
+      console.PollKey();  // reads both, hands out the first
+      console.SleepSeconds(1);  // meanwhile the terminal is made too small
+      const std::string key = console.WaitKey();
+      console.MoveCursor(12, 1);
+      console.PrintText("then " + key);
+      console.WaitKey();
+      console.EndProgram();
+    });
+  });
+  ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
+  term.Send("ab");
+  term.Resize(20, 60);
+  ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("60 by 20") != std::string::npos; }))
+      << term.ScreenText();
+  term.WaitFor([] { return false; }, 1200);  // the pause is over
+  EXPECT_EQ(term.ScreenText().find("then"), std::string::npos) << "no key acts while the notice shows";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForText(12, "then b")) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Ending while the notice shows: the screen's text is left as plain lines,
+// cut to the width, the cursor below them, the terminal handed back.
+TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
+  PtyTerminal term(24, 60);
+  const termios before = term.SlaveTermios();
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      DrawScene(console);
+      console.MoveCursor(17, 8);
+      console.PrintText("ExitCode :  6 and text that runs beyond the sixtieth_column");
+      console.SleepSeconds(1);  // the notice shows
+      console.EndProgram();
+    });
+  });
+  EXPECT_EQ(term.WaitExit(), 0);
+  const std::string text = term.ScreenText();
+  EXPECT_EQ(text.find("columns"), std::string::npos) << text;
+  EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << text;
+  EXPECT_EQ(term.RowText(11).substr(7, 26), "Enter Data: (   )    -    ") << text;
+  EXPECT_EQ(term.RowText(17), "       ExitCode :  6 and text that runs beyond the sixtieth ") << "cut to 59 columns";
+  ExpectHandedBack(term, before, 18);
 }
 
 // Keys typed on the pty, read by WaitKey or by a PollKey loop.
@@ -550,6 +609,77 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       ExpectHandedBack(run.term, run.before, 12);
       EXPECT_EQ(run.term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
     }
+  }
+}
+
+// Every signal whose default action ends the process hands the terminal back
+// first, then ends it by that very signal; one ignored when the program
+// started stays ignored.
+TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
+  std::vector<std::pair<int, const char*>> signals = {
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},   {SIGPIPE, "SIGPIPE"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGXCPU, "SIGXCPU"},   {SIGXFSZ, "SIGXFSZ"},
+      {SIGSYS, "SIGSYS"},       {SIGTRAP, "SIGTRAP"},     {SIGIO, "SIGIO"},       {SIGPWR, "SIGPWR"},
+      {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},     {SIGBUS, "SIGBUS"},     {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},       {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 7, "SIGRTMIN+7"},
+      {SIGRTMAX, "SIGRTMAX"},
+  };
+  for (const auto& [sig, name] : signals) {
+    SCOPED_TRACE(name);
+    ConsoleOnPty run;
+    run.Start(&SceneUntilEnd);
+    run.WaitForScene();
+    run.term.Signal(sig);
+    EXPECT_EQ(run.term.WaitExit(), -sig);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+  {
+    SCOPED_TRACE("SIGUSR1 ignored from the start");
+    ConsoleOnPty run;
+    run.term.SpawnFunction([] {
+      signal(SIGUSR1, SIG_IGN);
+      return RunOnConsole(&SceneUntilEnd);
+    });
+    run.WaitForScene();
+    run.term.Signal(SIGUSR1);
+    run.term.Send("e");
+    EXPECT_EQ(run.term.WaitExit(), 0);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+}
+
+// A terminal that takes no output (a hung emulator, a paused serial line, a
+// pager that stopped reading) while the program repaints: a kill still ends
+// it at once, with the modes put back and the descriptors' flags as found.
+// The pty is not read at all until the program has ended.
+TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    const int flags = term.SlaveStatusFlags();
+    run.Start([](TerminalConsole& console) {
+      for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
+        for (int16_t row = 1; row <= 25; ++row) {
+          console.MoveCursor(row, 1);
+          console.PrintText(std::string(80, fill));
+        }
+        console.PollKey();
+      }
+    });
+    // Long enough to fill the pty's buffer many times over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    term.Signal(sig);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!term.Exited() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(term.Exited()) << "still blocked in a write";
+    EXPECT_EQ(term.WaitExit(), -sig);
+    const termios after = term.SlaveTermios();
+    EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+    EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+    EXPECT_EQ(term.SlaveStatusFlags(), flags) << "O_NONBLOCK put back";
   }
 }
 

@@ -60,7 +60,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format)) return {"", TextToUtf8(screen.value), ExitKey::kNone};
+  if (!detail::HasEditablePosition(screen.format))
+    return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
 
   const int16_t row = console.CursorRow();
   const int16_t column = console.CursorColumn();
@@ -69,14 +70,31 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
                      field.options);
   const ColorGuard colors(console);
   console.SetColor(field.active.foreground, field.active.background);
-  const auto exit_for = [&field](const std::string& KeyString) {
-    const ExitKey key = ExitKeyOf(KeyString);
-    return field.exit_keys.Contains(key) ? key : ExitKey::kNone;
+  const auto result_for = [&](const std::string& KeyString) {
+    EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
+                      TextToUtf8(editor.field_text()),
+                      ExitKeyOf(KeyString),
+                      {}};
+    if (!field.exit_keys.Contains(result.exit)) {
+      result.exit = ExitKey::kNone;
+      result.end_key = KeyString;
+    }
+    return result;
   };
-  const ExitKey exit =
-      detail::RunKeyCycle(console, editor, row, column, exit_for, {}, field.paste_through_mask);
-  return {Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
-          TextToUtf8(editor.field_text()), exit};
+  const auto role_of = [&](const std::string& KeyString) {
+    const bool ends =
+        field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
+        std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) != field.end_keys.end();
+    if (!ends) return detail::KeyRole::kEdit;
+    if (!field.may_end) return detail::KeyRole::kEnd;
+    const bool may = field.may_end(result_for(KeyString));
+    // The callback may have drawn elsewhere (a message line): the field is
+    // drawn on in its own colours whatever it left set.
+    console.SetColor(field.active.foreground, field.active.background);
+    return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
+  };
+  return result_for(
+      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, field.paste_through_mask));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "fmtinput/console/keys.h"
 #include "fmtinput/format/alphabet.h"
@@ -149,10 +150,22 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
     CursorPos = 1;
     return;
   }
+  if (code == '.' && options_.decimal_point_jumps && IsDecimalFormat(Format)) {
+    JumpPastDecimalPoint();
+    return;
+  }
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const int16_t accepted = AcceptKey(std::string_view(Format).substr(Index(CursorPos), 1), KeyString);
+  const std::string_view format_char = std::string_view(Format).substr(Index(CursorPos), 1);
+  int16_t accepted = AcceptKey(format_char, KeyString);
+  // A digit position accepts the punctuation below '0' too (33-47); the
+  // option leaves it the digits and the space.
+  if (options_.digits_only && format_char[0] >= '0' && format_char[0] <= '9' && accepted > ' ' &&
+      accepted < '0') {
+    accepted = 0;
+  }
+  if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
   if (accepted >= 32 && accepted <= 126) {
     TypeCharacter(static_cast<char>(accepted));
   } else if (accepted == kBackspace || accepted == kDelChar) {
@@ -232,6 +245,31 @@ void FieldEditor::Backspace() {
   }
   CursorPos = PlaceholderAtOrBefore(CursorPos);
   if (CursorPos == 0) CursorPos = 1;  // nothing on the left: NormaliseCursor goes right
+}
+
+void FieldEditor::JumpPastDecimalPoint() {
+  const size_t point = Format.find('.');
+  // The integer places: the placeholders before the point. What stands in
+  // those left of the cursor is what has been typed of the integer part.
+  std::vector<size_t> places;
+  std::string typed;
+  for (size_t i = 0; i < point; ++i) {
+    if (!IsPlaceholder(static_cast<int16_t>(i + 1))) continue;
+    places.push_back(i);
+    if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
+  }
+  typed = Trim(StripChar(typed, std::string_view(&VacantMark, 1)));
+  const size_t blanks = places.size() - typed.size();
+  for (size_t k = 0; k < places.size(); ++k) {
+    FieldText[places[k]] = k < blanks ? ' ' : typed[k - blanks];
+  }
+  // The position after the point, 1-based; with none inside the field (the
+  // point last) the cursor goes to the last placeholder.
+  if (point + 2 > static_cast<size_t>(FieldLength)) {
+    MoveToLastPlaceholder();
+  } else {
+    CursorPos = static_cast<int16_t>(point + 2);
+  }
 }
 
 void FieldEditor::CursorLeft() {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "fmtinput/console/console.h"
 #include "editor/test_keys.h"
+#include "fmtinput/console/console.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 namespace {
@@ -444,6 +446,131 @@ TEST(FieldResult, KeepsDataAndDecimalPointsDropsSeparatorsAndVacantCells) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(FieldResult(c.field, c.format), c.result);
   }
+}
+
+// The opt-in behaviours, each beside the plain rule: every case runs with
+// the options off, where the field must do what it always did, and with the
+// option on.
+struct OptionCase {
+  std::string format;
+  std::string value;
+  std::vector<std::string> keys;
+  std::string plain;  // field text and cursor with every option off
+  int16_t plain_cursor;
+  std::string opted;  // the same with the option on
+  int16_t opted_cursor;
+};
+
+// The field as the set-up opens it (the value aligned in a decimal format),
+// then the keys; returns the field text and the cursor.
+std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions options) {
+  const std::string value =
+      IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
+  FieldEditor editor(c.format, PrefillField(value, c.format), 0, {}, options);
+  for (const std::string& key : c.keys) editor.HandleEditingKey(key);
+  return {editor.field_text(), editor.cursor_pos()};
+}
+
+void CheckOption(const std::vector<OptionCase>& cases, FieldOptions on) {
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.format + " from '" + c.value + "', plain " + c.plain + ", opted " + c.opted);
+    EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
+    EXPECT_EQ(RunWithOptions(c, on), std::make_pair(c.opted, c.opted_cursor));
+  }
+}
+
+TEST(FieldOptions, DigitsOnlyLeavesDigitPositionsTheDigitsAndTheSpace) {
+  CheckOption(
+      {
+          // The punctuation below '0' that the plain rule lets in: '-', '/', '!'.
+          {"19/39/99", "061287", {"-"}, "-6/12/87", 2, "06/12/87", 1},
+          {"19/39/99", "061287", {"1", "-"}, "1-/12/87", 4, "16/12/87", 2},
+          {"19/39/99", "061287", {"0", "/"}, "0//12/87", 4, "06/12/87", 2},
+          {"999", "", {"!"}, "!  ", 2, "   ", 1},
+          // What both rules take and refuse alike: the digits up to the limit, the
+          // space, nothing above the limit, no letter.
+          {"19/39/99", "061287", {"1", "9"}, "19/12/87", 4, "19/12/87", 4},
+          {"19/39/99", "061287", {" "}, " 6/12/87", 2, " 6/12/87", 2},
+          {"19/39/99", "061287", {"5", "a"}, "06/12/87", 1, "06/12/87", 1},
+          // Backspace still acts at a digit position.
+          {"19/39/99", "061287", {kRight, kBackspace}, "0 /12/87", 1, "0 /12/87", 1},
+          // Other classes are not digit positions: a free one still takes '-'.
+          {"#99", "", {"-"}, "-  ", 2, "-  ", 2},
+          {"@99", "", {"-"}, "   ", 1, "   ", 1},
+      },
+      {.digits_only = true});
+}
+
+TEST(FieldOptions, BackspaceEverywhereActsAtEveryPlaceholderClass) {
+  CheckOption(
+      {
+          // Letter, yes/no and space-only positions, where the plain rule refuses it.
+          {"@@@@", "abcd", {kEnd, kBackspace}, "abcd", 4, "abc ", 3},
+          {"(Y/N):*", "Y", {kBackspace}, "(Y/N):Y", 7, "(Y/N): ", 7},  // nothing on its left
+          {"~~", "", {kEnd, kBackspace}, "  ", 2, "  ", 1},
+          {"ACC NO:@99-9999",
+           "K318206",
+           {kRight, kBackspace, kBackspace},
+           "ACC NO:K 1-8206",
+           8,
+           "ACC NO:  1-8206",
+           8},
+          // DEL goes with it; the plain rule lets it act only at free positions.
+          {"999", "123", {kEnd, kDelChar}, "123", 3, "12 ", 2},
+          {"@@@", "abc", {kEnd, kDelChar}, "abc", 3, "ab ", 2},
+          // Where the plain rule already acts, nothing changes.
+          {"999", "123", {kEnd, kBackspace}, "12 ", 2, "12 ", 2},
+          {"###", "abc", {kEnd, kDelChar}, "ab ", 2, "ab ", 2},
+          {"@@@", "abc", {kBackspace}, "abc", 1, "abc", 1},  // at position 1, nothing
+      },
+      {.backspace_everywhere = true});
+}
+
+TEST(FieldOptions, DecimalPointJumpsPastThePointAligningTheIntegerPart) {
+  // An empty value opens as ".00": the set-up pads the fraction with zeros.
+  CheckOption(
+      {
+          {"99999.99", "", {"1", "2", "."}, "12.  .00", 4, "   12.00", 7},
+          {"99999.99", "", {"1", "2", ".", "5"}, "12.5 .00", 5, "   12.50", 8},
+          {"99999.99", "", {"."}, ".    .00", 2, "     .00", 7},
+          // Typed over a value: what stands right of the cursor in the integer
+          // part has not been typed, and goes.
+          {"99999.99", "123.45", {kHome, "7", "."}, "7.123.45", 3, "    7.45", 7},
+          {"99999.99", "", {"1", "2", "3", kLeft, kLeft, "."}, "1.3  .00", 3, "    1.00", 7},
+          // From the fraction the whole integer part is typed: it is aligned.
+          {"99999.99", "123.45", {kEnd, "."}, "  123.4.", 8, "  123.45", 7},
+          {"99999.99",
+           "",
+           {"1", "2", kRight, kRight, kRight, kRight, "."},
+           "12   .0.",
+           8,
+           "   12.00",
+           7},
+          // Literals among the integer places are skipped; a vacated cell counts
+          // as blank. (The opening alignment counts the ',' as an integer place,
+          // so the empty value's zeros stand one place right: the set-up's own
+          // way, the same with the option off.)
+          {"99,999.99", "", {"1", "2", "3", "4", "."}, "12,34.. 0", 8, " 1,234. 0", 8},
+          {"99999.99",
+           "123.45",
+           {kHome, kRight, kRight, kDel, kEnd, kLeft, "."},
+           "  " + kVacant + "23..5",
+           8,
+           "   23.45",
+           7},
+          // No place after the point: the cursor goes to the last placeholder.
+          {"999.", "", {"1", "."}, "1. .", 3, "  1.", 3},
+          // A format without a point: '.' is a character like any other.
+          {"###", "", {"."}, ".  ", 2, ".  ", 2},
+      },
+      {.decimal_point_jumps = true});
+}
+
+TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
+  const OptionCase c{"99999.99", "", {"1", "-", ".", "5"}, "1-.5 .00", 5, "    1.50", 8};
+  EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
+  EXPECT_EQ(RunWithOptions(c, {.digits_only = true, .decimal_point_jumps = true}),
+            std::make_pair(c.opted, c.opted_cursor));
 }
 
 }  // namespace

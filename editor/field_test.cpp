@@ -50,6 +50,9 @@ const DoorCase kDoorCases[] = {
     {"(Y/N):*", "", 1, {"x", "y", kBackspace, kPgDn}},
     {"Press TAB key to Continue (enter to exit):~", "", 1, {"a", " ", kEnter}},
     {"19/39/99", "123187", 1, {"4", "4", "9", "2", kDelChar, kEnter}},
+    // Keys a caller may choose as end keys are editing keys without them:
+    // Ctrl+X and F10 do nothing, 'q' is typed.
+    {"###", "", 1, {"\x18", "a", ExtendedKey(68), "q", kTab}},
 };
 
 Outcome ThroughFormattedInput(const DoorCase& c) {
@@ -234,6 +237,99 @@ TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
     EXPECT_EQ(console.keys_read(), 0);
     EXPECT_EQ(console.screen(), MemoryConsole().screen());  // nothing drawn
   }
+}
+
+TEST(EditField, EndKeysEndTheEditingAndAreReported) {
+  const std::string kCtrlX(1, key::kCtrlX);
+  const std::string kF10 = ExtendedKey(68);
+  struct Case {
+    const char* what;
+    ExitKeys exit_keys;
+    std::vector<std::string> end_keys;
+    std::vector<std::string> keys;
+    EditResult result;
+  };
+  const Case kCases[] = {
+      {"a control key",
+       {ExitKey::kEnter},
+       {kCtrlX},
+       {"1", kCtrlX},
+       {"1", "1  ", ExitKey::kNone, kCtrlX}},
+      {"an extended key",
+       {ExitKey::kEnter},
+       {kCtrlX, kF10},
+       {kF10},
+       {"", "   ", ExitKey::kNone, kF10}},
+      {"a printable key, not typed",
+       {ExitKey::kEnter},
+       {"q"},
+       {"1", "q"},
+       {"1", "1  ", ExitKey::kNone, "q"}},
+      {"an exit key of the set counts as that",
+       {ExitKey::kEnter},
+       {kEnter},
+       {kEnter},
+       {"", "   ", ExitKey::kEnter, ""}},
+      {"an exit key outside the set is an end key",
+       {ExitKey::kDown},
+       {kEnter},
+       {"2", kEnter},
+       {"2", "2  ", ExitKey::kNone, kEnter}},
+      {"exit keys still end it",
+       {ExitKey::kTab},
+       {kCtrlX},
+       {"3", kTab},
+       {"3", "3  ", ExitKey::kTab, ""}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
+    EXPECT_EQ(EditField(console, field, ""), c.result);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+  }
+}
+
+TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
+  MemoryConsole console;
+  // Overtype 'a', then insert mode; Enter and 'q' refused; 'b' goes in
+  // where the cursor stood, in insert mode still; the second Enter ends it.
+  for (const std::string& key :
+       {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
+    console.PushKey(key);
+  }
+  std::vector<EditResult> asked;
+  Field field{.format = "@@@@", .end_keys = {"q"}};
+  field.may_end = [&](const EditResult& result) {
+    asked.push_back(result);
+    // What the callback draws elsewhere in its own colours does not colour
+    // the field.
+    console.SetColor(15, 4);
+    console.MoveCursor(25, 1);
+    console.PrintText("refused");
+    return asked.size() == 3;
+  };
+  console.MoveCursor(3, 5);
+  const EditResult result = EditField(console, field, "xy");
+  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, ""}));
+  const std::vector<EditResult> expected = {
+      {"ay", "ay  ", ExitKey::kEnter, ""},
+      {"ay", "ay  ", ExitKey::kNone, "q"},
+      {"aby", "aby ", ExitKey::kEnter, ""},
+  };
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
+  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', 0, 7}));
+  EXPECT_EQ(console.screen().RowText(25).substr(0, 7), "refused");
+}
+
+TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
+  MemoryConsole console;
+  for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
+  int asks = 0;
+  Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
+  EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
 }
 
 }  // namespace

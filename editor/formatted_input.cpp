@@ -68,7 +68,19 @@ bool HasEditablePosition(std::string_view format) {
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const std::string&)>& exit_for,
-                    const std::function<void()>& after_key, bool takes_pastes) {
+                    const std::function<void()>& after_key) {
+  ExitKey exit = ExitKey::kNone;
+  const auto role_of = [&](const std::string& KeyString) {
+    exit = exit_for(KeyString);
+    return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
+  };
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key);
+  return exit;
+}
+
+std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                             const std::function<KeyRole(const std::string&)>& role_of,
+                             const std::function<void()>& after_key, bool takes_pastes) {
   DrawText(console, row, column, editor.field_text());
   for (;;) {
     // Drawn whole every cycle, changed or not.
@@ -83,8 +95,9 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
       continue;
     }
     const std::string& KeyString = input.text;
-    const ExitKey exit = exit_for(KeyString);
-    if (exit != ExitKey::kNone) return exit;
+    const KeyRole role = role_of(KeyString);
+    if (role == KeyRole::kEnd) return KeyString;
+    if (role == KeyRole::kIgnore) continue;
     editor.HandleEditingKey(KeyString);
     if (after_key) after_key();
   }

@@ -16,6 +16,8 @@
 //    names the exit key, and the colour is 7 on 0 after the return;
 //  - a format without a placeholder returns at once: empty result, no key
 //    read, nothing drawn, ExitCode untouched;
+//  - with every FieldOptions behaviour on, the same rules hold at every key
+//    of a direct run;
 //  - pastes (the keys between two Ctrl+B keys, pasted as one text, in a run
 //    of their own): after every paste the field keeps its rules (length,
 //    literals, cursor on a placeholder), the bell rang at most once and
@@ -144,10 +146,11 @@ struct Outcome {
 
 // The field set up as FormattedInput does, then the keys through FieldEditor.
 Outcome RunDirect(std::string value, std::string_view format, const Flags& flags,
-                  const std::vector<std::string>& keys) {
+                  const std::vector<std::string>& keys, FieldOptions options = {}) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  FieldEditor editor(format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; });
+  FieldEditor editor(format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; },
+                     options);
   const std::string& text = editor.field_text();
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
@@ -349,6 +352,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const std::string exit_key = SomeExitKey(flags); !exit_key.empty()) keys.push_back(exit_key);
 
   const Outcome direct = RunDirect(value, format, flags, keys);
+  // The opt-in behaviours keep the editor's rules too (checked at every key
+  // inside the run); with them on there is no legacy door to compare with.
+  const Outcome opted = RunDirect(value, format, flags, keys,
+                                  {.digits_only = true, .backspace_everywhere = true,
+                                   .decimal_point_jumps = true});
+  if (opted.exit_code != 0) CheckResult(opted.result);
   std::string edited = value;
   const Outcome shown = RunOnConsole(edited, format, flags, row, column, keys, direct);
   Check(shown.exit_code == direct.exit_code);

@@ -322,6 +322,16 @@ void PtyTerminal::Send(std::string_view bytes) {
   }
 }
 
+size_t PtyTerminal::TrySend(std::string_view bytes) {
+  for (;;) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written >= 0) return static_cast<size_t>(written);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    Fail("write to pty");
+  }
+}
+
 void PtyTerminal::Display(std::string_view bytes) {
   // With ONLCR on (the pty's default), each LF reaches the master as CR LF.
   const termios modes = SlaveTermios();
@@ -517,6 +527,12 @@ termios PtyTerminal::SlaveTermios() const {
   termios modes{};
   if (tcgetattr(slave_, &modes) != 0) Fail("tcgetattr on the pty");
   return modes;
+}
+
+int PtyTerminal::SlaveStatusFlags() const {
+  const int flags = fcntl(slave_, F_GETFL);
+  if (flags < 0) Fail("fcntl on the pty");
+  return flags;
 }
 
 std::string Utf8(std::u32string_view text) {

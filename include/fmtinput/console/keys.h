@@ -22,6 +22,9 @@ namespace key {
 inline constexpr char kBackspace = 8;
 inline constexpr char kTab = 9;
 inline constexpr char kEnter = 13;
+// Ctrl+X: no terminal, multiplexer or line discipline in raw mode takes it,
+// and the editor gives it no meaning, so callers can use it as a command.
+inline constexpr char kCtrlX = 24;
 inline constexpr char kEsc = 27;
 inline constexpr char kCtrlBackspace = 127;
 }  // namespace key

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
@@ -41,6 +43,8 @@ struct Colors {
   friend bool operator==(const Colors&, const Colors&) = default;
 };
 
+struct EditResult;
+
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
@@ -55,6 +59,18 @@ struct Field {
   Colors active{0, 7};
   Colors inactive{0, 3};
   FieldOptions options;
+  // Keys beyond the exit keys that end the editing as well, as KeyStrings
+  // (for example std::string(1, key::kCtrlX)); EditResult::end_key reports
+  // the one pressed. A key that is also an exit key of the set counts as
+  // that exit key. Empty: only the exit keys end the editing.
+  std::vector<std::string> end_keys;
+  // Asked when a key that would end the editing (an exit key of the set or
+  // one of end_keys) is pressed, with the result the call would return then.
+  // false keeps the field open exactly as it is (text, cursor, mode, restore
+  // copy), and the key does nothing. It may draw elsewhere on the console
+  // (the field is redrawn in its colours after it). Empty: every such key
+  // ends the editing.
+  std::function<bool(const EditResult&)> may_end;
   // A paste (from a console that reports pastes, such as the terminal's
   // bracketed paste) is laid into the field as a whole: its literals and
   // separators skipped, its data in the placeholders that take it, at most
@@ -72,14 +88,18 @@ struct EditResult {
   // spaces.
   std::string text;
   // The key that ended the editing; kNone when the format has no editable
-  // position (then no key was read).
+  // position (then no key was read) or when one of Field::end_keys ended it.
   ExitKey exit = ExitKey::kNone;
+  // The KeyString of the Field::end_keys member that ended the editing;
+  // empty when an exit key ended it or no key was read.
+  std::string end_key;
 
   friend bool operator==(const EditResult&, const EditResult&) = default;
 };
 
 // Edits the field at the console's cursor, starting from value (UTF-8), and
-// returns when the user presses one of field.exit_keys.
+// returns when the user presses one of field.exit_keys or field.end_keys
+// that field.may_end (when set) lets end it.
 //
 // The value is laid into the format as FormattedInput does (aligned to the
 // decimal point in a decimal format, cut to the format's width), drawn in

@@ -45,13 +45,18 @@ std::string FieldResult(std::string_view field_text, std::string_view format);
 struct FieldOptions {
   // A digit position ('0'-'9') takes only the digits up to its limit and the
   // space (the plain rule takes every key whose code is up to the digit's,
-  // punctuation included).
+  // punctuation included). Backspace acts there as before.
   bool digits_only = false;
-  // Backspace clears the cell before the cursor at every placeholder class
-  // (the plain rule acts only at digit and free positions).
+  // Backspace (8), and DEL (127) with it, act at every placeholder class, as
+  // Backspace does at digit positions: the cell under the cursor is blanked
+  // and the cursor goes to the placeholder on its left. (The plain rule lets
+  // Backspace act only at digit and free positions, DEL only at free ones.)
   bool backspace_everywhere = false;
-  // In a decimal format, typing '.' moves to the first place after the
-  // format's point, the integer part typed so far right-aligned before it.
+  // In a decimal format, typing '.' (at any placeholder) moves the cursor to
+  // the first place after the format's point, and the integer part typed so
+  // far (the integer places before the cursor, trimmed) is right-aligned in
+  // the integer places, the others blanked. Without a place after the point
+  // the cursor goes to the last placeholder. Other formats are unchanged.
   bool decimal_point_jumps = false;
 
   friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
@@ -122,6 +127,7 @@ class FieldEditor {
   void Overtype(char typed);
   void Insert(char typed);
   void Backspace();
+  void JumpPastDecimalPoint();
   void CursorLeft();
   void DeleteUnderCursor();
   void Repack(size_t insert_at, char typed, bool drop_last);
