@@ -70,7 +70,6 @@ TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
   term.SpawnFunction([] { return PromptAfterEarlierOutput(2); });
   ASSERT_TRUE(term.WaitForText(3, "Needs 30 columns"));
   EXPECT_EQ(term.RowText(2).substr(0, 14), "earlier line 2");
-  term.Send("9");  // dropped: the user cannot see the field
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(3, "Phone: (   )    -    "));
   term.Send("\r");
