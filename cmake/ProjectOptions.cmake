@@ -40,7 +40,11 @@ function(fi_add_library name)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
     CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+    VISIBILITY_INLINES_HIDDEN ON
+    # Installed shared, a layer finds the layers below it beside itself,
+    # wherever the prefix is: a program's own run path does not reach the
+    # libraries its libraries need.
+    INSTALL_RPATH "$ORIGIN")
   target_include_directories(${name}
     PUBLIC
       $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
