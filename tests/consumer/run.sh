@@ -11,7 +11,7 @@
 #
 # Usage: run.sh [work-folder]   (default: a temporary folder, removed after)
 # Extra CMake arguments for the consumer (every way) come from
-# FI_CONSUMER_CMAKE_ARGS, e.g. -DFMTINPUT_CONSUMER_WITH_TERMINAL=ON.
+# FI_CONSUMER_CMAKE_ARGS.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -49,7 +49,7 @@ install_library() {
   local name=$1
   shift
   step "$name" cmake -S "$root" -B "$work/$name-build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DFI_BUILD_TESTS=OFF -DFI_BUILD_DEMO=OFF -DFI_BUILD_EXAMPLES=OFF "$@"
+    -DFI_BUILD_TESTS=OFF -DFI_BUILD_DEMO=OFF -DFI_BUILD_EXAMPLES=OFF -DFI_BUILD_CLI=OFF "$@"
   step "$name" cmake --build "$work/$name-build" -j"$jobs"
   step "$name" cmake --install "$work/$name-build" --prefix "$work/$name-prefix"
 }
@@ -64,9 +64,7 @@ consumer() {
   step "consumer-$name" cmake --build "$build" -j"$jobs"
   step "consumer-$name" "$build/edit_in_memory"
   step "consumer-$name" "$build/public_headers"
-  if [ -x "$build/open_terminal" ]; then
-    step "consumer-$name" "$build/open_terminal" < /dev/null
-  fi
+  step "consumer-$name" "$build/open_terminal" < /dev/null
   echo "consumer check: $name: ok"
 }
 
