@@ -43,7 +43,8 @@ TEST(SeveralFields, MovesBetweenFieldsAndDrawsTheOthers) {
   PtyTerminal term;
   const termios before = term.SlaveTermios();
   term.Spawn({FI_SEVERAL_FIELDS_PATH});
-  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kNameRow, kFieldColumn); })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kNameRow, kFieldColumn); }))
+      << term.ScreenText();
   EXPECT_EQ(Row(term, kNameRow), "  Name     Ada");
   EXPECT_EQ(Row(term, kPhoneRow), "  Phone    (   )    -");
   // "12.5" in "99999.99", aligned on the point as the editor shows it.
@@ -53,7 +54,8 @@ TEST(SeveralFields, MovesBetweenFieldsAndDrawsTheOthers) {
 
   // Down: the phone field is edited, from its first placeholder after '('.
   term.Send(kDown);
-  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kPhoneRow, kFieldColumn + 1); })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kPhoneRow, kFieldColumn + 1); }))
+      << term.ScreenText();
   EXPECT_EQ(term.Cell(kNameRow, kFieldColumn).bg_index, 3);
   EXPECT_EQ(term.Cell(kPhoneRow, kFieldColumn).bg_index, 7);
   term.Send("5550147");
@@ -62,7 +64,8 @@ TEST(SeveralFields, MovesBetweenFieldsAndDrawsTheOthers) {
 
   // Up: back in the name field; the phone field is drawn as left.
   term.Send(kUp);
-  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kNameRow, kFieldColumn); })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, kNameRow, kFieldColumn); }))
+      << term.ScreenText();
   EXPECT_EQ(Row(term, kPhoneRow, kFieldColumn), "(555) 014-7");
   EXPECT_EQ(term.Cell(kPhoneRow, kFieldColumn).bg_index, 3);
   EXPECT_EQ(term.Cell(kPhoneRow, kFieldColumn).fg_index, 0);

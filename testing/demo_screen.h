@@ -25,8 +25,8 @@ inline std::string DemoFormatLine(const std::string& format) {
 // True while a field with this format is open: its format line shown, the
 // report rows still empty and the cursor shown.
 inline bool DemoFieldOpen(const PtyTerminal& term, const std::string& format) {
-  return Row(term, kDemoFormatRow, 8) == DemoFormatLine(format) && Row(term, kDemoReportRow).empty() &&
-         term.CursorVisible();
+  return Row(term, kDemoFormatRow, 8) == DemoFormatLine(format) &&
+         Row(term, kDemoReportRow).empty() && term.CursorVisible();
 }
 
 // The same for case `number` (1 to 11) of the first cycle.

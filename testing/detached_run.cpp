@@ -24,7 +24,8 @@ std::string Drain(int fd) {
   return text;
 }
 
-[[noreturn]] void RunChild(const std::function<int()>& body, const DetachedRun& how, int out, int err) {
+[[noreturn]] void RunChild(const std::function<int()>& body, const DetachedRun& how, int out,
+                           int err) {
   const int input = open(how.input.c_str(), O_RDWR | O_NOCTTY);
   if (input < 0) _exit(126);
   dup2(input, STDIN_FILENO);

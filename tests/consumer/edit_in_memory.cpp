@@ -16,7 +16,8 @@ int failures = 0;
 
 void Expect(const std::string& what, const std::string& got, const std::string& expected) {
   if (got == expected) return;
-  std::fprintf(stderr, "%s: got \"%s\", expected \"%s\"\n", what.c_str(), got.c_str(), expected.c_str());
+  std::fprintf(stderr, "%s: got \"%s\", expected \"%s\"\n", what.c_str(), got.c_str(),
+               expected.c_str());
   ++failures;
 }
 
@@ -35,7 +36,8 @@ int main() {
   const EditResult result = EditField(console, phone, "5551234567");
   Expect("data", result.data, "9551234567");
   Expect("text", result.text, "(955) 123-4567");
-  Expect("exit", std::to_string(static_cast<int>(result.exit)), std::to_string(static_cast<int>(ExitKey::kEnter)));
+  Expect("exit", std::to_string(static_cast<int>(result.exit)),
+         std::to_string(static_cast<int>(ExitKey::kEnter)));
   Expect("screen", console.screen().RowText(3).substr(9, 14), "(955) 123-4567");
 
   // UTF-8 at the boundary, the field not being edited, and the other door.
@@ -48,10 +50,11 @@ int main() {
   } catch (const EncodingError&) {
   }
   std::string value = "409";
-  int16_t case_mode = 1, exit_code = 0, up = 0, page_up = 0, down = 0, page_down = 0, enter = 1, tab = 0;
+  int16_t case_mode = 1, exit_code = 0, up = 0, page_up = 0, down = 0, page_down = 0, enter = 1,
+          tab = 0;
   console.PushKey(std::string(1, key::kEnter));
-  const std::string data = FormattedInput(console, value, "before 999 integer", case_mode, exit_code, up, page_up,
-                                          down, page_down, enter, tab);
+  const std::string data = FormattedInput(console, value, "before 999 integer", case_mode,
+                                          exit_code, up, page_up, down, page_down, enter, tab);
   Expect("FormattedInput", data, "409");
   Expect("ApplyFormat", ApplyFormat("5551234567", "(999) 999-9999"), "(555) 123-4567");
 
