@@ -824,16 +824,18 @@ TEST(TerminalConsoleSetUp, RefusesWhatIsNotATerminal) {
     DetachedRun how;
     how.input = test.input_is_terminal ? term.SlaveName() : "/dev/null";
     how.new_session = false;
-    const DetachedOutcome run = RunDetached([] {
-      try {
-        TerminalConsole console;
-      } catch (const TerminalError& error) {
-        const std::string line = std::string(error.what()) + "\n";
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-        return 1;
-      }
-      return 0;
-    }, how);
+    const DetachedOutcome run = RunDetached(
+        [] {
+          try {
+            TerminalConsole console;
+          } catch (const TerminalError& error) {
+            const std::string line = std::string(error.what()) + "\n";
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+            return 1;
+          }
+          return 0;
+        },
+        how);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string(test.message) + "\n");
