@@ -53,6 +53,11 @@ struct SignalContext {
 SignalContext g_signals;
 std::atomic<bool> g_console_exists{false};
 
+// Bracketed paste (xterm, and every terminal that knows it; others ignore
+// it): the terminal marks pasted text with CSI 200 ~ ... CSI 201 ~.
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
+constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
+
 constexpr char kNoteResize = 'W';
 constexpr char kNoteContinue = 'C';
 
@@ -385,6 +390,7 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
                 RenderLayout{options.inline_region, options.rows, options.columns,
                              options.default_colours}) {
   if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
+  decoder_.SetBracketedPaste(true);
   // All or nothing: on any failure below, what was changed is put back.
   try {
     if (!WaitForForeground(in_)) {
@@ -455,7 +461,7 @@ void TerminalSession::Restore() {
     PublishLeaveSequence();  // for a signal that cuts the write short
     // With the hand-back bytes in the same write, all of them go out however
     // slowly the terminal takes them, as a frame does.
-    Write(frame + renderer_.LeaveSequence());
+    Write(frame + LeaveBytesNow());
     PublishLeaveBytes({});  // out already: a signal now puts back the modes only
   }
   {
@@ -476,6 +482,7 @@ void TerminalSession::TakeTerminalAgain() {
     if (!InForeground(in_)) continue;  // sent back to the background meanwhile
     tcsetattr(in_, TCSANOW, &g_signals.raw);
     g_signals.active = 1;
+    paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
     return;
   }
 }
@@ -535,6 +542,17 @@ std::string TerminalSession::WaitKey() {
   }
 }
 
+Console::Input TerminalSession::WaitInput() {
+  for (;;) {
+    if (!keys_.empty()) DrawNowAndThen();
+    if (KeyReady()) return TakeInput();
+    ReadInput();
+    if (KeyReady()) return TakeInput();
+    Present();
+    Wait(QuietTimeLeftMs());
+  }
+}
+
 void TerminalSession::SleepSeconds(int16_t seconds) {
   ReadInput();
   Present();
@@ -575,13 +593,47 @@ void TerminalSession::DrawNowAndThen() {
 // Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond
 // that the terminal holds the input, and a flood costs no memory), or the
 // notice shows and what is read is dropped anyway.
-bool TerminalSession::RoomForInput() const { return keys_.size() < kMaxQueuedKeys || TooSmall(); }
+bool TerminalSession::RoomForInput() const {
+  return (keys_.size() < kMaxQueuedKeys && paste_bytes_ < kMaxQueuedPasteBytes) || TooSmall();
+}
 
+// The next key. A paste is handed out as the keys it would be if typed, one
+// byte at a time, after one bell for what of it was dropped.
 std::string TerminalSession::TakeKey() {
+  if (PasteFirst()) {
+    QueuedPaste& paste = pastes_.front();
+    if (paste.dropped) {
+      bell_pending_ = true;
+      paste.dropped = false;
+    }
+    if (paste.handed_out < paste.text.size()) {
+      std::string key = PastedKey(paste.text[paste.handed_out++]);
+      if (paste.handed_out < paste.text.size()) return key;
+      paste_bytes_ -= paste.text.size();
+      pastes_.pop_front();
+      keys_.pop_front();
+      return key;
+    }
+    // An empty paste is no key: it goes, and the next key is looked for.
+    pastes_.pop_front();
+    keys_.pop_front();
+    return KeyReady() ? TakeKey() : std::string();
+  }
   const QueuedKey& queued = keys_.front();
   std::string key(queued.bytes.data(), queued.size);
   keys_.pop_front();
   return key;
+}
+
+// The next key, or the next paste whole (what of it is not yet handed out as
+// keys).
+Console::Input TerminalSession::TakeInput() {
+  if (!PasteFirst()) return {Console::Input::Kind::kKey, TakeKey(), false};
+  QueuedPaste paste = std::move(pastes_.front());
+  pastes_.pop_front();
+  keys_.pop_front();
+  paste_bytes_ -= paste.text.size();
+  return {Console::Input::Kind::kPaste, paste.text.substr(paste.handed_out), paste.dropped};
 }
 
 // Queues a decoded key; a key typed while the notice shows is dropped (false).
@@ -618,13 +670,28 @@ void TerminalSession::ReadTerminal() {
   }
 }
 
+// Queues a decoded key or paste; true when it was queued.
+bool TerminalSession::Queue(const DecodeResult& result) {
+  if (result.kind == DecodeResult::Kind::kKey) return QueueKey(result.key);
+  if (result.kind == DecodeResult::Kind::kPaste) return QueuePaste(result.text, result.dropped);
+  return false;
+}
+
+// Queues a paste in order with the keys; dropped, like a key, while the
+// notice shows.
+bool TerminalSession::QueuePaste(std::string text, bool dropped) {
+  if (TooSmall()) return false;
+  paste_bytes_ += text.size();
+  pastes_.push_back({std::move(text), dropped});
+  keys_.push_back({{'\0', '\0'}, 0});
+  return true;
+}
+
 void TerminalSession::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
-  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && continues && carrying_) {
-    ++carried_keys_;
-  }
+  if (Queue(result) && continues && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
@@ -633,16 +700,16 @@ void TerminalSession::Decode(unsigned char byte) {
 void TerminalSession::ResolveQuietTime() {
   if (!decoder_.Pending()) return;
   const int quiet = MillisecondsSince(last_byte_);
-  if (quiet < decoder_.EscapeTimeoutMs()) return;
+  if (quiet < decoder_.QuietTimeMs()) return;
   DecodeResult result = decoder_.Timeout(quiet);
-  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && carrying_) ++carried_keys_;
+  if (Queue(result) && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
 // Milliseconds until a pending sequence is settled; -1 when none is pending.
 int TerminalSession::QuietTimeLeftMs() const {
   if (!decoder_.Pending()) return -1;
-  const int left = decoder_.EscapeTimeoutMs() - MillisecondsSince(last_byte_);
+  const int left = decoder_.QuietTimeMs() - MillisecondsSince(last_byte_);
   return left > 0 ? left : 0;
 }
 
@@ -716,6 +783,12 @@ void TerminalSession::Present() {
   std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;
+  if (!paste_mode_on_) {
+    // With the first frame (and the first after Ctrl+Z and fg): the leave
+    // bytes published below then turn it off again.
+    frame.insert(0, kPasteModeOn);
+    paste_mode_on_ = true;
+  }
   if (frame.empty()) return;
   // The hand-back bytes follow the frame before it is written: a signal
   // that lands as soon as the user can see the frame must already leave the
@@ -724,7 +797,15 @@ void TerminalSession::Present() {
   Write(frame);
 }
 
-void TerminalSession::PublishLeaveSequence() { PublishLeaveBytes(renderer_.LeaveSequence()); }
+void TerminalSession::PublishLeaveSequence() { PublishLeaveBytes(LeaveBytesNow()); }
+
+// The hand-back: the renderer's (colours, cursor) and, once asked for,
+// bracketed paste off again.
+std::string TerminalSession::LeaveBytesNow() const {
+  std::string bytes = renderer_.LeaveSequence();
+  if (paste_mode_on_) bytes += kPasteModeOff;
+  return bytes;
+}
 
 void TerminalSession::PublishLeaveBytes(const std::string& bytes) {
   const int spare = 1 - g_signals.current.load();
@@ -767,6 +848,7 @@ TerminalConsole::~TerminalConsole() = default;
 
 std::string TerminalConsole::PollKey() { return session_->PollKey(); }
 std::string TerminalConsole::WaitKey() { return session_->WaitKey(); }
+Console::Input TerminalConsole::WaitInput() { return session_->WaitInput(); }
 void TerminalConsole::Beep() { session_->Beep(); }
 void TerminalConsole::SleepSeconds(int16_t seconds) { session_->SleepSeconds(seconds); }
 void TerminalConsole::EndProgram() { session_->EndProgram(); }

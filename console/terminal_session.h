@@ -31,6 +31,7 @@ class TerminalSession {
 
   std::string PollKey();
   std::string WaitKey();
+  Console::Input WaitInput();
   void Beep();
   void SleepSeconds(int16_t seconds);
   [[noreturn]] void EndProgram();
@@ -55,6 +56,7 @@ class TerminalSession {
   std::string TakeKey();
   void Present();
   void PublishLeaveSequence();
+  std::string LeaveBytesNow() const;
   void PublishLeaveBytes(const std::string& bytes);
   void Write(const std::string& bytes);
   [[noreturn]] void TerminalGone();
@@ -69,12 +71,21 @@ class TerminalSession {
   Renderer renderer_;
   // A decoded key waiting to be handed out. A KeyString is one or two
   // bytes; held like this, a large paste costs a few bytes a key rather than
-  // a std::string each.
+  // a std::string each. Size 0 stands for the paste at the front of pastes_.
   struct QueuedKey {
     std::array<char, 2> bytes;
     uint8_t size;
   };
+  struct QueuedPaste {
+    std::string text;  // code page 437
+    bool dropped;
+    size_t handed_out = 0;  // bytes already handed out as keys
+  };
   bool QueueKey(const std::string& key);
+  bool QueuePaste(std::string text, bool dropped);
+  bool Queue(const DecodeResult& result);
+  bool PasteFirst() const { return !keys_.empty() && keys_.front().size == 0; }
+  Console::Input TakeInput();
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
@@ -83,7 +94,13 @@ class TerminalSession {
   static constexpr size_t kMaxReadBytes = 16384;
   static constexpr int kFrameIntervalMs = 25;
 
+  // Most bytes of pasted text kept waiting, over all pastes.
+  static constexpr size_t kMaxQueuedPasteBytes = 256 * 1024;
+
   std::deque<QueuedKey> keys_;    // decoded, not yet handed out
+  std::deque<QueuedPaste> pastes_;  // the pastes among keys_, in order
+  size_t paste_bytes_ = 0;          // their text's bytes
+  bool paste_mode_on_ = false;      // bracketed paste asked of the terminal
   Clock::time_point last_frame_;  // when the terminal was last brought up to date
   Clock::time_point last_byte_;   // for the ESC quiet time
   int rows_ = 0;                  // terminal size; 0 when the terminal does not say

@@ -42,6 +42,13 @@
 // as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen at its
 // top-left. A SIGWINCH redraws the screen in full only when the size changed.
 //
+// Pasted text: the terminal's bracketed-paste mode is on from the first frame
+// to every hand-back (the destructor, the signals, Ctrl+Z; on again after fg),
+// so that a paste arrives as one event (WaitInput), at most 64 KiB of it
+// kept. PollKey and WaitKey hand a paste out as the keys it would be if
+// typed, in order; a paste that never ends is ended by half a second of
+// quiet.
+//
 // TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
 // (to anything but the empty text) no colour is written: the field, and any
 // cell on a background other than black, shows in reverse video.
@@ -125,6 +132,9 @@ class TerminalConsole final : public Console {
   // Draws the screen when no key waits, then sleeps in poll() until a key is
   // complete; returns the key a PollKey loop would have returned.
   std::string WaitKey() override;
+  // As WaitKey, but a paste (the terminal's bracketed paste) comes whole, as
+  // one Input of kind kPaste; WaitKey and PollKey hand it out as its keys.
+  Input WaitInput() override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
