@@ -7,6 +7,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
+#include "testing/screen_rows.h"
 #include "testing/terminal_checks.h"
 
 namespace fmtinput {
@@ -15,12 +16,6 @@ namespace {
 const char* const kRecordEntry = FI_RECORD_ENTRY_PATH;
 
 std::string Pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
-
-// A row from column `column` on, trailing blanks cut.
-std::string Row(const PtyTerminal& term, int row, int column = 1) {
-  std::string text = term.RowText(row).substr(static_cast<size_t>(column - 1));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 bool InField(PtyTerminal& term, int row) {
   return term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == row && term.CursorCol() >= 17; });
