@@ -1,5 +1,6 @@
 #include "demo/demo_driver.h"
 
+#include "fmtinput/console/keys.h"
 #include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/transforms.h"
 
@@ -7,7 +8,6 @@ namespace fmtinput {
 
 namespace {
 
-constexpr int16_t kEnterExitCode = 5;
 constexpr int16_t kPauseSeconds = 5;
 
 }  // namespace
@@ -87,7 +87,7 @@ bool DemoDriver::RunCase() {
   console_.PrintText("ExitCode : ");
   console_.PrintNumber(ExitCode);
 
-  if (ExitCode != kEnterExitCode) return false;
+  if (ExitCode != static_cast<int16_t>(ExitKey::kEnter)) return false;
   console_.MoveCursor(25, 20);
   console_.PrintText("Look for 5 seconds");
   console_.SleepSeconds(kPauseSeconds);
