@@ -209,6 +209,10 @@ TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
   term_.Send("Ann\r555\r");
   ASSERT_TRUE(term_.WaitForText(5, "Phone: every position must be filled")) << term_.ScreenText();
   EXPECT_EQ(term_.CursorRow(), 2);
+  // The field left keeps the colours of the one being edited: the cursor
+  // alone marks where the user is.
+  EXPECT_EQ(term_.Cell(1, 8).bg_index, term_.Cell(2, 8).bg_index);
+  EXPECT_EQ(term_.Cell(1, 8).bg_index, 7);
   term_.Send("1234567\r");  // the user stays where they were in the field
   ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 3 && term_.CursorVisible(); }))
       << term_.ScreenText();

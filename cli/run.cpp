@@ -77,6 +77,11 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.row = place.row;
     field.column = place.label_column;
     field.field = ToField(wanted);
+    // Every field in one colour, the cursor marking the one being edited
+    // (as dialog's forms do): moving to the next field then sends only the
+    // cursor's move, where a colour of its own for the field left would
+    // rewrite every cell of both fields.
+    field.field.inactive = field.field.active;
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
