@@ -1,6 +1,8 @@
 // formatted-input as scripts run it: the real command on an 80x25
 // pseudo-terminal read by libvterm, mostly started by /bin/sh with its
-// output captured or redirected, the interface on the terminal.
+// output captured or redirected, the interface on the terminal. Inline (the
+// default) the interface starts at column 1 of the cursor's line, as
+// read -p does; --full-screen takes the 80x25 screen.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +25,9 @@ namespace fmtinput {
 namespace {
 
 const char* const kCommand = FI_CLI_PATH;
+const char* const kPromptHelp = "Enter done  Esc restore  Ctrl+X cancel";
+const char* const kFormHelpLine =
+    "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel";
 
 // A row from `column` on, trailing blanks cut.
 std::string Row(const PtyTerminal& term, int row, int column = 1) {
@@ -35,6 +40,28 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The shell loop that writes `count` lines, "earlier line 1" on, before the
+// command runs: the output the interface must leave intact above it.
+std::string EarlierOutput(int count) {
+  return "i=1; while [ $i -le " + std::to_string(count) +
+         R"( ]; do echo "earlier line $i"; i=$((i + 1)); done; )";
+}
+
+// Every row above `first_free` still shows its earlier line, moved up by
+// `scrolled` lines. Returns the first row that does not, or 0.
+int FirstDamagedRow(const PtyTerminal& term, int first_free, int scrolled) {
+  for (int row = 1; row < first_free; ++row) {
+    if (Row(term, row) != "earlier line " + std::to_string(row + scrolled)) return row;
+  }
+  return 0;
+}
+
+// The interface is up: the help line on `help_row` and the cursor shown in
+// the field.
+bool WaitForInterface(PtyTerminal& term, int help_row, const char* help = kPromptHelp) {
+  return term.WaitFor([&] { return Row(term, help_row) == help && term.CursorVisible(); });
 }
 
 // A pty, a folder for the files a script writes, and the command in $FI,
@@ -52,16 +79,11 @@ class CommandOnTerminal : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  void RunScript(const std::string& script) {
-    term_.Spawn({"/bin/sh", "-c", script}, {"FI=" + std::string(kCommand), "D=" + dir_});
+  void RunScript(const std::string& script, PtyTerminal& term) {
+    term.Spawn({"/bin/sh", "-c", script}, {"FI=" + std::string(kCommand), "D=" + dir_});
   }
+  void RunScript(const std::string& script) { RunScript(script, term_); }
   std::string File(const char* name) const { return ReadFile(dir_ + "/" + name); }
-
-  // Waits until the field is open: `text` from column 3 of row 2 and the
-  // cursor shown.
-  bool WaitForField(const std::string& text) {
-    return term_.WaitFor([&] { return Row(term_, 2, 3) == text && term_.CursorVisible(); });
-  }
 
   PtyTerminal term_;
   termios before_{};
@@ -71,28 +93,104 @@ class CommandOnTerminal : public ::testing::Test {
 TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   RunScript(R"(v=$("$FI" --format '(999) 999-9999' --value 555 --prompt 'Phone: '); )"
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")");
-  ASSERT_TRUE(WaitForField("Phone: (555)    -")) << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 24), "Enter done  Esc restore  Ctrl+X cancel");
-  // "Phone: " from column 3, the field from column 10, the cursor on its
-  // first placeholder, column 11.
-  EXPECT_EQ(term_.CursorRow(), 2);
-  EXPECT_EQ(term_.CursorCol(), 11);
-  EXPECT_EQ(term_.Cell(2, 10).bg_index, 7);
-  EXPECT_EQ(term_.Cell(2, 3).bg_index, 0);
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  // Inline at the cursor's line: "Phone: " from column 1, the field from
+  // column 8, the cursor on its first placeholder, column 9; the status
+  // line below the help.
+  EXPECT_EQ(Row(term_, 1), "Phone: (555)    -");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  EXPECT_EQ(term_.CursorCol(), 9);
+  EXPECT_EQ(Row(term_, 3), "");
 
   term_.Send("5551234567");
-  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 2, 3) == "Phone: (555) 123-4567"; }))
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (555) 123-4567"; }))
       << term_.ScreenText();
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("out"), "5551234567");
-  // The screen keeps the field, not the help; nothing else was written to it.
-  EXPECT_EQ(Row(term_, 2, 3), "Phone: (555) 123-4567");
-  EXPECT_EQ(Row(term_, 24), "");
-  EXPECT_EQ(Row(term_, 25), "");
+  // Like read: the line keeps the final value, the help is gone and the
+  // cursor is at the start of the next line; nothing else was written.
+  EXPECT_EQ(Row(term_, 1), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 2), "");
   EXPECT_EQ(Row(term_, 3), "");
-  ExpectHandedBack(term_, before_, 3);
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+  ExpectHandedBack(term_, before_, 2);
+}
+
+// The prompt where earlier output has left the cursor: mid-screen, below it;
+// on the last row, the terminal scrolls up to make room for the prompt, the
+// help and the status line, and the earlier output moves up intact.
+TEST_F(CommandOnTerminal, APromptBelowEarlierOutputLeavesItIntact) {
+  const struct {
+    const char* what;
+    int earlier;     // lines written before the command
+    int prompt_row;  // where the prompt is drawn
+    int scrolled;    // lines the terminal scrolled to make room
+  } cases[] = {
+      {"mid-screen", 10, 11, 0},
+      {"two rows above the bottom", 22, 23, 0},
+      {"one row above the bottom", 23, 23, 1},
+      {"on the last row", 24, 23, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    RunScript(EarlierOutput(c.earlier) +
+                  R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+                  R"(printf %s "$v" > "$D/out")",
+              term);
+    ASSERT_TRUE(WaitForInterface(term, c.prompt_row + 1)) << term.ScreenText();
+    EXPECT_EQ(Row(term, c.prompt_row), "Phone: (   )    -");
+    EXPECT_EQ(term.CursorRow(), c.prompt_row);
+    EXPECT_EQ(term.CursorCol(), 9);
+    EXPECT_EQ(FirstDamagedRow(term, c.prompt_row, c.scrolled), 0) << term.ScreenText();
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);
+
+    term.Send("5551234567\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), "5551234567");
+    EXPECT_EQ(Row(term, c.prompt_row), "Phone: (555) 123-4567");
+    EXPECT_EQ(Row(term, c.prompt_row + 1), "");
+    EXPECT_EQ(FirstDamagedRow(term, c.prompt_row, c.scrolled), 0) << term.ScreenText();
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);  // the hand-back scrolls no more
+    ExpectHandedBack(term, before, c.prompt_row + 1);
+  }
+}
+
+// A form started on the third row from the bottom needs five rows: the
+// terminal scrolls two lines, the fields, the help and the status line fill
+// the last five rows, and what the script prints next follows the fields.
+TEST_F(CommandOnTerminal, AFormNearTheBottomScrollsTheTerminalToMakeRoom) {
+  RunScript(EarlierOutput(22) +
+            R"(form=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
+            R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
+            R"(--field born 'Born:' '99/99/9999') || exit; )"
+            R"(eval "$form"; echo "$name|$phone|$born")");
+  ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(term_.ScrolledLines(), 2);
+  EXPECT_EQ(FirstDamagedRow(term_, 21, 2), 0) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 21), "Name:");
+  EXPECT_EQ(Row(term_, 22), "Phone: (   )    -");
+  EXPECT_EQ(Row(term_, 23), "Born:    /  /");
+  // "Phone:" is the longest label: the fields from column 1 + 6 + 1.
+  EXPECT_EQ(term_.CursorRow(), 21);
+  EXPECT_EQ(term_.CursorCol(), 8);
+
+  term_.Send("Ann\r555\r");
+  ASSERT_TRUE(term_.WaitForText(25, "Phone: every position must be filled")) << term_.ScreenText();
+  EXPECT_EQ(term_.CursorRow(), 22);
+  term_.Send("1234567\r01022000\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(Row(term_, 21), "Name:  Ann");
+  EXPECT_EQ(Row(term_, 22), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 23), "Born:  01/02/2000");
+  EXPECT_EQ(Row(term_, 24), "Ann|5551234567|01022000");
+  EXPECT_EQ(Row(term_, 25), "");
+  EXPECT_EQ(FirstDamagedRow(term_, 21, 2), 0) << term_.ScreenText();
+  EXPECT_EQ(term_.ScrolledLines(), 2);
+  ExpectHandedBack(term_, before_, 25);
 }
 
 TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
@@ -102,25 +200,28 @@ TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
       R"(--field note 'Note:' '&&&&&&&&&&&&&&&&&&&&' "it's \$HOME \`id\` \\"); )"
       R"(echo $? > "$D/status"; eval "$out"; printf '%s|%s|%s' "$name" "$phone" "$note" > "$D/out")");
   // The longest label, "Phone:", is 6 cells: the fields from column
-  // 3 + 6 + 1.
+  // 1 + 6 + 1.
   ASSERT_TRUE(term_.WaitFor([&] {
-    return Row(term_, 2, 3) == "Name:" && Row(term_, 3, 3) == "Phone: (   )    -" &&
-           Row(term_, 4, 3) == "Note:  it's $HOME `id` \\" && term_.CursorVisible();
+    return Row(term_, 1) == "Name:" && Row(term_, 2) == "Phone: (   )    -" &&
+           Row(term_, 3) == "Note:  it's $HOME `id` \\" && term_.CursorVisible();
   })) << term_.ScreenText();
-  EXPECT_EQ(term_.CursorCol(), 10);
+  EXPECT_EQ(term_.CursorCol(), 8);
   term_.Send("Ann\r555\r");
-  ASSERT_TRUE(term_.WaitForText(25, "Phone: every position must be filled")) << term_.ScreenText();
-  EXPECT_EQ(term_.CursorRow(), 3);
+  ASSERT_TRUE(term_.WaitForText(5, "Phone: every position must be filled")) << term_.ScreenText();
+  EXPECT_EQ(term_.CursorRow(), 2);
+  // The field left keeps the colours of the one being edited: the cursor
+  // alone marks where the user is.
+  EXPECT_EQ(term_.Cell(1, 8).bg_index, term_.Cell(2, 8).bg_index);
+  EXPECT_EQ(term_.Cell(1, 8).bg_index, 7);
   term_.Send("1234567\r");  // the user stays where they were in the field
-  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4 && term_.CursorVisible(); }))
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 3 && term_.CursorVisible(); }))
       << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 24),
-            "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel");
+  EXPECT_EQ(Row(term_, 4), kFormHelpLine);
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("out"), "Ann|5551234567|it's $HOME `id` \\");
-  ExpectHandedBack(term_, before_, 5);
+  ExpectHandedBack(term_, before_, 4);
 }
 
 // The README's form example, word for word but for where it prints.
@@ -133,18 +234,112 @@ form=$(formatted-input --output shell --required \
 eval "$form"
 printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   ASSERT_TRUE(term_.WaitFor([&] {
-    return Row(term_, 4, 3) == "Born (DD/MM/YYYY):   /  /" && term_.CursorRow() == 2 &&
+    return Row(term_, 3) == "Born (DD/MM/YYYY):   /  /" && term_.CursorRow() == 1 &&
            term_.CursorVisible();
   })) << term_.ScreenText();
   // Enter on an empty name is refused; 4 is refused at the day's tens.
   term_.Send("\r");
-  ASSERT_TRUE(term_.WaitForText(25, "Name: a value is required")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitForText(5, "Name: a value is required")) << term_.ScreenText();
   term_.Send("Ann Lee\r5551234567\r");
-  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 4; })) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 3; })) << term_.ScreenText();
   term_.Send("401022000\r");
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("out"), "Ann Lee, 5551234567, 01022000\n");
-  EXPECT_EQ(Row(term_, 4, 3), "Born (DD/MM/YYYY): 01/02/2000");
+  EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
+}
+
+// --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
+// help on row 24; the cursor handed back below the field.
+TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
+  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 24)) << term_.ScreenText();
+  // "Phone: " from column 3, the field from column 10, the cursor on its
+  // first placeholder, column 11.
+  EXPECT_EQ(Row(term_, 2, 3), "Phone: (   )    -");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  EXPECT_EQ(term_.CursorCol(), 11);
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term_, 2, 3), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 24), "");
+  ExpectHandedBack(term_, before_, 3);
+}
+
+// The prompt and the help in the terminal's own colours (a light-themed
+// terminal keeps its look), the field in colour; with NO_COLOR no colour at
+// all, the field in reverse video.
+TEST_F(CommandOnTerminal, OnlyTheFieldIsColouredAndNoColorGivesReverseVideo) {
+  const struct {
+    const char* what;
+    std::vector<std::string> env;
+    int field_fg, field_bg;
+    bool field_reverse;
+  } cases[] = {
+      {"colour", {}, 0, 7, false},
+      {"NO_COLOR", {"NO_COLOR=1"}, PtyTerminal::kDefaultColour, PtyTerminal::kDefaultColour, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    term.Spawn({kCommand, "--format", "999", "--prompt", "Code: "}, c.env);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    for (int column = 1; column <= 6; ++column) {  // "Code: "
+      const PtyTerminal::CellInfo cell = term.Cell(1, column);
+      EXPECT_EQ(cell.fg_index, PtyTerminal::kDefaultColour) << "column " << column;
+      EXPECT_EQ(cell.bg_index, PtyTerminal::kDefaultColour) << "column " << column;
+      EXPECT_FALSE(cell.reverse) << "column " << column;
+    }
+    for (int column = 1; column <= 38; ++column) {  // the help line
+      const PtyTerminal::CellInfo cell = term.Cell(2, column);
+      EXPECT_EQ(cell.bg_index, PtyTerminal::kDefaultColour) << "help, column " << column;
+      EXPECT_FALSE(cell.reverse) << "help, column " << column;
+    }
+    for (int column = 7; column <= 9; ++column) {  // the field
+      const PtyTerminal::CellInfo cell = term.Cell(1, column);
+      EXPECT_EQ(cell.fg_index, c.field_fg) << "column " << column;
+      EXPECT_EQ(cell.bg_index, c.field_bg) << "column " << column;
+      EXPECT_EQ(cell.reverse, c.field_reverse) << "column " << column;
+    }
+    // Past the field the line is the terminal's, untouched.
+    EXPECT_EQ(term.Cell(1, 10).bg_index, PtyTerminal::kDefaultColour);
+    EXPECT_FALSE(term.Cell(1, 10).reverse);
+    term.Send("\x18");
+    EXPECT_EQ(term.WaitExit(), 1);
+  }
+}
+
+// A terminal narrower than the interface (a prompt's region is as wide as
+// its help line, 38 columns) shows in the region a notice of the columns it
+// needs, drops what is typed meanwhile, and waits for a resize, as the demo
+// does for a terminal smaller than 80x25; then the prompt works.
+TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
+  PtyTerminal term(25, 30);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(echo "earlier line 1"; )"
+            R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")",
+            term);
+  // Cut to 29 columns so that no line ends in the last one.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 2) == "Needs 38 columns, has 30." &&
+           Row(term, 3) == "Please make the terminal" && Row(term, 4) == "wider.";
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "earlier line 1");
+  term.Send("9");  // dropped: the user cannot see the field
+  ASSERT_TRUE(term.WaitForInputRead());
+  term.Resize(25, 80);
+  ASSERT_TRUE(WaitForInterface(term, 3)) << term.ScreenText();
+  EXPECT_EQ(Row(term, 2), "Phone: (   )    -");
+  EXPECT_EQ(Row(term, 1), "earlier line 1");
+  EXPECT_EQ(Row(term, 4), "");
+  term.Send("5551234567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
+  ExpectHandedBack(term, before, 3);
 }
 
 // What a script sees: the status, and on stdout only the result.
@@ -166,13 +361,10 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    term.Spawn(
-        {"/bin/sh", "-c",
-         std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")"},
-        {"FI=" + std::string(kCommand), "D=" + dir_});
+    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+              term);
     if (c.keys != nullptr) {
-      ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == 2; }))
-          << term.ScreenText();
+      ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
       term.Send(c.keys);
     }
     EXPECT_EQ(term.WaitExit(), 0);
@@ -190,39 +382,44 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
 }
 
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
-// the terminal handed back as it was found.
+// the terminal handed back as it was found, the cursor below the help line.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
   const struct {
     const char* what;
     void (*act)(PtyTerminal&);
     int status;
+    bool full_screen;
+    int help_row;
   } cases[] = {
-      {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT},
-      {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM},
+      {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT, false, 2},
+      {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM, false, 2},
+      {"Ctrl+C, full screen", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT, true, 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     const termios before = term.SlaveTermios();
-    term.Spawn({kCommand, "--format", "999", "--value", "123"});
-    ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible() && Row(term, 2, 3) == "123"; }))
-        << term.ScreenText();
+    std::vector<std::string> args = {kCommand, "--format", "999", "--value", "123"};
+    if (c.full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    ASSERT_TRUE(WaitForInterface(term, c.help_row)) << term.ScreenText();
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
-    EXPECT_EQ(Row(term, 3), "");  // nothing printed
-    // The help line was still on row 24: the cursor goes below it.
-    ExpectHandedBack(term, before, 25);
+    EXPECT_EQ(Row(term, c.help_row + 1), "");  // nothing printed
+    ExpectHandedBack(term, before, c.help_row + 1);
   }
 }
 
-// Not captured, the result follows the interface on the terminal, below it.
-TEST_F(CommandOnTerminal, UncapturedOutputGoesBelowTheHandedBackScreen) {
+// Not captured, the result follows the interface on the terminal, on the
+// line below the prompt.
+TEST_F(CommandOnTerminal, UncapturedOutputGoesBelowThePrompt) {
   term_.Spawn({kCommand, "--format", "99999", "--value", "42", "--prompt", "Code: "});
-  ASSERT_TRUE(WaitForField("Code: 42")) << term_.ScreenText();
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   term_.Send("\r");
   EXPECT_EQ(term_.WaitExit(), 0);
-  EXPECT_EQ(Row(term_, 3), "42");
-  ExpectHandedBack(term_, before_, 4);
+  EXPECT_EQ(Row(term_, 1), "Code: 42");
+  EXPECT_EQ(Row(term_, 2), "42");
+  ExpectHandedBack(term_, before_, 3);
   EXPECT_EQ(term_.ScrolledLines(), 0);
 }
 
@@ -287,12 +484,28 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        "starting with "
        "a digit), which --output shell needs" +
            usage},
-      // Found before the terminal is looked for.
-      {{"--format", std::string(77, '9'), "--prompt", "> "},
+      // The screen model is 80 columns wide: a prompt and field beyond it
+      // are a usage error, found before the terminal is looked for; one
+      // that fits gets as far as looking (inline from column 1, full screen
+      // from column 3).
+      {{"--format", std::string(79, '9'), "--prompt", "> "},
        2,
        "",
        "formatted-input: --format: the prompt and the field would end at column 81; the screen has "
        "80\n"},
+      {{"--format", std::string(78, '9'), "--prompt", "> "},
+       2,
+       "",
+       "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      {{"--format", std::string(77, '9'), "--prompt", "> ", "--full-screen"},
+       2,
+       "",
+       "formatted-input: --format: the prompt and the field would end at column 81; the screen has "
+       "80\n"},
+      {{"--format", std::string(76, '9'), "--prompt", "> ", "--full-screen"},
+       2,
+       "",
+       "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

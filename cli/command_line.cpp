@@ -62,7 +62,13 @@ or TERM=dumb, 130 interrupted (Ctrl+C), 143 terminated (SIGTERM).
 
 The interface is drawn on and read from the controlling terminal
 (/dev/tty); only the result goes to standard output, so that
-v=$(formatted-input ...) captures it. See formatted-input(1).)";
+v=$(formatted-input ...) captures it. It is drawn inline, like read -p:
+from column 1 of the cursor's line, the keys' help and the messages
+below the fields, the terminal scrolled up to make room near its bottom;
+afterwards the line keeps the value and the cursor is on the next line.
+A terminal narrower than the interface shows how many columns it needs
+and waits, dropping keys, until it is made wider. --full-screen takes
+the 80x25 screen instead. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -119,7 +125,8 @@ void BuildApp(CLI::App& app, Given& given) {
       ->check(CLI::IsMember({"lines", "shell", "json"}));
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen");
+  app.add_flag("--full-screen", given.full_screen,
+               "Draw on the whole 80x25 screen, not inline at the cursor");
 }
 
 // The code page 437 bytes of a text given for `option`; UsageError names the

@@ -24,13 +24,19 @@ using namespace fmtinput::cli;
 
 constexpr const char* kProgram = "formatted-input";
 
-// How the terminal console draws a request asked to be drawn as `display`.
-// It has one way today, the 80x25 screen; kInline becomes a console option
-// when the console can draw where the cursor is.
-Display DrawnAs(Display) { return Display::kFullScreen; }
-
-std::unique_ptr<Console> OpenConsole(int tty, Display) {
-  return std::make_unique<TerminalConsole>(tty, tty);
+// The terminal console for the layout: inline, a region of the layout's
+// rows (the fields, the help and the status line) as wide as its widest
+// line, at the cursor's line; full screen, the 80x25 screen. Either way the
+// text around the fields is in the terminal's own colours.
+std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
+  TerminalOptions options;
+  options.default_colours = true;
+  if (display == Display::kInline) {
+    options.inline_region = true;
+    options.rows = layout.status_row;
+    options.columns = layout.columns;
+  }
+  return std::make_unique<TerminalConsole>(tty, tty, options);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -52,7 +58,7 @@ int Fail(const std::string& message) {
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
 int Run(const Request& request) {
-  const Display display = DrawnAs(request.display);
+  const Display display = request.display;
   Layout layout;
   try {
     layout = LayOut(request, display);
@@ -63,7 +69,7 @@ int Run(const Request& request) {
   if (tty < 0) return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(errno));
   Outcome outcome;
   try {
-    const std::unique_ptr<Console> console = OpenConsole(tty, display);
+    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout);
     outcome = RunRequest(*console, request, layout);
   } catch (const TerminalError& error) {
     close(tty);

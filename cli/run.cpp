@@ -45,6 +45,8 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   layout.help_row = static_cast<int16_t>(help_row);
   layout.status_row = static_cast<int16_t>(help_row + 1);
   int row = first_row;
+  const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
+  int widest = std::min<int>(Width(help), columns);
   for (const FieldRequest& field : request.fields) {
     const int end = field_column + FormatWidth(field.format) - 1;
     if (end > columns) {
@@ -55,8 +57,10 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     }
     layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
                              static_cast<int16_t>(field_column)});
+    widest = std::max(widest, end);
     ++row;
   }
+  layout.columns = static_cast<int16_t>(widest);
   return layout;
 }
 
@@ -73,6 +77,11 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.row = place.row;
     field.column = place.label_column;
     field.field = ToField(wanted);
+    // Every field in one colour, the cursor marking the one being edited
+    // (as dialog's forms do): moving to the next field then sends only the
+    // cursor's move, where a colour of its own for the field left would
+    // rewrite every cell of both fields.
+    field.field.inactive = field.field.active;
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
@@ -80,6 +89,10 @@ Form ToForm(const Request& request, const Layout& layout) {
   }
   form.help_row = layout.help_row;
   form.status_row = layout.status_row;
+  // Everything but the fields in the terminal's own colours (the console
+  // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
+  form.text = {7, 0};
+  form.message = {7, 0};
   if (!request.form) form.help = kSingleFieldHelp;
   return form;
 }

@@ -28,6 +28,9 @@ struct Layout {
   std::vector<Place> places;  // one per field, in order
   int16_t help_row = 1;       // the keys' help
   int16_t status_row = 1;     // the message of a rule that failed
+  // The columns the interface needs: its widest field, or the help line
+  // when that is wider (up to the screen's width).
+  int16_t columns = 1;
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };

@@ -45,18 +45,19 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
     Display display = Display::kInline;
     Layout expected;
   } cases[] = {
-      // "Phone: " is 7 cells: the field from column 3 + 7.
-      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25}},
-      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3}},
+      // "Phone: " is 7 cells: the field from column 3 + 7. The help line
+      // (38 cells for a prompt, 76 for a form) is wider than the fields.
+      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25, 38}},
+      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3, 38}},
       // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
       {"form, full screen",
        ThreeFieldForm(),
        Display::kFullScreen,
-       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25}},
+       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25, 76}},
       {"form, inline",
        ThreeFieldForm(),
        Display::kInline,
-       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5}},
+       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 76}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

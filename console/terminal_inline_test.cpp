@@ -70,6 +70,10 @@ TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
   term.SpawnFunction([] { return PromptAfterEarlierOutput(2); });
   ASSERT_TRUE(term.WaitForText(3, "Needs 30 columns"));
   EXPECT_EQ(term.RowText(2).substr(0, 14), "earlier line 2");
+  term.Send("9");  // dropped: the user cannot see the field
+  // Read before the resize: a key and a resize noticed in the same wake
+  // count as typed after it.
+  ASSERT_TRUE(term.WaitForInputRead());
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(3, "Phone: (   )    -    "));
   term.Send("\r");

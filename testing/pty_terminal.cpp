@@ -415,6 +415,17 @@ bool PtyTerminal::WaitForQuiet(int quiet_ms, int timeout_ms) {
   return false;
 }
 
+bool PtyTerminal::WaitForInputRead(int timeout_ms) {
+  const Clock::time_point settled = After(50);
+  while (MillisecondsLeft(settled) > 0) Pump(MillisecondsLeft(settled));
+  return WaitFor(
+      [this] {
+        int waiting = 0;
+        return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      timeout_ms);
+}
+
 std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int col = 1; col <= cols_; ++col) {

@@ -94,6 +94,12 @@ class PtyTerminal {
   // Pumps until no output has come for quiet_ms (at most timeout_ms in all);
   // true when the output went quiet.
   bool WaitForQuiet(int quiet_ms = 200, int timeout_ms = 5000);
+  // Pumps until the program has read every byte typed so far (the slave
+  // side's input queue is empty); false after timeout_ms. Lets a test know
+  // that keys were taken before it changes something else, such as the size.
+  // The kernel moves typed bytes to that queue a moment after Send returns
+  // (through the pty's flip buffer), so it first pumps for 50 ms.
+  bool WaitForInputRead(int timeout_ms = 5000);
 
   // The row as UTF-8, an erased cell as a space, trailing spaces kept.
   std::string RowText(int row) const;
