@@ -75,6 +75,12 @@ class PtyTerminal {
 
   // Types bytes into the terminal, as a keyboard would.
   void Send(std::string_view bytes);
+  // Writes as much of `pending` as the pty takes at once and removes it from
+  // the front, then feeds libvterm whatever output is there. When the pty
+  // takes nothing and no output is there, waits up to timeout_ms for either.
+  // A writer that keeps the pty full without waiting for the program's
+  // output, as a fast paste does. False once the pty is closed.
+  bool WriteAndPump(std::string_view& pending, int timeout_ms);
   // Writes bytes to the slave side as a program would (through the pty's
   // output processing) and pumps until libvterm has read all of them. For
   // tests of code that produces terminal output without a child process.
