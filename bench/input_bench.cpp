@@ -34,7 +34,11 @@
 //               moment the screen shows its effect, cursor included. Median
 //               and p99 pooled over all keys of all rounds; the time added
 //               over the floor; the ratios to whiptail paired round by round,
-//               with their spread;
+//               with their spread. On a shared machine the top 1% is mostly
+//               other processes' work, the floor's as much as anyone's: a key
+//               during which the program or the benchmark waited 0.1 ms or
+//               more on a run queue (/proc/PID/schedstat) counts as
+//               disturbed, and the p99 of the undisturbed keys is given too;
 //   CPU/key     run time from the scheduler's accounting (/proc/PID/schedstat)
 //               over the latency keys;
 //   paste       `paste_keys` keys (the same pairs, then a tail of ten digits
@@ -538,6 +542,20 @@ std::optional<double> RunNanoseconds(pid_t pid) {
   return nanoseconds;
 }
 
+// Nanoseconds the process has waited on a run queue for a CPU (the second
+// field of /proc/PID/schedstat); pid 0 stands for this process.
+std::optional<double> WaitNanoseconds(pid_t pid) {
+  std::ifstream in(pid == 0 ? std::string("/proc/self/schedstat") : ProcPath(pid, "schedstat"));
+  double run = 0;
+  double wait = 0;
+  if (!(in >> run >> wait)) return std::nullopt;
+  return wait;
+}
+
+// A latency key during which the program or the benchmark waited this long
+// for a CPU was held up by other processes: it counts as disturbed.
+constexpr double kDisturbedWaitNs = 100'000;
+
 // The value of the line "name: value ..." of a /proc file, or nothing.
 std::optional<double> ProcField(pid_t pid, const char* file, std::string_view name) {
   std::ifstream in(ProcPath(pid, file));
@@ -618,6 +636,8 @@ struct Figures {
   std::vector<double> key_bounds;
   // Latency: every key of every round, and each round's median and p99.
   std::vector<double> latencies;
+  std::vector<double> undisturbed;  // the keys during which nobody waited for a CPU
+  std::vector<double> round_undisturbed_p99s;
   std::vector<double> round_medians;
   std::vector<double> round_p99s;
   std::vector<double> round_cpu_us;  // CPU per key in each round
@@ -658,7 +678,8 @@ WaitOutcome PumpUntil(PtyTerminal& term, std::string_view pending, const std::fu
   const Clock::time_point deadline = start + std::chrono::milliseconds(timeout_ms);
   const auto settle = std::chrono::milliseconds(settle_ms);
   Clock::time_point last_output = start;
-  std::optional<Clock::time_point> shown_at;
+  bool shown = false;
+  Clock::time_point shown_at = start;
   for (;;) {
     const size_t seen = term.BytesReceived();
     const bool open = term.WriteAndPump(pending, pending.empty() ? 5 : 1);
@@ -669,13 +690,14 @@ WaitOutcome PumpUntil(PtyTerminal& term, std::string_view pending, const std::fu
     // The screen may pass through the state and leave it again (a redraw in
     // pieces): only a state that lasts until the output settles counts.
     if (!pending.empty() || !pred()) {
-      shown_at.reset();
-    } else if (!shown_at) {
+      shown = false;
+    } else if (!shown) {
+      shown = true;
       shown_at = now;
     }
-    WaitOutcome outcome{shown_at.has_value(), 0, term.BytesReceived() - bytes_before};
-    if (shown_at) outcome.shown_ms = Millis(*shown_at - start).count();
-    if (shown_at && now - last_output >= settle) return outcome;
+    WaitOutcome outcome{shown, 0, term.BytesReceived() - bytes_before};
+    if (shown) outcome.shown_ms = Millis(shown_at - start).count();
+    if (shown && now - last_output >= settle) return outcome;
     if (now >= deadline || !open) {
       outcome.shown = false;
       return outcome;
@@ -744,10 +766,19 @@ class Session {
   void LatencyKey(int index) {
     if (round_keys_ == 0) round_cpu_start_ = RunNanoseconds(term_.pid());
     const std::string key = index % 2 == 0 ? Digit(index / 2) : std::string(kBackspaceKey);
-    const std::optional<WaitOutcome> outcome = Type(key, kLatencySettleMs);
+    const std::optional<double> program_before = WaitNanoseconds(term_.pid());
+    const std::optional<double> bench_before = WaitNanoseconds(0);
+    std::optional<double> bench_at_shown;
+    const std::optional<WaitOutcome> outcome = Type(key, kLatencySettleMs, &bench_at_shown);
     if (!outcome) return;
+    const std::optional<double> program_after = WaitNanoseconds(term_.pid());
     figures_.latencies.push_back(outcome->shown_ms);
     ++round_keys_;
+    if (program_before && bench_before && program_after && bench_at_shown &&
+        *program_after - *program_before + *bench_at_shown - *bench_before < kDisturbedWaitNs) {
+      figures_.undisturbed.push_back(outcome->shown_ms);
+      round_undisturbed_.push_back(outcome->shown_ms);
+    }
   }
 
   // Ends a latency round: its median, p99 and CPU per key are kept.
@@ -757,6 +788,8 @@ class Session {
                                     figures_.latencies.end());
     figures_.round_medians.push_back(Median(round));
     figures_.round_p99s.push_back(Quantile(round, 0.99));
+    if (!round_undisturbed_.empty()) figures_.round_undisturbed_p99s.push_back(Quantile(round_undisturbed_, 0.99));
+    round_undisturbed_.clear();
     const std::optional<double> end = RunNanoseconds(term_.pid());
     if (round_cpu_start_ && end) {
       figures_.round_cpu_us.push_back((*end - *round_cpu_start_) / 1000.0 / static_cast<double>(round_keys_));
@@ -854,13 +887,22 @@ class Session {
  private:
   // Types one key; nothing (and the session broken) when the screen does not
   // show what the model expects, since the model is out of step from then on.
-  std::optional<WaitOutcome> Type(const std::string& key, int settle_ms) {
+  // *bench_wait_at_shown gets this process's run-queue wait at the moment
+  // the screen showed the key.
+  std::optional<WaitOutcome> Type(const std::string& key, int settle_ms,
+                                  std::optional<double>* bench_wait_at_shown = nullptr) {
     if (broken_) return std::nullopt;
     model_->Apply(key);
     const size_t before = term_.BytesReceived();
     const Clock::time_point start = Clock::now();
-    const WaitOutcome outcome =
-        PumpUntil(term_, key, [this] { return model_->ShownOn(term_); }, start, before, kKeyTimeoutMs, settle_ms);
+    bool was_shown = false;
+    const auto shown = [&] {
+      const bool now_shown = model_->ShownOn(term_);
+      if (now_shown && !was_shown && bench_wait_at_shown != nullptr) *bench_wait_at_shown = WaitNanoseconds(0);
+      was_shown = now_shown;
+      return now_shown;
+    };
+    const WaitOutcome outcome = PumpUntil(term_, key, shown, start, before, kKeyTimeoutMs, settle_ms);
     if (outcome.shown) return outcome;
     Break("key " + Escaped(key) + " not shown as expected; screen:\n" + term_.ScreenText());
     return std::nullopt;
@@ -896,6 +938,7 @@ class Session {
   bool quit_sent_ = false;
   std::optional<long long> idle_start_;
   size_t round_keys_ = 0;
+  std::vector<double> round_undisturbed_;
   std::optional<double> round_cpu_start_;
 };
 
@@ -1067,12 +1110,13 @@ std::string PairedSpread(const std::vector<double>& ours, const std::vector<doub
   for (size_t i = 0; i < ours.size(); ++i) {
     const double a = ours[i] - (floor_ours.empty() ? 0 : floor_ours[i]);
     const double b = peer[i] - (floor_peer.empty() ? 0 : floor_peer[i]);
-    if (b <= 0) return "";
+    if (a <= 0 || b <= 0) return " (rounds: the floor as slow)";
     ratios.push_back(a / b);
   }
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  if (low == ratios.end()) return "";
   char text[64];
-  std::snprintf(text, sizeof text, " (rounds %.2f–%.2f)", *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+  std::snprintf(text, sizeof text, " (rounds %.2f–%.2f)", *low, *high);
   return text;
 }
 
@@ -1093,12 +1137,16 @@ TableRow Reported(std::string label, std::optional<double> ours, std::optional<d
 }
 
 struct Pooled {
-  std::optional<double> median, p99;
+  std::optional<double> median, p99, undisturbed_p99, disturbed_percent;
 };
 
 Pooled PooledLatency(const Figures& figures) {
   if (figures.latencies.empty()) return {};
-  return {Median(figures.latencies), Quantile(figures.latencies, 0.99)};
+  Pooled pooled{Median(figures.latencies), Quantile(figures.latencies, 0.99), std::nullopt,
+                100.0 * static_cast<double>(figures.latencies.size() - figures.undisturbed.size()) /
+                    static_cast<double>(figures.latencies.size())};
+  if (!figures.undisturbed.empty()) pooled.undisturbed_p99 = Quantile(figures.undisturbed, 0.99);
+  return pooled;
 }
 
 std::optional<double> Minus(std::optional<double> a, std::optional<double> b) {
@@ -1150,6 +1198,10 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
                f = PooledLatency(floor);
   rows.push_back(Reported("Key-to-screen latency, median (ms)", o.median, w.median, d.median, f.median, 3));
   rows.push_back(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3));
+  rows.push_back(Reported("Latency keys disturbed: a process waited ≥ 0.1 ms for a CPU (%)", o.disturbed_percent,
+                          w.disturbed_percent, d.disturbed_percent, f.disturbed_percent, 1));
+  rows.push_back(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99,
+                          w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, 3));
   const auto added_row = [&](std::string label, std::optional<double> mine, std::optional<double> peer_w,
                              std::optional<double> peer_d, std::optional<double> limit,
                              const std::vector<double> Figures::*per_round) {
@@ -1159,12 +1211,26 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     row.ratio = RatioText(ratio) + PairedSpread(ours.*per_round, whiptail.*per_round, floor.*per_round,
                                                 floor.*per_round);
     row.met = ratio ? Mark(*ratio <= 0.5) : "n/a";
+    // When the floor itself is as slow as the programs, what is measured is
+    // the machine's noise (other processes, the kernel's pty work), not the
+    // time a program adds: no verdict then.
+    if (!row.ours || !row.whiptail || *row.ours <= 0 || *row.whiptail <= 0) row.met = "noise";
     return row;
   };
   rows.push_back(added_row("Time added over the raw pty, median (ms)", o.median, w.median, d.median, f.median,
                            &Figures::round_medians));
-  rows.push_back(
-      added_row("Time added over the raw pty, p99 (ms)", o.p99, w.p99, d.p99, f.p99, &Figures::round_p99s));
+  {
+    // Mostly the machine's noise (see the disturbed keys): reported, the
+    // target is judged on the undisturbed keys.
+    TableRow row = added_row("Time added over the raw pty, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99,
+                             &Figures::round_p99s);
+    row.target.clear();
+    row.met.clear();
+    rows.push_back(row);
+  }
+  rows.push_back(added_row("Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
+                           w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99,
+                           &Figures::round_undisturbed_p99s));
   {
     TableRow row{"CPU per key, scheduler's accounting (µs)", MedianOf(ours.round_cpu_us),
                  MedianOf(whiptail.round_cpu_us), MedianOf(dialog.round_cpu_us), MedianOf(floor.round_cpu_us), 1,
@@ -1250,7 +1316,7 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
       "boxes. Limit: the lower bound of the bytes, `cat` on a raw pty for latency and CPU. Bytes: %d digits "
       "typed one at a time. Latency and CPU: %d round(s) in fresh processes of %d keys each, interleaved key by "
       "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
-      "by round. Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
+      "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
       "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s).\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
       work.idle_seconds, work.starts);
