@@ -137,7 +137,8 @@ struct Workload {
   int paste_keys = 10000;
   int idle_seconds = 3;
   int starts = 7;
-  int long_repeats = 10;  // keys of each kind into the widest format
+  int long_repeats = 10;      // keys of each kind into the widest format, one at a time
+  int long_paste_keys = 200;  // and in a paste
 };
 
 // ---------------------------------------------------------------------------
@@ -652,6 +653,7 @@ struct Figures {
   std::vector<double> startups;
   // Keys into the widest format: the kind of key and its CPU time.
   std::vector<std::pair<std::string, double>> key_cpu_us;
+  std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
   std::vector<std::string> problems;
 };
 
@@ -863,6 +865,35 @@ class Session {
     if (const std::optional<double> hwm = ProcField(pid, "status", "VmHWM")) figures_.hwm_kib.push_back(*hwm);
   }
 
+  // Keys of one kind written at once, as a paste: the CPU time per key of
+  // the whole, from before the write to the settled final screen. With no
+  // frame and no wait per key, this is the editor's own work.
+  void TimedPaste(const std::string& kind, const std::vector<std::string>& keys) {
+    if (broken_) return;
+    std::string bytes;
+    for (const std::string& key : keys) {
+      model_->Apply(key);
+      bytes += key;
+    }
+    const std::optional<double> before = RunNanoseconds(term_.pid());
+    const size_t output_before = term_.BytesReceived();
+    const WaitOutcome outcome = PumpUntil(
+        term_, bytes, [this] { return model_->ShownOn(term_); }, Clock::now(), output_before, kPasteTimeoutMs,
+        kSettleMs);
+    // Keys past the screen's right edge may change nothing shown: the
+    // program counts as done once its CPU time stops growing.
+    std::optional<double> after = RunNanoseconds(term_.pid());
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const std::optional<double> now = RunNanoseconds(term_.pid());
+      if (now == after) break;
+      after = now;
+    }
+    if (!outcome.shown) return Break("the paste of " + kind + " did not show; screen:\n" + term_.ScreenText());
+    if (!before || !after) return;
+    figures_.paste_key_cpu_us.emplace_back(kind, (*after - *before) / 1000.0 / static_cast<double>(keys.size()));
+  }
+
   // One key whose CPU time is measured alone: read before it is typed and
   // once its output has settled, while the program waits for the next key.
   void TimedKey(const std::string& kind, std::string_view key) {
@@ -1051,6 +1082,26 @@ void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& boo
   session.TimedKey("Home, End", kEndKey);
   session.TimedKey("Ins", kInsKey);
   digits("typed, insert at the last placeholder (bell)");
+
+  // The same kinds of key, each in a paste of its own.
+  const auto keys = [&](std::string_view key) {
+    return std::vector<std::string>(static_cast<size_t>(work.long_paste_keys), std::string(key));
+  };
+  std::vector<std::string> typed;
+  for (int i = 0; i < work.long_paste_keys; ++i) typed.push_back(Digit(i));
+  session.TimedKey("Ins", kInsKey);  // back to overtype
+  session.TimedKey("Home, End", kHomeKey);
+  session.TimedPaste("typed, overtype", typed);
+  session.TimedKey("Home, End", kHomeKey);
+  session.TimedPaste("Right", keys(kRightKey));
+  session.TimedPaste("Left", keys(kLeftKey));
+  session.TimedKey("Home, End", kHomeKey);
+  session.TimedKey("Ins", kInsKey);
+  session.TimedPaste("typed, insert (all behind re-packed)", typed);
+  session.TimedKey("Home, End", kHomeKey);
+  session.TimedPaste("Del (all behind re-packed)", keys(kDelKey));
+  session.TimedKey("Home, End", kEndKey);
+  session.TimedPaste("Backspace", keys(kBackspaceKey));
 }
 
 // ---------------------------------------------------------------------------
@@ -1249,6 +1300,12 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     rows.push_back(row);
     rows.push_back(Reported("Keys into a 32,767-character format, CPU per key, median (µs)", MedianOf(cpu),
                             std::nullopt, std::nullopt, std::nullopt, 1));
+    std::vector<double> pasted;
+    for (const auto& [kind, us] : longf.paste_key_cpu_us) pasted.push_back(us);
+    TableRow paste_row{"Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)",
+                       MaxOf(pasted), std::nullopt, std::nullopt, std::nullopt, 1, "", "≤ 50", ""};
+    paste_row.met = paste_row.ours ? Mark(*Shown(paste_row.ours, 1) <= 50) : "n/a";
+    rows.push_back(paste_row);
   }
 
   // Paste, as fast as the pty takes it.
@@ -1324,7 +1381,8 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
   const Figures& longf = book[set.long_format.name];
   if (!longf.key_cpu_us.empty()) {
     std::printf("\nKeys into the %d-character format, CPU per key (µs), by kind:\n\n", kMaxFieldLength);
-    std::printf("| Key | keys | median | max |\n|---|---:|---:|---:|\n");
+    std::printf("| Key | keys | median | max | in a paste of %d |\n|---|---:|---:|---:|---:|\n",
+                work.long_paste_keys);
     std::vector<std::string> kinds;
     for (const auto& [kind, us] : longf.key_cpu_us) {
       if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
@@ -1334,7 +1392,12 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
       for (const auto& [k, us] : longf.key_cpu_us) {
         if (k == kind) values.push_back(us);
       }
-      std::printf("| %s | %zu | %.1f | %.1f |\n", kind.c_str(), values.size(), Median(values), *MaxOf(values));
+      std::string pasted;
+      for (const auto& [k, us] : longf.paste_key_cpu_us) {
+        if (k == kind) pasted = FormatValue(us, 1);
+      }
+      std::printf("| %s | %zu | %.1f | %.1f | %s |\n", kind.c_str(), values.size(), Median(values), *MaxOf(values),
+                  pasted.c_str());
     }
   }
   for (const auto& [name, figures] : book) {
@@ -1410,7 +1473,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--long-only") {
       options.long_only = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 2, 100, 1000, 1, 1, 3};
+      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50};
     } else {
       Usage();
     }
