@@ -82,8 +82,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
-#include "editor/field_editor.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/editor/field_editor.h"
 #include "testing/pty_terminal.h"
 #include "tests/field_probe.h"
 
@@ -299,9 +299,9 @@ class OurCaseOne final : public LineModel {
   size_t cursor_ = 0;  // 0-based index into the field
 };
 
-// field_probe's field, as the editor itself leaves it after each key (the
-// key cycle's steps: the cursor normalised, the key handled): the cells up
-// to the screen's right edge, and the cursor there, clamped to column 80.
+// field_probe's field, as the editor itself leaves it after each key: the
+// cells up to the screen's right edge, and the cursor there, clamped to
+// column 80.
 class ProbeField final : public LineModel {
  public:
   ProbeField(std::string format, std::string value, int row, int column)
@@ -309,10 +309,7 @@ class ProbeField final : public LineModel {
         value_(std::move(value)),
         row_(row),
         column_(column),
-        text_(std::make_unique<std::string>(PrefillField(value_, format_))),
-        editor_(std::make_unique<FieldEditor>(format_, *text_, 0, nullptr)) {
-    editor_->NormaliseCursor();
-  }
+        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), 0, nullptr)) {}
 
   bool FirstFrameShown(const PtyTerminal& term) override {
     return ScreenContains(term, "field probe") && Shows(term, Expected());
@@ -321,13 +318,13 @@ class ProbeField final : public LineModel {
   void Apply(std::string_view key) override {
     history_.emplace_back(key);
     editor_->HandleEditingKey(KeyString(key));
-    editor_->NormaliseCursor();
   }
 
   View Expected() const override {
-    const size_t visible = std::min(text_->size(), static_cast<size_t>(80 - column_ + 1));
-    const int cursor = std::clamp(column_ + editor_->CursorPos - 1, 1, 80);
-    return View{row_, column_, text_->substr(0, visible), row_, cursor};
+    const std::string& text = editor_->field_text();
+    const size_t visible = std::min(text.size(), static_cast<size_t>(80 - column_ + 1));
+    const int cursor = std::clamp(column_ + editor_->cursor_pos() - 1, 1, 80);
+    return View{row_, column_, text.substr(0, visible), row_, cursor};
   }
 
   std::unique_ptr<LineModel> Clone() const override {
@@ -353,7 +350,6 @@ class ProbeField final : public LineModel {
   std::string value_;
   int row_;
   int column_;
-  std::unique_ptr<std::string> text_;  // the editor edits it in place: its address stays
   std::unique_ptr<FieldEditor> editor_;
   std::vector<std::string> history_;
 };

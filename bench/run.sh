@@ -7,12 +7,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages "${BUILD_PACKAGES[@]}" libvterm-dev whiptail dialog
+need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev whiptail dialog
 
-build="$root/build-bench"
-cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Release \
-  -DFI_BUILD_BENCH=ON -DFI_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target input_bench -j"$(nproc)" >/dev/null
+build="$root/build/bench"
+log="$build/build.log"
+echo "Building the benchmark in $build..." >&2
+mkdir -p "$build"
+: >"$log"
+build_logged "$log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
+  -DCMAKE_BUILD_TYPE=Release -DFI_BUILD_BENCH=ON -DFI_BUILD_TESTS=OFF
+build_logged "$log" cmake --build "$build" --target input_bench -j"$(nproc)"
 
 echo "Peers: $(dpkg-query -W -f='whiptail ${Version}' whiptail), $(dpkg-query -W -f='dialog ${Version}' dialog)."
 echo

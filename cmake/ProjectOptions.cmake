@@ -22,10 +22,44 @@ function(fi_set_options target)
   endif()
 endfunction()
 
-# A GoogleTest executable from the given sources, registered with ctest.
+# fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... [DEPENDS <target>...])
+#
+# One layer of the library: built from SOURCES, linking DEPENDS publicly,
+# reachable as fmtinput::<layer> both here and after find_package, installed
+# with the package. Its users see only include/ (the public headers, under
+# fmtinput/); the repository root is private to the library's own sources,
+# which reach their private headers as "console/renderer.h" and the like.
+# In a shared build only what the public headers declare is exported.
+function(fi_add_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;DEPENDS")
+  add_library(${name} ${arg_SOURCES})
+  add_library(fmtinput::${arg_EXPORT_NAME} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES
+    EXPORT_NAME ${arg_EXPORT_NAME}
+    OUTPUT_NAME fmtinput_${arg_EXPORT_NAME}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name}
+    PUBLIC
+      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+    PRIVATE ${PROJECT_SOURCE_DIR})
+  if(arg_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
+  endif()
+  fi_set_options(${name})
+  set_property(GLOBAL APPEND PROPERTY FI_LIBRARIES ${name})
+endfunction()
+
+# A GoogleTest executable from the given sources, registered with ctest. Tests
+# may reach private headers (the repository root is on their include path).
 function(fi_add_test name)
   add_executable(${name} ${ARGN})
   fi_set_options(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

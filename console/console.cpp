@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 
 #include <algorithm>
 #include <string>

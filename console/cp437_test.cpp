@@ -1,5 +1,5 @@
 // The code page 437 table both ways, and the UTF-8 writer the screen uses.
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 
@@ -298,7 +299,9 @@ bool IsStringIntroducer(uint8_t byte) { return byte == ']' || byte == 'P' || byt
 
 // ---------------------------------------------------------------------------
 
-KeyDecoder::KeyDecoder(unsigned char erase_char) : erase_(erase_char == 8 ? 8 : 127) {}
+KeyDecoder::KeyDecoder(unsigned char erase_char, int escape_timeout_ms)
+    : erase_(erase_char == 8 ? 8 : 127),
+      escape_timeout_ms_(std::clamp(escape_timeout_ms, 0, kMaxEscapeTimeoutMs)) {}
 
 DecodeResult KeyDecoder::Feed(unsigned char byte) {
   switch (state_) {
@@ -311,12 +314,13 @@ DecodeResult KeyDecoder::Feed(unsigned char byte) {
     case State::kString: return InString(byte);
     case State::kStringEscape: return InStringEscape(byte);
     case State::kUtf8: return InUtf8(byte);
+    case State::kX10Mouse: return InX10Mouse();
   }
   return Drop();
 }
 
 DecodeResult KeyDecoder::Timeout(int quiet_ms) {
-  if (!Pending() || quiet_ms < kEscapeTimeoutMs) return NeedMore();
+  if (!Pending() || quiet_ms < escape_timeout_ms_) return NeedMore();
   const bool lone_escape = state_ == State::kEscape;
   const bool alt = alt_;
   Reset();
@@ -398,6 +402,13 @@ DecodeResult KeyDecoder::InSequence(uint8_t byte) {
 DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
   if (state_ == State::kCsi && final_byte == '[' && held_.empty() && !overflow_) {
     state_ = State::kLinuxFunction;
+    return NeedMore();
+  }
+  if (state_ == State::kCsi && final_byte == 'M' && held_.empty() && !overflow_) {
+    // An X10 mouse report: its button, column and row follow as raw bytes,
+    // any value at all, which must not be read as typing.
+    state_ = State::kX10Mouse;
+    mouse_missing_ = 3;
     return NeedMore();
   }
   DecodeResult result;
@@ -499,6 +510,12 @@ DecodeResult KeyDecoder::FinishUtf8() {
   return Ordinary(*byte);
 }
 
+DecodeResult KeyDecoder::InX10Mouse() {
+  if (--mouse_missing_ > 0) return NeedMore();
+  Reset();
+  return Drop();
+}
+
 // Abandons what is pending and reads `byte` afresh in `state`. A key the
 // byte makes is returned as it is; when the byte only starts something new,
 // the abandoned part is reported as dropped.
@@ -527,6 +544,7 @@ void KeyDecoder::Reset() {
   non_digit_ = false;
   code_point_ = 0;
   utf8_missing_ = 0;
+  mouse_missing_ = 0;
   utf8_low_ = 0x80;
   utf8_high_ = 0xBF;
 }

@@ -28,6 +28,9 @@
 //   ESC, then quiet                 Esc 27;  ESC ESC, then quiet: Alt+Esc 1
 //   ESC ] / ESC P / ESC _ ... BEL or ESC \   OSC / DCS / APC strings (answers
 //                                   to queries): consumed and dropped
+//   CSI M b x y                     X10 mouse report (left on by another
+//                                   program): the three raw bytes after a
+//                                   bare CSI M belong to it; all dropped
 // Modified keys with a PC code: Ctrl+Left 115, Ctrl+Right 116, Ctrl+End 117,
 // Ctrl+PgDn 118, Ctrl+Home 119, Ctrl+PgUp 132, Ctrl+Up 141, Ctrl+keypad 5
 // 143, Ctrl+Down 145, Ctrl+Ins 146, Ctrl+Del 147; Alt+Home 151, Alt+Up 152,
@@ -60,8 +63,20 @@
 // CSI grammar but out of its order (a parameter after an intermediate) makes
 // the sequence malformed: it is consumed up to its final byte and dropped.
 // Quiet time resolves what is pending: a lone ESC is Esc, and everything else
-// (ESC [, ESC O, an unfinished string or UTF-8 character) is dropped, so
-// Alt+[, Alt+O and Alt+] / Alt+P / Alt+_ give no key of their own.
+// (ESC [, ESC O, an unfinished string, mouse report or UTF-8 character) is
+// dropped, so Alt+[, Alt+O and Alt+] / Alt+P / Alt+_ give no key of their own.
+//
+// The quiet time (the escape delay) is a trade-off. A lone Esc is only known
+// for one once the delay has passed, so Esc waits that long; and ESC followed
+// by another key within the delay is Alt+that key. But a delay shorter than
+// the gaps inside one sequence on the way (a jittery SSH or serial link
+// splits an arrow's ESC [ C) turns the arrow into Esc, which throws away the
+// user's edits of the field, and a refused '[' and a typed 'C'. The default,
+// kEscapeTimeoutMs, is 100 ms: it rides out such gaps with room to spare,
+// a lone Esc still answers within the time a person takes as immediate, and
+// few people press a key within a tenth of a second after Esc. Terminal
+// programs let users choose it with ESCDELAY (milliseconds); the terminal
+// console does too.
 #pragma once
 
 #include <cstddef>
@@ -85,10 +100,13 @@ struct DecodeResult {
 
 class KeyDecoder {
  public:
-  // Quiet time after which a lone ESC is the Esc key. Long enough for a
-  // sequence's bytes to arrive together (they come in one write), short
-  // enough that Esc does not feel slow.
-  static constexpr int kEscapeTimeoutMs = 35;
+  // The default quiet time after which a lone ESC is the Esc key (see the
+  // trade-off above).
+  static constexpr int kEscapeTimeoutMs = 100;
+  // The longest escape delay taken; a longer one is cut to this.
+  static constexpr int kMaxEscapeTimeoutMs = 10000;
+  static_assert(kEscapeTimeoutMs > 0 && kEscapeTimeoutMs <= kMaxEscapeTimeoutMs,
+                "the default escape delay must lie in the range taken");
   // Most bytes of a sequence's parameters and intermediates that are kept; a
   // longer sequence is still consumed whole, then dropped.
   static constexpr size_t kMaxHeldBytes = 32;
@@ -96,7 +114,9 @@ class KeyDecoder {
   // `erase_char` is the terminal's VERASE byte, the one its Backspace key
   // sends. Values other than 8 and 127 (VERASE disabled or odd) count as 127,
   // the usual default, so that 8 and 127 always map to the two keys.
-  explicit KeyDecoder(unsigned char erase_char = 127);
+  // `escape_timeout_ms` is the quiet time that settles a pending sequence,
+  // cut to 0..kMaxEscapeTimeoutMs.
+  explicit KeyDecoder(unsigned char erase_char = 127, int escape_timeout_ms = kEscapeTimeoutMs);
 
   // Takes one byte of input. Returns the key it completes, kNeedMore when the
   // byte starts or continues a sequence (or UTF-8 character), or kDrop when
@@ -104,15 +124,18 @@ class KeyDecoder {
   DecodeResult Feed(unsigned char byte);
 
   // Tells the decoder that `quiet_ms` milliseconds have passed since the last
-  // byte. Below kEscapeTimeoutMs it answers kNeedMore and keeps the state; at
+  // byte. Below EscapeTimeoutMs() it answers kNeedMore and keeps the state; at
   // or above it resolves what is pending: a lone ESC is the Esc key "\x1b",
   // ESC ESC is Alt+Esc, anything else is dropped. With nothing pending it
   // answers kNeedMore.
   DecodeResult Timeout(int quiet_ms);
 
   // True while a partial sequence or UTF-8 character is held: the caller
-  // should call Timeout once the input has been quiet for kEscapeTimeoutMs.
+  // should call Timeout once the input has been quiet for EscapeTimeoutMs().
   bool Pending() const;
+
+  // The quiet time this decoder was made with.
+  int EscapeTimeoutMs() const { return escape_timeout_ms_; }
 
   // Bytes of the pending sequence held in memory (at most kMaxHeldBytes).
   size_t HeldBytes() const { return held_.size(); }
@@ -128,6 +151,7 @@ class KeyDecoder {
     kString,         // inside an OSC, DCS or APC string
     kStringEscape,   // ESC inside a string: ST, or a new sequence
     kUtf8,           // inside a UTF-8 character
+    kX10Mouse,       // after a bare CSI M: the report's three raw bytes
   };
 
   DecodeResult Ground(uint8_t byte);
@@ -140,6 +164,7 @@ class KeyDecoder {
   DecodeResult InStringEscape(uint8_t byte);
   DecodeResult StartUtf8(uint8_t byte);
   DecodeResult InUtf8(uint8_t byte);
+  DecodeResult InX10Mouse();
   DecodeResult FinishUtf8();
   DecodeResult SingleByteKey(uint8_t byte) const;
   DecodeResult AltControlKey(uint8_t byte) const;
@@ -148,6 +173,7 @@ class KeyDecoder {
   void Reset();
 
   uint8_t erase_;           // 8 or 127: the byte that is Backspace
+  int escape_timeout_ms_;   // the quiet time that settles what is pending
   State state_ = State::kGround;
   bool alt_ = false;        // an ESC prefix makes the coming key an Alt key
   std::string held_;        // parameters and intermediates of a CSI / SS3
@@ -156,6 +182,7 @@ class KeyDecoder {
   bool non_digit_ = false;     // a parameter byte other than 0-9 has been seen
   char32_t code_point_ = 0;  // UTF-8: the bits gathered so far
   int utf8_missing_ = 0;     // UTF-8: continuation bytes still to come
+  int mouse_missing_ = 0;    // X10 mouse: report bytes still to come
   uint8_t utf8_low_ = 0x80;  // UTF-8: range of the next continuation byte,
   uint8_t utf8_high_ = 0xBF; // narrowed to refuse overlongs and surrogates
 };

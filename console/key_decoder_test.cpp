@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 
@@ -278,8 +279,73 @@ TEST(KeyDecoder, LoneEscapeIsEscOnlyAfterTheQuietTime) {
   EXPECT_EQ(decoder.Timeout(kQuiet), kMore) << "nothing left to resolve";
 }
 
-TEST(KeyDecoder, EscapeTimeoutIsWithinTheAllowedRange) {
-  static_assert(KeyDecoder::kEscapeTimeoutMs >= 25 && KeyDecoder::kEscapeTimeoutMs <= 50);
+// The escape delay is the decoder's own (ESCDELAY on a terminal), cut to
+// 0..kMaxEscapeTimeoutMs; each is checked as a pair around its boundary.
+TEST(KeyDecoder, EscapeDelayIsTheOneGivenOrTheDefault) {
+  struct Case {
+    const char* what;
+    std::optional<int> given;  // nullopt: the default constructor
+    int boundary;
+  };
+  static constexpr Case kCases[] = {
+      {"default", std::nullopt, KeyDecoder::kEscapeTimeoutMs},
+      {"short", 20, 20},
+      {"long", 500, 500},
+      {"zero", 0, 0},
+      {"negative counts as zero", -5, 0},
+      {"beyond the longest", 999999, KeyDecoder::kMaxEscapeTimeoutMs},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    KeyDecoder decoder = test.given ? KeyDecoder(127, *test.given) : KeyDecoder();
+    EXPECT_EQ(decoder.EscapeTimeoutMs(), test.boundary);
+    EXPECT_EQ(decoder.Feed(0x1b), kMore);
+    if (test.boundary > 0) {
+      EXPECT_EQ(decoder.Timeout(test.boundary - 1), kMore);
+    }
+    EXPECT_EQ(decoder.Timeout(test.boundary), Char(27));
+    // A sequence split by gaps just short of the delay is still its key.
+    for (char ch : std::string_view("\x1b[")) {
+      EXPECT_EQ(decoder.Feed(static_cast<unsigned char>(ch)), kMore);
+      if (test.boundary > 0) {
+        EXPECT_EQ(decoder.Timeout(test.boundary - 1), kMore);
+      }
+    }
+    EXPECT_EQ(decoder.Feed('C'), Ext(77));
+  }
+}
+
+// A slow or jittery link (SSH, a serial line) may leave 40 ms between the
+// bytes of one key: the default delay rides that out.
+TEST(KeyDecoder, DefaultDelayRidesOutGapsOfASlowLink) {
+  static_assert(KeyDecoder::kEscapeTimeoutMs > 40);
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed(0x1b), kMore);
+  EXPECT_EQ(decoder.Timeout(40), kMore);
+  EXPECT_EQ(decoder.Feed('['), kMore);
+  EXPECT_EQ(decoder.Timeout(40), kMore);
+  EXPECT_EQ(decoder.Feed('C'), Ext(77)) << "Right, not Esc, '[' and 'C'";
+}
+
+// An X10 mouse report (mouse reporting left on by another program) is a bare
+// CSI M and three raw bytes of any value: none of them is typing.
+TEST(KeyDecoder, X10MouseReportIsSwallowedWithItsThreeBytes) {
+  ExpectEveryCase({
+      {"a click", "\x1b[M !!", kDrop},
+      {"bytes that look like typing", "\x1b[M#(4", kDrop},
+      {"bytes beyond ASCII", "\x1b[M\xff\xc3\xa9", kDrop},
+      {"control bytes and ESC", "\x1b[M\r\x1b\t", kDrop},
+      {"with the rxvt Alt prefix", "\x1b\x1b[M !!", kDrop},
+      {"CSI M with a parameter is no mouse report", "\x1b[1M", Ext(0)},
+      {"SGR mouse report", "\x1b[<0;12;5M", Ext(0)},
+  });
+  KeyDecoder decoder;
+  EXPECT_EQ(KeysOf(FeedAll(decoder, "\x1b[M !!a\x1b[M#(4\x1b[C")), (std::vector{std::string("a"), ExtendedKey(scan::kRight)}));
+  // Cut short by the quiet time, the report is dropped and nothing is left.
+  EXPECT_EQ(FeedAll(decoder, "\x1b[M "), (std::vector{kMore, kMore, kMore, kMore}));
+  EXPECT_EQ(decoder.Timeout(kQuiet), kDrop);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed('!'), Char('!'));
 }
 
 TEST(KeyDecoder, EscapeThenQuietThenKeyIsTwoKeysNotAlt) {

@@ -1,4 +1,4 @@
-#include "console/memory_console.h"
+#include "fmtinput/console/memory_console.h"
 
 namespace fmtinput {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 
@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetPen = "\x1b[0m";
 constexpr std::string_view kClearDisplay = "\x1b[H\x1b[2J";
+constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 
@@ -126,7 +127,21 @@ const std::string& GlyphUtf8(uint8_t byte) {
   return kTable[byte];
 }
 
-Renderer::Renderer(CursorDialect dialect) : dialect_(dialect) {}
+Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
+    : dialect_(dialect), monochrome_(monochrome), layout_(layout) {
+  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kRows);
+  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kColumns);
+  if (!layout_.inline_region) {
+    layout_.rows = Screen::kRows;
+    layout_.columns = Screen::kColumns;
+  }
+}
+
+void Renderer::Relocate() {
+  region_placed_ = false;
+  row_.reset();
+  Invalidate();
+}
 
 void Renderer::Invalidate() {
   shown_ = Shown::kNothing;
@@ -145,7 +160,7 @@ std::string Renderer::Render(const Screen& screen) {
   // A row equal to what the terminal shows is passed over with one
   // comparison; an editor's key changes a row or two of the 25.
   uint32_t drawn = 0;
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+  for (int16_t row = 1; row <= layout_.rows; ++row) {
     if (!full && RowsEqual(screen, front_, row)) continue;
     DrawRow(out, screen, row, full);
     drawn |= RowBit(row);
@@ -154,7 +169,7 @@ std::string Renderer::Render(const Screen& screen) {
   ReadyPenForCursor(out, screen);
   // The front copy takes the drawn rows only after the cursor is placed: a
   // move that rewrites cells must find what the terminal showed before.
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+  for (int16_t row = 1; row <= layout_.rows; ++row) {
     if ((drawn & RowBit(row)) == 0) continue;
     std::memcpy(&front_.At(row, 1), RowCells(screen, row), sizeof(Cell) * Screen::kColumns);
     text_rows_ = RowHasText(screen, row) ? text_rows_ | RowBit(row) : text_rows_ & ~RowBit(row);
@@ -169,13 +184,37 @@ void Renderer::BeginFullRedraw(std::string& out) {
   // the clear paints the terminal's own background outside the 80x25 area.
   out += kResetPen;
   pen_.reset();
+  if (layout_.default_colours && !monochrome_) pen_ = Pen{7, 0};
   SetCursorVisible(out, false);
-  out += kClearDisplay;
+  if (layout_.inline_region) {
+    StartRegion(out);
+    out += kEraseBelow;
+  } else {
+    out += kClearDisplay;
+  }
   cursor_ = Position{1, 1};
+  row_ = 1;
+}
+
+void Renderer::StartRegion(std::string& out) {
+  if (region_placed_ && row_) {
+    // Back to the region's first row, wherever the cursor stands in it.
+    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
+    out += '\r';
+    return;
+  }
+  // A new region from the cursor's line: line feeds scroll the terminal
+  // when the region would pass its last row, then the cursor goes back up.
+  out += '\r';
+  if (layout_.rows > 1) {
+    out.append(static_cast<size_t>(layout_.rows - 1), '\n');
+    out += CsiCount(layout_.rows - 1, 'A');
+  }
+  region_placed_ = true;
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
-  for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+  for (int16_t column = 1; column <= layout_.columns; ++column) {
     const Cell& cell = screen.At(row, column);
     if (!full && cell == front_.At(row, column)) continue;
     MoveTo(out, screen, Position{row, column});
@@ -187,8 +226,9 @@ void Renderer::WriteCell(std::string& out, const Cell& cell, Position at) {
   SetPen(out, Pen{cell.fg, cell.bg});
   out += GlyphUtf8(cell.ch);
   // After the last column terminals differ (pending wrap or not): only an
-  // absolute move is safe from there.
-  if (at.column == Screen::kColumns) {
+  // absolute move, or a CR on the same row, is safe from there.
+  row_ = at.row;
+  if (at.column == layout_.columns) {
     cursor_.reset();
   } else {
     cursor_ = Position{at.row, static_cast<int16_t>(at.column + 1)};
@@ -197,9 +237,16 @@ void Renderer::WriteCell(std::string& out, const Cell& cell, Position at) {
 
 void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
   if (cursor_ == to) return;
-  std::string best = CursorPosition(to.row, to.column);
+  std::string best;
+  if (layout_.inline_region) {
+    // Relative moves only; with the column unknown (after the region's last
+    // column), a CR on the known row.
+    best = CarriageReturnMove(row_.value_or(to.row), to);
+  } else {
+    best = CursorPosition(to.row, to.column);
+  }
   if (cursor_) {
-    for (std::string candidate : {RelativeMove(to), CarriageReturnMove(to)}) {
+    for (std::string candidate : {RelativeMove(to), CarriageReturnMove(cursor_->row, to)}) {
       if (candidate.size() < best.size()) best = std::move(candidate);
     }
     std::optional<std::string> rewrite = RewriteMove(screen, to);
@@ -207,6 +254,7 @@ void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
   }
   out += best;
   cursor_ = to;
+  row_ = to.row;
 }
 
 // Up/down then right/left from the known cursor place.
@@ -223,9 +271,9 @@ std::string Renderer::RelativeMove(Position to) const {
 }
 
 // CR to column 1, then up/down and right.
-std::string Renderer::CarriageReturnMove(Position to) const {
+std::string Renderer::CarriageReturnMove(int16_t from_row, Position to) const {
   std::string out = "\r";
-  const int rows = to.row - cursor_->row;
+  const int rows = to.row - from_row;
   if (rows < 0) out += CsiCount(-rows, 'A');
   if (rows > 0) out += CsiCount(rows, 'B');
   if (to.column > 1) out += CsiCount(to.column - 1, 'C');
@@ -250,13 +298,22 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
 }
 
 void Renderer::SetPen(std::string& out, Pen pen) {
+  if (monochrome_) {
+    // Two pens only, kept as the colours they stand for: reverse or not.
+    pen = pen.bg != 0 ? Pen{0, 7} : Pen{7, 0};
+    if (pen_ == pen) return;
+    out += pen.bg != 0 ? "\x1b[7m" : "\x1b[27m";
+    pen_ = pen;
+    return;
+  }
   if (pen_ == pen) return;
   out += kCsi;
   const bool fg_changes = !pen_ || pen_->fg != pen.fg;
   const bool bg_changes = !pen_ || pen_->bg != pen.bg;
-  if (fg_changes) AppendNumber(out, (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
+  const bool own = layout_.default_colours;
+  if (fg_changes) AppendNumber(out, own && pen.fg == 7 ? 39 : (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
   if (fg_changes && bg_changes) out.push_back(';');
-  if (bg_changes) AppendNumber(out, (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
+  if (bg_changes) AppendNumber(out, own && pen.bg == 0 ? 49 : (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
   out.push_back('m');
   pen_ = pen;
 }
@@ -277,8 +334,8 @@ void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   const CursorState& cursor = screen.cursor;
   if (!cursor.visible) return;
   // Column 81 ("after the last cell") is shown on the last cell.
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, Screen::kRows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, Screen::kColumns);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
   MoveTo(out, screen, Position{row, column});
   SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
   SetCursorVisible(out, true);
@@ -290,8 +347,8 @@ void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
   // A typed key writes its glyph at the cursor in that cell's colours: set
   // them now, while the frame is written anyway, so that the next key's
   // frame is the glyph alone (and a one-cell move right the cell rewritten).
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, Screen::kRows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, Screen::kColumns);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
   const Cell& cell = screen.At(row, column);
   SetPen(out, Pen{cell.fg, cell.bg});
 }
@@ -301,21 +358,38 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   std::string out(kResetPen);
   pen_.reset();
   SetCursorVisible(out, false);
-  out += kClearDisplay;
-  const std::string text = "This program needs a terminal of at least 80 columns by 25 rows; this one has " +
-                           std::to_string(columns) + " by " + std::to_string(rows) +
-                           ". Please make it larger.";
+  std::string text;
+  size_t max_lines = static_cast<size_t>(std::max(rows, 0));
+  if (layout_.inline_region) {
+    // In the region, from its first row: the output above stays.
+    StartRegion(out);
+    out += kEraseBelow;
+    text = "This needs a terminal at least " + std::to_string(layout_.columns) +
+           " columns wide; this one has " + std::to_string(columns) + ". Please make it wider.";
+    max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
+  } else {
+    out += kClearDisplay;
+    text = "This program needs a terminal of at least 80 columns by 25 rows; this one has " +
+           std::to_string(columns) + " by " + std::to_string(rows) + ". Please make it larger.";
+  }
   // One column is kept free so that no line ends in the last column.
   const size_t width = static_cast<size_t>(std::max(columns - 1, 1));
   std::vector<std::string> lines = WrapWords(text, width);
-  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(std::max(rows, 0)); ++i) {
-    out += CursorPosition(static_cast<int16_t>(i + 1), 1);
+  lines.resize(std::min(lines.size(), max_lines));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (layout_.inline_region) {
+      if (i > 0) out += "\r\n";
+    } else {
+      out += CursorPosition(static_cast<int16_t>(i + 1), 1);
+    }
     out += lines[i];
   }
   shown_ = Shown::kNotice;
   notice_rows_ = rows;
   notice_columns_ = columns;
+  notice_lines_ = static_cast<int16_t>(lines.size());
   cursor_.reset();
+  row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
   return out;
 }
 
@@ -323,7 +397,9 @@ std::string Renderer::LeaveSequence() const {
   // The reset comes before any line feed: a terminal that scrolls fills the
   // new line with the current background.
   std::string out(kResetPen);
-  if (shown_ == Shown::kScreen) {
+  if (layout_.inline_region) {
+    out += InlineLeaveMove();
+  } else if (shown_ == Shown::kScreen) {
     const auto last = static_cast<int16_t>(std::bit_width(text_rows_));
     if (last == 0) {
       out += CursorPosition(1, 1);
@@ -336,6 +412,22 @@ std::string Renderer::LeaveSequence() const {
   }
   out += ShapeSequence(dialect_, std::nullopt);
   out += kShowCursor;
+  return out;
+}
+
+std::string Renderer::InlineLeaveMove() const {
+  // Below the last row with text of the region (the notice's last line),
+  // at column 1; the region's first row when it holds nothing.
+  if (shown_ == Shown::kNothing || !row_) return {};
+  int16_t last = 0;
+  if (shown_ == Shown::kScreen) last = static_cast<int16_t>(std::bit_width(text_rows_));
+  if (shown_ == Shown::kNotice) last = notice_lines_;
+  const int16_t target = std::max<int16_t>(last, 1);
+  std::string out;
+  if (target < *row_) out += CsiCount(*row_ - target, 'A');
+  if (target > *row_) out += CsiCount(target - *row_, 'B');
+  out += '\r';
+  if (last > 0) out += '\n';
   return out;
 }
 

@@ -18,8 +18,14 @@
 //   CR LF                  to column 1 of the next line (only when handing
 //                          the terminal back, to leave room for the prompt)
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
+//   CSI J          ED      erase from the cursor to the end of the display
+//                          (inline: the region and what lies below it)
+//   LF                     inline: make room for the region, scrolling the
+//                          terminal when the region would pass its last row
+//   CSI 39 / 49 m  SGR     the terminal's own colours (default_colours)
 //   CSI 0 m        SGR     reset colours and attributes
 //   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107
+//   CSI 7 m / 27 m SGR     reverse video on / off (monochrome, for NO_COLOR)
 //   CSI ? 25 h / l DECTCEM show / hide the cursor
 //   CSI 2 SP q     DECSCUSR steady block cursor (xterm family)
 //   CSI 4 SP q     DECSCUSR steady underline cursor
@@ -36,7 +42,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "fmtinput/console/screen.h"
 
 namespace fmtinput {
 
@@ -62,28 +68,62 @@ bool IsBlockCursor(int16_t start, int16_t stop);
 // and 255 give a space. Never a control character.
 const std::string& GlyphUtf8(uint8_t byte);
 
+// Where and how the screen model is shown.
+struct RenderLayout {
+  // false: the whole model at the terminal's top-left, reached with absolute
+  // moves; the terminal is cleared on a full redraw.
+  // true: the model's first `rows` rows and `columns` columns as a region
+  // that starts at column 1 of the line the cursor is on at the first frame;
+  // the terminal scrolls up to make room when that line is near its bottom.
+  // Only relative moves are used and only the region and what lies below it
+  // is ever erased, so earlier output above the region stays intact.
+  bool inline_region = false;
+  int16_t rows = Screen::kRows;        // 1-25
+  int16_t columns = Screen::kColumns;  // 1-80
+  // Cells in 7 on 0 (the console's normal colours) are written in the
+  // terminal's own colours (SGR 39 / 49), so that a light-themed terminal
+  // keeps its look around the fields.
+  bool default_colours = false;
+};
+
 class Renderer {
  public:
-  explicit Renderer(CursorDialect dialect = CursorDialect::kXterm);
+  // `monochrome`: no colour is ever written; a cell with a background other
+  // than black (the field's 0 on 7) is drawn in reverse video, every other
+  // cell in the terminal's own colours.
+  explicit Renderer(CursorDialect dialect = CursorDialect::kXterm, bool monochrome = false,
+                    RenderLayout layout = {});
 
   // Forgets what the terminal shows, so that the next Render clears the
-  // terminal and draws every cell (at start, after a resize or SIGCONT).
+  // terminal and draws every cell (at start, after a resize or SIGCONT). An
+  // inline region is redrawn where it is.
   void Invalidate();
 
-  // Returns the bytes that make the terminal show `screen` at its top-left,
-  // given what it showed after the previous call; empty when nothing changed.
-  // The terminal must have at least 80 columns and 25 rows.
+  // For an inline region: forgets where the region is as well, so that the
+  // next Render starts a new region at the cursor's line (after the terminal
+  // was handed back and taken again, when the shell has written below the
+  // old one). The same as Invalidate on the full screen.
+  void Relocate();
+
+  const RenderLayout& layout() const { return layout_; }
+
+  // Returns the bytes that make the terminal show `screen` at its top-left
+  // (or in its inline region), given what it showed after the previous call;
+  // empty when nothing changed. The terminal must have at least 80 columns
+  // and 25 rows (inline: layout().columns columns).
   std::string Render(const Screen& screen);
 
   // Returns the bytes that replace whatever the terminal shows by a notice
-  // saying it has `rows` x `columns` and needs 80x25; empty when that same
-  // notice is already shown. The next Render then redraws fully.
+  // saying it has `rows` x `columns` and needs 80x25 (inline: a notice in the
+  // region saying how many columns it needs); empty when that same notice is
+  // already shown. The next Render then redraws fully.
   std::string RenderTooSmall(int rows, int columns);
 
   // The bytes that hand the terminal back: colours reset, the cursor shown
   // with the terminal's default shape and, when the screen is shown, at
-  // column 1 of the line below its last row with text (a notice is cleared).
-  // Depends only on what the terminal shows; changes nothing here.
+  // column 1 of the line below its last row with text (a notice is cleared;
+  // inline, the cursor ends below the notice). Depends only on what the
+  // terminal shows; changes nothing here.
   std::string LeaveSequence() const;
 
  private:
@@ -104,7 +144,9 @@ class Renderer {
   void WriteCell(std::string& out, const Cell& cell, Position at);
   void MoveTo(std::string& out, const Screen& screen, Position to);
   std::string RelativeMove(Position to) const;
-  std::string CarriageReturnMove(Position to) const;
+  std::string CarriageReturnMove(int16_t from_row, Position to) const;
+  void StartRegion(std::string& out);
+  std::string InlineLeaveMove() const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);
@@ -114,11 +156,16 @@ class Renderer {
   static uint32_t RowBit(int16_t row) { return uint32_t{1} << (row - 1); }
 
   CursorDialect dialect_;
+  bool monochrome_;
+  RenderLayout layout_;
+  bool region_placed_ = false;         // inline: the region exists on the terminal
+  std::optional<int16_t> row_;         // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
   Screen front_;                       // what the terminal shows, when kScreen
   uint32_t text_rows_ = 0;             // RowBit of every row of front_ with text
   int notice_rows_ = 0;                // the size the notice was drawn for
   int notice_columns_ = 0;
+  int16_t notice_lines_ = 0;
   std::optional<Position> cursor_;     // unknown at start and after column 80
   std::optional<Pen> pen_;             // unknown until set after a reset
   std::optional<bool> cursor_visible_;

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {
@@ -391,6 +391,115 @@ TEST(RendererDialect, CursorShapeSequencesFollowTheTerminal) {
     EXPECT_EQ(renderer.Render(screen), test.underline);
     EXPECT_NE(renderer.LeaveSequence().find(test.standard), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace fmtinput
+
+namespace fmtinput {
+namespace {
+
+// An inline region drawn at the cursor's line, as a prompt is: earlier
+// output above stays, the terminal scrolls to make room near its bottom,
+// and the cursor is left below the region.
+TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
+  struct Case {
+    const char* what;
+    int lines_before;  // lines of earlier output, the cursor below them
+    int region_rows;
+    int expected_top;  // the terminal row of the region's first row
+    int scrolled;
+  };
+  const Case kCases[] = {
+      {"mid-screen", 5, 3, 6, 0},
+      {"on the last line", 24, 1, 25, 0},
+      {"near the bottom", 23, 4, 22, 2},
+      {"a full terminal", 30, 2, 24, 7},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    for (int i = 1; i <= c.lines_before; ++i) term.Display("earlier line " + std::to_string(i) + "\r\n");
+    Renderer renderer(CursorDialect::kXterm, false,
+                      RenderLayout{.inline_region = true, .rows = static_cast<int16_t>(c.region_rows),
+                                   .columns = 30, .default_colours = true});
+    Screen screen;
+    Put(screen, 1, 1, "Phone: ", 7, 0);
+    Put(screen, 1, 8, "(555) 123-4567", 0, 7);
+    const auto rows = static_cast<int16_t>(c.region_rows);
+    if (rows > 1) Put(screen, rows, 1, "status", 7, 0);
+    screen.cursor = {1, 9, true, 7, 7};
+    const std::string frame = renderer.Render(screen);
+    term.Display(frame);
+    EXPECT_TRUE(OnlyRendererControls(frame));
+    EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos) << "nothing above the region is erased";
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);
+    EXPECT_EQ(term.RowText(c.expected_top).substr(0, 21), "Phone: (555) 123-4567");
+    if (rows > 1) {
+      EXPECT_EQ(term.RowText(c.expected_top + rows - 1).substr(0, 6), "status");
+    }
+    const int last_earlier = c.expected_top - 1;
+    if (last_earlier >= 1) {
+      EXPECT_EQ(term.RowText(last_earlier).substr(0, 16),
+                ("earlier line " + std::to_string(c.lines_before) + "   ").substr(0, 16));
+    }
+    EXPECT_EQ(term.CursorRow(), c.expected_top);
+    EXPECT_EQ(term.CursorCol(), 9);
+    // The prompt in the terminal's own colours, the field in its own.
+    EXPECT_EQ(term.Cell(c.expected_top, 1).bg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.Cell(c.expected_top, 1).fg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.Cell(c.expected_top, 8).bg_index, 7);
+
+    // A key's change costs what it costs on the full screen: the glyph.
+    Put(screen, 1, 9, "9", 0, 7);
+    screen.cursor.column = 10;
+    EXPECT_EQ(renderer.Render(screen), "9");
+
+    // Handing back: on the line below the region's last row with text (the
+    // terminal scrolls when that is its last line), colours reset.
+    term.Display(renderer.Render(screen) + renderer.LeaveSequence());
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.RowText(term.CursorRow() - 1).substr(0, 6), rows > 1 ? "status" : "Phone:");
+    EXPECT_EQ(term.RowText(term.CursorRow()), std::string(80, ' '));
+  }
+}
+
+TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {
+  PtyTerminal term(25, 80);
+  term.Display("$ earlier\r\n");
+  Renderer renderer(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 2, .columns = 20});
+  Screen screen;
+  Put(screen, 1, 1, "Name: ", 7, 0);
+  Put(screen, 2, 1, "help", 7, 0);
+  screen.cursor = {1, 7, true, 7, 7};
+  term.Display(renderer.Render(screen));
+  term.Display("\x1b[2;3Hjunk");  // something wrote over the region
+  renderer.Invalidate();
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(term.RowText(1).substr(0, 9), "$ earlier");
+  EXPECT_EQ(term.RowText(2).substr(0, 10), "Name:     ");
+  EXPECT_EQ(term.RowText(3).substr(0, 5), "help ");
+
+  // Handed back and taken again: the shell wrote below; a new region there.
+  term.Display(renderer.LeaveSequence() + "[1]+ Stopped\r\n$ fg\r\n");
+  renderer.Relocate();
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(term.RowText(5).substr(0, 4), "$ fg");
+  EXPECT_EQ(term.RowText(6).substr(0, 6), "Name: ");
+  EXPECT_EQ(term.RowText(7).substr(0, 4), "help");
+}
+
+TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
+  PtyTerminal term(25, 40);
+  term.Display("output above\r\n");
+  Renderer renderer(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 2, .columns = 60});
+  term.Display(renderer.RenderTooSmall(25, 40));
+  EXPECT_EQ(term.RowText(1).substr(0, 12), "output above");
+  std::string text = term.RowText(2) + term.RowText(3);
+  EXPECT_NE(text.find("at least 60"), std::string::npos) << text;
+  term.Display(renderer.LeaveSequence());
+  EXPECT_EQ(term.CursorRow(), 4);
+  EXPECT_EQ(term.CursorCol(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace fmtinput {
 
@@ -54,15 +56,41 @@ constexpr char kNoteContinue = 'C';
 
 // Signals whose default is to end the process: the terminal is handed back
 // first. Handled only when their disposition is the default (an ignored
-// SIGHUP under nohup stays ignored; an embedder's own handler stays).
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+// SIGHUP under nohup stays ignored; an embedder's own handler stays). The
+// real-time signals, whose default is the same, join them at run time.
+constexpr int kEndingSignals[] = {
+    SIGINT,  SIGTERM,   SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // Faults: always handled, and passed on to any handler found (a sanitizer's).
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// How long a hand-back may wait for a terminal that takes no output (a hung
+// emulator, a paused serial line, a pager not reading): long enough for a
+// busy terminal to take a few hundred bytes, short enough that a kill ends
+// the program at once to the user's eye.
+constexpr int kHandBackBoundMs = 50;
 
 bool TerminalAlive(int fd) {
   pollfd probe{fd, 0, 0};
   if (poll(&probe, 1, 0) < 0) return true;
   return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+// True unless the terminal's foreground process group is another one (after
+// bg, or under a program such as timeout that runs its child in a group of
+// its own). Then setting its modes, or writing with TOSTOP, would stop this
+// process by SIGTTOU, and the shell owns the screen. A terminal that is not
+// this process's controlling terminal has no foreground to lose.
+bool InForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
 }
 
 void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
@@ -75,14 +103,48 @@ void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
   }
 }
 
-// Hands the terminal back from a handler: the precomputed bytes (unless the
-// terminal is gone), then the modes found.
-void HandBackFromHandler() {
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Writes what the terminal takes of bytes within kHandBackBoundMs, and never
+// waits longer: the descriptor is made non-blocking for the while (and put
+// back as it was, for the shell shares it).
+void WriteWithinBound(int fd, const char* bytes, size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const long deadline = MonotonicMs() + kHandBackBoundMs;
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written > 0) {
+      bytes += written;
+      size -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const long left = deadline - MonotonicMs();
+    if (written == 0 || errno != EAGAIN || left <= 0) break;
+    pollfd room{fd, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(left));
+  }
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+}
+
+// Hands the terminal back, from a handler or with the signals blocked: the
+// precomputed bytes (unless the terminal is gone) within their bound, then
+// the modes found. Not in the foreground, it touches nothing: the shell has
+// the terminal, its modes and its screen, and trying would stop the process
+// with every signal blocked.
+void HandBack() {
   if (!g_signals.active) return;
   g_signals.active = 0;
+  if (!InForeground(g_signals.in)) return;
   if (TerminalAlive(g_signals.out)) {
     const LeaveBytes& leave = g_signals.leave[static_cast<size_t>(g_signals.current.load())];
-    WriteAllFromHandler(g_signals.out, leave.bytes.data(), leave.size);
+    WriteWithinBound(g_signals.out, leave.bytes.data(), leave.size);
   }
   tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
 }
@@ -98,18 +160,20 @@ void Note(char note) {
 // this runs, so the raise takes effect on return, under the old disposition.
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
-  HandBackFromHandler();
+  HandBack();
   sigaction(sig, &g_signals.previous[static_cast<size_t>(sig)], nullptr);
   raise(sig);
   errno = saved_errno;
 }
 
-// Ctrl+Z: hand the terminal back and stop; once continued, take it again
-// and have the main code redraw everything.
+// Ctrl+Z: hand the terminal back and stop. Once continued, the main code
+// takes the terminal again (see TakeTerminalAgain), not this handler: here
+// every signal is blocked, so a SIGTERM sent with the SIGCONT (kill %1 of a
+// stopped job, timeout) could not act, and in the background the taking
+// would stop the process again, for good.
 void OnStop(int) {
   const int saved_errno = errno;
-  const bool had_terminal = g_signals.active != 0;
-  HandBackFromHandler();
+  HandBack();
   struct sigaction ours {};
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -122,10 +186,6 @@ void OnStop(int) {
   raise(SIGTSTP);  // stops here until SIGCONT
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
-  if (had_terminal) {
-    tcsetattr(g_signals.in, TCSANOW, &g_signals.raw);
-    g_signals.active = 1;
-  }
   Note(kNoteContinue);
   errno = saved_errno;
 }
@@ -174,6 +234,7 @@ void Install(int sig, void (*handler)(int), bool only_over_default) {
 
 void InstallHandlers() {
   for (int sig : kEndingSignals) Install(sig, &OnEndingSignal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, &OnEndingSignal, true);
   for (int sig : kFatalSignals) Install(sig, &OnEndingSignal, false);
   Install(SIGTSTP, &OnStop, true);
   Install(SIGWINCH, &OnResize, false);
@@ -227,6 +288,22 @@ termios ModesOf(int input_fd, int output_fd) {
   return modes;
 }
 
+// TERM, for the cursor dialect; a terminal that says it can do nothing but
+// print ("dumb": an editor buffer, a printing terminal) is refused.
+const char* UsableTerm() {
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::string_view(term) == "dumb") {
+    throw TerminalError("TERM=dumb: the terminal cannot move the cursor");
+  }
+  return term;
+}
+
+// NO_COLOR set to anything but the empty text: no colours, only reverse video.
+bool NoColour() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
 // The byte the terminal sends for Backspace; DEL when erase is disabled.
 unsigned char EraseCharOf(const termios& modes) {
   const cc_t erase = modes.c_cc[VERASE];
@@ -255,6 +332,59 @@ bool SameDevice(int a, int b) {
   return first.st_rdev == second.st_rdev && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// ESCDELAY, as terminal programs read it: the escape delay in milliseconds.
+// Anything but a plain number leaves the decoder's default.
+int EscapeDelayMs() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return KeyDecoder::kEscapeTimeoutMs;
+  long delay = 0;
+  for (const char* at = value; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return KeyDecoder::kEscapeTimeoutMs;
+    delay = std::min<long>(delay * 10 + (*at - '0'), KeyDecoder::kMaxEscapeTimeoutMs);
+  }
+  return static_cast<int>(delay);
+}
+
+// The screen's text for a terminal too small to show it, as the program
+// ends: the notice cleared, then every row down to the last with text, cut to
+// the terminal's width less one column (so that no line wraps), each ended
+// by CR LF. A terminal with fewer rows scrolls, keeping the last ones: the
+// end of the report.
+std::string PlainLines(const Screen& screen, int columns) {
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";  // SGR reset, cursor home, erase the display
+  const int16_t width = static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(Screen::kColumns)));
+  std::vector<std::string> lines;
+  size_t last = 0;  // lines up to the last with text
+  for (int16_t row = 1; row <= Screen::kRows; ++row) {
+    std::string line;
+    int16_t text_end = 0;
+    for (int16_t column = 1; column <= width; ++column) {
+      const uint8_t ch = screen.At(row, column).ch;
+      if (ch != ' ' && ch != 0 && ch != 255) text_end = column;
+    }
+    for (int16_t column = 1; column <= text_end; ++column) line += GlyphUtf8(screen.At(row, column).ch);
+    if (text_end > 0) last = lines.size() + 1;
+    lines.push_back(std::move(line));
+  }
+  for (size_t i = 0; i < last; ++i) out += lines[i] + "\r\n";
+  return out;
+}
+
+// Waits until this process may set the terminal's modes. In the background
+// the kernel stops it by SIGTTOU, as any job that tries, and here no signal
+// is blocked, so a kill, or a SIGTERM sent with the SIGCONT (kill %1,
+// timeout), ends it as it ends any stopped program. Setting the modes the
+// terminal already has changes nothing. False when the terminal refuses: a
+// background group without a parent shell (orphaned) gets EIO, for good.
+bool WaitForForeground(int fd) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  while (tcsetattr(fd, TCSANOW, &now) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 int MillisecondsSince(std::chrono::steady_clock::time_point then) {
   const auto elapsed = std::chrono::steady_clock::now() - then;
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -270,11 +400,14 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
     : in_(input_fd),
       out_(output_fd),
       original_(ModesOf(input_fd, output_fd)),
-      decoder_(EraseCharOf(original_)),
-      renderer_(CursorDialectForTerm(std::getenv("TERM"))) {
+      decoder_(EraseCharOf(original_), EscapeDelayMs()),
+      renderer_(CursorDialectForTerm(UsableTerm()), NoColour()) {
   if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
   // All or nothing: on any failure below, what was changed is put back.
   try {
+    if (!WaitForForeground(in_)) {
+      throw TerminalError(std::string("cannot take the terminal: ") + std::strerror(errno));
+    }
     g_signals.in = in_;
     g_signals.out = out_;
     g_signals.original = original_;
@@ -323,20 +456,47 @@ void TerminalConsole::EnterRawMode() {
 void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
+  if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
+  if (g_signals.active) {
+    // The last frame goes out with the signals open: on a stalled terminal
+    // this write waits, and a kill must still end the program (its handler
+    // hands the terminal back within its bound).
+    std::string frame;
+    if (TooSmall()) {
+      // The program must not end on the notice, with nothing of its last
+      // screen to be seen: its text is left as plain lines instead.
+      frame = PlainLines(screen_, columns_);
+      renderer_.Invalidate();  // the hand-back then only resets colours and cursor
+    } else {
+      frame = renderer_.Render(screen_);
+    }
+    if (bell_pending_) frame.push_back('\a');
+    PublishLeaveSequence();  // for a signal that cuts the write short
+    // With the hand-back bytes in the same write, all of them go out however
+    // slowly the terminal takes them, as a frame does.
+    Write(frame + renderer_.LeaveSequence());
+    PublishLeaveBytes({});  // out already: a signal now puts back the modes only
+  }
   {
     BlockSignals blocked;  // a signal now would hand the terminal back twice
-    if (g_signals.active) {
-      std::string bytes = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
-      if (bell_pending_) bytes.push_back('\a');
-      bytes += renderer_.LeaveSequence();
-      Write(bytes);
-      g_signals.active = 0;
-      tcsetattr(in_, TCSANOW, &original_);
-    }
+    HandBack();
     RestoreHandlers();
   }
   CloseNotes();
   g_console_exists = false;
+}
+
+// After SIGCONT (from Ctrl+Z or SIGSTOP): takes the terminal again, once it
+// is this process's to take (see WaitForForeground).
+void TerminalConsole::TakeTerminalAgain() {
+  for (;;) {
+    if (!WaitForForeground(in_)) TerminalGone();  // never ours again
+    BlockSignals blocked;
+    if (!InForeground(in_)) continue;  // sent back to the background meanwhile
+    tcsetattr(in_, TCSANOW, &g_signals.raw);
+    g_signals.active = 1;
+    return;
+  }
 }
 
 void TerminalConsole::EndProgram() {
@@ -375,18 +535,20 @@ void TerminalConsole::TerminalGone() {
 std::string TerminalConsole::PollKey() {
   // Keys already decoded go out first, without a system call: a paste is
   // handed out key by key at memory speed.
-  if (!keys_.empty()) return TakeKey();
+  if (!keys_.empty()) DrawNowAndThen();
+  if (KeyReady()) return TakeKey();
   ReadInput();
-  if (!keys_.empty()) return TakeKey();
+  if (KeyReady()) return TakeKey();
   Present();
   return {};
 }
 
 std::string TerminalConsole::WaitKey() {
-  if (!keys_.empty()) return TakeKey();
   for (;;) {
+    if (!keys_.empty()) DrawNowAndThen();
+    if (KeyReady()) return TakeKey();
     ReadInput();
-    if (!keys_.empty()) return TakeKey();
+    if (KeyReady()) return TakeKey();
     Present();
     Wait(QuietTimeLeftMs());
   }
@@ -415,6 +577,25 @@ void TerminalConsole::SleepSeconds(int16_t seconds) {
 
 void TerminalConsole::Beep() { bell_pending_ = true; }
 
+// A key may be handed out when one waits and the screen it acts on is shown:
+// while the notice of a too small terminal shows, none is.
+bool TerminalConsole::KeyReady() const { return !keys_.empty() && !TooSmall(); }
+
+// While keys wait to be handed out nothing is drawn, so typing ahead skips the
+// frames in between; but a flood of keys (a runaway program, a large file
+// catted into the terminal) must leave the screen live: a frame, with the
+// signals' notes taken in, at least every kFrameIntervalMs.
+void TerminalConsole::DrawNowAndThen() {
+  if (Clock::now() - last_frame_ < std::chrono::milliseconds(kFrameIntervalMs)) return;
+  HandleSignalNotes();
+  Present();
+}
+
+// Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond
+// that the terminal holds the input, and a flood costs no memory), or the
+// notice shows and what is read is dropped anyway.
+bool TerminalConsole::RoomForInput() const { return keys_.size() < kMaxQueuedKeys || TooSmall(); }
+
 std::string TerminalConsole::TakeKey() {
   const QueuedKey& queued = keys_.front();
   std::string key(queued.bytes.data(), queued.size);
@@ -422,10 +603,13 @@ std::string TerminalConsole::TakeKey() {
   return key;
 }
 
-void TerminalConsole::QueueKey(const std::string& key) {
+// Queues a decoded key; a key typed while the notice shows is dropped (false).
+bool TerminalConsole::QueueKey(const std::string& key) {
+  if (TooSmall()) return false;
   QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
   std::copy_n(key.begin(), queued.size, queued.bytes.begin());
   keys_.push_back(queued);
+  return true;
 }
 
 void TerminalConsole::ReadInput() {
@@ -434,9 +618,11 @@ void TerminalConsole::ReadInput() {
   ResolveQuietTime();
 }
 
-// Reads every byte the terminal has sent so far, without blocking.
+// Reads the bytes the terminal has sent so far, without blocking, while
+// there is room for their keys, and at most kMaxReadBytes in one call: a
+// flood of bytes that make no key still leaves time to draw.
 void TerminalConsole::ReadTerminal() {
-  for (;;) {
+  for (size_t taken = 0; taken < kMaxReadBytes && RoomForInput();) {
     pollfd tty{in_, POLLIN, 0};
     const int ready = poll(&tty, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -447,6 +633,7 @@ void TerminalConsole::ReadTerminal() {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) TerminalGone();  // end of file or EIO: hung up
     for (ssize_t i = 0; i < got; ++i) Decode(buffer[i]);
+    taken += static_cast<size_t>(got);
   }
 }
 
@@ -454,9 +641,8 @@ void TerminalConsole::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
-  if (result.kind == DecodeResult::Kind::kKey) {
-    QueueKey(result.key);
-    if (continues && carrying_) ++carried_keys_;
+  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && continues && carrying_) {
+    ++carried_keys_;
   }
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
@@ -466,27 +652,28 @@ void TerminalConsole::Decode(unsigned char byte) {
 void TerminalConsole::ResolveQuietTime() {
   if (!decoder_.Pending()) return;
   const int quiet = MillisecondsSince(last_byte_);
-  if (quiet < KeyDecoder::kEscapeTimeoutMs) return;
+  if (quiet < decoder_.EscapeTimeoutMs()) return;
   DecodeResult result = decoder_.Timeout(quiet);
-  if (result.kind == DecodeResult::Kind::kKey) {
-    QueueKey(result.key);
-    if (carrying_) ++carried_keys_;
-  }
+  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
 // Milliseconds until a pending sequence is settled; -1 when none is pending.
 int TerminalConsole::QuietTimeLeftMs() const {
   if (!decoder_.Pending()) return -1;
-  const int left = KeyDecoder::kEscapeTimeoutMs - MillisecondsSince(last_byte_);
+  const int left = decoder_.EscapeTimeoutMs() - MillisecondsSince(last_byte_);
   return left > 0 ? left : 0;
 }
 
-// Sleeps until the terminal has bytes, a signal left a note, or timeout_ms
-// (-1: no limit) pass.
+// Sleeps until the terminal has bytes there is room for, a signal left a
+// note, or timeout_ms (-1: no limit) pass.
 void TerminalConsole::Wait(int timeout_ms) {
-  std::array<pollfd, 2> fds = {{{in_, POLLIN, 0}, {g_signals.note_read, POLLIN, 0}}};
+  const short input = RoomForInput() ? POLLIN : 0;  // a hang-up is reported anyway
+  std::array<pollfd, 2> fds = {{{in_, input, 0}, {g_signals.note_read, POLLIN, 0}}};
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
+  // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
+  // the frame before the wait.
+  last_frame_ = Clock::now();
   if (ready < 0) return;  // EINTR: a signal; the caller looks again
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
     TerminalGone();
@@ -508,24 +695,23 @@ void TerminalConsole::HandleSignalNotes() {
       continued = continued || notes[i] == kNoteContinue;
     }
   }
-  if (continued) {
-    // The stop handler took the terminal again already; after a SIGSTOP,
-    // which no handler sees, this is the first chance. A shell may have
-    // written on the screen meanwhile: redraw it all.
-    tcsetattr(in_, TCSANOW, &g_signals.raw);
-    g_signals.active = 1;
-  }
-  if (resized || continued) {
-    UpdateSize();
-    renderer_.Invalidate();
-  }
+  // A shell may have written on the screen meanwhile: redraw it all.
+  if (continued) TakeTerminalAgain();
+  // A SIGWINCH that leaves the size as it was (a terminal, or a program
+  // such as a multiplexer, may send them in numbers) redraws nothing; a new
+  // size may have reflowed or cleared what the terminal shows.
+  const bool size_changed = (resized || continued) && UpdateSize();
+  if (size_changed || continued) renderer_.Invalidate();
 }
 
-void TerminalConsole::UpdateSize() {
+// Reads the terminal's size; true when it differs from the one known.
+bool TerminalConsole::UpdateSize() {
   winsize size{};
-  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return;
+  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return false;
+  const bool changed = rows_ != size.ws_row || columns_ != size.ws_col;
   rows_ = size.ws_row;
   columns_ = size.ws_col;
+  return changed;
 }
 
 bool TerminalConsole::TooSmall() const {
@@ -539,6 +725,7 @@ bool TerminalConsole::TooSmall() const {
 
 // Brings the terminal up to date with the model in one write.
 void TerminalConsole::Present() {
+  last_frame_ = Clock::now();
   std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;
@@ -550,8 +737,9 @@ void TerminalConsole::Present() {
   Write(frame);
 }
 
-void TerminalConsole::PublishLeaveSequence() {
-  const std::string bytes = renderer_.LeaveSequence();
+void TerminalConsole::PublishLeaveSequence() { PublishLeaveBytes(renderer_.LeaveSequence()); }
+
+void TerminalConsole::PublishLeaveBytes(const std::string& bytes) {
   const int spare = 1 - g_signals.current.load();
   LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
   leave.size = std::min(bytes.size(), leave.bytes.size());
@@ -563,7 +751,9 @@ void TerminalConsole::PublishLeaveSequence() {
 // descriptor; a write error means the terminal is gone.
 void TerminalConsole::Write(const std::string& bytes) {
   size_t done = 0;
-  while (done < bytes.size()) {
+  // Handed back by Ctrl+Z in the middle: the rest is not for the shell's
+  // screen, and the screen is redrawn in full once taken again.
+  while (done < bytes.size() && g_signals.active) {
     const ssize_t written = write(out_, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
       done += static_cast<size_t>(written);

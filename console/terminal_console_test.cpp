@@ -1,7 +1,7 @@
 // The terminal backend on a real pseudo-terminal read by libvterm. Each test
 // runs a small script on a TerminalConsole in a child process whose terminal
 // is the pty, types keys into it and looks at what libvterm shows.
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -223,12 +223,14 @@ TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+// While the notice shows, keys typed are dropped: the user cannot see what
+// they would change. Keys typed once the screen is back act as ever.
 TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   PtyTerminal term(20, 60);
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      const std::string key = console.WaitKey();  // typed while the notice shows
+      const std::string key = console.WaitKey();  // the first key that acts
       console.MoveCursor(12, 1);
       console.PrintText("typed " + key);
       console.WaitKey();
@@ -240,15 +242,72 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
     return text.find("80 columns") != std::string::npos && text.find("60 by 20") != std::string::npos;
   })) << term.ScreenText();
   EXPECT_EQ(term.ScreenText().find("Test Formatted"), std::string::npos);
-  term.Send("k");
+  term.Send("k\x1b[Ce");  // a letter, an arrow, and the key that would end it
   ASSERT_TRUE(term.WaitForQuiet());
   EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "nothing drawn while too small";
   term.Resize(25, 80);
-  ASSERT_TRUE(term.WaitForText(12, "typed k")) << term.ScreenText();
-  EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input");
+  ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "the keys typed unseen were dropped";
   EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
+  term.Send("m");
+  ASSERT_TRUE(term.WaitForText(12, "typed m")) << term.ScreenText();
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Keys typed before the terminal became too small were seen being typed:
+// they wait, and act once the screen is back.
+TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
+  PtyTerminal term;
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      DrawScene(console);
+      console.PollKey();  // drawn
+      WaitForTypedBytes(2);
+      console.PollKey();  // reads both, hands out the first
+      console.SleepSeconds(1);  // meanwhile the terminal is made too small
+      const std::string key = console.WaitKey();
+      console.MoveCursor(12, 1);
+      console.PrintText("then " + key);
+      console.WaitKey();
+      console.EndProgram();
+    });
+  });
+  ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
+  term.Send("ab");
+  term.Resize(20, 60);
+  ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("60 by 20") != std::string::npos; }))
+      << term.ScreenText();
+  term.WaitFor([] { return false; }, 1200);  // the pause is over
+  EXPECT_EQ(term.ScreenText().find("then"), std::string::npos) << "no key acts while the notice shows";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForText(12, "then b")) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Ending while the notice shows: the screen's text is left as plain lines,
+// cut to the width, the cursor below them, the terminal handed back.
+TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
+  PtyTerminal term(24, 60);
+  const termios before = term.SlaveTermios();
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      DrawScene(console);
+      console.MoveCursor(17, 8);
+      console.PrintText("ExitCode :  6 and text that runs beyond the sixtieth_column");
+      console.SleepSeconds(1);  // the notice shows
+      console.EndProgram();
+    });
+  });
+  EXPECT_EQ(term.WaitExit(), 0);
+  const std::string text = term.ScreenText();
+  EXPECT_EQ(text.find("columns"), std::string::npos) << text;
+  EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << text;
+  EXPECT_EQ(term.RowText(11).substr(7, 26), "Enter Data: (   )    -    ") << text;
+  EXPECT_EQ(term.RowText(17), "       ExitCode :  6 and text that runs beyond the sixtieth ") << "cut to 59 columns";
+  ExpectHandedBack(term, before, 18);
 }
 
 // Keys typed on the pty, read by WaitKey or by a PollKey loop.
@@ -301,6 +360,134 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
   }
 }
 
+// Shows every key read on row 2, one after another, until "e".
+void EchoKeys(TerminalConsole& console) {
+  console.PrintText("ready");
+  std::string shown;
+  for (;;) {
+    const std::string key = console.WaitKey();
+    if (key == "e") console.EndProgram();
+    shown += Hex(key) + "|";
+    console.MoveCursor(2, 1);
+    console.PrintText(shown);
+  }
+}
+
+// A Right arrow whose bytes come apart on a slow link (ESC, '[', 'C' with a
+// gap between each): within the escape delay it is Right, beyond it Esc and
+// two typed characters. The gaps sit well between the delays compared.
+TEST(TerminalConsoleKeys, SplitArrowKeyHonoursTheEscapeDelay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    int gap_ms;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"default delay, a gap beyond the old 35 ms", {"ESCDELAY"}, 60, "00 4d|"},
+      {"ESCDELAY=400, gaps of 150 ms", {"ESCDELAY=400"}, 150, "00 4d|"},
+      {"ESCDELAY=10, gaps of 150 ms", {"ESCDELAY=10"}, 150, "1b|5b|43|"},
+      {"ESCDELAY not a number: the default", {"ESCDELAY=fast"}, 60, "00 4d|"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    term.SpawnFunction([] { return RunOnConsole(&EchoKeys); }, test.env);
+    ASSERT_TRUE(term.WaitForText(1, "ready"));
+    for (const char* byte : {"\x1b", "[", "C"}) {
+      term.Send(byte);
+      term.WaitFor([] { return false; }, test.gap_ms);
+    }
+    term.Send("x");  // after the arrow, whatever it became
+    EXPECT_TRUE(term.WaitForText(2, std::string(test.keys) + "78|")) << term.RowText(2);
+    term.Send("e");
+    EXPECT_EQ(term.WaitExit(), 0);
+  }
+}
+
+// SIGWINCH without a change of size (sent by some terminals and programs in
+// numbers) draws nothing; a change of size still redraws fully (above).
+TEST_F(TerminalConsoleTest, SigwinchOfTheSameSizeDrawsNothing) {
+  Start(&SceneUntilEnd);
+  WaitForScene();
+  ASSERT_TRUE(term.WaitForQuiet());
+  const size_t before_signals = term.BytesReceived();
+  for (int i = 0; i < 200; ++i) {
+    term.Signal(SIGWINCH);
+    term.Pump(1);
+  }
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(term.BytesReceived(), before_signals) << testing::PrintToString(term.RawOutputSince(before_signals));
+  EXPECT_TRUE(SceneShown());
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// The parameters of every SGR sequence (CSI ... m) in the output.
+std::vector<std::string> SgrParameters(const std::string& output) {
+  std::vector<std::string> found;
+  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < output.size() && static_cast<unsigned char>(output[end]) >= 0x20 &&
+           static_cast<unsigned char>(output[end]) <= 0x3F) {
+      ++end;
+    }
+    if (end < output.size() && output[end] == 'm') found.push_back(output.substr(at + 2, end - at - 2));
+  }
+  return found;
+}
+
+// NO_COLOR: not one colour is written; the field shows in reverse video, the
+// rest in the terminal's own colours. Set but empty, it means nothing.
+TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
+  for (const bool no_colour : {true, false}) {
+    SCOPED_TRACE(no_colour ? "NO_COLOR=1" : "NO_COLOR empty");
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start(&SceneUntilEnd, {no_colour ? "NO_COLOR=1" : "NO_COLOR="});
+    ASSERT_TRUE(term.WaitFor([&] { return term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    "; }))
+        << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    const PtyTerminal::CellInfo field = term.Cell(11, 21);
+    const PtyTerminal::CellInfo prompt = term.Cell(11, 8);
+    const PtyTerminal::CellInfo title = term.Cell(3, 18);
+    if (no_colour) {
+      EXPECT_TRUE(field.reverse);
+      EXPECT_EQ(field.fg_index, PtyTerminal::kDefaultColour);
+      EXPECT_EQ(field.bg_index, PtyTerminal::kDefaultColour);
+      for (const PtyTerminal::CellInfo& cell : {prompt, title}) {
+        EXPECT_FALSE(cell.reverse);
+        EXPECT_EQ(cell.fg_index, PtyTerminal::kDefaultColour);
+        EXPECT_EQ(cell.bg_index, PtyTerminal::kDefaultColour);
+      }
+      for (const std::string& sgr : SgrParameters(term.RawOutputSince(0))) {
+        EXPECT_TRUE(sgr == "0" || sgr == "7" || sgr == "27") << "SGR " << sgr;
+      }
+    } else {
+      EXPECT_FALSE(field.reverse);
+      EXPECT_EQ(field.fg_index, 0);
+      EXPECT_EQ(field.bg_index, 7);
+      EXPECT_EQ(title.fg_index, 7);
+      EXPECT_EQ(title.bg_index, 0);
+    }
+    term.Send("e");
+    EXPECT_EQ(term.WaitExit(), 0);
+    ExpectHandedBack(term, run.before, 12);
+  }
+}
+
+// TERM=dumb (an editor's shell buffer, a printing terminal) cannot take
+// cursor moves or colours: refused before anything reaches the terminal.
+TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
+  PtyTerminal term;
+  const termios before = term.SlaveTermios();
+  term.SpawnFunction([] { return RunOnConsole([](TerminalConsole& console) { console.EndProgram(); }); },
+                     {"TERM=dumb"});
+  EXPECT_EQ(term.WaitExit(), kNotStarted);
+  EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
+  EXPECT_EQ(term.SlaveTermios().c_lflag, before.c_lflag);
+}
+
 TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
   Start([](TerminalConsole& console) {
     console.PrintText("sleeping");
@@ -318,16 +505,23 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
 }
 
 // A key already waiting when the pause begins, decoded already or still
-// unread in the terminal, does not shorten it. The script measures the pause
-// itself: shorter than asked is a fault, however fast the machine.
+// unread in the terminal, does not shorten it, not even when something else
+// wakes the wait. The script measures the pause itself: shorter than asked is
+// a fault, however fast the machine.
 TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   Start([](TerminalConsole& console) {
     console.PrintText("go");
     console.PollKey();  // draws; nothing is typed before "go" shows
-    for (int round = 1; round <= 2; ++round) {
+    for (int round = 1; round <= 3; ++round) {
       WaitForTypedBytes(2);
-      // Round 1: read "a" (and decode "b" with it); round 2: read nothing.
-      const std::string first = round == 1 ? console.PollKey() : std::string("-");
+      // Round 1: read "a" (and decode "b" with it); round 2: read nothing;
+      // round 3: as round 1, and the terminal is resized during the pause,
+      // which "pausing" (drawn as the pause begins) tells the test.
+      const std::string first = round == 2 ? std::string("-") : console.PollKey();
+      if (round == 3) {
+        console.MoveCursor(5, 1);
+        console.PrintText("pausing");
+      }
       const auto start = std::chrono::steady_clock::now();
       console.SleepSeconds(1);
       const auto slept = std::chrono::steady_clock::now() - start;
@@ -346,6 +540,10 @@ TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   EXPECT_TRUE(term.WaitForText(2, "full ab", 20000)) << term.ScreenText();
   term.Send("cd");
   EXPECT_TRUE(term.WaitForText(3, "full -cd", 20000)) << term.ScreenText();
+  term.Send("ef");
+  ASSERT_TRUE(term.WaitForText(5, "pausing", 20000)) << term.ScreenText();
+  term.Resize(30, 100);
+  EXPECT_TRUE(term.WaitForText(4, "full ef", 20000)) << term.ScreenText();
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
 }
@@ -411,6 +609,77 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       ExpectHandedBack(run.term, run.before, 12);
       EXPECT_EQ(run.term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
     }
+  }
+}
+
+// Every signal whose default action ends the process hands the terminal back
+// first, then ends it by that very signal; one ignored when the program
+// started stays ignored.
+TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
+  std::vector<std::pair<int, const char*>> signals = {
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},   {SIGPIPE, "SIGPIPE"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGXCPU, "SIGXCPU"},   {SIGXFSZ, "SIGXFSZ"},
+      {SIGSYS, "SIGSYS"},       {SIGTRAP, "SIGTRAP"},     {SIGIO, "SIGIO"},       {SIGPWR, "SIGPWR"},
+      {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},     {SIGBUS, "SIGBUS"},     {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},       {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 7, "SIGRTMIN+7"},
+      {SIGRTMAX, "SIGRTMAX"},
+  };
+  for (const auto& [sig, name] : signals) {
+    SCOPED_TRACE(name);
+    ConsoleOnPty run;
+    run.Start(&SceneUntilEnd);
+    run.WaitForScene();
+    run.term.Signal(sig);
+    EXPECT_EQ(run.term.WaitExit(), -sig);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+  {
+    SCOPED_TRACE("SIGUSR1 ignored from the start");
+    ConsoleOnPty run;
+    run.term.SpawnFunction([] {
+      signal(SIGUSR1, SIG_IGN);
+      return RunOnConsole(&SceneUntilEnd);
+    });
+    run.WaitForScene();
+    run.term.Signal(SIGUSR1);
+    run.term.Send("e");
+    EXPECT_EQ(run.term.WaitExit(), 0);
+    ExpectHandedBack(run.term, run.before, 12);
+  }
+}
+
+// A terminal that takes no output (a hung emulator, a paused serial line, a
+// pager that stopped reading) while the program repaints: a kill still ends
+// it at once, with the modes put back and the descriptors' flags as found.
+// The pty is not read at all until the program has ended.
+TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    const int flags = term.SlaveStatusFlags();
+    run.Start([](TerminalConsole& console) {
+      for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
+        for (int16_t row = 1; row <= 25; ++row) {
+          console.MoveCursor(row, 1);
+          console.PrintText(std::string(80, fill));
+        }
+        console.PollKey();
+      }
+    });
+    // Long enough to fill the pty's buffer many times over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    term.Signal(sig);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!term.Exited() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(term.Exited()) << "still blocked in a write";
+    EXPECT_EQ(term.WaitExit(), -sig);
+    const termios after = term.SlaveTermios();
+    EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+    EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+    EXPECT_EQ(term.SlaveStatusFlags(), flags) << "O_NONBLOCK put back";
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "editor/formatted_input.h"
-#include "format/transforms.h"
+#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 
@@ -34,12 +34,17 @@ constexpr std::array<TestCase, 11> kCases = {{
 }  // namespace
 
 void DemoDriver::DemoMain() {
+  Run();
+  for (;;) console_.EndProgram();  // never returns; the loop tells the compiler so
+}
+
+int DemoDriver::Run() {
   for (;;) {
     console_.SetColor(7, 0);
     DrawHeader();
     for (int number = 1; number <= static_cast<int>(kCases.size()); ++number) {
       SetUpCase(number);
-      RunTestCase();
+      if (!RunCase()) return 0;
     }
   }
 }
@@ -64,6 +69,10 @@ void DemoDriver::DrawHeader() {
 void DemoDriver::PrintQuoted(const std::string& text) { console_.PrintText('"' + text + '"'); }
 
 void DemoDriver::RunTestCase() {
+  if (!RunCase()) console_.EndProgram();
+}
+
+bool DemoDriver::RunCase() {
   CaseMode = 1;
   console_.MoveCursor(9, 8);
   console_.PrintText("Current String$=");
@@ -93,11 +102,12 @@ void DemoDriver::RunTestCase() {
   console_.PrintText("ExitCode : ");
   console_.PrintNumber(ExitCode);
 
-  if (ExitCode != kEnterExitCode) console_.EndProgram();
+  if (ExitCode != kEnterExitCode) return false;
   console_.MoveCursor(25, 20);
   console_.PrintText("Look for 5 seconds");
   console_.SleepSeconds(kPauseSeconds);
   DrawHeader();
+  return true;
 }
 
 }  // namespace fmtinput

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 
 namespace fmtinput {
 
@@ -18,6 +18,12 @@ class DemoDriver {
   // Runs the cases without end. Leaves only through Console::EndProgram
   // (or whatever the console throws when its keys run out).
   [[noreturn]] void DemoMain();
+
+  // The same cycle, but it returns where DemoMain ends the program: with
+  // the exit status (0), the last report on screen. The program's main
+  // returns it, so that the console hands the terminal back in its
+  // destructor.
+  int Run();
 
   // Clears the screen and draws the three header lines. Sets no colours.
   void DrawHeader();
@@ -35,6 +41,10 @@ class DemoDriver {
   int16_t EnterExit = 1, TabExit = 1;
 
  private:
+  // RunTestCase without the ending: true when the field ended with Enter
+  // (the pause is over and the header redrawn), false when the program is
+  // to end.
+  bool RunCase();
   // Sets CurrentString and CurrentFormat for case 1 to 11.
   void SetUpCase(int number);
   void PrintQuoted(const std::string& text);

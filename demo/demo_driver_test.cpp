@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_console.h"
+#include "fmtinput/console/memory_console.h"
 
 namespace fmtinput {
 namespace {

@@ -3,14 +3,21 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 #include "demo/demo_driver.h"
 
 int main() {
   try {
+    // The console hands the terminal back when it goes out of scope, after
+    // the last frame: on the way out of Run and on every exception.
     fmtinput::TerminalConsole console;
-    fmtinput::DemoDriver(console).DemoMain();
+    return fmtinput::DemoDriver(console).Run();
   } catch (const fmtinput::TerminalError& error) {
+    std::fprintf(stderr, "formatted-input-demo: %s\n", error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    // Caught so that the console's destructor has run: the terminal is
+    // handed back before the message goes out.
     std::fprintf(stderr, "formatted-input-demo: %s\n", error.what());
     return 1;
   }

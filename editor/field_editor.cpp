@@ -1,30 +1,32 @@
-#include "editor/field_editor.h"
+#include "fmtinput/editor/field_editor.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEsc = 27;
-constexpr unsigned char kDelChar = 127;
-constexpr unsigned char kScanHome = 71, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
-                        kScanIns = 82, kScanDel = 83;
+constexpr unsigned char kBackspace = key::kBackspace;
+constexpr unsigned char kEsc = key::kEsc;
+constexpr unsigned char kDelChar = key::kCtrlBackspace;
+constexpr unsigned char kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
+                        kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
 
-// Pads or cuts text to length characters and hands the same text back, so
-// that the constructor can fix the field's length before it copies it.
-std::string& FitToLength(std::string& text, int16_t length) {
-  text.resize(static_cast<size_t>(length), ' ');
-  return text;
+// text padded with spaces or cut to length characters.
+std::string FitToLength(std::string_view text, int16_t length) {
+  std::string fitted(text.substr(0, static_cast<size_t>(length)));
+  fitted.resize(static_cast<size_t>(length), ' ');
+  return fitted;
 }
 
 char ConvertCase(char typed, int16_t case_mode) {
@@ -53,16 +55,23 @@ std::string FieldResult(std::string_view field_text, std::string_view format) {
   return Trim(result);
 }
 
-FieldEditor::FieldEditor(std::string_view format, std::string& field_text, int16_t case_mode,
-                         std::function<void()> ring_bell)
+FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+                         std::function<void()> ring_bell, FieldOptions options)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
       CaseMode(case_mode),
+      options_(options),
       ring_bell_(std::move(ring_bell)),
       has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos) {
   IndexPlaceholders();
+  NormaliseCursor();
+}
+
+void FieldEditor::MoveCursorTo(int16_t position) {
+  CursorPos = position;
+  NormaliseCursor();
 }
 
 void FieldEditor::IndexPlaceholders() {
@@ -128,15 +137,14 @@ char& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
 
 void FieldEditor::HandleEditingKey(const std::string& KeyString) {
   if (!has_placeholder_) return;
-  // The field text is the caller's variable: keep every write below inside
-  // it even if someone changed its length between keys.
-  FitToLength(FieldText, FieldLength);
-  NormaliseCursor();
   if (KeyString.size() == 1) {
     HandleCharacterKey(static_cast<unsigned char>(KeyString[0]), KeyString);
   } else if (KeyString.size() == 2) {
     HandleExtendedKey(static_cast<unsigned char>(KeyString[1]));
   }
+  // The keys may leave the cursor on a literal or one past the end; the
+  // next key, and whoever draws the cursor, find it on a placeholder.
+  NormaliseCursor();
 }
 
 void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyString) {
@@ -147,10 +155,22 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
     CursorPos = 1;
     return;
   }
+  if (code == '.' && options_.decimal_point_jumps && IsDecimalFormat(Format)) {
+    JumpPastDecimalPoint();
+    return;
+  }
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const int16_t accepted = AcceptKey(std::string_view(Format).substr(Index(CursorPos), 1), KeyString);
+  const std::string_view format_char = std::string_view(Format).substr(Index(CursorPos), 1);
+  int16_t accepted = AcceptKey(format_char, KeyString);
+  // A digit position accepts the punctuation below '0' too (33-47); the
+  // option leaves it the digits and the space.
+  if (options_.digits_only && format_char[0] >= '0' && format_char[0] <= '9' && accepted > ' ' &&
+      accepted < '0') {
+    accepted = 0;
+  }
+  if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
   if (accepted >= 32 && accepted <= 126) {
     TypeCharacter(static_cast<char>(accepted));
   } else if (accepted == kBackspace || accepted == kDelChar) {
@@ -230,6 +250,31 @@ void FieldEditor::Backspace() {
   }
   CursorPos = PlaceholderAtOrBefore(CursorPos);
   if (CursorPos == 0) CursorPos = 1;  // nothing on the left: NormaliseCursor goes right
+}
+
+void FieldEditor::JumpPastDecimalPoint() {
+  const size_t point = Format.find('.');
+  // The integer places: the placeholders before the point. What stands in
+  // those left of the cursor is what has been typed of the integer part.
+  std::vector<size_t> places;
+  std::string typed;
+  for (size_t i = 0; i < point; ++i) {
+    if (!IsPlaceholder(static_cast<int16_t>(i + 1))) continue;
+    places.push_back(i);
+    if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
+  }
+  typed = Trim(StripChar(typed, std::string_view(&VacantMark, 1)));
+  const size_t blanks = places.size() - typed.size();
+  for (size_t k = 0; k < places.size(); ++k) {
+    FieldText[places[k]] = k < blanks ? ' ' : typed[k - blanks];
+  }
+  // The position after the point, 1-based; with none inside the field (the
+  // point last) the cursor goes to the last placeholder.
+  if (point + 2 > static_cast<size_t>(FieldLength)) {
+    MoveToLastPlaceholder();
+  } else {
+    CursorPos = static_cast<int16_t>(point + 2);
+  }
 }
 
 void FieldEditor::CursorLeft() {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "editor/field_editor.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/editor/field_editor.h"
 #include "editor/test_keys.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 namespace {
@@ -203,23 +203,23 @@ std::string RandomKey(Random& random) {
   return std::string(1, random.From(kTyped));
 }
 
-// Runs the keys on both, as the key cycle does (normalised before every
-// key); true when they agreed on every one.
+// Runs the keys on both; the reference is normalised after every key, as the
+// editor keeps itself. Fails at the first key they disagree on.
 void ExpectSameKeyForKey(const std::string& format, const std::string& value, int16_t case_mode,
                          const std::vector<std::string>& keys) {
-  std::string text = PrefillField(value, format);
+  const std::string text = PrefillField(value, format);
   int bells = 0;
   FieldEditor editor(format, text, case_mode, [&bells] { ++bells; });
   ReferenceEditor reference(std::string(FieldFormat(format)), text, case_mode);
+  reference.Normalise();
+  ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "at the start";
   for (size_t i = 0; i < keys.size(); ++i) {
-    editor.NormaliseCursor();
-    reference.Normalise();
-    ASSERT_EQ(editor.CursorPos, reference.cursor()) << "before key " << i;
     editor.HandleEditingKey(keys[i]);
     reference.Key(keys[i]);
-    ASSERT_EQ(text, reference.text()) << "after key " << i;
-    ASSERT_EQ(editor.CursorPos, reference.cursor()) << "after key " << i;
-    ASSERT_EQ(editor.InsertMode, reference.insert()) << "after key " << i;
+    reference.Normalise();
+    ASSERT_EQ(editor.field_text(), reference.text()) << "after key " << i;
+    ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "after key " << i;
+    ASSERT_EQ(editor.insert_mode() ? 1 : 0, reference.insert()) << "after key " << i;
     ASSERT_EQ(bells, reference.bells()) << "after key " << i;
   }
 }

@@ -1,13 +1,15 @@
-#include "editor/field_editor.h"
+#include "fmtinput/editor/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "editor/test_keys.h"
-#include "format/alphabet.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
 namespace {
@@ -21,20 +23,14 @@ const std::string kAligned = " 77240";
 // counted.
 struct Field {
   Field(std::string_view format, std::string_view value, int16_t case_mode = 1)
-      : text(PrefillField(value, format)), editor(format, text, case_mode, [this] { ++bells; }) {}
+      : editor(format, PrefillField(value, format), case_mode, [this] { ++bells; }) {}
 
-  // Runs keys as the key cycle does: the cursor is normalised before every
-  // key, and once more after the last, so CursorPos is where the next key
-  // would find it.
+  // Runs keys as the key cycle does.
   void Keys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      editor.NormaliseCursor();
-      editor.HandleEditingKey(key);
-    }
-    editor.NormaliseCursor();
+    for (const std::string& key : keys) editor.HandleEditingKey(key);
   }
+  const std::string& text() const { return editor.field_text(); }
 
-  std::string text;
   int bells = 0;
   FieldEditor editor;
 };
@@ -74,17 +70,17 @@ TEST(FieldEditor, WorkedExamplesOnThePhoneField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("start " + std::to_string(c.start) + ", expected " + c.field);
     Field f(kPhoneFormat, "5550123456");
-    ASSERT_EQ(f.text, kPhoneField);
-    f.editor.CursorPos = c.start;
+    ASSERT_EQ(f.text(), kPhoneField);
+    f.editor.MoveCursorTo(c.start);
     f.Keys(c.keys);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
-    EXPECT_EQ(FieldResult(f.text, kPhoneFormat), c.result);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
+    EXPECT_EQ(FieldResult(f.text(), kPhoneFormat), c.result);
     EXPECT_EQ(f.bells, c.bells);
   }
 }
 
-TEST(FieldEditor, NormaliseCursorFindsAPlaceholder) {
+TEST(FieldEditor, MoveCursorToFindsAPlaceholder) {
   struct Case {
     std::string format;
     int16_t start;
@@ -107,9 +103,8 @@ TEST(FieldEditor, NormaliseCursorFindsAPlaceholder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " from " + std::to_string(c.start));
     Field f(c.format, "");
-    f.editor.CursorPos = c.start;
-    f.editor.NormaliseCursor();
-    EXPECT_EQ(f.editor.CursorPos, c.expected);
+    f.editor.MoveCursorTo(c.start);
+    EXPECT_EQ(f.editor.cursor_pos(), c.expected);
   }
 }
 
@@ -152,33 +147,43 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
     SCOPED_TRACE(c.format + " at " + std::to_string(c.start) + " key code " +
                  (c.key.empty() ? std::string("none") : std::to_string(static_cast<unsigned char>(c.key.back()))));
     Field f(c.format, c.value);
-    f.editor.CursorPos = c.start;
+    f.editor.MoveCursorTo(c.start);
     f.Keys({c.key});
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, 0);
   }
 }
 
 TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
+  // The key is typed on the first placeholder of a field opened on "Y";
+  // `stored` is what that cell then holds.
   struct Case {
     int16_t case_mode;
     std::string key;
     std::string stored;
+    std::string format = "(Y/N):*";
   };
   const Case kCases[] = {
       {1, "y", "Y"}, {1, "N", "N"}, {2, "Y", "y"}, {2, "n", "n"},
       {0, "y", "y"}, {0, "Y", "Y"}, {3, "y", "y"}, {-1, "N", "N"},
+      // The ends of the alphabet, and the characters just outside it, which
+      // only a free position accepts.
+      {1, "a", "A", "@@@"}, {1, "z", "Z", "@@@"}, {1, "`", "`", "###"}, {1, "{", "{", "###"},
+      {2, "A", "a", "@@@"}, {2, "Z", "z", "@@@"}, {2, "@", "@", "###"}, {2, "[", "[", "###"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE("CaseMode " + std::to_string(c.case_mode) + " key " + c.key);
-    Field f("(Y/N):*", "Y", c.case_mode);
+    SCOPED_TRACE("CaseMode " + std::to_string(c.case_mode) + " key " + c.key + " in " + c.format);
+    Field f(c.format, "Y", c.case_mode);
     f.Keys({c.key});
-    EXPECT_EQ(f.text, "(Y/N):" + c.stored);
+    // The literals before the cell, the cell, then blanks: the value "Y"
+    // filled only the cell that the key overwrites.
+    const size_t cell = c.format.find_first_of("*@#");
+    EXPECT_EQ(f.text(), c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
   }
   Field refused("(Y/N):*", "Y");
   refused.Keys({"x"});
-  EXPECT_EQ(refused.text, "(Y/N):Y");
+  EXPECT_EQ(refused.text(), "(Y/N):Y");
 }
 
 TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
@@ -200,12 +205,12 @@ TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field);
     Field f("999.99 ", kAligned);
-    ASSERT_EQ(f.text, " 77.24 ");
+    ASSERT_EQ(f.text(), " 77.24 ");
     const FieldEditor& e = f.editor;
     f.Keys(c.keys);
-    EXPECT_EQ(e.InsertMode, 1);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(e.CursorPos, c.cursor);
+    EXPECT_TRUE(e.insert_mode());
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(e.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, 0);
   }
   // The same key at the last placeholder of a format without '.' rings.
@@ -217,11 +222,11 @@ TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
 TEST(FieldEditor, DelInADecimalFormatLeavesAVacantCell) {
   Field f("999.99 ", kAligned);
   f.Keys({kRight, kDel});
-  EXPECT_EQ(f.text, " " + kVacant + "7.24 ");
-  EXPECT_EQ(f.editor.CursorPos, 2);
-  EXPECT_EQ(FieldResult(f.text, "999.99 "), "7.24");
+  EXPECT_EQ(f.text(), " " + kVacant + "7.24 ");
+  EXPECT_EQ(f.editor.cursor_pos(), 2);
+  EXPECT_EQ(FieldResult(f.text(), "999.99 "), "7.24");
   f.Keys({"3"});  // typing over the mark replaces it
-  EXPECT_EQ(f.text, " 37.24 ");
+  EXPECT_EQ(f.text(), " 37.24 ");
 }
 
 TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
@@ -248,6 +253,9 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
       {"quendal t vorax", std::string(15, '@'), {kBackspace}, "quendal t vorax", 1, 0},
       {"quendal t vorax", std::string(15, '@'), {kDel}, "uendal t vorax ", 1, 0},
       {"quendal t vorax", std::string(15, '@'), {kIns, "x"}, "Xquendal t vora", 2, 0},
+      // With no literal in front, the blank that leads the left part goes
+      // before the cut, so the field keeps its last character.
+      {"quendal t vorax", std::string(15, '@'), {" ", kRight, kRight, kIns, "x"}, "ueXndal t vorax", 5, 0},
       // Backspace in insert mode blanks and moves nothing.
       {"5550123456", kPhoneFormat, {kIns, kRight, kRight, kRight, kRight, kBackspace},
        "(555) 0 2-3456", 7, 0},
@@ -256,8 +264,8 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
     SCOPED_TRACE(c.format + " with " + c.value + " expecting " + c.field);
     Field f(c.format, c.value);
     f.Keys(c.keys);
-    EXPECT_EQ(f.text, c.field);
-    EXPECT_EQ(f.editor.CursorPos, c.cursor);
+    EXPECT_EQ(f.text(), c.field);
+    EXPECT_EQ(f.editor.cursor_pos(), c.cursor);
     EXPECT_EQ(f.bells, c.bells);
   }
 }
@@ -265,23 +273,23 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
 TEST(FieldEditor, EscRestoresThePrefilledFieldAndKeepsTheMode) {
   Field f(kPhoneFormat, "5550123456");
   f.Keys({"1", kRight, kIns, "2", kDel, kBackspace});
-  ASSERT_NE(f.text, kPhoneField);
+  ASSERT_NE(f.text(), kPhoneField);
   f.Keys({kEsc});
-  EXPECT_EQ(f.text, kPhoneField);
-  EXPECT_EQ(f.editor.CursorPos, 2);
-  EXPECT_EQ(f.editor.InsertMode, 1);
+  EXPECT_EQ(f.text(), kPhoneField);
+  EXPECT_EQ(f.editor.cursor_pos(), 2);
+  EXPECT_TRUE(f.editor.insert_mode());
   f.Keys({"7", kEsc, kEsc});  // the copy stays the first field, however often
-  EXPECT_EQ(f.text, kPhoneField);
-  EXPECT_EQ(f.editor.RestoreCopy, kPhoneField);
+  EXPECT_EQ(f.text(), kPhoneField);
+  EXPECT_EQ(f.editor.restore_copy(), kPhoneField);
 }
 
 TEST(FieldEditor, InsToggles) {
   Field f("###", "");
-  EXPECT_EQ(f.editor.InsertMode, 0);
+  EXPECT_FALSE(f.editor.insert_mode());
   f.Keys({kIns});
-  EXPECT_EQ(f.editor.InsertMode, 1);
+  EXPECT_TRUE(f.editor.insert_mode());
   f.Keys({kIns});
-  EXPECT_EQ(f.editor.InsertMode, 0);
+  EXPECT_FALSE(f.editor.insert_mode());
 }
 
 TEST(FieldEditor, LeftFromTheFirstPlaceholderStays) {
@@ -289,37 +297,37 @@ TEST(FieldEditor, LeftFromTheFirstPlaceholderStays) {
   // whatever literals lie before it.
   Field f("ACC NO:@99-9999", "K318206");
   f.Keys({kHome, kLeft});
-  EXPECT_EQ(f.editor.CursorPos, 8);
-  f.editor.CursorPos = 8;
-  f.editor.HandleEditingKey(kLeft);  // without a NormaliseCursor after it
-  EXPECT_EQ(f.editor.CursorPos, 8);
+  EXPECT_EQ(f.editor.cursor_pos(), 8);
+  f.editor.MoveCursorTo(8);
+  f.editor.HandleEditingKey(kLeft);
+  EXPECT_EQ(f.editor.cursor_pos(), 8);
 }
 
-TEST(FieldEditor, CursorPassesTheEndUntilNormalised) {
+TEST(FieldEditor, TheCursorEndsEveryKeyOnAPlaceholder) {
+  // Typing at the last placeholder and Right there step past the end inside
+  // the key; the key hands the cursor back on the last placeholder.
   Field f("999", "123");
-  f.editor.CursorPos = 3;
+  f.editor.MoveCursorTo(3);
   f.editor.HandleEditingKey("4");
-  EXPECT_EQ(f.editor.CursorPos, 4);  // one past the end, for NormaliseCursor
-  f.editor.NormaliseCursor();
-  EXPECT_EQ(f.editor.CursorPos, 3);
+  EXPECT_EQ(f.editor.cursor_pos(), 3);
   f.editor.HandleEditingKey(kRight);
-  EXPECT_EQ(f.editor.CursorPos, 4);
-  EXPECT_EQ(f.text, "124");
+  EXPECT_EQ(f.editor.cursor_pos(), 3);
+  EXPECT_EQ(f.text(), "124");
 }
 
 TEST(FieldEditor, KeysActOnAPlaceholderEvenWhenTheCursorWasLeftOnALiteral) {
-  // A direct caller that skips NormaliseCursor must not overwrite a literal
-  // or write past the end of the field.
+  // A cursor placed on a literal or past the end goes onto a placeholder, so
+  // no key can overwrite a literal or write past the end of the field.
   Field f(kPhoneFormat, "5550123456");
-  f.editor.CursorPos = 1;
+  f.editor.MoveCursorTo(1);
   f.editor.HandleEditingKey("7");
-  EXPECT_EQ(f.text, "(755) 012-3456");
-  f.editor.CursorPos = 15;
+  EXPECT_EQ(f.text(), "(755) 012-3456");
+  f.editor.MoveCursorTo(15);
   f.editor.HandleEditingKey("8");
-  EXPECT_EQ(f.text, "(755) 012-3458");
-  f.editor.CursorPos = 20;
+  EXPECT_EQ(f.text(), "(755) 012-3458");
+  f.editor.MoveCursorTo(20);
   f.editor.HandleEditingKey(kDel);
-  EXPECT_EQ(f.text, "(755) 012-345 ");
+  EXPECT_EQ(f.text(), "(755) 012-345 ");
 }
 
 TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
@@ -329,35 +337,31 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
     EXPECT_FALSE(f.editor.HasPlaceholder());
     for (const std::string& key : {std::string("a"), kBackspace, kEsc, kLeft, kRight, kHome, kEnd,
                                    kIns, kDel}) {
-      f.editor.NormaliseCursor();
       f.editor.HandleEditingKey(key);
     }
-    EXPECT_EQ(f.text, format);
-    EXPECT_EQ(f.editor.CursorPos, 1);
-    EXPECT_EQ(f.editor.InsertMode, 0);
+    EXPECT_EQ(f.text(), format);
+    EXPECT_EQ(f.editor.cursor_pos(), 1);
+    EXPECT_FALSE(f.editor.insert_mode());
   }
 }
 
 TEST(FieldEditor, AFieldTextOfTheWrongLengthIsFittedToTheFormat) {
-  std::string text = "12";
-  FieldEditor editor("9999", text, 1, {});
-  EXPECT_EQ(text, "12  ");
-  EXPECT_EQ(editor.RestoreCopy, "12  ");
-  text = "123456";  // changed behind the editor's back
-  editor.HandleEditingKey(ExtendedKey(scan::kEnd));
-  editor.NormaliseCursor();
-  editor.HandleEditingKey("9");
-  EXPECT_EQ(text, "1239");
+  FieldEditor shorter("9999", "12", 1, {});
+  EXPECT_EQ(shorter.field_text(), "12  ");
+  EXPECT_EQ(shorter.restore_copy(), "12  ");
+  FieldEditor longer("9999", "123456", 1, {});
+  longer.HandleEditingKey(ExtendedKey(scan::kEnd));
+  longer.HandleEditingKey("9");
+  EXPECT_EQ(longer.field_text(), "1239");
 }
 
 TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
-  std::string text = "123";
-  FieldEditor editor("999", text, 1, {});
-  editor.CursorPos = 3;
+  FieldEditor editor("999", "123", 1, {});
+  editor.MoveCursorTo(3);
   editor.HandleEditingKey(ExtendedKey(scan::kIns));
   editor.HandleEditingKey("4");
-  EXPECT_EQ(text, "123");
-  EXPECT_EQ(editor.CursorPos, 3);
+  EXPECT_EQ(editor.field_text(), "123");
+  EXPECT_EQ(editor.cursor_pos(), 3);
 }
 
 // The widest field, 32767 positions: CursorPos + 1 does not fit in 16 bits.
@@ -368,39 +372,39 @@ class WidestField : public ::testing::Test {
 
 TEST_F(WidestField, TypingAtTheLastPlaceholderStaysThere) {
   Field f(Format('#'), "");
-  ASSERT_EQ(f.editor.FieldLength, kMaxFieldLength);
+  ASSERT_EQ(f.editor.field_length(), kMaxFieldLength);
   f.Keys({kEnd, "1", "2"});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
-  EXPECT_EQ(f.text.back(), '2');
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
+  EXPECT_EQ(f.text().back(), '2');
   f.Keys({kRight});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
   f.Keys({kLeft});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({kEnd, kIns, "3"});  // no room after the last position
   EXPECT_EQ(f.bells, 1);
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength);
-  EXPECT_EQ(f.text.size(), static_cast<size_t>(kMaxFieldLength));
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength);
+  EXPECT_EQ(f.text().size(), static_cast<size_t>(kMaxFieldLength));
 }
 
 TEST_F(WidestField, ALiteralAtTheLastPositionSendsTheCursorBack) {
   Field f(Format('A'), "");
   f.Keys({kEnd});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({kRight});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
   f.Keys({"7"});
-  EXPECT_EQ(f.editor.CursorPos, kMaxFieldLength - 1);
-  EXPECT_EQ(f.text.substr(f.text.size() - 2), "7A");
+  EXPECT_EQ(f.editor.cursor_pos(), kMaxFieldLength - 1);
+  EXPECT_EQ(f.text().substr(f.text().size() - 2), "7A");
 }
 
 TEST_F(WidestField, ALongerFormatIsCutToTheWidestField) {
   const std::string format(40000, '#');
   EXPECT_EQ(FieldFormat(format).size(), static_cast<size_t>(kMaxFieldLength));
   Field f(format, std::string(40000, 'v'));
-  EXPECT_EQ(f.editor.FieldLength, kMaxFieldLength);
-  EXPECT_TRUE(f.text == std::string(kMaxFieldLength, 'v'));
+  EXPECT_EQ(f.editor.field_length(), kMaxFieldLength);
+  EXPECT_TRUE(f.text() == std::string(kMaxFieldLength, 'v'));
   f.Keys({kEnd, kDel});
-  EXPECT_TRUE(f.text == std::string(kMaxFieldLength - 1, 'v') + ' ');
+  EXPECT_TRUE(f.text() == std::string(kMaxFieldLength - 1, 'v') + ' ');
 }
 
 TEST(PrefillField, DealsTheDataOutOverThePlaceholders) {
@@ -442,6 +446,131 @@ TEST(FieldResult, KeepsDataAndDecimalPointsDropsSeparatorsAndVacantCells) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(FieldResult(c.field, c.format), c.result);
   }
+}
+
+// The opt-in behaviours, each beside the plain rule: every case runs with
+// the options off, where the field must do what it always did, and with the
+// option on.
+struct OptionCase {
+  std::string format;
+  std::string value;
+  std::vector<std::string> keys;
+  std::string plain;  // field text and cursor with every option off
+  int16_t plain_cursor;
+  std::string opted;  // the same with the option on
+  int16_t opted_cursor;
+};
+
+// The field as the set-up opens it (the value aligned in a decimal format),
+// then the keys; returns the field text and the cursor.
+std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions options) {
+  const std::string value =
+      IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
+  FieldEditor editor(c.format, PrefillField(value, c.format), 0, {}, options);
+  for (const std::string& key : c.keys) editor.HandleEditingKey(key);
+  return {editor.field_text(), editor.cursor_pos()};
+}
+
+void CheckOption(const std::vector<OptionCase>& cases, FieldOptions on) {
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.format + " from '" + c.value + "', plain " + c.plain + ", opted " + c.opted);
+    EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
+    EXPECT_EQ(RunWithOptions(c, on), std::make_pair(c.opted, c.opted_cursor));
+  }
+}
+
+TEST(FieldOptions, DigitsOnlyLeavesDigitPositionsTheDigitsAndTheSpace) {
+  CheckOption(
+      {
+          // The punctuation below '0' that the plain rule lets in: '-', '/', '!'.
+          {"19/39/99", "061287", {"-"}, "-6/12/87", 2, "06/12/87", 1},
+          {"19/39/99", "061287", {"1", "-"}, "1-/12/87", 4, "16/12/87", 2},
+          {"19/39/99", "061287", {"0", "/"}, "0//12/87", 4, "06/12/87", 2},
+          {"999", "", {"!"}, "!  ", 2, "   ", 1},
+          // What both rules take and refuse alike: the digits up to the limit, the
+          // space, nothing above the limit, no letter.
+          {"19/39/99", "061287", {"1", "9"}, "19/12/87", 4, "19/12/87", 4},
+          {"19/39/99", "061287", {" "}, " 6/12/87", 2, " 6/12/87", 2},
+          {"19/39/99", "061287", {"5", "a"}, "06/12/87", 1, "06/12/87", 1},
+          // Backspace still acts at a digit position.
+          {"19/39/99", "061287", {kRight, kBackspace}, "0 /12/87", 1, "0 /12/87", 1},
+          // Other classes are not digit positions: a free one still takes '-'.
+          {"#99", "", {"-"}, "-  ", 2, "-  ", 2},
+          {"@99", "", {"-"}, "   ", 1, "   ", 1},
+      },
+      {.digits_only = true});
+}
+
+TEST(FieldOptions, BackspaceEverywhereActsAtEveryPlaceholderClass) {
+  CheckOption(
+      {
+          // Letter, yes/no and space-only positions, where the plain rule refuses it.
+          {"@@@@", "abcd", {kEnd, kBackspace}, "abcd", 4, "abc ", 3},
+          {"(Y/N):*", "Y", {kBackspace}, "(Y/N):Y", 7, "(Y/N): ", 7},  // nothing on its left
+          {"~~", "", {kEnd, kBackspace}, "  ", 2, "  ", 1},
+          {"ACC NO:@99-9999",
+           "K318206",
+           {kRight, kBackspace, kBackspace},
+           "ACC NO:K 1-8206",
+           8,
+           "ACC NO:  1-8206",
+           8},
+          // DEL goes with it; the plain rule lets it act only at free positions.
+          {"999", "123", {kEnd, kDelChar}, "123", 3, "12 ", 2},
+          {"@@@", "abc", {kEnd, kDelChar}, "abc", 3, "ab ", 2},
+          // Where the plain rule already acts, nothing changes.
+          {"999", "123", {kEnd, kBackspace}, "12 ", 2, "12 ", 2},
+          {"###", "abc", {kEnd, kDelChar}, "ab ", 2, "ab ", 2},
+          {"@@@", "abc", {kBackspace}, "abc", 1, "abc", 1},  // at position 1, nothing
+      },
+      {.backspace_everywhere = true});
+}
+
+TEST(FieldOptions, DecimalPointJumpsPastThePointAligningTheIntegerPart) {
+  // An empty value opens as ".00": the set-up pads the fraction with zeros.
+  CheckOption(
+      {
+          {"99999.99", "", {"1", "2", "."}, "12.  .00", 4, "   12.00", 7},
+          {"99999.99", "", {"1", "2", ".", "5"}, "12.5 .00", 5, "   12.50", 8},
+          {"99999.99", "", {"."}, ".    .00", 2, "     .00", 7},
+          // Typed over a value: what stands right of the cursor in the integer
+          // part has not been typed, and goes.
+          {"99999.99", "123.45", {kHome, "7", "."}, "7.123.45", 3, "    7.45", 7},
+          {"99999.99", "", {"1", "2", "3", kLeft, kLeft, "."}, "1.3  .00", 3, "    1.00", 7},
+          // From the fraction the whole integer part is typed: it is aligned.
+          {"99999.99", "123.45", {kEnd, "."}, "  123.4.", 8, "  123.45", 7},
+          {"99999.99",
+           "",
+           {"1", "2", kRight, kRight, kRight, kRight, "."},
+           "12   .0.",
+           8,
+           "   12.00",
+           7},
+          // Literals among the integer places are skipped; a vacated cell counts
+          // as blank. (The opening alignment counts the ',' as an integer place,
+          // so the empty value's zeros stand one place right: the set-up's own
+          // way, the same with the option off.)
+          {"99,999.99", "", {"1", "2", "3", "4", "."}, "12,34.. 0", 8, " 1,234. 0", 8},
+          {"99999.99",
+           "123.45",
+           {kHome, kRight, kRight, kDel, kEnd, kLeft, "."},
+           "  " + kVacant + "23..5",
+           8,
+           "   23.45",
+           7},
+          // No place after the point: the cursor goes to the last placeholder.
+          {"999.", "", {"1", "."}, "1. .", 3, "  1.", 3},
+          // A format without a point: '.' is a character like any other.
+          {"###", "", {"."}, ".  ", 2, ".  ", 2},
+      },
+      {.decimal_point_jumps = true});
+}
+
+TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
+  const OptionCase c{"99999.99", "", {"1", "-", ".", "5"}, "1-.5 .00", 5, "    1.50", 8};
+  EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
+  EXPECT_EQ(RunWithOptions(c, {.digits_only = true, .decimal_point_jumps = true}),
+            std::make_pair(c.opted, c.opted_cursor));
 }
 
 }  // namespace

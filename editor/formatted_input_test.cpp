@@ -1,14 +1,14 @@
-#include "editor/formatted_input.h"
+#include "fmtinput/editor/formatted_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/memory_console.h"
-#include "editor/field_editor.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field_editor.h"
 #include "editor/test_keys.h"
-#include "format/alphabet.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
 namespace {

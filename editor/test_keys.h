@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "format/alphabet.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput::test_keys {
 

@@ -1,4 +1,4 @@
-#include "format/alphabet.h"
+#include "fmtinput/format/alphabet.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "format/transforms.h"
+#include "fmtinput/format/transforms.h"
 
-#include "format/alphabet.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
 

@@ -1,10 +1,10 @@
-#include "format/transforms.h"
+#include "fmtinput/format/transforms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "format/alphabet.h"
+#include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
 namespace {

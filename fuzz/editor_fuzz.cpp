@@ -15,7 +15,9 @@
 //  - the result holds no VacantMark and no space at either end, ExitCode
 //    names the exit key, and the colour is 7 on 0 after the return;
 //  - a format without a placeholder returns at once: empty result, no key
-//    read, nothing drawn, ExitCode untouched.
+//    read, nothing drawn, ExitCode untouched;
+//  - with every FieldOptions behaviour on, the same rules hold at every key
+//    of a direct run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_console.h"
-#include "editor/field_editor.h"
-#include "editor/formatted_input.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace {
 
@@ -137,26 +139,27 @@ struct Outcome {
 
 // The field set up as FormattedInput does, then the keys through FieldEditor.
 Outcome RunDirect(std::string value, std::string_view format, const Flags& flags,
-                  const std::vector<std::string>& keys) {
+                  const std::vector<std::string>& keys, FieldOptions options = {}) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  std::string text = PrefillField(value, format);
-  FieldEditor editor(format, text, flags.case_mode, [&out] { ++out.bells; });
+  FieldEditor editor(format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; },
+                     options);
+  const std::string& text = editor.field_text();
+  const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
-  Check(editor.FieldLength == static_cast<int16_t>(format.size()));
+  Check(editor.field_length() == static_cast<int16_t>(format.size()));
   for (const std::string& key : keys) {
-    editor.NormaliseCursor();
-    Check(editor.CursorPos >= 1 && editor.CursorPos <= editor.FieldLength);
-    Check(!IsLiteralPosition(format, editor.CursorPos));
+    // Between keys the cursor stands on a placeholder of the field.
+    Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
+    Check(!IsLiteralPosition(format, editor.cursor_pos()));
     CheckFieldText(text, format);
-    out.moments.push_back({text, editor.CursorPos, editor.InsertMode});
+    out.moments.push_back({text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
     out.exit_code = ExitCodeOf(key, flags);
     if (out.exit_code != 0) break;
     const std::string text_before = text;
     editor.HandleEditingKey(key);
-    Check(editor.CursorPos >= 1);
     CheckFieldText(text, format);
-    if (key == "\x1b") Check(text == editor.RestoreCopy && editor.CursorPos == 1);
+    if (key == "\x1b") Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
     if (MovesOnly(key)) Check(text == text_before);
   }
   out.field_text = text;
@@ -264,6 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const std::string exit_key = SomeExitKey(flags); !exit_key.empty()) keys.push_back(exit_key);
 
   const Outcome direct = RunDirect(value, format, flags, keys);
+  // The opt-in behaviours keep the editor's rules too (checked at every key
+  // inside the run); with them on there is no legacy door to compare with.
+  const Outcome opted = RunDirect(value, format, flags, keys,
+                                  {.digits_only = true, .backspace_everywhere = true,
+                                   .decimal_point_jumps = true});
+  if (opted.exit_code != 0) CheckResult(opted.result);
   std::string edited = value;
   const Outcome shown = RunOnConsole(edited, format, flags, row, column, keys, direct);
   Check(shown.exit_code == direct.exit_code);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
 
 namespace {
 

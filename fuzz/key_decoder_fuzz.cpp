@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 #include "console/key_decoder.h"
 
 namespace {
@@ -189,6 +189,10 @@ void TypeCsi(Harness& harness, Reader& in) {
     const char final_byte = static_cast<char>(0x40 + in.Next() % 63);
     bytes.push_back(final_byte);
     if (final_byte == '[' && bytes.size() == 3) bytes.push_back(static_cast<char>(0x40 + in.Next() % 63));
+    // A bare CSI M is an X10 mouse report: three raw bytes of any value follow.
+    if (final_byte == 'M' && bytes.size() == 3) {
+      for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<char>(in.Next()));
+    }
   }
   for (size_t i = 0; i + 1 < bytes.size(); ++i) {
     Check(harness.Feed(static_cast<uint8_t>(bytes[i])).kind == Kind::kNeedMore);

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 need_packages cmake ninja-build clang libclang-rt-dev
 
 seconds=${1:-15}
-build="$root/build-fuzz"
+build="$root/build/fuzz"
 targets=(format_fuzz key_decoder_fuzz editor_fuzz)
 
 CXX=clang++ cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

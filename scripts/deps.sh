@@ -1,6 +1,7 @@
 # Sourced by the other scripts: makes sure the Debian packages a step needs
-# are installed. As root it installs what is missing with apt-get; otherwise
-# it prints the exact apt-get line to run and stops.
+# are installed, picks the CMake generator, and runs a build quietly. As root
+# need_packages installs what is missing with apt-get, showing apt's own
+# progress; otherwise it prints the exact lines to run and stops.
 
 # need_packages PACKAGE...
 need_packages() {
@@ -13,21 +14,61 @@ need_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing missing packages: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >&2 || return 1
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || return 1
+    install_packages "${missing[@]}"
   else
-    echo "These Debian packages are missing. Install them, then run this again:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    # A fresh Debian machine or container has neither sudo nor package
+    # lists, so the first line to offer is one for root with apt-get update.
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them, then run this again. As root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "or with sudo:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    fi
     exit 1
   fi
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev)
+# install_packages PACKAGE...: apt-get update, then install, with apt's
+# output on stderr so that a long download shows what it is doing.
+install_packages() {
+  echo "== Installing missing Debian packages: $*" >&2
+  echo "== (apt-get update, then apt-get install; on a fresh machine this may take a minute or more)" >&2
+  if ! DEBIAN_FRONTEND=noninteractive apt-get update >&2 ||
+     ! DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" >&2; then
+    echo "apt-get failed (see above); these packages are still missing: $*" >&2
+    exit 1
+  fi
+  echo "== Installed: $*" >&2
+}
+
+# The compiler and CMake are all the library and the demo need; Ninja only
+# makes the build faster. pkg-config finds libvterm for the test harness.
+BUILD_PACKAGES=(g++ cmake ninja-build)
+TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev)
 
 # The generator: Ninja when it is there.
 cmake_generator() {
   if command -v ninja >/dev/null 2>&1; then echo "Ninja"; else echo "Unix Makefiles"; fi
+}
+
+# build_logged LOG COMMAND...: runs COMMAND with all its output added to LOG.
+# If it fails, prints that command's output (the configure step's is not
+# repeated when the build fails) and where the whole log is, and returns the
+# command's status.
+build_logged() {
+  local log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  local step="$log.step"
+  local status=0
+  "$@" >"$step" 2>&1 || status=$?
+  cat "$step" >>"$log"
+  if [ "$status" -ne 0 ]; then
+    echo "!! failed: $*" >&2
+    cat "$step" >&2
+    echo "!! the output above is also in $log" >&2
+  fi
+  rm -f "$step"
+  return "$status"
 }

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console/cp437.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 
@@ -322,6 +322,16 @@ void PtyTerminal::Send(std::string_view bytes) {
   }
 }
 
+size_t PtyTerminal::TrySend(std::string_view bytes) {
+  for (;;) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written >= 0) return static_cast<size_t>(written);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    Fail("write to pty");
+  }
+}
+
 bool PtyTerminal::WriteAndPump(std::string_view& pending, int timeout_ms) {
   if (master_ < 0) return false;
   short events = POLLIN;
@@ -329,11 +339,9 @@ bool PtyTerminal::WriteAndPump(std::string_view& pending, int timeout_ms) {
   pollfd fd{master_, events, 0};
   if (poll(&fd, 1, timeout_ms) < 0 && errno != EINTR) Fail("poll on the pty");
   while (!pending.empty()) {
-    const ssize_t written = write(master_, pending.data(), pending.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) break;
-    if (written < 0) Fail("write to pty");
-    pending.remove_prefix(static_cast<size_t>(written));
+    const size_t written = TrySend(pending);
+    if (written == 0) break;
+    pending.remove_prefix(written);
   }
   return Pump(0);
 }
@@ -533,6 +541,12 @@ termios PtyTerminal::SlaveTermios() const {
   termios modes{};
   if (tcgetattr(slave_, &modes) != 0) Fail("tcgetattr on the pty");
   return modes;
+}
+
+int PtyTerminal::SlaveStatusFlags() const {
+  const int flags = fcntl(slave_, F_GETFL);
+  if (flags < 0) Fail("fcntl on the pty");
+  return flags;
 }
 
 std::string Utf8(std::u32string_view text) {

@@ -75,6 +75,9 @@ class PtyTerminal {
 
   // Types bytes into the terminal, as a keyboard would.
   void Send(std::string_view bytes);
+  // Types as much of bytes as the terminal takes at once, without waiting or
+  // pumping (a writer as fast as the terminal allows); returns how many.
+  size_t TrySend(std::string_view bytes);
   // Writes as much of `pending` as the pty takes at once and removes it from
   // the front, then feeds libvterm whatever output is there. When the pty
   // takes nothing and no output is there, waits up to timeout_ms for either.
@@ -145,6 +148,10 @@ class PtyTerminal {
   // The slave side's current modes (the pty stays open on the slave side in
   // this process, so the modes persist after the child ends).
   termios SlaveTermios() const;
+  // The slave side's file status flags (O_NONBLOCK and the like): the
+  // program's descriptors on the pty share them, as a shell's and its
+  // children's do.
+  int SlaveStatusFlags() const;
   pid_t pid() const { return pid_; }
   // The slave side's device name, for a test that opens it itself.
   const std::string& SlaveName() const { return slave_name_; }

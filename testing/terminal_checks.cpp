@@ -10,8 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/cp437.h"
-#include "format/alphabet.h"
+#include "fmtinput/console/cp437.h"
 
 namespace fmtinput {
 
@@ -43,6 +42,14 @@ const std::vector<std::string_view>& Sequences() {
       "\xc0\xaf"sv, "\x7f"sv, "\x08"sv, "\0"sv, "\x1b[2J\x1b[31m"sv, "\x1b[?1049h"sv, "\x1b" "c"sv,
   };
   return kSequences;
+}
+
+// The format characters a field shows as themselves: the letters, the space
+// and these punctuation marks. Written out here rather than taken from the
+// format code, so that a fault there shows on screen as a field fault.
+bool ShowsItself(char ch) {
+  static constexpr std::string_view kPunctuation = "()-/\\[]{}:<>.=+;,? ";
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || kPunctuation.find(ch) != std::string_view::npos;
 }
 
 bool Forbidden(unsigned char byte) {
@@ -140,7 +147,7 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
     const PtyTerminal::CellInfo cell = term.Cell(row, col);
     const std::string_view format_char = format.substr(static_cast<size_t>(col - column), 1);
     if (cell.fg_index != 0 || cell.bg_index != 7) return "field cell " + std::to_string(col) + " is " + Describe(cell);
-    if (IsLiteral(format_char) && CellText(cell) != format_char) {
+    if (ShowsItself(format_char[0]) && CellText(cell) != format_char) {
       return "literal at column " + std::to_string(col) + " shows " + Describe(cell);
     }
   }
@@ -151,7 +158,7 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
   const bool clipped = column + static_cast<int>(format.size()) - 1 > Screen::kColumns;
   // Past the screen's edge the cursor stops at column 80, whatever is there.
   if (!(clipped && term.CursorCol() == Screen::kColumns) &&
-      IsLiteral(format.substr(static_cast<size_t>(term.CursorCol() - column), 1))) {
+      ShowsItself(format[static_cast<size_t>(term.CursorCol() - column)])) {
     return "cursor on the literal at column " + std::to_string(term.CursorCol());
   }
   return {};

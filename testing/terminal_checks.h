@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "fmtinput/console/screen.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/memory_console.h"
-#include "editor/field_editor.h"
-#include "format/alphabet.h"
-#include "format/transforms.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field_editor.h"
 #include "testing/pty_terminal.h"
 #include "tests/field_probe.h"
 #include "testing/terminal_checks.h"
@@ -28,6 +26,33 @@ const char* const kDemoFormats[] = {
     "(Y/N):*",                     "999-9999  seven digit phone", "Phone:(999) 999-9999",
     "(999) 999-9999",              "19/39/99",                    "ACC NO:@99-9999",
     "@@@@@@@@@@@@@@@",             "Press TAB key to Continue (enter to exit):~"};
+
+// Under each demo format, worked out by hand, the positions whose characters
+// Enter returns ('d'): the placeholders, and a decimal format's '.'.
+const char* const kDemoDataPositions[] = {
+    " ddd   dd   dddd           ",          // (999)-(99)-(9999) SS number
+    "       ddd        ",                   // before 999 integer
+    "dddddd ",                              // 999.99
+    "      d",                              // (Y/N):*
+    "ddd dddd                   ",          // 999-9999  seven digit phone
+    "       ddd  ddd dddd",                 // Phone:(999) 999-9999
+    " ddd  ddd dddd",                       // (999) 999-9999
+    "dd dd dd",                             // 19/39/99
+    "       ddd dddd",                      // ACC NO:@99-9999
+    "ddddddddddddddd",                      // @@@@@@@@@@@@@@@
+    "                                          d"};  // Press TAB key ... exit):~
+
+// What Enter returns for a field shown as `shown`: the characters at the data
+// positions, without the spaces at either end.
+std::string ReturnedFor(std::string_view shown, std::string_view data_positions) {
+  std::string kept;
+  for (size_t i = 0; i < shown.size() && i < data_positions.size(); ++i) {
+    if (data_positions[i] == 'd') kept.push_back(shown[i]);
+  }
+  const size_t first = kept.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+}
 
 // The demo's field: "Enter Data: " at row 11, column 8 leaves it at column 20.
 constexpr int kFieldRow = 11;
@@ -58,6 +83,8 @@ TEST(BadInputOnTheDemo, RandomTypingLeavesEveryCaseIntact) {
   for (int number = 1; number <= 11; ++number) {
     SCOPED_TRACE("case " + std::to_string(number));
     const std::string_view format = kDemoFormats[number - 1];
+    const std::string_view data_positions = kDemoDataPositions[number - 1];
+    ASSERT_EQ(data_positions.size(), format.size());
     const int field_end = kFieldColumn + static_cast<int>(format.size()) - 1;
     ASSERT_TRUE(term.WaitFor([&] { return DemoFieldOpen(term, format); })) << term.ScreenText();
     ASSERT_TRUE(term.WaitForQuiet());
@@ -86,10 +113,10 @@ TEST(BadInputOnTheDemo, RandomTypingLeavesEveryCaseIntact) {
     term.Send("\r");
     ASSERT_TRUE(term.WaitForText(25, "Look for 5 seconds")) << term.ScreenText();
     const std::string returned = Row(term, 14, 28);
-    if (IsDecimalFormat(format)) {
-      EXPECT_EQ(WithoutSpaces(returned), WithoutSpaces(FieldResult(shown, format)));
+    if (format.find('.') != std::string_view::npos) {
+      EXPECT_EQ(WithoutSpaces(returned), WithoutSpaces(ReturnedFor(shown, data_positions)));
     } else {
-      EXPECT_EQ(returned, FieldResult(shown, format)) << "field " << shown;
+      EXPECT_EQ(returned, ReturnedFor(shown, data_positions)) << "field " << shown;
       EXPECT_EQ(Row(term, 13), "       Length of string:  " + std::to_string(returned.size()));
     }
     // A key during the pause ends it and reaches the next field; after case
@@ -117,6 +144,7 @@ struct ProbeRun {
   const char* what;
   ProbeCase probe;
   std::vector<Key> keys;  // typed before Enter
+  std::string returned;   // what the call returns, worked out by hand
 };
 
 std::string Repeat(std::string_view pattern, size_t length) {
@@ -127,25 +155,52 @@ std::string Repeat(std::string_view pattern, size_t length) {
 }
 
 const std::vector<ProbeRun>& ProbeRuns() {
+  static const std::string kControlBytes("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22);
   static const std::vector<ProbeRun> kRuns = {
+      // Del on the last of 24 free positions removes one of the two blanks
+      // after the value: the value comes back as it went in.
       {"control bytes in the value are glyphs",
-       {std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22), std::string(24, '&'), 12, 10},
-       {kEndKey, kDelKey}},
-      {"a value of 255s", {std::string(12, '\xff'), std::string(12, '&'), 12, 30}, {Typed('a'), Typed('b')}},
-      {"a value of 255s in a decimal format", {std::string(6, '\xff'), "999.99", 12, 30}, {kRightKey, Typed('4')}},
+       {kControlBytes, std::string(24, '&'), 12, 10},
+       {kEndKey, kDelKey},
+       kControlBytes},
+      // The 255s stand where vacated cells would: the result skips them.
+      {"a value of 255s", {std::string(12, '\xff'), std::string(12, '&'), 12, 30}, {Typed('a'), Typed('b')}, "ab"},
+      // Six integer characters (the value has no '.') do not fit the three
+      // places of "999.99": those show "***", the fraction "00"; then '4'
+      // goes on position 2.
+      {"a value of 255s in a decimal format",
+       {std::string(6, '\xff'), "999.99", 12, 30},
+       {kRightKey, Typed('4')},
+       "*4*.00"},
+      // Cut to 14 characters, of which the 10 placeholders show the first 10.
       {"a value longer than the format",
        {"5550123456" + std::string(200, '7') + "\x1b[2J", "(999) 999-9999", 12, 20},
-       {Typed('9'), kEndKey, Typed('1')}},
+       {Typed('9'), kEndKey, Typed('1')},
+       "9550123451"},
+      // 80 columns: five "(999) 999-9999 " and "(999)", 53 placeholders, dealt
+      // "0123456789" over and over. End lands on the last placeholder ('2'
+      // becomes '5'); the '1' inserted at the first pushes that '5' out.
       {"a format as wide as the screen, on the last row",
        {Repeat("0123456789", 70), Repeat("(999) 999-9999 ", 80), 25, 1},
-       {kEndKey, Typed('5'), kHomeKey, kInsKey, Typed('1')}},
+       {kEndKey, Typed('5'), kHomeKey, kInsKey, Typed('1')},
+       "1" + Repeat("0123456789", 50) + "01"},
+      // 'y' then 'z' on column 80; the 'w' inserted at the front pushes 'z' out.
       {"80 placeholders on the last row, typed up to column 80",
        {std::string(80, 'x'), std::string(80, '&'), 25, 1},
-       {kEndKey, Typed('y'), kRightKey, Typed('z'), kInsKey, kHomeKey, Typed('w')}},
+       {kEndKey, Typed('y'), kRightKey, Typed('z'), kInsKey, kHomeKey, Typed('w')},
+       "w" + std::string(79, 'x')},
+      // 5,461 times "99999-" and a last '9': 27,306 placeholders. '7' goes on
+      // the last, '8' on the one before the last '-'. Del on the first moves
+      // everything one placeholder left; the 27,299 blanks between "2345" and
+      // "87" lie inside the data and stay in the result.
       {"a format of 32,767 characters",
        {"12345", Repeat("99999-", 32767), 12, 1},
-       {kEndKey, Typed('7'), kLeftKey, Typed('8'), kHomeKey, kDelKey}},
-      {"a format longer than 32,767 characters is cut", {"42", std::string(40000, '9'), 12, 1}, {kEndKey, Typed('3')}},
+       {kEndKey, Typed('7'), kLeftKey, Typed('8'), kHomeKey, kDelKey},
+       "2345" + std::string(27299, ' ') + "87"},
+      {"a format longer than 32,767 characters is cut",
+       {"42", std::string(40000, '9'), 12, 1},
+       {kEndKey, Typed('3')},
+       "42" + std::string(32764, ' ') + "3"},
   };
   return kRuns;
 }
@@ -168,9 +223,12 @@ int HandBackRow(const Screen& screen) {
   return std::min(last + 1, 25);
 }
 
-// The terminal shows exactly what the in-memory console shows for the same
-// call and keys: when the field opens, and after Enter with the report.
-TEST(BadInputOnAField, TheTerminalShowsWhatTheModelShows) {
+// A test of the terminal backend: the terminal shows exactly what the
+// in-memory console shows for the same call and keys, when the field opens
+// and after Enter with the report. The screens it compares come from the
+// same editor, so for the editor itself it relies on the result worked out
+// by hand for each run.
+TEST(BadInputOnAField, TheTerminalBackendShowsWhatTheMemoryConsoleShows) {
   for (const ProbeRun& run : ProbeRuns()) {
     SCOPED_TRACE(run.what);
     MemoryConsole model;
@@ -180,7 +238,9 @@ TEST(BadInputOnAField, TheTerminalShowsWhatTheModelShows) {
     });
     for (const Key& key : run.keys) model.PushKey(key.key);
     model.PushKey("\r");
-    RunFieldProbe(model, run.probe);
+    const std::string returned = RunFieldProbe(model, run.probe);
+    EXPECT_EQ(returned.size(), run.returned.size());
+    EXPECT_TRUE(returned == run.returned) << "returned " << EscapeBytes(returned).substr(0, 200);
 
     PtyTerminal term;
     const termios before = term.SlaveTermios();

@@ -1,6 +1,6 @@
 #include "tests/field_probe.h"
 
-#include "editor/formatted_input.h"
+#include "fmtinput/editor/formatted_input.h"
 
 namespace fmtinput {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 
 namespace fmtinput {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal_console.h"
+#include "fmtinput/console/terminal_console.h"
 #include "tests/field_probe.h"
 
 namespace {

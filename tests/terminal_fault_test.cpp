@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 
 #include "testing/pty_terminal.h"
@@ -63,6 +65,15 @@ class DemoRun {
   PtyTerminal term;
   termios before;  // the pty's modes before the demo started
 };
+
+// A figure of /proc/<pid>/status in KiB (VmRSS, VmHWM), or -1.
+long ResidentKiB(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
 
 // The row the cursor is handed back on: below the last row with text; in the
 // pause that is row 25, so the terminal scrolls one line and it stays on 25.
@@ -160,6 +171,142 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
     EXPECT_EQ(term.WaitExit(), 0);
     ExpectHandedBack(term, run.before, 18);  // below the report's last row, 17
   }
+}
+
+size_t Occurrences(const std::string& text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Job control under a real interactive bash on the pty: a stopped job, a
+// job in the background and one run by timeout from a script must all end
+// when killed, as sleep or less do. The shell reports every change of a
+// job at once (set -b); a job that cannot be ended never reports its end.
+TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
+  struct Step {
+    std::string typed;
+    const char* shown;  // what then appears on the screen
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::string demo = kDemo;
+  const Step start{demo, "Enter Data: (123)"};
+  const Step ctrl_z{"\x1a", "Stopped"};
+  const Case cases[] = {
+      {"kill of a stopped job", {start, ctrl_z, {"kill %1\r", "Terminated"}}},
+      {"kill -HUP of a stopped job", {start, ctrl_z, {"kill -HUP %1\r", "Hangup"}}},
+      // In the background the demo stops for the terminal (SIGTTOU).
+      {"kill after bg", {start, ctrl_z, {"bg\r", "Stopped"}, {"kill %1\r", "Terminated"}}},
+      {"kill of a job started with &", {{demo + " &", "Stopped"}, {"kill %1\r", "Terminated"}}},
+      // The script's shell has no job control and forks timeout, which puts
+      // itself and the demo in a process group of their own: not the
+      // terminal's foreground.
+      {"timeout from a script", {{"bash -c 'timeout 1 " + demo + "; echo ended $?'", "ended 124"}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    PtyTerminal term;
+    term.Spawn({"bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null", "PROMPT_COMMAND"});
+    term.Send("set -b\r");
+    ASSERT_TRUE(term.WaitForQuiet(200));
+    // A step that fails ends its case, not the whole table.
+    [&] {
+      for (Step step : test.steps) {
+        SCOPED_TRACE(step.typed);
+        if (step.typed.back() != '\r' && step.typed != "\x1a") step.typed += "\r";
+        const size_t shown_before = Occurrences(term.ScreenText(), step.shown);
+        term.Send(step.typed);
+        ASSERT_TRUE(term.WaitFor([&] { return Occurrences(term.ScreenText(), step.shown) > shown_before; }, 10000))
+            << term.ScreenText();
+        ASSERT_TRUE(term.WaitForQuiet(200));
+      }
+    }();
+    term.Send("exit\r");
+    term.WaitExit();
+  }
+}
+
+// At 80x24, the common default size, the notice shows: keys typed then must
+// not edit the field unseen, nor Tab end the program with nothing of its
+// report to be seen.
+TEST(TerminalFaultsOnTheDemo, KeysTypedWhileTheNoticeShowsDoNothing) {
+  PtyTerminal term(24, 80);
+  term.Spawn({kDemo});
+  ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 by 24") != std::string::npos; }))
+      << term.ScreenText();
+  term.Send("9\x1b[C7\t");
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_FALSE(term.Exited()) << "Tab ended the program unseen";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitFor([&] { return CaseOpen(term, kCase1Format); })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 11, 20), "(123)-(45)-(6789) SS number") << "the field as it was";
+  term.Send("\t");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(Row(term, 17, 8), "ExitCode :  6");
+}
+
+// Keys written as fast as the terminal takes them (a runaway program, a large
+// file catted into the terminal): memory stays flat, frames keep coming during
+// the flood, and the program is idle soon after it. The bounds are loose;
+// bench/ measures the figures.
+TEST(TerminalFaultsOnTheDemo, InputFloodKeepsMemoryFlatAndTheScreenLive) {
+  DemoRun run;
+  PtyTerminal& term = run.term;
+  run.Reach(Phase::kField);
+  [[maybe_unused]] const long resident_before = ResidentKiB(term.pid(), "VmRSS");
+  std::string chunk;
+  while (chunk.size() < 8192) chunk += "1234567890";
+  int windows = 0;
+  int windows_with_frames = 0;
+  const auto flood_end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < flood_end) {
+    const size_t received = term.BytesReceived();
+    const auto window_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < window_end) {
+      if (term.TrySend(chunk) == 0) term.Pump(1);  // full: let the program read
+      term.Pump(0);
+    }
+    ++windows;
+    if (term.BytesReceived() > received) ++windows_with_frames;
+  }
+  [[maybe_unused]] const long peak = ResidentKiB(term.pid(), "VmHWM");
+  EXPECT_GE(windows_with_frames, windows / 2) << "frames drawn during the flood";
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed memory back
+  EXPECT_LT(peak - resident_before, 4 * 1024) << "KiB grown during the flood";
+#endif
+  EXPECT_TRUE(term.WaitForQuiet(300, 5000)) << "still drawing after the flood";
+  EXPECT_EQ(FieldFault(term, kCase1Format, 11, 20), "");
+  term.Send("\t");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// Mouse reporting in the old X10 form, left on by another program: a click
+// is ESC [ M and three raw bytes, none of which may reach the field.
+TEST(TerminalFaultsOnTheDemo, LeftoverMouseReportingTypesNothing) {
+  DemoRun run;
+  PtyTerminal& term = run.term;
+  run.Reach(Phase::kField);
+  const std::string field = Row(term, 11, 20);
+  term.Send("\x1b[M#(4");   // a click at column 8, row 20
+  term.Send("\x1b[M !!");   // and its release
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(Row(term, 11, 20), field);
+  term.Send("9");  // the field still takes typing, at its first position
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 11, 20) == "(923)-(45)-(6789) SS number"; }))
+      << term.ScreenText();
+  term.Send("\t");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+TEST(TerminalFaultsOnTheDemo, DumbTerminalIsRefusedWithAMessage) {
+  PtyTerminal term;
+  term.Spawn({kDemo}, {"TERM=dumb"});
+  EXPECT_EQ(term.WaitExit(), 1);
+  EXPECT_EQ(Row(term, 1), "formatted-input-demo: TERM=dumb: the terminal cannot move the cursor");
+  EXPECT_EQ(term.RawOutputSince(0).find('\x1b'), std::string::npos) << "no control sequence";
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
 namespace fmtinput {
 
 // Counts the characters before (left) and after (right) the first '.' of
@@ -54,3 +58,5 @@ std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -6,21 +6,45 @@
 // terminal only when the program waits (WaitKey, a PollKey that finds no key,
 // SleepSeconds) or ends, as the difference from what the terminal shows, in
 // one write. While keys are already waiting to be read nothing is drawn, so
-// typing ahead skips the frames in between.
+// typing ahead skips the frames in between, but for one frame every 25 ms:
+// a flood of input leaves the screen live. At most 4096 decoded keys wait;
+// beyond them the input is left to the terminal to hold (and the writer to
+// wait), so that memory stays flat however fast keys come.
 //
 // The terminal is in raw mode from the constructor to the destructor or
 // EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
 // flow control, but Ctrl+C, Ctrl+\ and Ctrl+Z still raise their signals. On
-// SIGINT, SIGTERM, SIGQUIT, SIGHUP and the fatal signals the terminal gets its
-// modes back, colours reset and the cursor shown in its default shape, and the
-// process ends as the signal says. Ctrl+Z hands the terminal back and stops;
-// on SIGCONT the console takes it again and redraws fully. The alternate
-// screen is never used: the last screen stays when the program ends.
+// every signal whose default action ends the process (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, ..., the real-time signals and
+// the faults) the terminal gets its modes back, colours reset and the cursor
+// shown in its default shape, and the process ends by that signal; one that
+// was ignored (or had another handler) when the console was made is left so.
+// The hand-back never waits for a terminal that takes no output: what it
+// takes within 50 ms is written, the modes are put back, and the process
+// ends. Ctrl+Z hands the terminal back and stops; on SIGCONT the console
+// takes it again and redraws fully. The alternate screen is never used: the
+// last screen stays when the program ends.
+//
+// Job control: a process that is not in the terminal's foreground (started
+// with &, continued with bg, or run by timeout, which gives its child a
+// process group of its own) waits, stopped by SIGTTOU as any job that sets
+// a terminal's modes, until it is brought to the foreground; it blocks no
+// signal meanwhile, so kill %1 (SIGTERM with SIGCONT), timeout's SIGTERM and
+// a hang-up end it at once. A termination signal that comes with a SIGCONT is
+// acted on before the terminal is taken again.
 //
 // A terminal smaller than 80x25 shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
-// soon as the terminal is large enough. A larger one shows the screen at its
-// top-left.
+// soon as the terminal is large enough. While the notice shows no key acts:
+// keys typed then are read and dropped, for the user cannot see what they
+// would change (keys typed before it showed wait, and act once the screen is
+// back). A program that ends while the notice shows leaves its screen's text
+// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen at its
+// top-left. A SIGWINCH redraws the screen in full only when the size changed.
+//
+// TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
+// (to anything but the empty text) no colour is written: the field, and any
+// cell on a background other than black, shows in reverse video.
 //
 // When the terminal goes away (hang-up: read gives end of file or EIO, or poll
 // reports POLLHUP/POLLERR) the process ends at once, writing nothing more to
@@ -31,8 +55,10 @@
 //
 // Keys read: the bytes are decoded by KeyDecoder (see key_decoder.h for the
 // sequences understood), with the terminal's erase character (VERASE) as
-// Backspace; a lone ESC is the Esc key after KeyDecoder::kEscapeTimeoutMs of
-// quiet.
+// Backspace; a lone ESC is the Esc key after the escape delay of quiet:
+// ESCDELAY milliseconds when that is set to a number (at most
+// KeyDecoder::kMaxEscapeTimeoutMs), else KeyDecoder::kEscapeTimeoutMs
+// (100 ms; key_decoder.h explains the choice).
 //
 // One TerminalConsole may exist at a time in a process: signal handlers are
 // process-wide.
@@ -48,9 +74,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -66,8 +96,8 @@ class TerminalConsole final : public Console {
   // Takes the terminal on input_fd / output_fd (normally both the same tty):
   // checks both are terminals, installs the signal handling and enters raw
   // mode. Writes nothing yet: the first frame comes at the first wait.
-  // Throws TerminalError when either is not a terminal, when another
-  // TerminalConsole exists, or when a step fails.
+  // Throws TerminalError when either is not a terminal, when TERM is
+  // "dumb", when another TerminalConsole exists, or when a step fails.
   explicit TerminalConsole(int input_fd = STDIN_FILENO, int output_fd = STDOUT_FILENO);
   // Draws the last frame and hands the terminal back as EndProgram does, but
   // returns instead of ending the process.
@@ -96,6 +126,7 @@ class TerminalConsole final : public Console {
   using Clock = std::chrono::steady_clock;
 
   void EnterRawMode();
+  void TakeTerminalAgain();
   void ReadInput();
   void ReadTerminal();
   void Decode(unsigned char byte);
@@ -103,11 +134,15 @@ class TerminalConsole final : public Console {
   int QuietTimeLeftMs() const;
   void Wait(int timeout_ms);
   void HandleSignalNotes();
-  void UpdateSize();
+  bool UpdateSize();
   bool TooSmall() const;
+  bool KeyReady() const;
+  bool RoomForInput() const;
+  void DrawNowAndThen();
   std::string TakeKey();
   void Present();
   void PublishLeaveSequence();
+  void PublishLeaveBytes(const std::string& bytes);
   void Write(const std::string& bytes);
   [[noreturn]] void TerminalGone();
   void Restore();
@@ -124,9 +159,17 @@ class TerminalConsole final : public Console {
     std::array<char, 2> bytes;
     uint8_t size;
   };
-  void QueueKey(const std::string& key);
+  bool QueueKey(const std::string& key);
+
+  // Most keys kept decoded; past them the terminal holds the input.
+  static constexpr size_t kMaxQueuedKeys = 4096;
+  // Most bytes read in one go, and the longest time between frames while
+  // keys wait to be handed out.
+  static constexpr size_t kMaxReadBytes = 16384;
+  static constexpr int kFrameIntervalMs = 25;
 
   std::deque<QueuedKey> keys_;    // decoded, not yet handed out
+  Clock::time_point last_frame_;  // when the terminal was last brought up to date
   Clock::time_point last_byte_;   // for the ESC quiet time
   int rows_ = 0;                  // terminal size; 0 when the terminal does not say
   int columns_ = 0;
@@ -139,3 +182,5 @@ class TerminalConsole final : public Console {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

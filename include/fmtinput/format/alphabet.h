@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
 namespace fmtinput {
 
 // The literal characters of a format, in their stored order: 18 punctuation
@@ -47,3 +51,5 @@ bool IsDecimalFormat(std::string_view format);
 int16_t AcceptKey(std::string_view formatChar, std::string_view key);
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

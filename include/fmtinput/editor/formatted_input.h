@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -39,3 +43,5 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
                            int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit, int16_t& TabExit);
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -30,4 +36,26 @@ std::optional<uint8_t> UnicodeToCp437(char32_t code);
 // Unicode scalar (a surrogate, or above U+10FFFF) is written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
+// A UTF-8 text that cannot be shown on the screen: not valid UTF-8, or
+// holding a character that code page 437 lacks. what() names the text, the
+// character (as U+XXXX) and its place.
+struct EncodingError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// The code page 437 bytes of a UTF-8 text, character by character: ASCII as
+// itself (control codes included), every other character through
+// UnicodeToCp437. U+00A0 (no-break space, byte 255) is refused as well: the
+// editor uses that byte to mark vacated cells, so it would vanish from a
+// value. Throws EncodingError, naming `what` ("value", "format", ...), for
+// malformed UTF-8 or the first character that has no byte.
+std::string Utf8ToCp437(std::string_view utf8, std::string_view what = "text");
+
+// The UTF-8 text of code page 437 bytes: ASCII as itself, the upper half as
+// the glyphs shown (0xFF as U+00A0). Utf8ToCp437 of the result gives the
+// bytes back, except for 0xFF.
+std::string Cp437ToUtf8(std::string_view cp437);
+
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "fmtinput/console/console.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
 
@@ -62,3 +66,5 @@ class MemoryConsole final : public Console {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
 namespace fmtinput {
 
 struct Cell {
@@ -56,3 +60,5 @@ class Screen {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -2,28 +2,22 @@
 // draw on and read from. Drawing acts on a Screen model held here; a backend
 // decides how the model reaches the user and where keys come from.
 //
-// Keys are KeyStrings: one character for an ordinary key, or two (a zero byte
-// and the PC scan code) for an extended key. Values tested by callers: Enter
-// 13, Tab 9, Esc 27, Backspace 8, Ctrl+Backspace 127, printable 32-126; scan
-// codes Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81,
-// Ins 82, Del 83.
+// Keys are KeyStrings (see keys.h): one character for an ordinary key, or two
+// (a zero byte and the PC scan code) for an extended key.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/console/screen.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
 
 namespace fmtinput {
-
-namespace scan {
-inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                      kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-}  // namespace scan
-
-// The KeyString of an extended key with the given scan code.
-inline std::string ExtendedKey(char scan_code) { return std::string{'\0', scan_code}; }
 
 class Console {
  public:
@@ -38,6 +32,9 @@ class Console {
   void ClearScreen();
   // Colours of later writing and clearing (PC palette indices, 0-15).
   void SetColor(int16_t foreground, int16_t background);
+  // The colours SetColor last set (7 on 0 at the start).
+  int16_t Foreground() const { return foreground_; }
+  int16_t Background() const { return background_; }
   // Moves the cursor; visibility and shape stay. Out-of-range values are
   // clamped to the screen.
   void MoveCursor(int16_t row, int16_t column);
@@ -85,3 +82,5 @@ class Console {
 };
 
 }  // namespace fmtinput
+
+#pragma GCC visibility pop

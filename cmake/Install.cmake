@@ -1,0 +1,39 @@
+# Install rules: the public headers, the libraries, a CMake package
+# (fmtinputConfig.cmake with its version file and the exported fmtinput::
+# targets) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+get_property(fi_libraries GLOBAL PROPERTY FI_LIBRARIES)
+install(TARGETS ${fi_libraries} fi_all
+  EXPORT fmtinputTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/fmtinput
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/fmtinput/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fmtinput)
+
+set(fi_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/fmtinput)
+install(EXPORT fmtinputTargets NAMESPACE fmtinput:: DESTINATION ${fi_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/fmtinputConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/fmtinputConfig.cmake INSTALL_DESTINATION ${fi_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/fmtinputConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/fmtinputConfig.cmake
+  ${PROJECT_BINARY_DIR}/fmtinputConfigVersion.cmake DESTINATION ${fi_cmake_dir})
+
+# pkg-config: the libraries from the top layer down, so that a static link
+# resolves in one pass.
+set(fi_pc_libs "")
+foreach(layer IN ITEMS form editor terminal console format)
+  if(TARGET fi_${layer})
+    string(APPEND fi_pc_libs " -lfmtinput_${layer}")
+  endif()
+endforeach()
+# The prefix is found from where the .pc file lies, so that a package
+# installed with --prefix, or moved, still points at itself.
+file(RELATIVE_PATH fi_pc_up /fi/${CMAKE_INSTALL_LIBDIR}/pkgconfig /fi)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/fmtinput.pc.in ${PROJECT_BINARY_DIR}/fmtinput.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/fmtinput.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,118 @@
+#include "fmtinput/editor/field.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editor/key_cycle.h"
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/format/alphabet.h"
+
+namespace fmtinput {
+
+namespace {
+
+void CheckColors(Colors colors, const char* which) {
+  const auto in_palette = [](int16_t index) { return index >= 0 && index <= 15; };
+  if (!in_palette(colors.foreground) || !in_palette(colors.background)) {
+    throw std::invalid_argument(std::string(which) + " colours must be palette indices 0-15, not " +
+                                std::to_string(colors.foreground) + " on " +
+                                std::to_string(colors.background));
+  }
+}
+
+// Puts the console's colours back when the call ends, however it ends.
+class ColorGuard {
+ public:
+  explicit ColorGuard(Console& console)
+      : console_(console), foreground_(console.Foreground()), background_(console.Background()) {}
+  ColorGuard(const ColorGuard&) = delete;
+  ColorGuard& operator=(const ColorGuard&) = delete;
+  ~ColorGuard() { console_.SetColor(foreground_, background_); }
+
+ private:
+  Console& console_;
+  int16_t foreground_;
+  int16_t background_;
+};
+
+// A field's format and value on the screen's side of the boundary.
+struct ScreenField {
+  std::string format;  // code page 437, cut to the widest field
+  std::string value;   // code page 437, aligned and cut
+};
+
+ScreenField ToScreen(const Field& field, std::string_view value) {
+  ScreenField screen;
+  screen.format = std::string(FieldFormat(Utf8ToCp437(field.format, "format")));
+  screen.value = detail::PrepareValue(Utf8ToCp437(value, "value"), screen.format);
+  return screen;
+}
+
+// Field text for the caller: vacated cells show as blanks, so they are spaces.
+std::string TextToUtf8(std::string text) {
+  std::replace(text.begin(), text.end(), VacantMark, ' ');
+  return Cp437ToUtf8(text);
+}
+
+}  // namespace
+
+EditResult EditField(Console& console, const Field& field, std::string_view value) {
+  if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
+  CheckColors(field.active, "active");
+  const ScreenField screen = ToScreen(field, value);
+  if (!detail::HasEditablePosition(screen.format))
+    return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
+
+  const int16_t row = console.CursorRow();
+  const int16_t column = console.CursorColumn();
+  FieldEditor editor(screen.format, PrefillField(screen.value, screen.format),
+                     static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); },
+                     field.options);
+  const ColorGuard colors(console);
+  console.SetColor(field.active.foreground, field.active.background);
+  const auto result_for = [&](const std::string& KeyString) {
+    EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
+                      TextToUtf8(editor.field_text()),
+                      ExitKeyOf(KeyString),
+                      {}};
+    if (!field.exit_keys.Contains(result.exit)) {
+      result.exit = ExitKey::kNone;
+      result.end_key = KeyString;
+    }
+    return result;
+  };
+  const auto role_of = [&](const std::string& KeyString) {
+    const bool ends =
+        field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
+        std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) != field.end_keys.end();
+    if (!ends) return detail::KeyRole::kEdit;
+    if (!field.may_end) return detail::KeyRole::kEnd;
+    const bool may = field.may_end(result_for(KeyString));
+    // The callback may have drawn elsewhere (a message line): the field is
+    // drawn on in its own colours whatever it left set.
+    console.SetColor(field.active.foreground, field.active.background);
+    return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
+  };
+  return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of));
+}
+
+std::string DisplayText(const Field& field, std::string_view value) {
+  const ScreenField screen = ToScreen(field, value);
+  if (!detail::HasEditablePosition(screen.format)) return TextToUtf8(screen.value);
+  return TextToUtf8(PrefillField(screen.value, screen.format));
+}
+
+void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
+  CheckColors(colors, "field");
+  const ScreenField screen = ToScreen(field, value);
+  if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
+  const ColorGuard guard(console);
+  console.SetColor(colors.foreground, colors.background);
+  console.PrintText(PrefillField(screen.value, screen.format));
+}
+
+void DrawField(Console& console, const Field& field, std::string_view value) {
+  DrawField(console, field, value, field.inactive);
+}
+
+}  // namespace fmtinput

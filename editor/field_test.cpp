@@ -1,0 +1,336 @@
+#include "fmtinput/editor/field.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/test_keys.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/formatted_input.h"
+
+// Fields are written as designated initializers naming only what a case
+// needs, as callers write them; GCC 12 warns about the members left out.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace fmtinput {
+namespace {
+
+using namespace test_keys;
+
+constexpr int16_t kRow = 11;
+constexpr int16_t kColumn = 20;
+
+// What one call left behind, whichever door it went through.
+struct Outcome {
+  std::string data;
+  std::string text;  // the field's cells on screen
+  int16_t exit = 0;
+  Screen screen;
+  int bells = 0;
+};
+
+struct DoorCase {
+  std::string format;
+  std::string value;
+  int16_t case_mode;
+  std::vector<std::string> keys;  // the last one ends the field
+};
+
+// Both doors see the same keys; Up and Down are exit keys only at the end of
+// the script, so that every key before it is an editing key in both.
+const DoorCase kDoorCases[] = {
+    {"(999) 999-9999", "5550123456", 1, {kRight, "1", kIns, "2", kDel, kBackspace, kEnter}},
+    {"(999) 999-9999", "", 1, {"1", "2", "a", "3", kLeft, kLeft, kBackspace, kTab}},
+    {"999.99 ", "77.24", 1, {kIns, kRight, kRight, "1", "2", kRight, kDel, kEnter}},
+    {"99999.99", "123.45", 1, {kEnd, "9", kHome, "7", kEsc, "4", kDown}},
+    {"ACC NO:@99-9999", "K318206", 0, {"x", "9", kEnd, kIns, "5", kPgUp}},
+    {std::string(15, '@'), "quendal t vorax", 2, {"Q", kRight, "Z", kIns, " ", "A", kUp}},
+    {"(Y/N):*", "", 1, {"x", "y", kBackspace, kPgDn}},
+    {"Press TAB key to Continue (enter to exit):~", "", 1, {"a", " ", kEnter}},
+    {"19/39/99", "123187", 1, {"4", "4", "9", "2", kDelChar, kEnter}},
+    // Keys a caller may choose as end keys are editing keys without them:
+    // Ctrl+X and F10 do nothing, 'q' is typed.
+    {"###", "", 1, {"\x18", "a", ExtendedKey(68), "q", kTab}},
+};
+
+Outcome ThroughFormattedInput(const DoorCase& c) {
+  MemoryConsole console;
+  console.MoveCursor(kRow, kColumn);
+  for (const std::string& key : c.keys) console.PushKey(key);
+  std::string value = c.value;
+  int16_t case_mode = c.case_mode, exit = 0, on = 1;
+  Outcome out;
+  out.data = FormattedInput(console, value, c.format, case_mode, exit, on, on, on, on, on, on);
+  out.exit = exit;
+  out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
+  out.screen = console.screen();
+  out.bells = console.bells();
+  return out;
+}
+
+Outcome ThroughEditField(const DoorCase& c) {
+  MemoryConsole console;
+  console.MoveCursor(kRow, kColumn);
+  for (const std::string& key : c.keys) console.PushKey(key);
+  Field field{.format = c.format, .case_mode = static_cast<CaseMode>(c.case_mode)};
+  field.exit_keys = ExitKeys::All();
+  const EditResult result = EditField(console, field, c.value);
+  Outcome out;
+  out.data = result.data;
+  out.exit = static_cast<int16_t>(result.exit);
+  out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
+  std::string shown = out.text;  // a vacated cell is shown blank: a space in the result
+  std::replace(shown.begin(), shown.end(), VacantMark, ' ');
+  EXPECT_EQ(result.text, shown);
+  out.screen = console.screen();
+  out.bells = console.bells();
+  return out;
+}
+
+TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
+  for (const DoorCase& c : kDoorCases) {
+    SCOPED_TRACE(c.format + " from '" + c.value + "'");
+    const Outcome legacy = ThroughFormattedInput(c);
+    const Outcome modern = ThroughEditField(c);
+    EXPECT_EQ(modern.data, legacy.data);
+    EXPECT_EQ(modern.text, legacy.text);
+    EXPECT_EQ(modern.exit, legacy.exit);
+    EXPECT_EQ(modern.bells, legacy.bells);
+    // The same cells, colours and cursor, but for the colour that is current
+    // afterwards: FormattedInput leaves 7 on 0, EditField the caller's.
+    EXPECT_TRUE(modern.screen == legacy.screen);
+  }
+}
+
+TEST(EditField, EndsOnlyOnTheExitKeysOfItsSet) {
+  MemoryConsole console;
+  for (const std::string& key : {kUp, kTab, std::string("5"), kDown}) console.PushKey(key);
+  Field field{.format = "999"};
+  field.exit_keys = {ExitKey::kDown};
+  const EditResult result = EditField(console, field, "12");
+  EXPECT_EQ(result.exit, ExitKey::kDown);
+  EXPECT_EQ(result.data, "52");  // Up and Tab did nothing
+  EXPECT_EQ(console.PendingKeys(), 0u);
+}
+
+TEST(EditField, RefusesWhatCannotWork) {
+  MemoryConsole console;
+  Field no_exit{.format = "999"};
+  no_exit.exit_keys = {};
+  EXPECT_THROW(EditField(console, no_exit, ""), std::invalid_argument);
+  Field bad_colour{.format = "999"};
+  bad_colour.active = {16, 0};
+  EXPECT_THROW(EditField(console, bad_colour, ""), std::invalid_argument);
+  EXPECT_THROW(DrawField(console, Field{.format = "999"}, "", Colors{0, -1}), std::invalid_argument);
+  EXPECT_EQ(console.keys_read(), 0);
+}
+
+TEST(EditField, UsesTheCallersColoursAndPutsTheConsolesBack) {
+  MemoryConsole console;
+  console.SetColor(14, 1);
+  console.MoveCursor(3, 5);
+  console.PushKey(kEnter);
+  Field field{.format = "@@"};
+  field.active = {15, 4};
+  EditField(console, field, "ab");
+  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 15, 4}));
+  EXPECT_EQ(console.screen().At(3, 6), (Cell{'b', 15, 4}));
+  EXPECT_EQ(console.Foreground(), 14);
+  EXPECT_EQ(console.Background(), 1);
+}
+
+TEST(EditField, AFormatWithoutPlaceholdersReadsNoKey) {
+  MemoryConsole console;
+  const EditResult result = EditField(console, Field{.format = "(Y/N)"}, "x");
+  EXPECT_EQ(result, (EditResult{"", "x", ExitKey::kNone}));
+  EXPECT_EQ(console.keys_read(), 0);
+}
+
+TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
+  struct Case {
+    std::string format;
+    std::string value;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"99999.99", "123.45", "  123.45"},  // aligned on the point, unlike ApplyFormat
+      {"(999) 999-9999", "5550123456", "(555) 012-3456"},
+      {"(999) 999-9999", "555", "(555)    -    "},
+      {"999.99", "1234.5", "***.50"},
+      {"@@@", "abcdef", "abc"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / " + c.value);
+    Field field{.format = c.format};
+    EXPECT_EQ(DisplayText(field, c.value), c.shown);
+
+    MemoryConsole drawn;
+    drawn.MoveCursor(5, 10);
+    DrawField(drawn, field, c.value, {2, 6});
+    EXPECT_EQ(drawn.screen().RowText(5).substr(9, c.shown.size()), c.shown);
+    EXPECT_EQ(drawn.screen().At(5, 10).fg, 2);
+    EXPECT_EQ(drawn.screen().At(5, 10).bg, 6);
+    EXPECT_EQ(drawn.CursorColumn(), 10 + static_cast<int16_t>(c.shown.size()));
+    EXPECT_EQ(drawn.Foreground(), 7);  // the console's colours are back
+    EXPECT_EQ(drawn.Background(), 0);
+
+    // What the editor shows when it opens on the same value.
+    MemoryConsole edited;
+    edited.MoveCursor(5, 10);
+    edited.PushKey(kEnter);
+    EXPECT_EQ(EditField(edited, field, c.value).text, c.shown);
+  }
+}
+
+TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
+  MemoryConsole console;
+  Field field{.format = "99"};
+  field.inactive = {1, 2};
+  DrawField(console, field, "42");
+  EXPECT_EQ(console.screen().At(1, 1), (Cell{'4', 1, 2}));
+}
+
+TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
+  for (const std::string value : {"é", "ü", "ñ", "£", "Müller", "Señor £5"}) {
+    SCOPED_TRACE(value);
+    MemoryConsole console;
+    console.PushKey(kEnter);
+    Field field{.format = std::string(12, '#')};
+    const EditResult result = EditField(console, field, value);
+    EXPECT_EQ(result.data, value);
+    EXPECT_EQ(result.text.substr(0, value.size()), value);
+    EXPECT_EQ(DisplayText(field, value).substr(0, value.size()), value);
+  }
+  // The screen holds the code page's bytes: é is 0x82, £ 0x9C.
+  MemoryConsole console;
+  DrawField(console, Field{.format = "##"}, "é£");
+  EXPECT_EQ(console.screen().At(1, 1).ch, 0x82);
+  EXPECT_EQ(console.screen().At(1, 2).ch, 0x9C);
+}
+
+TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
+  struct Case {
+    std::string format;
+    std::string value;
+    std::string message_part;
+  };
+  const Case kCases[] = {
+      {"######", "5 €", "value: U+20AC is not in code page 437 at byte 3"},
+      {"######", "日本", "value: U+65E5"},
+      {"######", "a\xC3", "value: malformed UTF-8 at byte 2"},
+      {"######", "\xC0\xAF", "malformed UTF-8"},       // an overlong '/'
+      {"######", "\xC2\xA0", "U+00A0"},                // would vanish as a vacated cell
+      {"999 €", "1", "format: U+20AC"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message_part);
+    MemoryConsole console;
+    console.PushKey(kEnter);
+    try {
+      EditField(console, Field{.format = c.format}, c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const EncodingError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());  // nothing drawn
+  }
+}
+
+TEST(EditField, EndKeysEndTheEditingAndAreReported) {
+  const std::string kCtrlX(1, key::kCtrlX);
+  const std::string kF10 = ExtendedKey(68);
+  struct Case {
+    const char* what;
+    ExitKeys exit_keys;
+    std::vector<std::string> end_keys;
+    std::vector<std::string> keys;
+    EditResult result;
+  };
+  const Case kCases[] = {
+      {"a control key",
+       {ExitKey::kEnter},
+       {kCtrlX},
+       {"1", kCtrlX},
+       {"1", "1  ", ExitKey::kNone, kCtrlX}},
+      {"an extended key",
+       {ExitKey::kEnter},
+       {kCtrlX, kF10},
+       {kF10},
+       {"", "   ", ExitKey::kNone, kF10}},
+      {"a printable key, not typed",
+       {ExitKey::kEnter},
+       {"q"},
+       {"1", "q"},
+       {"1", "1  ", ExitKey::kNone, "q"}},
+      {"an exit key of the set counts as that",
+       {ExitKey::kEnter},
+       {kEnter},
+       {kEnter},
+       {"", "   ", ExitKey::kEnter, ""}},
+      {"an exit key outside the set is an end key",
+       {ExitKey::kDown},
+       {kEnter},
+       {"2", kEnter},
+       {"2", "2  ", ExitKey::kNone, kEnter}},
+      {"exit keys still end it",
+       {ExitKey::kTab},
+       {kCtrlX},
+       {"3", kTab},
+       {"3", "3  ", ExitKey::kTab, ""}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
+    EXPECT_EQ(EditField(console, field, ""), c.result);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+  }
+}
+
+TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
+  MemoryConsole console;
+  // Overtype 'a', then insert mode; Enter and 'q' refused; 'b' goes in
+  // where the cursor stood, in insert mode still; the second Enter ends it.
+  for (const std::string& key :
+       {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
+    console.PushKey(key);
+  }
+  std::vector<EditResult> asked;
+  Field field{.format = "@@@@", .end_keys = {"q"}};
+  field.may_end = [&](const EditResult& result) {
+    asked.push_back(result);
+    // What the callback draws elsewhere in its own colours does not colour
+    // the field.
+    console.SetColor(15, 4);
+    console.MoveCursor(25, 1);
+    console.PrintText("refused");
+    return asked.size() == 3;
+  };
+  console.MoveCursor(3, 5);
+  const EditResult result = EditField(console, field, "xy");
+  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, ""}));
+  const std::vector<EditResult> expected = {
+      {"ay", "ay  ", ExitKey::kEnter, ""},
+      {"ay", "ay  ", ExitKey::kNone, "q"},
+      {"aby", "aby ", ExitKey::kEnter, ""},
+  };
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
+  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', 0, 7}));
+  EXPECT_EQ(console.screen().RowText(25).substr(0, 7), "refused");
+}
+
+TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
+  MemoryConsole console;
+  for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
+  int asks = 0;
+  Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
+  EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
+}
+
+}  // namespace
+}  // namespace fmtinput

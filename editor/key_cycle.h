@@ -1,0 +1,49 @@
+// The key cycle shared by FormattedInput and EditField: one editor, one loop,
+// so that both doors do the same thing for every key.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/editor/field_editor.h"
+
+namespace fmtinput::detail {
+
+// The default value as the field opens on it: aligned to the decimal point in
+// a decimal format, then cut to the format's width. format is already cut to
+// the widest field.
+std::string PrepareValue(std::string value, std::string_view format);
+
+// True when some position of format is a placeholder.
+bool HasEditablePosition(std::string_view format);
+
+// Draws the field at (row, column) in the current colours and runs keys
+// through the editor until `exit_for` names an exit key for one (it is
+// asked at every key, so flags changed meanwhile count). Every cycle draws
+// the field whole, shows the cursor (tall in insert mode, thin otherwise) and
+// waits for a key; the cursor is hidden before the key acts. `after_key` runs
+// after every key the editor handled. Returns the exit key; the field stays
+// on screen.
+ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                    const std::function<ExitKey(const std::string&)>& exit_for,
+                    const std::function<void()>& after_key = {});
+
+// What the key cycle does with a key read.
+enum class KeyRole {
+  kEdit,    // handed to the editor
+  kEnd,     // ends the editing
+  kIgnore,  // dropped: neither ends the editing nor reaches the editor
+};
+
+// The same cycle, asking `role_of` what each key is: it runs until a key is
+// kEnd and returns that key. RunKeyCycle above is this with every exit key
+// that `exit_for` names as kEnd and every other key as kEdit.
+std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                             const std::function<KeyRole(const std::string&)>& role_of,
+                             const std::function<void()>& after_key = {});
+
+}  // namespace fmtinput::detail

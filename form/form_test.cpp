@@ -1,0 +1,466 @@
+#include "fmtinput/form/form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editor/test_keys.h"
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/console/memory_console.h"
+
+// Forms are written as designated initializers naming only what a case
+// needs, as callers write them; GCC 12 warns about the members left out.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace fmtinput {
+namespace {
+
+using namespace test_keys;
+
+const std::string kCancel(1, key::kCtrlX);
+using Values = std::map<std::string, std::string>;
+
+// A record of four fields: a required name, a phone that must be complete
+// when given, a required date that the caller's check refuses for one value,
+// and a yes/no flag.
+Form RecordForm() {
+  Form form;
+  form.fields = {
+      {.name = "name",
+       .label = "Name: ",
+       .row = 3,
+       .column = 2,
+       .field = {.format = std::string(10, '@')},
+       .required = true},
+      {.name = "phone",
+       .label = "Phone: ",
+       .row = 4,
+       .column = 2,
+       .field = {.format = "(999) 999-9999"},
+       .complete = true},
+      {.name = "date",
+       .label = "Date: ",
+       .row = 5,
+       .column = 2,
+       .field = {.format = "39/19/9999"},
+       .required = true,
+       .check =
+           [](const std::string& data) {
+             return data == "31042026" ? std::string("no such date") : std::string();
+           }},
+      {.name = "paid",
+       .label = "Paid (Y/N): ",
+       .row = 6,
+       .column = 2,
+       .field = {.format = "*", .case_mode = CaseMode::kUpper},
+       .value = "N"},
+  };
+  return form;
+}
+
+const Values kOpening = {{"name", ""}, {"phone", ""}, {"date", ""}, {"paid", "N"}};
+
+// A row of the console's screen, trailing blanks cut.
+std::string Row(const MemoryConsole& console, int16_t row) {
+  std::string text = console.screen().RowText(row);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// Queues a script: an extended key or a control key as itself, a text of
+// several characters as one key per character.
+void PushKeys(MemoryConsole& console, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    if (key.size() == 2 && key[0] == '\0') {
+      console.PushKey(key);
+    } else {
+      for (char c : key) console.PushKey(std::string(1, c));
+    }
+  }
+}
+
+struct Run {
+  FormResult result;
+  std::string status;  // the status line when the form ended
+  size_t keys_left = 0;
+};
+
+Run RunScript(const Form& form, const std::vector<std::string>& keys) {
+  MemoryConsole console;
+  PushKeys(console, keys);
+  Run run;
+  run.result = RunForm(console, form);
+  run.status = Row(console, form.status_row);
+  run.keys_left = console.PendingKeys();
+  return run;
+}
+
+struct ScriptCase {
+  const char* what;
+  std::vector<std::string> keys;
+  FormEnd end;
+  size_t current;
+  Values values;
+  std::string status;
+  std::vector<std::string> changed;
+};
+
+void RunCases(const Form& form, const std::vector<ScriptCase>& cases) {
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Run run = RunScript(form, c.keys);
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_EQ(run.result.current, c.current);
+    EXPECT_EQ(run.result.values, c.values);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.result.changed, c.changed);
+    EXPECT_EQ(run.keys_left, 0u) << "the form ended before the script did";
+  }
+}
+
+TEST(Form, NavigationKeys) {
+  const Values ada = {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}};
+  const Values full = {
+      {"name", "Ada"}, {"phone", "5551234567"}, {"date", "30042026"}, {"paid", "Y"}};
+  RunCases(RecordForm(),
+           {
+               {"Enter through every field, Enter on the last submits",
+                {"Ada", kEnter, "5551234567", kEnter, "30042026", kEnter, "y", kEnter},
+                FormEnd::kSubmitted,
+                3,
+                full,
+                "",
+                {"name", "phone", "date", "paid"}},
+               {"Down and Tab move on like Enter; PgDn submits from any field",
+                {"Ada", kDown, "5551234567", kTab, "30042026", kDown, "y", kUp, kPgDn},
+                FormEnd::kSubmitted,
+                2,
+                full,
+                "",
+                {"name", "phone", "date", "paid"}},
+               {"Up goes back a field, PgUp to the first; neither complains of an empty field",
+                {"Ada", kDown, kDown, kUp, kUp, kDown, kDown, kPgUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                ada,
+                "",
+                {"name"}},
+               {"Up on the first field, Down and Tab on the last do not move",
+                {kUp, "Ada", kUp, kEnter, kEnter, "30042026", kEnter, kDown, kTab, "y", kCancel},
+                FormEnd::kCancelled,
+                3,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "Y"}},
+                "",
+                {"name", "date", "paid"}},
+               {"the cancel key ends the form at once, the values as they stand",
+                {"Ad", kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ad"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"a field typed back to its opening value has not changed",
+                {"A", kLeft, " ", kCancel},
+                FormEnd::kCancelled,
+                0,
+                kOpening,
+                "",
+                {}},
+           });
+}
+
+TEST(Form, RulesKeepTheUserInTheField) {
+  const std::string kPhoneMessage = "Phone: every position must be filled";
+  RunCases(RecordForm(),
+           {
+               {"submitting at once stops at the empty required name",
+                {kPgDn, kCancel},
+                FormEnd::kCancelled,
+                0,
+                kOpening,
+                "Name: a value is required",
+                {}},
+               {"an incomplete phone: Enter, Down and Tab keep the user in it",
+                {"Ada", kEnter, "555", kEnter, kDown, kTab, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"typing goes on where it stopped; a good value takes the message away",
+                {"Ada", kEnter, "555", kEnter, "1234567", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", "5551234567"}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name", "phone"}},
+               {"the caller's check refuses a date that does not exist, with its text",
+                {"Ada", kEnter, kEnter, "31042026", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}},
+                "Date: no such date",
+                {"name", "date"}},
+               {"the date mended, the form moves on and submits",
+                {"Ada", kEnter, kEnter, "31042026", kEnter, kHome, "30", kEnter, kPgDn},
+                FormEnd::kSubmitted,
+                3,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "N"}},
+                "",
+                {"name", "date"}},
+               {"Up leaves a failing field, and its message stays",
+                {"Ada", kEnter, "555", kEnter, kUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"PgUp leaves a failing field without a message",
+                {"Ada", kEnter, kEnter, "31042026", kPgUp, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", ""}, {"date", "31042026"}, {"paid", "N"}},
+                "",
+                {"name", "date"}},
+               {"submitting takes the user to the first failing field, after the current one",
+                {"Ada", kPgDn, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "Date: a value is required",
+                {"name"}},
+               {"submitting takes the user to the first failing field, before the current one",
+                {"Ada", kEnter, "555", kUp, kPgDn, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+               {"Esc restores the field as it was entered, after a refusal too",
+                {"Ada", kEnter, "555", kEnter, kEsc, kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"Esc on a field entered again restores what it held then",
+                {"Ada", kEnter, kUp, "Bo", kEsc, kCancel},
+                FormEnd::kCancelled,
+                0,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
+               {"the cancel key is never refused",
+                {"Ada", kEnter, "555", kEnter, kCancel},
+                FormEnd::kCancelled,
+                1,
+                {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
+                kPhoneMessage,
+                {"name", "phone"}},
+           });
+}
+
+TEST(Form, EnterOnTheLastFieldSubmitsOnlyWhenEveryFieldPasses) {
+  Form form = RecordForm();
+  form.first = 3;
+  RunCases(form, {
+                     {"the empty name fails first",
+                      {kEnter, kCancel},
+                      FormEnd::kCancelled,
+                      0,
+                      kOpening,
+                      "Name: a value is required",
+                      {}},
+                     {"then the date",
+                      {kEnter, "Ada", kPgDn, kCancel},
+                      FormEnd::kCancelled,
+                      2,
+                      {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                      "Date: a value is required",
+                      {"name"}},
+                 });
+}
+
+TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
+  Form form = RecordForm();
+  form.fields[1].value = "5551234567";
+  MemoryConsole console;
+  console.SetColor(14, 1);
+  Screen first_key;  // the screen when the first key is read
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 0) first_key = c.screen();
+  });
+  PushKeys(console, {kPgDn, kCancel});
+  RunForm(console, form);
+
+  // Labels in the form's text colours, each field right after its label.
+  EXPECT_EQ(first_key.RowText(3).substr(0, 18), " Name:            ");
+  EXPECT_EQ(first_key.At(3, 2), (Cell{'N', 7, 0}));
+  EXPECT_EQ(first_key.RowText(4).substr(0, 23), " Phone: (555) 123-4567 ");
+  EXPECT_EQ(first_key.RowText(6).substr(0, 16), " Paid (Y/N): N  ");
+  // The current field in its active colours, the cursor on its first cell
+  // (column 2 + "Name: " 6); the others in their inactive colours.
+  for (int16_t column = 8; column <= 17; ++column)
+    EXPECT_EQ(first_key.At(3, column), (Cell{' ', 0, 7}));
+  EXPECT_TRUE(first_key.cursor.visible);
+  EXPECT_EQ(first_key.cursor.row, 3);
+  EXPECT_EQ(first_key.cursor.column, 8);
+  EXPECT_EQ(first_key.At(4, 9), (Cell{'(', 0, 3}));
+  EXPECT_EQ(first_key.At(4, 22), (Cell{'7', 0, 3}));
+  EXPECT_EQ(first_key.At(5, 8), (Cell{' ', 0, 3}));
+  EXPECT_EQ(first_key.At(5, 10), (Cell{'/', 0, 3}));
+  EXPECT_EQ(first_key.At(6, 14), (Cell{'N', 0, 3}));
+  // The help line names every key, the cancel key included; the status line
+  // is empty.
+  EXPECT_EQ(Row(console, 24), kFormHelp);
+  EXPECT_EQ(first_key.At(24, 1).fg, 7);
+  EXPECT_EQ(first_key.RowText(25), std::string(80, ' '));
+
+  // After PgDn the message, in the message colours, on a cleared line.
+  EXPECT_EQ(Row(console, 25), "Name: a value is required");
+  EXPECT_EQ(console.screen().At(25, 1), (Cell{'N', 15, 4}));
+  EXPECT_EQ(console.screen().At(25, 30), (Cell{' ', 7, 0}));
+  // When the form ends every field is drawn inactive, the cursor is hidden,
+  // and the caller's colours are back.
+  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', 0, 3}));
+  EXPECT_FALSE(console.screen().cursor.visible);
+  EXPECT_EQ(console.Foreground(), 14);
+  EXPECT_EQ(console.Background(), 1);
+}
+
+TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
+  // Blanks the user typed stay where they are: nothing closes up when the
+  // field is drawn inactive or opened again.
+  MemoryConsole console;
+  // Keys read: A d a Enter ' ' 5 Up (7 so far), Down (8), Cancel.
+  PushKeys(console, {"Ada", kEnter, " 5", kUp, kDown, kCancel});
+  std::string phone_on_return;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 7) phone_on_return = c.screen().RowText(4).substr(8, 14);  // inactive
+    if (c.keys_read() == 8) phone_on_return += "|" + c.screen().RowText(4).substr(8, 14);  // open
+  });
+  const FormResult result = RunForm(console, RecordForm());
+  EXPECT_EQ(phone_on_return, "( 5 )    -    |( 5 )    -    ");
+  EXPECT_EQ(result.values.at("phone"), "5");
+  EXPECT_EQ(result.current, 1u);
+}
+
+TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
+  Form form = RecordForm();
+  form.cancel_key = ExtendedKey(68);  // F10
+  form.help = "F10 quits";
+  form.help_row = 0;
+  form.status_row = 1;
+  MemoryConsole console;
+  PushKeys(console, {kCancel, "A", kPgDn, ExtendedKey(68)});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kCancelled);
+  EXPECT_EQ(result.values.at("name"), "A");  // Ctrl+X was an editing key there, doing nothing
+  EXPECT_EQ(Row(console, 1), "Date: a value is required");
+  EXPECT_EQ(Row(console, 24), "");
+  EXPECT_EQ(Row(console, 25), "");
+}
+
+TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
+  struct Case {
+    const char* what;
+    std::function<void(Form&)> spoil;
+  };
+  const Case kCases[] = {
+      {"no fields", [](Form& f) { f.fields.clear(); }},
+      {"a field without a name", [](Form& f) { f.fields[1].name = ""; }},
+      {"a name used twice", [](Form& f) { f.fields[2].name = "name"; }},
+      {"a format with no editable position", [](Form& f) { f.fields[3].field.format = "(Y/N)"; }},
+      {"an empty format", [](Form& f) { f.fields[3].field.format = ""; }},
+      {"row 0", [](Form& f) { f.fields[0].row = 0; }},
+      {"row 26", [](Form& f) { f.fields[0].row = 26; }},
+      {"column 81", [](Form& f) { f.fields[0].column = 81; }},
+      {"a status row of 26", [](Form& f) { f.status_row = 26; }},
+      {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
+      {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
+      {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
+      {"a colour outside the palette",
+       [](Form& f) {
+         f.fields[2].field.inactive = {0, 16};
+       }},
+      {"a message colour outside the palette",
+       [](Form& f) {
+         f.message = {-1, 0};
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Form form = RecordForm();
+    c.spoil(form);
+    MemoryConsole console;
+    console.PushKey(kCancel);
+    EXPECT_THROW(RunForm(console, form), std::invalid_argument);
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+  // Texts outside code page 437, also before anything is drawn.
+  for (const auto& spoil :
+       std::vector<std::function<void(Form&)>>{[](Form& f) { f.fields[0].label = "Name €: "; },
+                                               [](Form& f) { f.fields[0].value = "日本"; },
+                                               [](Form& f) { f.help = "PgDn → submit"; }}) {
+    Form form = RecordForm();
+    spoil(form);
+    MemoryConsole console;
+    EXPECT_THROW(RunForm(console, form), EncodingError);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+}
+
+TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
+  const FieldCheck refuse_all = [](const std::string& data) { return "bad: " + data; };
+  struct Case {
+    FormField field;
+    std::string text;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {{.label = "Name: ", .field = {.format = "@@@"}, .required = true},
+       "   ",
+       "Name: a value is required"},
+      {{.label = "Name: ", .field = {.format = "@@@"}, .required = true}, " a ", ""},
+      {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
+       "(555) 123-456 ",
+       "Phone: every position must be filled"},
+      {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
+       "(555) 123-4567",
+       ""},
+      {{.label = "Phone: ", .field = {.format = "(999) 999-9999"}, .complete = true},
+       "(   )    -    ",
+       ""},  // empty and not required: the other rules do not apply
+      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true},
+       "12 34",
+       ""},  // '~' holds a space
+      {{.label = "Code: ", .field = {.format = "99~99"}, .complete = true},
+       "12  4",
+       "Code: every position must be filled"},
+      {{.label = "Code: ", .field = {.format = "999"}, .check = refuse_all}, "   ", ""},
+      {{.label = "Code: ", .field = {.format = "999"}, .check = refuse_all},
+       "1 2",
+       "Code: bad: 1 2"},
+      {{.label = "Code: ", .field = {.format = "999"}, .complete = true, .check = refuse_all},
+       "1 2",
+       "Code: every position must be filled"},  // complete is asked before the check
+      {{.field = {.format = "999"}, .check = refuse_all}, "12 ", "bad: 12"},  // no label
+      {{.label = "  Paid (Y/N):  ", .field = {.format = "*"}, .check = refuse_all},
+       "Y",
+       "Paid (Y/N): bad: Y"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
+       "   12.50",
+       "Amount: bad: 12.50"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.field.field.format + " '" + c.text + "'");
+    EXPECT_EQ(CheckFormField(c.field, c.text), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput

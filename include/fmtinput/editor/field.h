@@ -1,0 +1,129 @@
+// The field API: one formatted field described by a value type, edited or
+// drawn in one call, with UTF-8 texts, enums and a result value.
+//
+//   fmtinput::Field phone{.format = "(999) 999-9999"};
+//   fmtinput::EditResult r = fmtinput::EditField(console, phone, "5551234567");
+//   // r.data "5551234567", r.text "(555) 123-4567", r.exit ExitKey::kEnter
+//
+// It is a second door into the editor behind FormattedInput: the same keys
+// do the same things, key for key. What differs is at the boundary: texts
+// are UTF-8 (the screen shows code page 437), the exit keys are a set, the
+// colours are the caller's, and errors are exceptions instead of limits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/editor/field_editor.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
+namespace fmtinput {
+
+// How typed letters are stored.
+enum class CaseMode : int16_t {
+  kAsTyped = 0,
+  kUpper = 1,
+  kLower = 2,
+};
+
+// Foreground and background, PC text palette indices 0-15.
+struct Colors {
+  int16_t foreground = 0;
+  int16_t background = 7;
+
+  friend bool operator==(const Colors&, const Colors&) = default;
+};
+
+struct EditResult;
+
+// One field: everything about it but its value and its place (the field is
+// edited or drawn at the console's cursor).
+struct Field {
+  // The format, UTF-8; see the format alphabet (alphabet.h). Characters
+  // outside code page 437 are an error.
+  std::string format;
+  CaseMode case_mode = CaseMode::kAsTyped;
+  // The keys that end the editing. Must not be empty.
+  ExitKeys exit_keys{ExitKey::kEnter};
+  // Colours of the field while it is being edited, and when it is drawn with
+  // DrawField as a field not being edited.
+  Colors active{0, 7};
+  Colors inactive{0, 3};
+  FieldOptions options;
+  // Keys beyond the exit keys that end the editing as well, as KeyStrings
+  // (for example std::string(1, key::kCtrlX)); EditResult::end_key reports
+  // the one pressed. A key that is also an exit key of the set counts as
+  // that exit key. Empty: only the exit keys end the editing.
+  std::vector<std::string> end_keys;
+  // Asked when a key that would end the editing (an exit key of the set or
+  // one of end_keys) is pressed, with the result the call would return then.
+  // false keeps the field open exactly as it is (text, cursor, mode, restore
+  // copy), and the key does nothing. It may draw elsewhere on the console
+  // (the field is redrawn in its colours after it). Empty: every such key
+  // ends the editing.
+  std::function<bool(const EditResult&)> may_end;
+};
+
+// What EditField returns.
+struct EditResult {
+  // The field's data, UTF-8: every position that is not a separator,
+  // without vacated cells, trimmed of spaces (what FormattedInput returns).
+  std::string data;
+  // The field as last drawn, UTF-8, literals included, vacated cells as
+  // spaces.
+  std::string text;
+  // The key that ended the editing; kNone when the format has no editable
+  // position (then no key was read) or when one of Field::end_keys ended it.
+  ExitKey exit = ExitKey::kNone;
+  // The KeyString of the Field::end_keys member that ended the editing;
+  // empty when an exit key ended it or no key was read.
+  std::string end_key;
+
+  friend bool operator==(const EditResult&, const EditResult&) = default;
+};
+
+// Edits the field at the console's cursor, starting from value (UTF-8), and
+// returns when the user presses one of field.exit_keys or field.end_keys
+// that field.may_end (when set) lets end it.
+//
+// The value is laid into the format as FormattedInput does (aligned to the
+// decimal point in a decimal format, cut to the format's width), drawn in
+// field.active, and every key does what it does in FormattedInput (plus the
+// field.options turned on). On return the field stays on screen in the
+// active colours, the cursor is hidden where it last stood, and the colours
+// are those that were current when the call began. A format with no
+// editable position returns at once: nothing drawn, no key read, exit kNone.
+//
+// Throws EncodingError for a format or value that is not code page 437 text,
+// std::invalid_argument for an empty exit key set or a colour outside 0-15;
+// whatever the console throws passes through (the screen then shows the
+// field as last drawn). A format longer than 32767 characters is taken as
+// its first 32767.
+EditResult EditField(Console& console, const Field& field, std::string_view value = {});
+
+// The field text that EditField would first show for value: the value
+// aligned and cut as EditField does and laid into the format, UTF-8. Same
+// errors as EditField, except that the exit keys are not looked at.
+std::string DisplayText(const Field& field, std::string_view value);
+
+// Draws the field with value at the console's cursor as EditField would first
+// show it, in colors, for a field that is not being edited. The cursor ends
+// after the field, its visibility unchanged; the console's colours are put
+// back. Same errors as DisplayText, and std::invalid_argument for colours
+// outside 0-15.
+void DrawField(Console& console, const Field& field, std::string_view value, Colors colors);
+// The same in field.inactive.
+void DrawField(Console& console, const Field& field, std::string_view value);
+
+}  // namespace fmtinput
+
+#pragma GCC visibility pop

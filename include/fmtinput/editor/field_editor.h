@@ -1,0 +1,147 @@
+// The editing keys of one field: the state that one FormattedInput or
+// EditField call keeps (format, field text, cursor, insert mode, restore copy,
+// case mode) and the step that its key cycle runs on it, HandleEditingKey for
+// every key that does not end the editing.
+//
+// The state draws nothing. Its one output of its own is the bell, rung through
+// the callback it is given when a character is to be inserted at the last
+// position of the field.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
+namespace fmtinput {
+
+// The widest field: positions and lengths are 16-bit, so a format longer
+// than this is taken as its first kMaxFieldLength characters.
+inline constexpr int16_t kMaxFieldLength = INT16_MAX;
+
+// format cut to kMaxFieldLength characters; shorter formats come back whole.
+std::string_view FieldFormat(std::string_view format);
+
+// The field text of a freshly opened field: every literal position of format
+// shows the format's character, every placeholder takes the next character of
+// data in order (unchecked, whatever it is), or a space once data has run out.
+// Data beyond the last placeholder is not shown. The result has the length of
+// FieldFormat(format).
+std::string PrefillField(std::string_view data, std::string_view format);
+
+// What the field holds as a value: the characters of field_text at every
+// position whose format character is not a separator, without VacantMark,
+// trimmed of spaces at both ends. A '.' of the format is kept: it is data.
+// Positions beyond either text are ignored.
+std::string FieldResult(std::string_view field_text, std::string_view format);
+
+// Behaviours beyond the plain editing rules, each off by default: with all
+// of them off a field behaves exactly as FormattedInput's.
+struct FieldOptions {
+  // A digit position ('0'-'9') takes only the digits up to its limit and the
+  // space (the plain rule takes every key whose code is up to the digit's,
+  // punctuation included). Backspace acts there as before.
+  bool digits_only = false;
+  // Backspace (8), and DEL (127) with it, act at every placeholder class, as
+  // Backspace does at digit positions: the cell under the cursor is blanked
+  // and the cursor goes to the placeholder on its left. (The plain rule lets
+  // Backspace act only at digit and free positions, DEL only at free ones.)
+  bool backspace_everywhere = false;
+  // In a decimal format, typing '.' (at any placeholder) moves the cursor to
+  // the first place after the format's point, and the integer part typed so
+  // far (the integer places before the cursor, trimmed) is right-aligned in
+  // the integer places, the others blanked. Without a place after the point
+  // the cursor goes to the last placeholder. Other formats are unchanged.
+  bool decimal_point_jumps = false;
+
+  friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
+};
+
+// The state of one field being edited. It keeps its own rules: between keys
+// the cursor always stands on a placeholder (when the format has one) and the
+// field text always has the format's length.
+class FieldEditor {
+ public:
+  // Opens the editor on a copy of field_text, which should be PrefillField's
+  // result; a text of another length is padded with spaces or cut to the
+  // format's length. The restore copy is taken from it; the cursor starts on
+  // the first placeholder, in overtype mode. ring_bell may be empty (no
+  // bell).
+  FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+              std::function<void()> ring_bell, FieldOptions options = {});
+
+  // Applies one key that did not end the editing: a one-character KeyString
+  // (typed character, Backspace 8, DEL 127, Esc 27; other codes do nothing)
+  // or a two-character one whose second byte is the scan code (Left, Right,
+  // Home, End, Ins, Del; other scan codes do nothing). Changes the field
+  // text, the cursor and the insert mode; the cursor ends on a placeholder.
+  // Does nothing when the format has no placeholder.
+  void HandleEditingKey(const std::string& KeyString);
+
+  // Puts the cursor at position (1-based), then onto a placeholder as after a
+  // key: it stays on one, moves right from a literal to the next placeholder,
+  // and goes to the last placeholder from beyond the end or from a literal
+  // with no placeholder to its right. Below 1 counts as 1.
+  void MoveCursorTo(int16_t position);
+
+  // True when the format has at least one placeholder position.
+  bool HasPlaceholder() const { return has_placeholder_; }
+
+  const std::string& format() const { return Format; }
+  int16_t field_length() const { return FieldLength; }
+  const std::string& field_text() const { return FieldText; }
+  int16_t cursor_pos() const { return CursorPos; }  // 1-based
+  bool insert_mode() const { return InsertMode == 1; }
+  const std::string& restore_copy() const { return RestoreCopy; }
+  int16_t case_mode() const { return CaseMode; }  // 1 upper, 2 lower, other values as typed
+  const FieldOptions& options() const { return options_; }
+
+ private:
+  void NormaliseCursor();
+  void IndexPlaceholders();
+  bool IsPlaceholder(int16_t position) const;
+  int16_t PlaceholderAtOrAfter(int16_t position) const;
+  int16_t PlaceholderAtOrBefore(int16_t position) const;
+  void MoveToLastPlaceholder();
+  void StepRight();
+  void HandleCharacterKey(unsigned char code, const std::string& KeyString);
+  void HandleExtendedKey(unsigned char scan_code);
+  void TypeCharacter(char typed);
+  void Overtype(char typed);
+  void Insert(char typed);
+  void Backspace();
+  void JumpPastDecimalPoint();
+  void CursorLeft();
+  void DeleteUnderCursor();
+  void Repack(size_t insert_at, char typed, bool drop_last);
+  char& CellAtCursor();
+
+  const std::string Format;
+  const int16_t FieldLength;
+  std::string FieldText;
+  int16_t CursorPos = 1;   // 1-based; within a key it may stand one past the end
+  int16_t InsertMode = 0;  // 1 insert, anything else overtype
+  const std::string RestoreCopy;
+  const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
+  FieldOptions options_;
+  std::function<void()> ring_bell_;
+  bool has_placeholder_ = false;
+  // Indexed once per field, so that no key walks the format: for every
+  // position 0..FieldLength+1 the nearest placeholder at or after it and at
+  // or before it (0 for none), and for every index of the format whether it
+  // holds data (is no separator), and those indices in a list.
+  std::vector<int16_t> next_placeholder_;
+  std::vector<int16_t> previous_placeholder_;
+  std::vector<uint8_t> holds_data_;
+  std::vector<int16_t> data_positions_;  // the indices that hold data, in order
+  std::string packed_;  // Repack's data characters, kept to spare an allocation per key
+};
+
+}  // namespace fmtinput
+
+#pragma GCC visibility pop

@@ -1,0 +1,138 @@
+// Data-entry forms: several formatted fields on one screen, each with a
+// label, a name and rules, edited one after another with the keys the editor
+// already reports, checked as the user leaves them, returned by name.
+//
+//   fmtinput::Form form;
+//   form.fields = {
+//       {.name = "phone", .label = "Phone: ", .row = 3, .column = 2,
+//        .field = {.format = "(999) 999-9999"}, .complete = true},
+//       {.name = "paid", .label = "Paid (Y/N): ", .row = 4, .column = 2,
+//        .field = {.format = "*", .case_mode = fmtinput::CaseMode::kUpper}},
+//   };
+//   fmtinput::FormResult r = fmtinput::RunForm(console, form);
+//   if (r.end == fmtinput::FormEnd::kSubmitted) use(r.values["phone"]);
+//
+// Keys (the field's own editing keys work as in EditField; Esc restores the
+// field as it was when the user entered it):
+//   Down, Tab, Enter  the next field (Down and Tab stay on the last field;
+//                     Enter there submits)
+//   Up                the previous field (stays on the first)
+//   PgUp              the first field
+//   PgDn              submits the form
+//   Ctrl+X            cancels the form (Form::cancel_key)
+// Every move but Up, PgUp and the cancel key checks the field first: a field
+// that fails a rule keeps the user in it, its message on the status line.
+// Submitting checks every field and takes the user to the first that fails.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/editor/field.h"
+
+// Everything declared below is the library's public interface: exported from
+// a shared build, where the rest stays hidden.
+#pragma GCC visibility push(default)
+
+namespace fmtinput {
+
+// A caller's rule: takes the field's data (UTF-8, what EditResult::data
+// holds) and returns the error text to show, empty when the value is good.
+using FieldCheck = std::function<std::string(const std::string& data)>;
+
+// One field of a form.
+struct FormField {
+  // The key of the field's value in FormResult. Unique within the form.
+  std::string name;
+  // UTF-8, drawn at (row, column) in Form::text; the field follows it
+  // directly, so pad labels to line fields up. May be empty.
+  std::string label;
+  int16_t row = 1;
+  int16_t column = 1;
+  // Format, case mode, colours and options. The form sets the exit keys,
+  // end_keys and may_end itself; whatever they hold here is not used.
+  Field field;
+  // The value the field opens with (UTF-8), as EditField takes it.
+  std::string value;
+
+  // Rules, checked in this order when the user leaves the field and on
+  // submit. An empty field is judged by `required` alone: the other rules
+  // apply to a field that holds something.
+  // The data must not be empty: "a value is required".
+  bool required = false;
+  // Every placeholder must hold a character other than a space ('~'
+  // positions, which take only the space, excepted): "every position must
+  // be filled".
+  bool complete = false;
+  FieldCheck check;  // the caller's rule, its text shown as it is
+};
+
+// The help line's text by default.
+inline constexpr const char* kFormHelp =
+    "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel";
+
+struct Form {
+  std::vector<FormField> fields;
+  // Rows (1-25) of the help line and of the status line, which shows the
+  // message of a rule that failed. 0: the line is not drawn.
+  int16_t help_row = 24;
+  int16_t status_row = 25;
+  std::string help = kFormHelp;  // UTF-8
+  // The KeyString that cancels the form. It must not be a key the fields
+  // use; the default is one that every terminal can send.
+  std::string cancel_key = std::string(1, key::kCtrlX);
+  // Labels and the help line, and the status line's message.
+  Colors text{7, 0};
+  Colors message{15, 4};
+  // The field the user starts in (index into fields).
+  size_t first = 0;
+};
+
+enum class FormEnd : int16_t {
+  kSubmitted = 1,  // every rule passed
+  kCancelled = 2,  // the cancel key; nothing was checked
+};
+
+struct FormResult {
+  FormEnd end = FormEnd::kCancelled;
+  // Every field's data (UTF-8, as EditResult::data), by name: what the
+  // fields hold when the form ends, on cancel too.
+  std::map<std::string, std::string> values;
+  // The names of the fields whose data differs from their opening value's,
+  // in form order.
+  std::vector<std::string> changed;
+  // The field the user was in when the form ended.
+  size_t current = 0;
+};
+
+// The message a failing rule shows on the status line: the label without
+// its trailing spaces and colon, ": ", then the rule's text (just the text
+// when the label is empty).
+std::string FormMessage(const FormField& field, const std::string& error);
+
+// The first rule that the field, holding `text` (UTF-8, the field as shown,
+// as EditResult::text), fails, as its status-line message; empty when it
+// passes them all.
+std::string CheckFormField(const FormField& field, const std::string& text);
+
+// Draws the form (labels, every field in its inactive colours, the help line
+// and an empty status line) and runs it on the console until the user
+// submits or cancels. Returns the values; the screen keeps the form as last
+// drawn, the cursor hidden, and the console's colours are put back.
+//
+// Throws std::invalid_argument for a form without fields, a field without a
+// name or with a name already used, a field whose format has no editable
+// position, a row outside 1-25, a `first` beyond the fields or an empty
+// cancel key; EncodingError for a text outside code page 437 (checked before
+// anything is drawn, except a caller's message, checked when shown).
+// Whatever the console or a caller's check throws passes through.
+FormResult RunForm(Console& console, const Form& form);
+
+}  // namespace fmtinput
+
+#pragma GCC visibility pop
