@@ -13,6 +13,13 @@ uint8_t PaletteIndex(int16_t colour) { return static_cast<uint8_t>(colour & 15);
 
 }  // namespace
 
+std::string PastedKey(char byte) {
+  if (byte == '\0') return ExtendedKey(3);
+  return std::string(1, byte);
+}
+
+Console::Input Console::WaitInput() { return {Input::Kind::kKey, WaitKey()}; }
+
 void Console::ClearScreen() {
   for (int16_t r = 1; r <= Screen::kRows; ++r) {
     for (int16_t c = 1; c <= Screen::kColumns; ++c) {

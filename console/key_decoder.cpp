@@ -315,11 +315,13 @@ DecodeResult KeyDecoder::Feed(unsigned char byte) {
     case State::kStringEscape: return InStringEscape(byte);
     case State::kUtf8: return InUtf8(byte);
     case State::kX10Mouse: return InX10Mouse();
+    case State::kPaste: return InPaste(byte);
   }
   return Drop();
 }
 
 DecodeResult KeyDecoder::Timeout(int quiet_ms) {
+  if (state_ == State::kPaste) return PasteTimeout(quiet_ms);
   if (!Pending() || quiet_ms < escape_timeout_ms_) return NeedMore();
   const bool lone_escape = state_ == State::kEscape;
   const bool alt = alt_;
@@ -400,6 +402,7 @@ DecodeResult KeyDecoder::InSequence(uint8_t byte) {
 }
 
 DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
+  if (StartsPaste(final_byte)) return BeginPaste();
   if (state_ == State::kCsi && final_byte == '[' && held_.empty() && !overflow_) {
     state_ = State::kLinuxFunction;
     return NeedMore();
@@ -547,6 +550,127 @@ void KeyDecoder::Reset() {
   mouse_missing_ = 0;
   utf8_low_ = 0x80;
   utf8_high_ = 0xBF;
+  paste_.clear();
+  marker_.clear();
+  paste_dropped_ = false;
+  paste_code_point_ = 0;
+  paste_utf8_missing_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Bracketed paste.
+
+namespace {
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+bool BeginsMarker(std::string_view bytes) {
+  return kPasteStart.substr(0, bytes.size()) == bytes || kPasteEnd.substr(0, bytes.size()) == bytes;
+}
+
+}  // namespace
+
+int KeyDecoder::QuietTimeMs() const {
+  return state_ == State::kPaste ? std::max(kPasteTimeoutMs, escape_timeout_ms_) : escape_timeout_ms_;
+}
+
+bool KeyDecoder::StartsPaste(uint8_t final_byte) const {
+  return bracketed_paste_ && state_ == State::kCsi && final_byte == '~' && held_ == "200" && !overflow_;
+}
+
+DecodeResult KeyDecoder::BeginPaste() {
+  Reset();  // an ESC prefix before the marker (Esc pressed just before) is lost
+  state_ = State::kPaste;
+  return NeedMore();
+}
+
+DecodeResult KeyDecoder::InPaste(uint8_t byte) {
+  if (marker_.empty() && byte != kEsc) {
+    PasteByte(byte);
+    return NeedMore();
+  }
+  marker_.push_back(static_cast<char>(byte));
+  if (marker_ == kPasteEnd) return EndPaste();
+  if (marker_ == kPasteStart) {  // a paste inside the paste: its marker goes
+    marker_.clear();
+    return NeedMore();
+  }
+  if (BeginsMarker(marker_)) return NeedMore();
+  // No marker after all: what was held is text, and this byte is read afresh
+  // (it may be the ESC of a marker).
+  marker_.pop_back();
+  for (const char held : marker_) PasteByte(static_cast<uint8_t>(held));
+  marker_.clear();
+  return InPaste(byte);
+}
+
+DecodeResult KeyDecoder::PasteTimeout(int quiet_ms) {
+  if (quiet_ms < QuietTimeMs()) return NeedMore();
+  // The end marker never came: the text so far is the paste, and a marker
+  // begun (most likely the end marker, cut off) is dropped.
+  if (!marker_.empty()) paste_dropped_ = true;
+  return EndPaste();
+}
+
+DecodeResult KeyDecoder::EndPaste() {
+  if (paste_utf8_missing_ > 0) paste_dropped_ = true;  // a character cut off
+  DecodeResult result{Kind::kPaste, {}, std::move(paste_), paste_dropped_};
+  Reset();
+  if (result.text.empty() && !result.dropped) return Drop();
+  return result;
+}
+
+// One byte of pasted text: UTF-8 gathered into its code page 437 byte as
+// for keys; a byte that breaks a character drops it and is read afresh.
+void KeyDecoder::PasteByte(uint8_t byte) {
+  if (paste_utf8_missing_ > 0) {
+    if (byte >= paste_utf8_low_ && byte <= paste_utf8_high_) {
+      paste_code_point_ = (paste_code_point_ << 6) | (byte & 0x3Fu);
+      paste_utf8_low_ = 0x80;
+      paste_utf8_high_ = 0xBF;
+      if (--paste_utf8_missing_ > 0) return;
+      const std::optional<uint8_t> cp437 = UnicodeToCp437(paste_code_point_);
+      if (cp437) {
+        KeepPasted(*cp437);
+      } else {
+        paste_dropped_ = true;
+      }
+      return;
+    }
+    paste_utf8_missing_ = 0;
+    paste_dropped_ = true;
+  }
+  if (byte < 0x80) {
+    KeepPasted(byte == 8 || byte == 127 ? (byte == erase_ ? 8 : 127) : byte);
+    return;
+  }
+  paste_utf8_low_ = 0x80;
+  paste_utf8_high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    paste_utf8_missing_ = 1;
+    paste_code_point_ = byte & 0x1Fu;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    paste_utf8_missing_ = 2;
+    paste_code_point_ = byte & 0x0Fu;
+    if (byte == 0xE0) paste_utf8_low_ = 0xA0;
+    if (byte == 0xED) paste_utf8_high_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    paste_utf8_missing_ = 3;
+    paste_code_point_ = byte & 0x07u;
+    if (byte == 0xF0) paste_utf8_low_ = 0x90;
+    if (byte == 0xF4) paste_utf8_high_ = 0x8F;
+  } else {
+    paste_dropped_ = true;  // never valid in UTF-8
+  }
+}
+
+void KeyDecoder::KeepPasted(uint8_t byte) {
+  if (paste_.size() < kMaxPasteBytes) {
+    paste_.push_back(static_cast<char>(byte));
+  } else {
+    paste_dropped_ = true;
+  }
 }
 
 }  // namespace fmtinput

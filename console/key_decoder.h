@@ -31,6 +31,8 @@
 //   CSI M b x y                     X10 mouse report (left on by another
 //                                   program): the three raw bytes after a
 //                                   bare CSI M belong to it; all dropped
+//   CSI 200 ~ text CSI 201 ~        bracketed paste, once turned on (see
+//                                   below): one kPaste result with the text
 // Modified keys with a PC code: Ctrl+Left 115, Ctrl+Right 116, Ctrl+End 117,
 // Ctrl+PgDn 118, Ctrl+Home 119, Ctrl+PgUp 132, Ctrl+Up 141, Ctrl+keypad 5
 // 143, Ctrl+Down 145, Ctrl+Ins 146, Ctrl+Del 147; Alt+Home 151, Alt+Up 152,
@@ -77,6 +79,30 @@
 // few people press a key within a tenth of a second after Esc. Terminal
 // programs let users choose it with ESCDELAY (milliseconds); the terminal
 // console does too.
+//
+// Bracketed paste. A terminal in mode 2004 (CSI ? 2004 h) sends a paste
+// between CSI 200 ~ and CSI 201 ~. With SetBracketedPaste(true) the decoder
+// reports what comes between them as one kPaste result at the end marker's
+// last byte: the text as the keys would have typed it, one code page 437
+// byte per character (UTF-8 decoded as for keys, a character outside the
+// code page dropped; the erase byte 8, the other of 8 and 127 as 127; every
+// other byte, control bytes and ESC included, as it is), nothing in it read
+// as a key. At most kMaxPasteBytes are kept; what is dropped (beyond that
+// bound, outside the code page, malformed) sets `dropped`, so that whoever
+// takes the paste rings once. A start marker inside a paste is dropped and
+// the paste goes on (the first end marker ends it); an ESC that does not
+// begin a marker is text; an end marker outside a paste is an unknown key
+// (scan code 0) as before. An empty paste is a kDrop.
+//
+// A paste without its end must not swallow the keyboard for good: the quiet
+// time ends it. Inside a paste that quiet time is kPasteTimeoutMs (or the
+// escape delay, if longer), not the escape delay: a paste crosses a slow
+// link in bursts, and a paste cut at a gap would leave its rest to be read
+// as keys (a pasted line end then acts as Enter). After that quiet the text
+// so far is the paste, a partial end marker is dropped, and the next byte is
+// a key again. The size bound does not end a paste: the rest of a long one
+// is consumed and dropped, never typed. Off (the default), CSI 200 ~ is an
+// unknown key like any other, and the pasted bytes are keys.
 #pragma once
 
 #include <cstddef>
@@ -91,9 +117,15 @@ struct DecodeResult {
     kKey,       // a whole key: `key` holds its KeyString
     kNeedMore,  // nothing yet (a partial sequence may be pending)
     kDrop,      // input that means no key was consumed and thrown away
+    kPaste,     // a bracketed paste: `text` holds it, `dropped` tells of losses
   };
   Kind kind = Kind::kNeedMore;
   std::string key;  // the KeyString, when kind == kKey; empty otherwise
+  // When kind == kPaste: the pasted text (code page 437, at most
+  // kMaxPasteBytes), and whether any of the paste was dropped. Empty and
+  // false otherwise.
+  std::string text = {};
+  bool dropped = false;
 
   friend bool operator==(const DecodeResult&, const DecodeResult&) = default;
 };
@@ -110,6 +142,11 @@ class KeyDecoder {
   // Most bytes of a sequence's parameters and intermediates that are kept; a
   // longer sequence is still consumed whole, then dropped.
   static constexpr size_t kMaxHeldBytes = 32;
+  // Most bytes of pasted text kept; the rest of a longer paste is dropped.
+  static constexpr size_t kMaxPasteBytes = 65536;
+  // The quiet time that ends a paste whose end marker has not come.
+  static constexpr int kPasteTimeoutMs = 500;
+  static_assert(kPasteTimeoutMs >= kEscapeTimeoutMs, "a paste outlasts an escape sequence's gaps");
 
   // `erase_char` is the terminal's VERASE byte, the one its Backspace key
   // sends. Values other than 8 and 127 (VERASE disabled or odd) count as 127,
@@ -137,6 +174,20 @@ class KeyDecoder {
   // The quiet time this decoder was made with.
   int EscapeTimeoutMs() const { return escape_timeout_ms_; }
 
+  // Turns the reading of bracketed pastes on or off (off at the start); the
+  // terminal console turns it on with the terminal's mode 2004. A paste
+  // already begun goes on to its end either way.
+  void SetBracketedPaste(bool on) { bracketed_paste_ = on; }
+  bool BracketedPaste() const { return bracketed_paste_; }
+
+  // The quiet time that settles what is pending now: inside a paste the
+  // paste's (the longer of kPasteTimeoutMs and the escape delay), else the
+  // escape delay. The caller waits this long before calling Timeout.
+  int QuietTimeMs() const;
+
+  // Bytes of pasted text held so far (at most kMaxPasteBytes).
+  size_t PasteBytes() const { return paste_.size(); }
+
   // Bytes of the pending sequence held in memory (at most kMaxHeldBytes).
   size_t HeldBytes() const { return held_.size(); }
 
@@ -152,6 +203,7 @@ class KeyDecoder {
     kStringEscape,   // ESC inside a string: ST, or a new sequence
     kUtf8,           // inside a UTF-8 character
     kX10Mouse,       // after a bare CSI M: the report's three raw bytes
+    kPaste,          // inside a bracketed paste
   };
 
   DecodeResult Ground(uint8_t byte);
@@ -169,6 +221,13 @@ class KeyDecoder {
   DecodeResult SingleByteKey(uint8_t byte) const;
   DecodeResult AltControlKey(uint8_t byte) const;
   DecodeResult Restart(State state, uint8_t byte);
+  bool StartsPaste(uint8_t final_byte) const;
+  DecodeResult BeginPaste();
+  DecodeResult InPaste(uint8_t byte);
+  DecodeResult PasteTimeout(int quiet_ms);
+  DecodeResult EndPaste();
+  void PasteByte(uint8_t byte);
+  void KeepPasted(uint8_t byte);
   void Hold(uint8_t byte);
   void Reset();
 
@@ -185,6 +244,15 @@ class KeyDecoder {
   int mouse_missing_ = 0;    // X10 mouse: report bytes still to come
   uint8_t utf8_low_ = 0x80;  // UTF-8: range of the next continuation byte,
   uint8_t utf8_high_ = 0xBF; // narrowed to refuse overlongs and surrogates
+  bool bracketed_paste_ = false;  // CSI 200 ~ starts a paste
+  std::string paste_;             // the paste's text so far
+  std::string marker_;            // in a paste: bytes that may begin a marker
+  bool paste_dropped_ = false;    // some of the paste was not kept
+  // A UTF-8 character inside the paste, gathered as above.
+  char32_t paste_code_point_ = 0;
+  int paste_utf8_missing_ = 0;
+  uint8_t paste_utf8_low_ = 0x80;
+  uint8_t paste_utf8_high_ = 0xBF;
 };
 
 }  // namespace fmtinput

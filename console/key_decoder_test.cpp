@@ -21,6 +21,9 @@ void PrintTo(const DecodeResult& result, std::ostream* os) {
   switch (result.kind) {
     case DecodeResult::Kind::kNeedMore: *os << "NeedMore"; return;
     case DecodeResult::Kind::kDrop: *os << "Drop"; return;
+    case DecodeResult::Kind::kPaste:
+      *os << "Paste(" << testing::PrintToString(result.text) << (result.dropped ? ", dropped)" : ")");
+      return;
     case DecodeResult::Kind::kKey: break;
   }
   *os << "Key(";

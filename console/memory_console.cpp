@@ -2,19 +2,39 @@
 
 namespace fmtinput {
 
-std::string MemoryConsole::TakeKey() {
+Console::Input MemoryConsole::Take() {
   if (on_key_read_) on_key_read_(*this);
-  std::string key = std::move(keys_.front());
+  Input input = std::move(keys_.front());
   keys_.pop_front();
   ++keys_read_;
-  return key;
+  return input;
 }
 
-std::string MemoryConsole::PollKey() { return keys_.empty() ? std::string() : TakeKey(); }
+// For the readers of single keys: a paste at the front of the queue becomes
+// its keys, in its place, with its one bell for what was dropped. True when
+// a key is then there.
+bool MemoryConsole::KeyWaits() {
+  while (!keys_.empty() && keys_.front().kind == Input::Kind::kPaste) {
+    const Input paste = std::move(keys_.front());
+    keys_.pop_front();
+    if (paste.dropped) Beep();
+    for (auto byte = paste.text.rbegin(); byte != paste.text.rend(); ++byte) {
+      keys_.push_front({Input::Kind::kKey, PastedKey(*byte)});
+    }
+  }
+  return !keys_.empty();
+}
+
+std::string MemoryConsole::PollKey() { return KeyWaits() ? Take().text : std::string(); }
 
 std::string MemoryConsole::WaitKey() {
+  if (!KeyWaits()) throw NoMoreKeys();
+  return Take().text;
+}
+
+Console::Input MemoryConsole::WaitInput() {
   if (keys_.empty()) throw NoMoreKeys();
-  return TakeKey();
+  return Take();
 }
 
 void MemoryConsole::SleepSeconds(int16_t seconds) {
@@ -22,7 +42,7 @@ void MemoryConsole::SleepSeconds(int16_t seconds) {
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
-    keys_.push_back(std::move(keys_during_sleep_.front()));
+    keys_.push_back({Input::Kind::kKey, std::move(keys_during_sleep_.front())});
     keys_during_sleep_.pop_front();
   }
 }

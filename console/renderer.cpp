@@ -364,8 +364,9 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     // In the region, from its first row: the output above stays.
     StartRegion(out);
     out += kEraseBelow;
-    text = "This needs a terminal at least " + std::to_string(layout_.columns) +
-           " columns wide; this one has " + std::to_string(columns) + ". Please make it wider.";
+    // The sizes first: a region of one row shows only the first line.
+    text = "Needs " + std::to_string(layout_.columns) + " columns, has " + std::to_string(columns) +
+           ". Please make the terminal wider.";
     max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
   } else {
     out += kClearDisplay;
@@ -390,6 +391,32 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   notice_lines_ = static_cast<int16_t>(lines.size());
   cursor_.reset();
   row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
+  return out;
+}
+
+std::string Renderer::RenderPlain(const Screen& screen, int columns) {
+  std::string out(kResetPen);
+  if (layout_.inline_region) {
+    StartRegion(out);
+    out += kEraseBelow;
+  } else {
+    out += kClearDisplay;
+  }
+  const int16_t width = static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(layout_.columns)));
+  std::vector<std::string> lines;
+  size_t last = 0;  // lines up to the last with text
+  for (int16_t row = 1; row <= layout_.rows; ++row) {
+    std::string line;
+    int16_t text_end = 0;
+    for (int16_t column = 1; column <= width; ++column) {
+      if (!IsBlankByte(screen.At(row, column).ch)) text_end = column;
+    }
+    for (int16_t column = 1; column <= text_end; ++column) line += GlyphUtf8(screen.At(row, column).ch);
+    if (text_end > 0) last = lines.size() + 1;
+    lines.push_back(std::move(line));
+  }
+  for (size_t i = 0; i < last; ++i) out += lines[i] + "\r\n";
+  Relocate();
   return out;
 }
 

@@ -119,6 +119,15 @@ class Renderer {
   // already shown. The next Render then redraws fully.
   std::string RenderTooSmall(int rows, int columns);
 
+  // The screen's text for a terminal too small to show it, as the program
+  // ends: the notice cleared (inline: the region erased), then every row down
+  // to the last with text, cut to the terminal's width less one column (so
+  // that no line wraps), each ended by CR LF. A terminal with fewer rows
+  // scrolls, keeping the last ones: the end of the report. Afterwards the
+  // renderer holds that nothing of its own is shown (the hand-back then only
+  // resets colours and the cursor).
+  std::string RenderPlain(const Screen& screen, int columns);
+
   // The bytes that hand the terminal back: colours reset, the cursor shown
   // with the terminal's default shape and, when the screen is shown, at
   // column 1 of the line below its last row with text (a notice is cleared;

@@ -496,7 +496,7 @@ TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
   term.Display(renderer.RenderTooSmall(25, 40));
   EXPECT_EQ(term.RowText(1).substr(0, 12), "output above");
   std::string text = term.RowText(2) + term.RowText(3);
-  EXPECT_NE(text.find("at least 60"), std::string::npos) << text;
+  EXPECT_NE(text.find("Needs 60 columns, has 40."), std::string::npos) << text;
   term.Display(renderer.LeaveSequence());
   EXPECT_EQ(term.CursorRow(), 4);
   EXPECT_EQ(term.CursorCol(), 1);

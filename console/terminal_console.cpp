@@ -1,5 +1,7 @@
 #include "fmtinput/console/terminal_console.h"
 
+#include "console/terminal_session.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,6 +52,11 @@ struct SignalContext {
 
 SignalContext g_signals;
 std::atomic<bool> g_console_exists{false};
+
+// Bracketed paste (xterm, and every terminal that knows it; others ignore
+// it): the terminal marks pasted text with CSI 200 ~ ... CSI 201 ~.
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
+constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
 
 constexpr char kNoteResize = 'W';
 constexpr char kNoteContinue = 'C';
@@ -345,31 +352,6 @@ int EscapeDelayMs() {
   return static_cast<int>(delay);
 }
 
-// The screen's text for a terminal too small to show it, as the program
-// ends: the notice cleared, then every row down to the last with text, cut to
-// the terminal's width less one column (so that no line wraps), each ended
-// by CR LF. A terminal with fewer rows scrolls, keeping the last ones: the
-// end of the report.
-std::string PlainLines(const Screen& screen, int columns) {
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";  // SGR reset, cursor home, erase the display
-  const int16_t width = static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(Screen::kColumns)));
-  std::vector<std::string> lines;
-  size_t last = 0;  // lines up to the last with text
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    std::string line;
-    int16_t text_end = 0;
-    for (int16_t column = 1; column <= width; ++column) {
-      const uint8_t ch = screen.At(row, column).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) text_end = column;
-    }
-    for (int16_t column = 1; column <= text_end; ++column) line += GlyphUtf8(screen.At(row, column).ch);
-    if (text_end > 0) last = lines.size() + 1;
-    lines.push_back(std::move(line));
-  }
-  for (size_t i = 0; i < last; ++i) out += lines[i] + "\r\n";
-  return out;
-}
-
 // Waits until this process may set the terminal's modes. In the background
 // the kernel stops it by SIGTTOU, as any job that tries, and here no signal
 // is blocked, so a kill, or a SIGTERM sent with the SIGCONT (kill %1,
@@ -396,13 +378,19 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
 // Set-up and hand-back.
 // ---------------------------------------------------------------------------
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd)
-    : in_(input_fd),
+TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
+                                 const TerminalOptions& options)
+    : screen_(screen),
+      options_(options),
+      in_(input_fd),
       out_(output_fd),
       original_(ModesOf(input_fd, output_fd)),
       decoder_(EraseCharOf(original_), EscapeDelayMs()),
-      renderer_(CursorDialectForTerm(UsableTerm()), NoColour()) {
+      renderer_(CursorDialectForTerm(UsableTerm()), NoColour(),
+                RenderLayout{options.inline_region, options.rows, options.columns,
+                             options.default_colours}) {
   if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
+  decoder_.SetBracketedPaste(true);
   // All or nothing: on any failure below, what was changed is put back.
   try {
     if (!WaitForForeground(in_)) {
@@ -439,9 +427,9 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
   }
 }
 
-TerminalConsole::~TerminalConsole() { Restore(); }
+TerminalSession::~TerminalSession() { Restore(); }
 
-void TerminalConsole::EnterRawMode() {
+void TerminalSession::EnterRawMode() {
   if (tcsetattr(in_, TCSANOW, &g_signals.raw) != 0) {
     throw TerminalError(std::string("cannot set the terminal's modes: ") + std::strerror(errno));
   }
@@ -453,7 +441,7 @@ void TerminalConsole::EnterRawMode() {
   }
 }
 
-void TerminalConsole::Restore() {
+void TerminalSession::Restore() {
   if (restored_) return;
   restored_ = true;
   if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
@@ -465,8 +453,7 @@ void TerminalConsole::Restore() {
     if (TooSmall()) {
       // The program must not end on the notice, with nothing of its last
       // screen to be seen: its text is left as plain lines instead.
-      frame = PlainLines(screen_, columns_);
-      renderer_.Invalidate();  // the hand-back then only resets colours and cursor
+      frame = renderer_.RenderPlain(screen_, columns_);
     } else {
       frame = renderer_.Render(screen_);
     }
@@ -474,7 +461,7 @@ void TerminalConsole::Restore() {
     PublishLeaveSequence();  // for a signal that cuts the write short
     // With the hand-back bytes in the same write, all of them go out however
     // slowly the terminal takes them, as a frame does.
-    Write(frame + renderer_.LeaveSequence());
+    Write(frame + LeaveBytesNow());
     PublishLeaveBytes({});  // out already: a signal now puts back the modes only
   }
   {
@@ -488,23 +475,24 @@ void TerminalConsole::Restore() {
 
 // After SIGCONT (from Ctrl+Z or SIGSTOP): takes the terminal again, once it
 // is this process's to take (see WaitForForeground).
-void TerminalConsole::TakeTerminalAgain() {
+void TerminalSession::TakeTerminalAgain() {
   for (;;) {
     if (!WaitForForeground(in_)) TerminalGone();  // never ours again
     BlockSignals blocked;
     if (!InForeground(in_)) continue;  // sent back to the background meanwhile
     tcsetattr(in_, TCSANOW, &g_signals.raw);
     g_signals.active = 1;
+    paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
     return;
   }
 }
 
-void TerminalConsole::EndProgram() {
+void TerminalSession::EndProgram() {
   Restore();
   std::exit(0);
 }
 
-void TerminalConsole::TerminalGone() {
+void TerminalSession::TerminalGone() {
   // Ending by SIGHUP, as the kernel's hang-up signal would have ended us,
   // unless that signal is ignored or someone else's.
   const bool hangup_is_ours = g_signals.installed[SIGHUP];
@@ -532,7 +520,7 @@ void TerminalConsole::TerminalGone() {
 // Keys.
 // ---------------------------------------------------------------------------
 
-std::string TerminalConsole::PollKey() {
+std::string TerminalSession::PollKey() {
   // Keys already decoded go out first, without a system call: a paste is
   // handed out key by key at memory speed.
   if (!keys_.empty()) DrawNowAndThen();
@@ -543,7 +531,7 @@ std::string TerminalConsole::PollKey() {
   return {};
 }
 
-std::string TerminalConsole::WaitKey() {
+std::string TerminalSession::WaitKey() {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
     if (KeyReady()) return TakeKey();
@@ -554,7 +542,18 @@ std::string TerminalConsole::WaitKey() {
   }
 }
 
-void TerminalConsole::SleepSeconds(int16_t seconds) {
+Console::Input TerminalSession::WaitInput() {
+  for (;;) {
+    if (!keys_.empty()) DrawNowAndThen();
+    if (KeyReady()) return TakeInput();
+    ReadInput();
+    if (KeyReady()) return TakeInput();
+    Present();
+    Wait(QuietTimeLeftMs());
+  }
+}
+
+void TerminalSession::SleepSeconds(int16_t seconds) {
   ReadInput();
   Present();
   // Keys already decoded, and one whose bytes had begun to come, were
@@ -575,17 +574,17 @@ void TerminalConsole::SleepSeconds(int16_t seconds) {
   carrying_ = false;
 }
 
-void TerminalConsole::Beep() { bell_pending_ = true; }
+void TerminalSession::Beep() { bell_pending_ = true; }
 
 // A key may be handed out when one waits and the screen it acts on is shown:
 // while the notice of a too small terminal shows, none is.
-bool TerminalConsole::KeyReady() const { return !keys_.empty() && !TooSmall(); }
+bool TerminalSession::KeyReady() const { return !keys_.empty() && !TooSmall(); }
 
 // While keys wait to be handed out nothing is drawn, so typing ahead skips the
 // frames in between; but a flood of keys (a runaway program, a large file
 // catted into the terminal) must leave the screen live: a frame, with the
 // signals' notes taken in, at least every kFrameIntervalMs.
-void TerminalConsole::DrawNowAndThen() {
+void TerminalSession::DrawNowAndThen() {
   if (Clock::now() - last_frame_ < std::chrono::milliseconds(kFrameIntervalMs)) return;
   HandleSignalNotes();
   Present();
@@ -594,17 +593,51 @@ void TerminalConsole::DrawNowAndThen() {
 // Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond
 // that the terminal holds the input, and a flood costs no memory), or the
 // notice shows and what is read is dropped anyway.
-bool TerminalConsole::RoomForInput() const { return keys_.size() < kMaxQueuedKeys || TooSmall(); }
+bool TerminalSession::RoomForInput() const {
+  return (keys_.size() < kMaxQueuedKeys && paste_bytes_ < kMaxQueuedPasteBytes) || TooSmall();
+}
 
-std::string TerminalConsole::TakeKey() {
+// The next key. A paste is handed out as the keys it would be if typed, one
+// byte at a time, after one bell for what of it was dropped.
+std::string TerminalSession::TakeKey() {
+  if (PasteFirst()) {
+    QueuedPaste& paste = pastes_.front();
+    if (paste.dropped) {
+      bell_pending_ = true;
+      paste.dropped = false;
+    }
+    if (paste.handed_out < paste.text.size()) {
+      std::string key = PastedKey(paste.text[paste.handed_out++]);
+      if (paste.handed_out < paste.text.size()) return key;
+      paste_bytes_ -= paste.text.size();
+      pastes_.pop_front();
+      keys_.pop_front();
+      return key;
+    }
+    // An empty paste is no key: it goes, and the next key is looked for.
+    pastes_.pop_front();
+    keys_.pop_front();
+    return KeyReady() ? TakeKey() : std::string();
+  }
   const QueuedKey& queued = keys_.front();
   std::string key(queued.bytes.data(), queued.size);
   keys_.pop_front();
   return key;
 }
 
+// The next key, or the next paste whole (what of it is not yet handed out as
+// keys).
+Console::Input TerminalSession::TakeInput() {
+  if (!PasteFirst()) return {Console::Input::Kind::kKey, TakeKey(), false};
+  QueuedPaste paste = std::move(pastes_.front());
+  pastes_.pop_front();
+  keys_.pop_front();
+  paste_bytes_ -= paste.text.size();
+  return {Console::Input::Kind::kPaste, paste.text.substr(paste.handed_out), paste.dropped};
+}
+
 // Queues a decoded key; a key typed while the notice shows is dropped (false).
-bool TerminalConsole::QueueKey(const std::string& key) {
+bool TerminalSession::QueueKey(const std::string& key) {
   if (TooSmall()) return false;
   QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
   std::copy_n(key.begin(), queued.size, queued.bytes.begin());
@@ -612,7 +645,7 @@ bool TerminalConsole::QueueKey(const std::string& key) {
   return true;
 }
 
-void TerminalConsole::ReadInput() {
+void TerminalSession::ReadInput() {
   HandleSignalNotes();
   ReadTerminal();
   ResolveQuietTime();
@@ -621,7 +654,7 @@ void TerminalConsole::ReadInput() {
 // Reads the bytes the terminal has sent so far, without blocking, while
 // there is room for their keys, and at most kMaxReadBytes in one call: a
 // flood of bytes that make no key still leaves time to draw.
-void TerminalConsole::ReadTerminal() {
+void TerminalSession::ReadTerminal() {
   for (size_t taken = 0; taken < kMaxReadBytes && RoomForInput();) {
     pollfd tty{in_, POLLIN, 0};
     const int ready = poll(&tty, 1, 0);
@@ -637,37 +670,52 @@ void TerminalConsole::ReadTerminal() {
   }
 }
 
-void TerminalConsole::Decode(unsigned char byte) {
+// Queues a decoded key or paste; true when it was queued.
+bool TerminalSession::Queue(const DecodeResult& result) {
+  if (result.kind == DecodeResult::Kind::kKey) return QueueKey(result.key);
+  if (result.kind == DecodeResult::Kind::kPaste) return QueuePaste(result.text, result.dropped);
+  return false;
+}
+
+// Queues a paste in order with the keys; dropped, like a key, while the
+// notice shows.
+bool TerminalSession::QueuePaste(std::string text, bool dropped) {
+  if (TooSmall()) return false;
+  paste_bytes_ += text.size();
+  pastes_.push_back({std::move(text), dropped});
+  keys_.push_back({{'\0', '\0'}, 0});
+  return true;
+}
+
+void TerminalSession::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
-  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && continues && carrying_) {
-    ++carried_keys_;
-  }
+  if (Queue(result) && continues && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
 // A lone ESC (or a sequence cut short) is settled once the line has been
 // quiet for the decoder's escape time.
-void TerminalConsole::ResolveQuietTime() {
+void TerminalSession::ResolveQuietTime() {
   if (!decoder_.Pending()) return;
   const int quiet = MillisecondsSince(last_byte_);
-  if (quiet < decoder_.EscapeTimeoutMs()) return;
+  if (quiet < decoder_.QuietTimeMs()) return;
   DecodeResult result = decoder_.Timeout(quiet);
-  if (result.kind == DecodeResult::Kind::kKey && QueueKey(result.key) && carrying_) ++carried_keys_;
+  if (Queue(result) && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
 
 // Milliseconds until a pending sequence is settled; -1 when none is pending.
-int TerminalConsole::QuietTimeLeftMs() const {
+int TerminalSession::QuietTimeLeftMs() const {
   if (!decoder_.Pending()) return -1;
-  const int left = decoder_.EscapeTimeoutMs() - MillisecondsSince(last_byte_);
+  const int left = decoder_.QuietTimeMs() - MillisecondsSince(last_byte_);
   return left > 0 ? left : 0;
 }
 
 // Sleeps until the terminal has bytes there is room for, a signal left a
 // note, or timeout_ms (-1: no limit) pass.
-void TerminalConsole::Wait(int timeout_ms) {
+void TerminalSession::Wait(int timeout_ms) {
   const short input = RoomForInput() ? POLLIN : 0;  // a hang-up is reported anyway
   std::array<pollfd, 2> fds = {{{in_, input, 0}, {g_signals.note_read, POLLIN, 0}}};
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
@@ -684,7 +732,7 @@ void TerminalConsole::Wait(int timeout_ms) {
 // Signals noted by the handlers, and the terminal's size.
 // ---------------------------------------------------------------------------
 
-void TerminalConsole::HandleSignalNotes() {
+void TerminalSession::HandleSignalNotes() {
   bool resized = false;
   bool continued = false;
   char notes[64];
@@ -701,11 +749,15 @@ void TerminalConsole::HandleSignalNotes() {
   // such as a multiplexer, may send them in numbers) redraws nothing; a new
   // size may have reflowed or cleared what the terminal shows.
   const bool size_changed = (resized || continued) && UpdateSize();
-  if (size_changed || continued) renderer_.Invalidate();
+  if (continued) {
+    renderer_.Relocate();  // inline, the region starts again at the cursor
+  } else if (size_changed) {
+    renderer_.Invalidate();
+  }
 }
 
 // Reads the terminal's size; true when it differs from the one known.
-bool TerminalConsole::UpdateSize() {
+bool TerminalSession::UpdateSize() {
   winsize size{};
   if (ioctl(out_, TIOCGWINSZ, &size) != 0) return false;
   const bool changed = rows_ != size.ws_row || columns_ != size.ws_col;
@@ -714,9 +766,11 @@ bool TerminalConsole::UpdateSize() {
   return changed;
 }
 
-bool TerminalConsole::TooSmall() const {
+bool TerminalSession::TooSmall() const {
   // A terminal that reports no size (0 x 0) is taken to be large enough.
-  return rows_ > 0 && columns_ > 0 && (rows_ < Screen::kRows || columns_ < Screen::kColumns);
+  // Inline, only the region has to fit.
+  const RenderLayout& layout = renderer_.layout();
+  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
 }
 
 // ---------------------------------------------------------------------------
@@ -724,11 +778,17 @@ bool TerminalConsole::TooSmall() const {
 // ---------------------------------------------------------------------------
 
 // Brings the terminal up to date with the model in one write.
-void TerminalConsole::Present() {
+void TerminalSession::Present() {
   last_frame_ = Clock::now();
   std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;
+  if (!paste_mode_on_) {
+    // With the first frame (and the first after Ctrl+Z and fg): the leave
+    // bytes published below then turn it off again.
+    frame.insert(0, kPasteModeOn);
+    paste_mode_on_ = true;
+  }
   if (frame.empty()) return;
   // The hand-back bytes follow the frame before it is written: a signal
   // that lands as soon as the user can see the frame must already leave the
@@ -737,9 +797,17 @@ void TerminalConsole::Present() {
   Write(frame);
 }
 
-void TerminalConsole::PublishLeaveSequence() { PublishLeaveBytes(renderer_.LeaveSequence()); }
+void TerminalSession::PublishLeaveSequence() { PublishLeaveBytes(LeaveBytesNow()); }
 
-void TerminalConsole::PublishLeaveBytes(const std::string& bytes) {
+// The hand-back: the renderer's (colours, cursor) and, once asked for,
+// bracketed paste off again.
+std::string TerminalSession::LeaveBytesNow() const {
+  std::string bytes = renderer_.LeaveSequence();
+  if (paste_mode_on_) bytes += kPasteModeOff;
+  return bytes;
+}
+
+void TerminalSession::PublishLeaveBytes(const std::string& bytes) {
   const int spare = 1 - g_signals.current.load();
   LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
   leave.size = std::min(bytes.size(), leave.bytes.size());
@@ -749,7 +817,7 @@ void TerminalConsole::PublishLeaveBytes(const std::string& bytes) {
 
 // Writes all of bytes, through partial writes, EINTR and a non-blocking
 // descriptor; a write error means the terminal is gone.
-void TerminalConsole::Write(const std::string& bytes) {
+void TerminalSession::Write(const std::string& bytes) {
   size_t done = 0;
   // Handed back by Ctrl+Z in the middle: the rest is not for the shell's
   // screen, and the screen is redrawn in full once taken again.
@@ -768,5 +836,21 @@ void TerminalConsole::Write(const std::string& bytes) {
     TerminalGone();
   }
 }
+
+// ---------------------------------------------------------------------------
+// The console: its model here, the terminal in the session.
+// ---------------------------------------------------------------------------
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalOptions options)
+    : session_(std::make_unique<TerminalSession>(screen_, input_fd, output_fd, options)) {}
+
+TerminalConsole::~TerminalConsole() = default;
+
+std::string TerminalConsole::PollKey() { return session_->PollKey(); }
+std::string TerminalConsole::WaitKey() { return session_->WaitKey(); }
+Console::Input TerminalConsole::WaitInput() { return session_->WaitInput(); }
+void TerminalConsole::Beep() { session_->Beep(); }
+void TerminalConsole::SleepSeconds(int16_t seconds) { session_->SleepSeconds(seconds); }
+void TerminalConsole::EndProgram() { session_->EndProgram(); }
 
 }  // namespace fmtinput

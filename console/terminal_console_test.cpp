@@ -265,8 +265,10 @@ TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
       DrawScene(console);
       console.PollKey();  // drawn
       WaitForTypedBytes(2);
-      console.PollKey();  // reads both, hands out the first
-      console.SleepSeconds(1);  // meanwhile the terminal is made too small
+      const std::string first = console.PollKey();  // reads both, hands out the first
+      console.MoveCursor(12, 1);
+      console.PrintText("got " + first);
+      console.SleepSeconds(2);  // meanwhile the terminal is made too small
       const std::string key = console.WaitKey();
       console.MoveCursor(12, 1);
       console.PrintText("then " + key);
@@ -276,10 +278,11 @@ TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
   });
   ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
   term.Send("ab");
+  ASSERT_TRUE(term.WaitForText(12, "got a")) << term.ScreenText();  // read before the resize
   term.Resize(20, 60);
   ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("60 by 20") != std::string::npos; }))
       << term.ScreenText();
-  term.WaitFor([] { return false; }, 1200);  // the pause is over
+  term.WaitFor([] { return false; }, 2200);  // the pause is over
   EXPECT_EQ(term.ScreenText().find("then"), std::string::npos) << "no key acts while the notice shows";
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(12, "then b")) << term.ScreenText();

@@ -46,6 +46,14 @@ std::string ReadKey(Console& console) {
   return KeyString;
 }
 
+// A key, or with takes_pastes a paste, as ReadKey waits for a key.
+Console::Input ReadInput(Console& console, bool takes_pastes) {
+  if (!takes_pastes) return {Console::Input::Kind::kKey, ReadKey(console)};
+  Console::Input input;
+  while (input.kind == Console::Input::Kind::kKey && input.text.empty()) input = console.WaitInput();
+  return input;
+}
+
 }  // namespace
 
 std::string PrepareValue(std::string value, std::string_view format) {
@@ -72,14 +80,21 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
 
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key) {
+                             const std::function<void()>& after_key, bool takes_pastes) {
   DrawText(console, row, column, editor.field_text());
   for (;;) {
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor.field_text());
     ShowFieldCursor(console, row, column, editor);
-    std::string KeyString = ReadKey(console);
+    const Console::Input input = ReadInput(console, takes_pastes);
     console.HideCursor();
+    if (input.kind == Console::Input::Kind::kPaste) {
+      // One bell at most for the whole paste.
+      if (!editor.Paste(input.text) && input.dropped) console.Beep();
+      if (after_key) after_key();
+      continue;
+    }
+    const std::string& KeyString = input.text;
     const KeyRole role = role_of(KeyString);
     if (role == KeyRole::kEnd) return KeyString;
     if (role == KeyRole::kIgnore) continue;

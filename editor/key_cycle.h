@@ -27,7 +27,7 @@ bool HasEditablePosition(std::string_view format);
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
-// on screen.
+// on screen. It waits with WaitKey: a paste comes as its keys.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const std::string&)>& exit_for,
                     const std::function<void()>& after_key = {});
@@ -42,8 +42,14 @@ enum class KeyRole {
 // The same cycle, asking `role_of` what each key is: it runs until a key is
 // kEnd and returns that key. RunKeyCycle above is this with every exit key
 // that `exit_for` names as kEnd and every other key as kEdit.
+//
+// With takes_pastes the cycle waits with WaitInput and lays every paste into
+// the field whole (FieldEditor::Paste), ringing once more only when the
+// console dropped part of it and the paste itself did not ring; a paste is
+// never asked about (it ends nothing), and after_key runs after it too.
+// Without, it waits with WaitKey, and a paste comes as its keys.
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key = {});
+                             const std::function<void()>& after_key = {}, bool takes_pastes = false);
 
 }  // namespace fmtinput::detail

@@ -17,7 +17,14 @@
 //  - a format without a placeholder returns at once: empty result, no key
 //    read, nothing drawn, ExitCode untouched;
 //  - with every FieldOptions behaviour on, the same rules hold at every key
-//    of a direct run.
+//    of a direct run;
+//  - pastes (the keys between two Ctrl+B keys, pasted as one text, in a run
+//    of their own): after every paste the field keeps its rules (length,
+//    literals, cursor on a placeholder), the bell rang at most once and
+//    exactly when Paste said something was dropped, an empty paste changes
+//    nothing, outside a decimal format of digits no cell before the cursor
+//    changed, and the field's own text pasted into the blank field gives the
+//    same field whenever every data cell is one its placeholder takes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +249,83 @@ void CheckEarlyReturn(std::string value, std::string_view format, Flags flags,
   Check(value.size() <= format.size());
 }
 
+// The character a placeholder stores for a pasted c (digit positions take
+// digits only), or 0.
+char PasteStores(char format_char, char c, int16_t case_mode) {
+  if (format_char >= '0' && format_char <= '9') return c >= '0' && c <= format_char ? c : 0;
+  const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
+  if (code < 32 || code > 126) return 0;
+  if (case_mode == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (case_mode == 2 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
+bool IsAmountFormat(std::string_view format) {
+  if (!IsDecimalFormat(format)) return false;
+  for (const char f : format) {
+    if (!IsLiteral(std::string_view(&f, 1)) && (f < '0' || f > '9')) return false;
+  }
+  return true;
+}
+
+// True when pasting text into the blank field must give text back.
+bool PastesBackWhole(const std::string& text, std::string_view format, int16_t case_mode) {
+  if (IsAmountFormat(format)) return false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteral(format.substr(i, 1))) continue;
+    const char stored = PasteStores(format[i], text[i], case_mode);
+    if (text[i] == ' ' || stored == 0 || stored != text[i]) return false;
+  }
+  return true;
+}
+
+void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells) {
+  const std::string format = editor.format();
+  const std::string before = editor.field_text();
+  const int16_t cursor = editor.cursor_pos();
+  const int bells_before = bells;
+  const bool dropped = editor.Paste(pasted);
+  const std::string& after = editor.field_text();
+  CheckFieldText(after, format);
+  Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
+  Check(!IsLiteralPosition(format, editor.cursor_pos()));
+  Check(bells == bells_before + (dropped ? 1 : 0));
+  if (pasted.empty()) Check(after == before && editor.cursor_pos() == cursor);
+  if (!IsAmountFormat(format)) {
+    Check(after.compare(0, static_cast<size_t>(cursor - 1), before, 0, static_cast<size_t>(cursor - 1)) == 0);
+  }
+  if (PastesBackWhole(after, format, editor.case_mode())) {
+    int fresh_bells = 0;
+    FieldEditor fresh(format, PrefillField("", format), editor.case_mode(), [&fresh_bells] { ++fresh_bells; });
+    Check(!fresh.Paste(after));
+    Check(fresh.field_text() == after);
+    Check(fresh_bells == 0);
+  }
+}
+
+// The keys again on a field of their own, the runs between Ctrl+B keys
+// pasted whole; extended keys act as keys everywhere.
+void RunPastes(std::string value, std::string_view format, int16_t case_mode,
+               const std::vector<std::string>& keys) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  int bells = 0;
+  FieldEditor editor(format, PrefillField(value, format), case_mode, [&bells] { ++bells; });
+  bool collecting = false;
+  std::string pasted;
+  for (const std::string& key : keys) {
+    if (key == "\x02") {
+      if (collecting) CheckPaste(editor, pasted, bells);
+      collecting = !collecting;
+      pasted.clear();
+    } else if (collecting && key.size() == 1) {
+      pasted += key;
+    } else {
+      editor.HandleEditingKey(key);
+    }
+  }
+  if (collecting) CheckPaste(editor, pasted, bells);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -264,6 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckEarlyReturn(value, format, flags, keys);
     return 0;
   }
+  RunPastes(value, format, flags.case_mode, keys);
   if (const std::string exit_key = SomeExitKey(flags); !exit_key.empty()) keys.push_back(exit_key);
 
   const Outcome direct = RunDirect(value, format, flags, keys);

@@ -13,12 +13,17 @@
 //    key sequence gives exactly its key at its last byte and nothing before;
 //    any CSI sequence of the ECMA-48 grammar, and any OSC/DCS/APC string,
 //    ends in one result at its final byte and never leaks typed characters;
-//    a UTF-8 character gives its code page 437 byte or is dropped whole.
+//    a UTF-8 character gives its code page 437 byte or is dropped whole;
+//  - with bracketed paste on (the first byte's high bit), a paste is one
+//    result at its end marker carrying its text, never more than
+//    kMaxPasteBytes held; a paste that never ends is settled by its quiet
+//    time; with it off, the same bytes are the keys the text expands to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
@@ -40,7 +45,11 @@ constexpr uint8_t kTagQuiet = 0xF1;     // Timeout(next byte) milliseconds
 constexpr uint8_t kTagKnown = 0xF2;     // a known key sequence (next byte picks it)
 constexpr uint8_t kTagCsi = 0xF3;       // a CSI sequence built from the next bytes
 constexpr uint8_t kTagString = 0xF4;    // an OSC / DCS / APC string
-constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character; F6-FF are fed as they are
+constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character
+constexpr uint8_t kTagPaste = 0xF6;     // a whole bracketed paste; F7-FF are fed as they are
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Reads the fuzz input front to back; past the end it yields zeros.
 class Reader {
@@ -88,7 +97,10 @@ bool IsKeyString(const std::string& key) {
 // the short quiet times. Checks what holds after every step.
 class Harness {
  public:
-  explicit Harness(uint8_t erase) : erase_(erase), main_(erase), twin_(erase) {}
+  Harness(uint8_t erase, bool paste) : erase_(erase), main_(erase), twin_(erase) {
+    main_.SetBracketedPaste(paste);
+    twin_.SetBracketedPaste(paste);
+  }
 
   DecodeResult Feed(uint8_t byte) {
     const DecodeResult result = main_.Feed(byte);
@@ -99,6 +111,7 @@ class Harness {
 
   DecodeResult Quiet(int ms) {
     const bool was_pending = main_.Pending();
+    const int settles_at = main_.QuietTimeMs();
     const DecodeResult result = main_.Timeout(ms);
     CheckResult(result);
     if (ms < KeyDecoder::kEscapeTimeoutMs) {
@@ -106,17 +119,24 @@ class Harness {
       Check(main_.Pending() == was_pending);
     } else {
       Check(twin_.Timeout(ms) == result);
-      Check(!main_.Pending());
+      if (ms >= settles_at) {
+        Check(!main_.Pending());
+      } else {  // inside a paste, which outlasts the escape delay
+        Check(result.kind == Kind::kNeedMore);
+        Check(main_.Pending() == was_pending);
+      }
     }
     if (!was_pending) Check(result.kind == Kind::kNeedMore);
     return result;
   }
 
-  // Settles whatever is pending, so that a whole sequence starts afresh.
-  void Settle() { Quiet(KeyDecoder::kEscapeTimeoutMs); }
+  // Settles whatever is pending, a paste included, so that a whole sequence
+  // starts afresh.
+  void Settle() { Quiet(KeyDecoder::kPasteTimeoutMs); }
 
   bool Pending() const { return main_.Pending(); }
   uint8_t erase() const { return erase_; }
+  bool paste() const { return main_.BracketedPaste(); }
 
  private:
   void CheckResult(const DecodeResult& result) const {
@@ -125,7 +145,15 @@ class Harness {
     } else {
       Check(result.key.empty());
     }
+    if (result.kind == Kind::kPaste) {
+      Check(paste());
+      Check(result.text.size() <= KeyDecoder::kMaxPasteBytes);
+      Check(!result.text.empty() || result.dropped);
+    } else {
+      Check(result.text.empty() && !result.dropped);
+    }
     Check(main_.HeldBytes() <= KeyDecoder::kMaxHeldBytes);
+    Check(main_.PasteBytes() <= KeyDecoder::kMaxPasteBytes);
   }
 
   uint8_t erase_;
@@ -145,6 +173,15 @@ void ExpectWhole(Harness& harness, std::string_view bytes, const DecodeResult& e
 
 DecodeResult KeyResult(std::string_view key) { return {Kind::kKey, std::string(key)}; }
 
+// With bracketed paste on, a start marker opens a paste: no result, and the
+// paste pending until its quiet time, which ends it empty (a drop).
+void ExpectPasteOpened(Harness& harness) {
+  for (const char byte : kPasteStart) Check(harness.Feed(static_cast<uint8_t>(byte)).kind == Kind::kNeedMore);
+  Check(harness.Pending());
+  Check(harness.Quiet(KeyDecoder::kPasteTimeoutMs - 1).kind == Kind::kNeedMore);
+  Check(harness.Quiet(KeyDecoder::kPasteTimeoutMs).kind == Kind::kDrop);
+}
+
 void TypeKnown(Harness& harness, uint8_t pick) {
   harness.Settle();
   constexpr size_t kCount = sizeof kKnown / sizeof kKnown[0];
@@ -161,6 +198,10 @@ void TypeKnown(Harness& harness, uint8_t pick) {
     const uint8_t other = backspace == 8 ? 127 : 8;
     const char byte = static_cast<char>(pick == kCount ? backspace : other);
     ExpectWhole(harness, std::string_view(&byte, 1), KeyResult(pick == kCount ? "\b" : "\x7f"));
+    return;
+  }
+  if (harness.paste() && kKnown[pick].bytes == kPasteStart) {
+    ExpectPasteOpened(harness);
     return;
   }
   ExpectWhole(harness, kKnown[pick].bytes, KeyResult(kKnown[pick].key));
@@ -193,6 +234,10 @@ void TypeCsi(Harness& harness, Reader& in) {
     if (final_byte == 'M' && bytes.size() == 3) {
       for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<char>(in.Next()));
     }
+  }
+  if (harness.paste() && bytes == kPasteStart) {
+    ExpectPasteOpened(harness);
+    return;
   }
   for (size_t i = 0; i + 1 < bytes.size(); ++i) {
     Check(harness.Feed(static_cast<uint8_t>(bytes[i])).kind == Kind::kNeedMore);
@@ -234,11 +279,51 @@ void TypeUtf8(Harness& harness, Reader& in) {
   ExpectWhole(harness, bytes, expected);
 }
 
+// A whole paste of ASCII bytes without ESC, from the next bytes. With paste
+// on: one result at the end marker's last byte, the text being the bytes as
+// the keyboard types them (or a drop, for an empty paste). With it off: the
+// markers are unknown keys and every byte between is the key PastedKey
+// makes of the text's byte.
+void TypePaste(Harness& harness, Reader& in) {
+  harness.Settle();
+  std::string content;
+  const int length = in.Next();
+  for (int i = 0; i < length; ++i) {
+    uint8_t byte = in.Next() & 0x7F;
+    if (byte == 0x1B) byte = 'x';
+    content.push_back(static_cast<char>(byte));
+  }
+  std::string text = content;
+  const uint8_t backspace = harness.erase() == 8 ? 8 : 127;
+  for (char& ch : text) {
+    if (ch == 8 || ch == 127) ch = static_cast<char>(ch == backspace ? 8 : 127);
+  }
+  const std::string bytes = std::string(kPasteStart) + content + std::string(kPasteEnd);
+  if (harness.paste()) {
+    DecodeResult expected{Kind::kDrop, {}};
+    if (!text.empty()) expected = {Kind::kPaste, {}, text, false};
+    ExpectWhole(harness, bytes, expected);
+    return;
+  }
+  std::vector<std::string> keys;
+  for (const char byte : bytes) {
+    const DecodeResult result = harness.Feed(static_cast<uint8_t>(byte));
+    if (result.kind == Kind::kKey) keys.push_back(result.key);
+  }
+  Check(!harness.Pending());
+  Check(keys.size() == text.size() + 2);
+  Check(keys.front() == std::string("\0\0", 2) && keys.back() == std::string("\0\0", 2));
+  for (size_t i = 0; i < text.size(); ++i) Check(keys[i + 1] == fmtinput::PastedKey(text[i]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
-  Harness harness(in.Next());
+  // The first byte: the erase byte (its low seven bits, so 8 or 127 for
+  // those two) and, in its high bit, whether bracketed paste is on.
+  const uint8_t setup = in.Next();
+  Harness harness(setup & 0x7F, (setup & 0x80) != 0);
   while (!in.Done()) {
     const uint8_t tag = in.Next();
     switch (tag) {
@@ -248,6 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kTagCsi: TypeCsi(harness, in); break;
       case kTagString: TypeString(harness, in); break;
       case kTagUtf8: TypeUtf8(harness, in); break;
+      case kTagPaste: TypePaste(harness, in); break;
       default: harness.Feed(tag); break;
     }
   }

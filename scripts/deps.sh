@@ -43,9 +43,11 @@ install_packages() {
 }
 
 # The compiler and CMake are all the library and the demo need; Ninja only
-# makes the build faster. pkg-config finds libvterm for the test harness.
+# makes the build faster. pkg-config finds libvterm for the test harness;
+# CLI11 parses the command line of formatted-input, built and tested with the
+# rest (a build without it skips that command).
 BUILD_PACKAGES=(g++ cmake ninja-build)
-TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev)
+TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev)
 
 # The generator: Ninja when it is there.
 cmake_generator() {

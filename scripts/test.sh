@@ -12,7 +12,7 @@ sanitize=${FI_SANITIZE:-}
 build="$root/build/test${sanitize:+-${sanitize//,/-}}"
 
 cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Debug \
-  -DFI_BUILD_TESTS=ON -DFI_WERROR="$werror" -DFI_SANITIZE="$sanitize"
+  -DFI_BUILD_TESTS=ON -DFI_BUILD_CLI=ON -DFI_WERROR="$werror" -DFI_SANITIZE="$sanitize"
 cmake --build "$build" -j"$(nproc)"
 
 # Under the sanitizers every process of the run writes its reports to a file

@@ -19,8 +19,30 @@
 
 namespace fmtinput {
 
+// The key a byte of pasted text is when it is typed: the one-character
+// KeyString of the byte, and for NUL the extended key 3 (as the keyboard
+// gives Ctrl+Space), so that no KeyString is a lone zero byte.
+std::string PastedKey(char byte);
+
 class Console {
  public:
+  // One event of the keyboard: a key, or a text pasted as a whole (the
+  // terminal's bracketed paste).
+  struct Input {
+    enum class Kind { kKey, kPaste };
+    Kind kind = Kind::kKey;
+    // kKey: the KeyString. kPaste: the pasted text in code page 437, one
+    // byte per character, control characters included, Backspace and
+    // Ctrl+Backspace as the keyboard types them (8 and 127).
+    std::string text;
+    // kPaste: part of what was pasted was not kept (beyond the backend's
+    // bound, or characters outside code page 437). Nobody has rung for it
+    // yet: the caller that takes the paste rings once for the whole paste.
+    bool dropped = false;
+
+    friend bool operator==(const Input&, const Input&) = default;
+  };
+
   Console() = default;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -63,6 +85,13 @@ class Console {
   // Blocks until a key is there and returns it: exactly the key a loop over
   // PollKey would return, without using the CPU while it waits.
   virtual std::string WaitKey() = 0;
+  // Blocks until a key or a paste is there and returns it. Only callers
+  // that lay a paste into a field as a whole ask for this; for every other
+  // caller a paste is the keys it would be when typed, in order: PollKey and
+  // WaitKey hand it out key by key (PastedKey of every byte), ringing the
+  // bell once first when part of it was dropped. A backend that knows no
+  // pastes returns WaitKey's key as a kKey, which is what this default does.
+  virtual Input WaitInput();
   // Sounds the bell.
   virtual void Beep() = 0;
   // Returns after the given seconds, or earlier when a key is pressed during

@@ -32,14 +32,21 @@ struct ProgramEnded {
 class MemoryConsole final : public Console {
  public:
   // Queues keys (KeyStrings) to be read in order.
-  void PushKey(std::string key) { keys_.push_back(std::move(key)); }
+  void PushKey(std::string key) { keys_.push_back({Input::Kind::kKey, std::move(key)}); }
+  // Queues a paste (code page 437 text; see Console::Input), read in order
+  // with the keys: whole by WaitInput, as its keys by PollKey and WaitKey.
+  void PushPaste(std::string text, bool dropped = false) {
+    keys_.push_back({Input::Kind::kPaste, std::move(text), dropped});
+  }
   // Queues a key that is pressed during the next SleepSeconds: it ends that
   // wait early and is then read like any other key.
   void PushKeyDuringSleep(std::string key) { keys_during_sleep_.push_back(std::move(key)); }
+  // Keys and pastes queued and not yet read (a paste not yet read counts one).
   size_t PendingKeys() const { return keys_.size(); }
 
   std::string PollKey() override;
   std::string WaitKey() override;
+  Input WaitInput() override;
   void Beep() override { ++bells_; }
   void SleepSeconds(int16_t seconds) override;
   [[noreturn]] void EndProgram() override;
@@ -47,17 +54,19 @@ class MemoryConsole final : public Console {
   int bells() const { return bells_; }
   // Every SleepSeconds call, with the seconds it was given.
   const std::vector<int16_t>& sleeps() const { return sleeps_; }
-  // How many keys have been read so far.
+  // How many keys have been read so far (a paste read whole counts one).
   int keys_read() const { return keys_read_; }
 
-  // Called before every key is handed out (PollKey and WaitKey): tests use it
-  // to look at the screen exactly when the program waits for a key.
+  // Called before every key is handed out (PollKey, WaitKey and WaitInput):
+  // tests use it to look at the screen exactly when the program waits for a
+  // key.
   void OnKeyRead(std::function<void(const MemoryConsole&)> hook) { on_key_read_ = std::move(hook); }
 
  private:
-  std::string TakeKey();
+  Input Take();
+  bool KeyWaits();
 
-  std::deque<std::string> keys_;
+  std::deque<Input> keys_;
   std::deque<std::string> keys_during_sleep_;
   std::vector<int16_t> sleeps_;
   std::function<void(const MemoryConsole&)> on_key_read_;

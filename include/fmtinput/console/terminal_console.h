@@ -42,6 +42,13 @@
 // as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen at its
 // top-left. A SIGWINCH redraws the screen in full only when the size changed.
 //
+// Pasted text: the terminal's bracketed-paste mode is on from the first frame
+// to every hand-back (the destructor, the signals, Ctrl+Z; on again after fg),
+// so that a paste arrives as one event (WaitInput), at most 64 KiB of it
+// kept. PollKey and WaitKey hand a paste out as the keys it would be if
+// typed, in order; a paste that never ends is ended by half a second of
+// quiet.
+//
 // TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
 // (to anything but the empty text) no colour is written: the field, and any
 // cell on a background other than black, shows in reverse video.
@@ -53,30 +60,23 @@
 // handled by someone else. A message goes to stderr only when stderr is not
 // that terminal.
 //
-// Keys read: the bytes are decoded by KeyDecoder (see key_decoder.h for the
-// sequences understood), with the terminal's erase character (VERASE) as
+// Keys read: the bytes are decoded by the console's key decoder (its header
+// lists the sequences understood), with the terminal's erase character (VERASE) as
 // Backspace; a lone ESC is the Esc key after the escape delay of quiet:
 // ESCDELAY milliseconds when that is set to a number (at most
-// KeyDecoder::kMaxEscapeTimeoutMs), else KeyDecoder::kEscapeTimeoutMs
-// (100 ms; key_decoder.h explains the choice).
+// 10000), else 100 ms (a lone Esc waits that long; Esc then another key
+// within it is Alt+that key).
 //
 // One TerminalConsole may exist at a time in a process: signal handlers are
 // process-wide.
 #pragma once
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <array>
-#include <chrono>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "fmtinput/console/console.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -91,6 +91,26 @@ struct TerminalError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the console shows its screen on the terminal.
+struct TerminalOptions {
+  // false: the whole 80x25 screen at the terminal's top-left; a smaller
+  // terminal shows a notice instead. true: only the screen's first `rows`
+  // rows and `columns` columns, as a region starting at the line the cursor
+  // is on (see the Renderer's inline layout): earlier output stays above it,
+  // the terminal scrolls to make room, and the notice shows only when the
+  // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
+  // and fg the region starts again at the cursor's new line.
+  bool inline_region = false;
+  int16_t rows = 25;     // 1-25
+  int16_t columns = 80;  // 1-80
+  // Cells in the console's normal colours (7 on 0) are written in the
+  // terminal's own colours, so that text around the fields keeps the look of
+  // a light- or dark-themed terminal.
+  bool default_colours = false;
+};
+
+class TerminalSession;
+
 class TerminalConsole final : public Console {
  public:
   // Takes the terminal on input_fd / output_fd (normally both the same tty):
@@ -98,10 +118,12 @@ class TerminalConsole final : public Console {
   // mode. Writes nothing yet: the first frame comes at the first wait.
   // Throws TerminalError when either is not a terminal, when TERM is
   // "dumb", when another TerminalConsole exists, or when a step fails.
-  explicit TerminalConsole(int input_fd = STDIN_FILENO, int output_fd = STDOUT_FILENO);
+  explicit TerminalConsole(int input_fd = 0, int output_fd = 1, TerminalOptions options = {});
   // Draws the last frame and hands the terminal back as EndProgram does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   // Reads what the terminal has sent without blocking; returns the oldest
   // waiting key, or draws the screen and returns "" when none waits. A lone
@@ -110,6 +132,9 @@ class TerminalConsole final : public Console {
   // Draws the screen when no key waits, then sleeps in poll() until a key is
   // complete; returns the key a PollKey loop would have returned.
   std::string WaitKey() override;
+  // As WaitKey, but a paste (the terminal's bracketed paste) comes whole, as
+  // one Input of kind kPaste; WaitKey and PollKey hand it out as its keys.
+  Input WaitInput() override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
@@ -119,66 +144,13 @@ class TerminalConsole final : public Console {
   void SleepSeconds(int16_t seconds) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with
-  // text, modes restored) and exits with status 0.
+  // text, modes restored) and exits with status 0. Only a program that
+  // wants to end right there needs it: destroying the console hands the
+  // terminal back the same way.
   [[noreturn]] void EndProgram() override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  void EnterRawMode();
-  void TakeTerminalAgain();
-  void ReadInput();
-  void ReadTerminal();
-  void Decode(unsigned char byte);
-  void ResolveQuietTime();
-  int QuietTimeLeftMs() const;
-  void Wait(int timeout_ms);
-  void HandleSignalNotes();
-  bool UpdateSize();
-  bool TooSmall() const;
-  bool KeyReady() const;
-  bool RoomForInput() const;
-  void DrawNowAndThen();
-  std::string TakeKey();
-  void Present();
-  void PublishLeaveSequence();
-  void PublishLeaveBytes(const std::string& bytes);
-  void Write(const std::string& bytes);
-  [[noreturn]] void TerminalGone();
-  void Restore();
-
-  int in_;
-  int out_;
-  termios original_;  // the modes found, put back on every way out
-  KeyDecoder decoder_;
-  Renderer renderer_;
-  // A decoded key waiting to be handed out. A KeyString is one or two
-  // bytes; held like this, a large paste costs a few bytes a key rather than
-  // a std::string each.
-  struct QueuedKey {
-    std::array<char, 2> bytes;
-    uint8_t size;
-  };
-  bool QueueKey(const std::string& key);
-
-  // Most keys kept decoded; past them the terminal holds the input.
-  static constexpr size_t kMaxQueuedKeys = 4096;
-  // Most bytes read in one go, and the longest time between frames while
-  // keys wait to be handed out.
-  static constexpr size_t kMaxReadBytes = 16384;
-  static constexpr int kFrameIntervalMs = 25;
-
-  std::deque<QueuedKey> keys_;    // decoded, not yet handed out
-  Clock::time_point last_frame_;  // when the terminal was last brought up to date
-  Clock::time_point last_byte_;   // for the ESC quiet time
-  int rows_ = 0;                  // terminal size; 0 when the terminal does not say
-  int columns_ = 0;
-  bool bell_pending_ = false;
-  bool restored_ = false;
-  // During SleepSeconds: a sequence begun before the wait, and the keys it
-  // yielded since, which count as already waiting.
-  bool carrying_ = false;
-  size_t carried_keys_ = 0;
+  std::unique_ptr<TerminalSession> session_;
 };
 
 }  // namespace fmtinput

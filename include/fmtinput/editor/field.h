@@ -71,6 +71,12 @@ struct Field {
   // (the field is redrawn in its colours after it). Empty: every such key
   // ends the editing.
   std::function<bool(const EditResult&)> may_end;
+  // A paste (from a console that reports pastes, such as the terminal's
+  // bracketed paste) is laid into the field as a whole: its literals and
+  // separators skipped, its data in the placeholders that take it, at most
+  // one bell (FieldEditor::Paste). Off: the pasted characters are typed as
+  // keys in order, as FormattedInput takes them, a pasted Enter included.
+  bool paste_through_mask = true;
 };
 
 // What EditField returns.

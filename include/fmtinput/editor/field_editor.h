@@ -89,6 +89,18 @@ class FieldEditor {
   // with no placeholder to its right. Below 1 counts as 1.
   void MoveCursorTo(int16_t position);
 
+  // Lays a pasted text (code page 437) into the field as a whole, from the
+  // cursor (editor/paste.cpp has the rules): characters equal to the
+  // format's literal at the position reached are skipped, data characters go
+  // to the next placeholders that take them, separators that none takes are
+  // skipped, anything else is dropped; control characters never act as keys.
+  // Insert mode puts the run in before the cursor's cell and moves the rest
+  // right; a decimal format of digits takes the paste as a number aligned on
+  // its point. The cursor ends after the last character placed (unmoved when
+  // none was). Rings the bell once, and returns true, when anything of the
+  // text was dropped. Does nothing when the format has no placeholder.
+  bool Paste(std::string_view text);
+
   // True when the format has at least one placeholder position.
   bool HasPlaceholder() const { return has_placeholder_; }
 

@@ -1,0 +1,219 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <fmtinput/version.h>
+
+namespace fmtinput::cli {
+namespace {
+
+std::vector<std::string> Args(std::vector<std::string> rest) {
+  rest.insert(rest.begin(), "formatted-input");
+  return rest;
+}
+
+FieldRequest Phone() {
+  FieldRequest field;
+  field.name = "value";
+  field.label = "Phone: ";
+  field.format = "(999) 999-9999";
+  field.value = "5551234567";
+  return field;
+}
+
+Request One(FieldRequest field) {
+  Request request;
+  request.fields.push_back(std::move(field));
+  return request;
+}
+
+FieldRequest FormField(std::string name, std::string label, std::string format,
+                       std::string value = "") {
+  FieldRequest field;
+  field.name = std::move(name);
+  field.label = std::move(label);
+  field.format = std::move(format);
+  field.value = std::move(value);
+  return field;
+}
+
+TEST(CommandLine, RequestsFromGoodCommandLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Request expected;
+  };
+  std::vector<Case> cases;
+  {
+    cases.push_back({"the phone prompt",
+                     {"--format", "(999) 999-9999", "--value", "5551234567", "--prompt", "Phone: "},
+                     One(Phone())});
+  }
+  {
+    FieldRequest field = Phone();
+    field.name = "tel";
+    field.case_mode = CaseMode::kUpper;
+    field.rules = {.required = true, .complete = true};
+    field.options = {
+        .digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true};
+    Request request = One(field);
+    request.output = OutputMode::kShell;
+    request.formatted = true;
+    request.display = Display::kFullScreen;
+    cases.push_back({"every option of one field",
+                     {"--upper", "--format", "(999) 999-9999", "--value", "5551234567", "--prompt",
+                      "Phone: ", "--name", "tel", "--required", "--complete", "--digits-only",
+                      "--backspace-everywhere", "--decimal-point-jumps", "--output", "shell",
+                      "--formatted", "--full-screen"},
+                     request});
+  }
+  {
+    FieldRequest field = FormField("value", "", "@@@@", "Zoë");
+    field.case_mode = CaseMode::kLower;
+    cases.push_back({"UTF-8 value, no prompt, --lower",
+                     {"--format", "@@@@", "--value", "Zoë", "--lower"},
+                     One(field)});
+  }
+  {
+    // Before the first --field: every field; after one: that field alone.
+    Request request;
+    request.form = true;
+    request.output = OutputMode::kJson;
+    FieldRequest name = FormField("name", "Name:", "@@@@@@@@@@");
+    name.rules.required = true;
+    name.case_mode = CaseMode::kUpper;
+    FieldRequest phone = FormField("phone", "Phone:", "(999) 999-9999", "5551234567");
+    phone.rules = {.required = true, .complete = true};
+    phone.case_mode = CaseMode::kLower;  // its own --lower over the --upper of all
+    phone.options.digits_only = true;
+    FieldRequest empty_value = FormField("zip", "Zip:", "99999", "");
+    empty_value.rules.required = true;
+    empty_value.case_mode = CaseMode::kUpper;
+    request.fields = {name, phone, empty_value};
+    cases.push_back({"a form, options scoped",
+                     {"--required", "--upper",        "--field",    "name",
+                      "Name:",      "@@@@@@@@@@",     "--field",    "phone",
+                      "Phone:",     "(999) 999-9999", "5551234567", "--complete",
+                      "--lower",    "--digits-only",  "--field",    "zip",
+                      "Zip:",       "99999",          "",           "--output",
+                      "json"},
+                     request});
+  }
+  {
+    Request request;
+    request.form = true;
+    request.fields = {FormField("9x", "A", "9"), FormField("a-b", "B", "9")};
+    request.output = OutputMode::kJson;
+    cases.push_back({"json takes names the shell would not",
+                     {"--output", "json", "--field", "9x", "A", "9", "--field", "a-b", "B", "9"},
+                     request});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParseResult result = ParseCommandLine(Args(c.args));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    ASSERT_TRUE(result.request.has_value());
+    EXPECT_EQ(*result.request, c.expected);
+  }
+}
+
+TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // the first line, after "formatted-input: "
+  };
+  const Case cases[] = {
+      {{}, "give --format for one field, or --field for each field of a form"},
+      {{"--prompt", "Phone: "}, "give --format for one field, or --field for each field of a form"},
+      {{"--bogus"}, "The following argument was not expected: --bogus"},
+      {{"--format"}, "--format: 1 required FORMAT missing"},
+      {{"--format", "9", "--format", "9"}, "--format: At Most 1 required but received 2"},
+      {{"--format", "999", "--field", "a", "A", "9"}, "--format excludes --field"},
+      {{"--field", "a", "A", "9", "--value", "1"}, "--value excludes --field"},
+      {{"--field", "a", "A"}, "--field: At least 3 required but received 2"},
+      {{"--format", ""}, "--format '': the format has no position to type in"},
+      {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
+      {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
+      {{"--format", "99", "--value", "\xC3"}, "--value: malformed UTF-8 at byte 1"},
+      {{"--format", "@@@", "--value", "a\nb"},
+       "--value: a control character (code 10) at byte 2 cannot be shown"},
+      {{"--format", "@@@", "--prompt", "\x1b[31mred"},
+       "--prompt: a control character (code 27) at byte 1 cannot be shown"},
+      {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
+      {{"--field", "a", "A", "@@", "--upper", "--lower"},
+       "--field a: --upper and --lower exclude each other"},
+      {{"--field", "a", "A", "9", "--field", "a", "B", "9"},
+       "--field a: the name is given to two fields"},
+      {{"--field", "", "A", "9"}, "--field: a field's NAME is empty"},
+      {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
+      {{"--field", "a", "\xE2\x82\xAC:", "9"},
+       "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--output", "shell", "--field", "9x", "A", "9"},
+       "--field 9x: not a shell variable name (letters, digits and _, not starting with a digit), "
+       "which --output shell needs"},
+      {{"--output", "shell", "--format", "9", "--name", "a-b"},
+       "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
+       "which --output shell needs"},
+      {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ParseResult result = ParseCommandLine(Args(c.args));
+    EXPECT_FALSE(result.request.has_value());
+    EXPECT_EQ(result.status, exit_status::kUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("formatted-input: ") + c.message +
+                              "\nRun 'formatted-input --help' for the options.\n");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  const ParseResult help = ParseCommandLine(Args({"--format", "9", "--help"}));
+  EXPECT_FALSE(help.request.has_value());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_NE(help.out.find("Usage: formatted-input [OPTIONS]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Exit status: 0 submitted, 1 cancelled"), std::string::npos) << help.out;
+  EXPECT_EQ(ParseCommandLine(Args({"-h"})).out, help.out);
+
+  const ParseResult version = ParseCommandLine(Args({"--version"}));
+  EXPECT_FALSE(version.request.has_value());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
+}
+
+std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> options;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    options.insert((*it)[1].str());
+  }
+  return options;
+}
+
+// The man page and --help describe the same options: one added to the
+// command and not to the page (or the other way round) is caught here.
+TEST(CommandLine, ManPageListsTheOptionsOfHelp) {
+  std::ifstream page(FI_MAN_PAGE);
+  ASSERT_TRUE(page) << FI_MAN_PAGE;
+  std::stringstream text;
+  text << page.rdbuf();
+  // roff writes a hyphen as \-.
+  const std::string page_text = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+  const std::set<std::string> in_page = LongOptions(page_text, std::regex(R"(--([a-z][a-z-]*))"));
+  const std::set<std::string> in_help = LongOptions(HelpText(), std::regex(R"(--([a-z][a-z-]*))"));
+  EXPECT_EQ(in_page, in_help);
+  for (const char* status : {"130", "143"}) {
+    EXPECT_NE(page_text.find(status), std::string::npos) << status;
+    EXPECT_NE(HelpText().find(status), std::string::npos) << status;
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput::cli

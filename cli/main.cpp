@@ -1,0 +1,93 @@
+// formatted-input: masked prompts and forms for shell scripts. The interface
+// is drawn on and read from the controlling terminal; only the result goes
+// to standard output.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/output.h"
+#include "cli/run.h"
+#include "fmtinput/console/terminal_console.h"
+
+namespace {
+
+using namespace fmtinput;
+using namespace fmtinput::cli;
+
+constexpr const char* kProgram = "formatted-input";
+
+// How the terminal console draws a request asked to be drawn as `display`.
+// It has one way today, the 80x25 screen; kInline becomes a console option
+// when the console can draw where the cursor is.
+Display DrawnAs(Display) { return Display::kFullScreen; }
+
+std::unique_ptr<Console> OpenConsole(int tty, Display) {
+  return std::make_unique<TerminalConsole>(tty, tty);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return exit_status::kUsage;
+}
+
+// Runs the request on the controlling terminal. The console hands the
+// terminal back when it goes out of scope, before anything is printed.
+int Run(const Request& request) {
+  const Display display = DrawnAs(request.display);
+  Layout layout;
+  try {
+    layout = LayOut(request, display);
+  } catch (const LayoutError& error) {
+    return Fail(error.what());
+  }
+  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (tty < 0) return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(errno));
+  Outcome outcome;
+  try {
+    const std::unique_ptr<Console> console = OpenConsole(tty, display);
+    outcome = RunRequest(*console, request, layout);
+  } catch (const TerminalError& error) {
+    close(tty);
+    return Fail(error.what());
+  } catch (const std::exception& error) {
+    close(tty);
+    return Fail(error.what());
+  }
+  close(tty);
+  if (!WriteAll(STDOUT_FILENO, FormatOutcome(request, outcome))) {
+    return Fail(std::string("cannot write the result: ") + std::strerror(errno));
+  }
+  return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted
+                                                 : exit_status::kCancelled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (!parsed.request) {
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    return parsed.status;
+  }
+  return Run(*parsed.request);
+}

@@ -1,0 +1,32 @@
+// What formatted-input prints on standard output when the user submits.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/request.h"
+
+namespace fmtinput::cli {
+
+// text as one shell word in single quotes, which the shell takes literally
+// whatever it holds ($, backticks, backslashes, newlines, any byte but NUL);
+// each ' inside becomes '\''.
+std::string ShellQuote(std::string_view text);
+
+// True when name can be a shell variable: an ASCII letter or _, then
+// letters, digits and _.
+bool IsShellName(std::string_view name);
+
+// text (UTF-8) as a JSON string with its quotes: ", \ and the control
+// characters escaped (\n, \t, ... or \u00XX), everything else as it is.
+std::string JsonString(std::string_view text);
+
+// The output for a submitted outcome, each field's data (or, with
+// request.formatted, its text as shown):
+//   kLines  one value a line, in field order;
+//   kShell  NAME='value' lines, safe to eval;
+//   kJson   one object {"NAME":"value",...} in field order, on one line.
+// A cancelled outcome prints nothing.
+std::string FormatOutcome(const Request& request, const Outcome& outcome);
+
+}  // namespace fmtinput::cli

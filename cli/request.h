@@ -1,0 +1,76 @@
+// What one run of formatted-input is asked to do, as the command line says
+// it: the fields, how the interface is drawn, how the result is printed. The
+// command line is parsed into a Request (command_line.h), the Request is run
+// on a console into an Outcome (run.h), and the Outcome printed (output.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fmtinput/editor/field.h"
+
+namespace fmtinput::cli {
+
+// The exit statuses a script can branch on. A death by SIGINT (Ctrl+C) or
+// SIGTERM is reported by the shell as 128 + the signal: 130, 143.
+namespace exit_status {
+inline constexpr int kSubmitted = 0;
+inline constexpr int kCancelled = 1;
+inline constexpr int kUsage = 2;  // bad usage, no terminal, a terminal that cannot be used
+}  // namespace exit_status
+
+// Checks made when the user leaves a field and again on submit.
+struct FieldRules {
+  bool required = false;  // not empty
+  bool complete = false;  // every placeholder filled
+
+  friend bool operator==(const FieldRules&, const FieldRules&) = default;
+};
+
+// One field of the request. Texts are UTF-8.
+struct FieldRequest {
+  std::string name;   // for --output shell / json
+  std::string label;  // drawn before the field (the prompt of a single field)
+  std::string format;
+  std::string value;  // the default value
+  CaseMode case_mode = CaseMode::kAsTyped;
+  FieldRules rules;
+  FieldOptions options;
+
+  friend bool operator==(const FieldRequest&, const FieldRequest&) = default;
+};
+
+enum class OutputMode { kLines, kShell, kJson };
+
+// Where the interface goes. kInline draws it where the cursor is, like
+// read -p; kFullScreen takes the 80x25 screen.
+enum class Display { kInline, kFullScreen };
+
+struct Request {
+  std::vector<FieldRequest> fields;  // at least one
+  bool form = false;                 // given as --field, not as one --format
+  OutputMode output = OutputMode::kLines;
+  bool formatted = false;  // print the fields as shown, not their data
+  Display display = Display::kInline;
+
+  friend bool operator==(const Request&, const Request&) = default;
+};
+
+// How a run ended, and the values then.
+struct Outcome {
+  enum class End { kSubmitted, kCancelled };
+  End end = End::kCancelled;
+  // One of each per field, in the request's order, UTF-8: the data (what
+  // EditField returns as data) and the data laid into the field's format
+  // (what DisplayText makes of it).
+  std::vector<std::string> data;
+  std::vector<std::string> text;
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// The library's Field for a request's field: its format, case mode and
+// options; Enter as the one exit key.
+Field ToField(const FieldRequest& request);
+
+}  // namespace fmtinput::cli

@@ -1,0 +1,106 @@
+#include "cli/run.h"
+
+#include <algorithm>
+
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/editor/field.h"
+
+namespace fmtinput::cli {
+
+namespace {
+
+// Cells a UTF-8 text takes on the screen (one per character; the texts were
+// checked when the command line was read).
+int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
+
+int FormatWidth(const std::string& format) { return std::min<int>(Width(format), kMaxFieldLength); }
+
+void ClearRow(Console& console, int16_t row) {
+  if (row < 1 || row > Screen::kRows) return;
+  console.MoveCursor(row, 1);
+  console.PrintText(std::string(Screen::kColumns, ' '));
+}
+
+}  // namespace
+
+Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
+  const bool full = display == Display::kFullScreen;
+  const int first_row = full ? 2 : 1;
+  const int left = full ? 3 : 1;
+  const int count = static_cast<int>(request.fields.size());
+  int label_width = 0;
+  for (const FieldRequest& field : request.fields)
+    label_width = std::max(label_width, Width(field.label));
+  // A form's fields line up one column after the longest label; a prompt
+  // runs straight into its field, as read -p does.
+  const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
+
+  const int help_row = full ? rows - 1 : first_row + count;
+  if (first_row + count > help_row || help_row + 1 > rows) {
+    throw LayoutError(std::to_string(count) +
+                      " fields and the two lines of help and messages do not fit on " +
+                      std::to_string(rows) + " rows");
+  }
+  Layout layout;
+  layout.help_row = static_cast<int16_t>(help_row);
+  layout.status_row = static_cast<int16_t>(help_row + 1);
+  int row = first_row;
+  for (const FieldRequest& field : request.fields) {
+    const int end = field_column + FormatWidth(field.format) - 1;
+    if (end > columns) {
+      const std::string which = request.form ? "--field " + field.name : std::string("--format");
+      throw LayoutError(which + ": the " + (request.form ? "label" : "prompt") +
+                        " and the field would end at column " + std::to_string(end) +
+                        "; the screen has " + std::to_string(columns));
+    }
+    layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
+                             static_cast<int16_t>(field_column)});
+    ++row;
+  }
+  return layout;
+}
+
+Form ToForm(const Request& request, const Layout& layout) {
+  Form form;
+  for (size_t i = 0; i < request.fields.size(); ++i) {
+    const FieldRequest& wanted = request.fields[i];
+    const Place& place = layout.places[i];
+    FormField field;
+    field.name = wanted.name;
+    // The form draws the field right after its label.
+    const int pad = place.field_column - place.label_column - Width(wanted.label);
+    field.label = wanted.label + std::string(static_cast<size_t>(std::max(pad, 0)), ' ');
+    field.row = place.row;
+    field.column = place.label_column;
+    field.field = ToField(wanted);
+    field.value = wanted.value;
+    field.required = wanted.rules.required;
+    field.complete = wanted.rules.complete;
+    form.fields.push_back(std::move(field));
+  }
+  form.help_row = layout.help_row;
+  form.status_row = layout.status_row;
+  if (!request.form) form.help = kSingleFieldHelp;
+  return form;
+}
+
+Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
+  const Form form = ToForm(request, layout);
+  const FormResult result = RunForm(console, form);
+  // The help is of no use once the program has ended; the fields stay.
+  ClearRow(console, layout.help_row);
+  ClearRow(console, layout.status_row);
+
+  Outcome outcome;
+  if (result.end != FormEnd::kSubmitted) return outcome;
+  outcome.end = Outcome::End::kSubmitted;
+  for (const FormField& field : form.fields) {
+    const auto found = result.values.find(field.name);
+    const std::string data = found == result.values.end() ? std::string() : found->second;
+    outcome.data.push_back(data);
+    outcome.text.push_back(DisplayText(field.field, data));
+  }
+  return outcome;
+}
+
+}  // namespace fmtinput::cli

@@ -1,0 +1,64 @@
+// Running a Request on a console: where its fields go on the screen, and the
+// run itself, a form of the form layer (a single field is a form of one).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/request.h"
+#include "fmtinput/console/console.h"
+#include "fmtinput/console/screen.h"
+#include "fmtinput/form/form.h"
+
+namespace fmtinput::cli {
+
+// Where one field goes: its label from label_column, the field itself from
+// field_column, on `row`.
+struct Place {
+  int16_t row = 1;
+  int16_t label_column = 1;
+  int16_t field_column = 1;
+
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
+struct Layout {
+  std::vector<Place> places;  // one per field, in order
+  int16_t help_row = 1;       // the keys' help
+  int16_t status_row = 1;     // the message of a rule that failed
+
+  friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+// The request does not fit the screen; what() says which field and why.
+struct LayoutError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The places of the request's fields when drawn as `display` on a screen of
+// rows x columns. Full screen: the fields on rows 2, 3, ... from column 3,
+// a form's fields lined up one column after its longest label, a single
+// field straight after its prompt; the help and the status line on the last
+// two rows. Inline: the same from row 1, column 1, the help and the status
+// line below the last field. Throws LayoutError when a label and its field
+// are wider than the screen, or there are more fields than rows.
+Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kRows,
+              int16_t columns = Screen::kColumns);
+
+// The help line of a single field: only the keys that do something there.
+inline constexpr const char* kSingleFieldHelp = "Enter done  Esc restore  Ctrl+X cancel";
+
+// The form that runs the request at the layout's places: labels padded so
+// that the fields start at their field_column, the request's rules and
+// options, the help line for one field or for a form.
+Form ToForm(const Request& request, const Layout& layout);
+
+// Runs the request as a form on the console, then clears the help and the
+// status line (the fields stay, showing their values) and answers how it
+// ended: every field's data in field order and its text, the data laid into
+// the format as DisplayText lays it. What the console throws passes through.
+Outcome RunRequest(Console& console, const Request& request, const Layout& layout);
+
+}  // namespace fmtinput::cli

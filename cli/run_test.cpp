@@ -1,0 +1,201 @@
+#include "cli/run.h"
+
+#include <gtest/gtest.h>
+
+#include "fmtinput/console/memory_console.h"
+
+namespace fmtinput::cli {
+namespace {
+
+FieldRequest MakeField(std::string name, std::string label, std::string format,
+                       std::string value = "") {
+  FieldRequest field;
+  field.name = std::move(name);
+  field.label = std::move(label);
+  field.format = std::move(format);
+  field.value = std::move(value);
+  return field;
+}
+
+Request PhonePrompt() {
+  Request request;
+  request.fields = {MakeField("value", "Phone: ", "(999) 999-9999", "555")};
+  return request;
+}
+
+Request ThreeFieldForm() {
+  Request request;
+  request.form = true;
+  request.fields = {MakeField("name", "Name:", "@@@@@@@@@@"),
+                    MakeField("phone", "Phone:", "(999) 999-9999"),
+                    MakeField("amount", "Amount due:", "99999.99", "12.5")};
+  return request;
+}
+
+// A row from `column` on, trailing blanks cut.
+std::string Row(const Console& console, int16_t row, int16_t column = 1) {
+  std::string text = console.screen().RowText(row).substr(static_cast<size_t>(column - 1));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+TEST(Layout, PlacesOnTheFullScreenAndInline) {
+  const struct {
+    const char* what = "";
+    Request request;
+    Display display = Display::kInline;
+    Layout expected;
+  } cases[] = {
+      // "Phone: " is 7 cells: the field from column 3 + 7.
+      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25}},
+      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3}},
+      // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
+      {"form, full screen",
+       ThreeFieldForm(),
+       Display::kFullScreen,
+       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25}},
+      {"form, inline",
+       ThreeFieldForm(),
+       Display::kInline,
+       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LayOut(c.request, c.display), c.expected);
+  }
+}
+
+TEST(Layout, WhatDoesNotFitIsNamed) {
+  Request wide = PhonePrompt();
+  wide.fields[0].format = std::string(71, '9');  // 3 + 7 + 71 - 1 = 80: fits
+  EXPECT_NO_THROW(LayOut(wide, Display::kFullScreen));
+  wide.fields[0].format += '9';
+  try {
+    LayOut(wide, Display::kFullScreen);
+    ADD_FAILURE() << "no LayoutError";
+  } catch (const LayoutError& error) {
+    EXPECT_STREQ(error.what(),
+                 "--format: the prompt and the field would end at column 81; the screen has 80");
+  }
+  Request form = ThreeFieldForm();
+  form.fields[1].label = std::string(60, 'L');
+  try {
+    LayOut(form, Display::kInline, 25, 70);
+    ADD_FAILURE() << "no LayoutError";
+  } catch (const LayoutError& error) {
+    // The first field already: 1 + 60 + 1 + 10 - 1.
+    EXPECT_STREQ(error.what(),
+                 "--field name: the label and the field would end at column 71; the screen has 70");
+  }
+  Request many = ThreeFieldForm();
+  many.fields.resize(22, many.fields[0]);  // rows 2-23, help 24, status 25: fits
+  EXPECT_NO_THROW(LayOut(many, Display::kFullScreen));
+  many.fields.push_back(many.fields[0]);
+  EXPECT_THROW(LayOut(many, Display::kFullScreen), LayoutError);
+  EXPECT_NO_THROW(LayOut(ThreeFieldForm(), Display::kInline, 5, 80));
+  EXPECT_THROW(LayOut(ThreeFieldForm(), Display::kInline, 4, 80), LayoutError);
+}
+
+TEST(RunRequest, TheFormAtTheLayoutsPlaces) {
+  Request request = ThreeFieldForm();
+  request.fields[1].rules = {.required = true, .complete = true};
+  request.fields[1].case_mode = CaseMode::kUpper;
+  request.fields[1].options.digits_only = true;
+  const Form form = ToForm(request, LayOut(request, Display::kFullScreen));
+  ASSERT_EQ(form.fields.size(), 3u);
+  // Labels padded to the longest, "Amount due:", and one blank more.
+  EXPECT_EQ(form.fields[0].label, "Name:       ");
+  EXPECT_EQ(form.fields[2].label, "Amount due: ");
+  const FormField& phone = form.fields[1];
+  EXPECT_EQ(phone.name, "phone");
+  EXPECT_EQ(phone.row, 3);
+  EXPECT_EQ(phone.column, 3);
+  EXPECT_EQ(phone.field.format, "(999) 999-9999");
+  EXPECT_EQ(phone.field.case_mode, CaseMode::kUpper);
+  EXPECT_TRUE(phone.field.options.digits_only);
+  EXPECT_TRUE(phone.required);
+  EXPECT_TRUE(phone.complete);
+  EXPECT_FALSE(form.fields[0].required);
+  EXPECT_EQ(form.help, kFormHelp);
+  EXPECT_EQ(form.help_row, 24);
+  EXPECT_EQ(form.status_row, 25);
+  // One field: its prompt as given, the help of the keys it has.
+  const Form single = ToForm(PhonePrompt(), LayOut(PhonePrompt(), Display::kFullScreen));
+  EXPECT_EQ(single.fields[0].label, "Phone: ");
+  EXPECT_EQ(single.help, kSingleFieldHelp);
+}
+
+void Type(MemoryConsole& console, const std::string& keys) {
+  for (char key : keys) console.PushKey(std::string(1, key));
+}
+
+Outcome RunFullScreen(MemoryConsole& console, const Request& request) {
+  return RunRequest(console, request, LayOut(request, Display::kFullScreen));
+}
+
+TEST(RunRequest, OneFieldSubmitted) {
+  MemoryConsole console;
+  Type(console, "5551234567\r");  // the cursor starts on the first placeholder: overtyped
+  std::string while_editing;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 0) while_editing = Row(c, 2) + "|" + Row(c, 24);
+  });
+  const Outcome outcome = RunFullScreen(console, PhonePrompt());
+  EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"5551234567"}, {"(555) 123-4567"}}));
+  EXPECT_EQ(while_editing, std::string("  Phone: (555)    -|") + kSingleFieldHelp);
+  // The field stays; the help goes.
+  EXPECT_EQ(Row(console, 2), "  Phone: (555) 123-4567");
+  EXPECT_EQ(Row(console, 24), "");
+  EXPECT_EQ(Row(console, 25), "");
+  EXPECT_EQ(console.screen().At(2, 3).bg, 0);  // the prompt in the console's colours
+}
+
+TEST(RunRequest, CtrlXCancelsWhereEscRestores) {
+  MemoryConsole console;
+  Type(console,
+       "99\x1b"
+       "1\x18"
+       "2\r");
+  const Outcome outcome = RunFullScreen(console, PhonePrompt());
+  EXPECT_EQ(outcome, Outcome{});
+  EXPECT_EQ(outcome.end, Outcome::End::kCancelled);
+  EXPECT_EQ(console.PendingKeys(), 2u);  // "2\r" never read
+  // Esc put the 555 back, then 1 overtyped its first digit.
+  EXPECT_EQ(Row(console, 2), "  Phone: (155)    -");
+}
+
+TEST(RunRequest, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
+  MemoryConsole console;
+  Request request = PhonePrompt();
+  request.fields[0].value = "";
+  request.fields[0].rules = {.required = true, .complete = true};
+  Type(console, "\r555\r1234567\r");
+  std::vector<std::string> status_rows;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 1 || c.keys_read() == 5) status_rows.push_back(Row(c, 25));
+  });
+  const Outcome outcome = RunFullScreen(console, request);
+  EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"5551234567"}, {"(555) 123-4567"}}));
+  EXPECT_EQ(status_rows, (std::vector<std::string>{"Phone: a value is required",
+                                                   "Phone: every position must be filled"}));
+}
+
+TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
+  MemoryConsole console;
+  Type(console, "Ann\t5551234567");
+  console.PushKey(ExtendedKey(scan::kDown));
+  std::string screen_in_second;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 4) screen_in_second = Row(c, 2) + "|" + Row(c, 3) + "|" + Row(c, 4);
+  });
+  Type(console, "\r");
+  const Outcome outcome = RunFullScreen(console, ThreeFieldForm());
+  EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted,
+                              {"Ann", "5551234567", "12.50"},
+                              {"Ann       ", "(555) 123-4567", "   12.50"}}));
+  EXPECT_EQ(screen_in_second, "  Name:       Ann|  Phone:      (   )    -|  Amount due:    12.50");
+  EXPECT_EQ(Row(console, 24), "");
+  EXPECT_EQ(Row(console, 25), "");
+}
+
+}  // namespace
+}  // namespace fmtinput::cli

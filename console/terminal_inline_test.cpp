@@ -1,0 +1,81 @@
+// The terminal console in its inline layout, on a pty read by libvterm: a
+// prompt drawn where the cursor is, below earlier output that stays as it
+// was, with the terminal's own colours around the field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fmtinput/console/terminal_console.h"
+#include "fmtinput/editor/field.h"
+#include "testing/pty_terminal.h"
+#include "testing/terminal_checks.h"
+
+namespace fmtinput {
+namespace {
+
+// Writes `earlier` lines, then edits one field inline after a prompt.
+int PromptAfterEarlierOutput(int earlier) {
+  for (int i = 1; i <= earlier; ++i) std::printf("earlier line %d\r\n", i);
+  std::fflush(stdout);
+  try {
+    TerminalConsole console(0, 1, TerminalOptions{.inline_region = true, .rows = 1, .columns = 30,
+                                                  .default_colours = true});
+    console.MoveCursor(1, 1);
+    console.PrintText("Phone: ");
+    Field phone;
+    phone.format = "(999) 999-9999";
+    EditField(console, phone, "");
+  } catch (const TerminalError&) {
+    return 99;
+  }
+  return 0;
+}
+
+TEST(TerminalConsoleInline, APromptBelowEarlierOutputLeavesItIntact) {
+  struct Case {
+    const char* what;
+    int earlier;
+    int prompt_row;  // where the prompt is drawn
+  };
+  const Case kCases[] = {
+      {"mid-screen", 10, 11},
+      {"on the last row", 24, 25},
+      {"after the screen has filled", 40, 25},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    const termios before = term.SlaveTermios();
+    const int earlier = c.earlier;
+    term.SpawnFunction([earlier] { return PromptAfterEarlierOutput(earlier); });
+    ASSERT_TRUE(term.WaitForText(c.prompt_row, "Phone: (   )    -    "));
+    EXPECT_EQ(term.RowText(c.prompt_row - 1).substr(0, 16),
+              ("earlier line " + std::to_string(c.earlier) + "   ").substr(0, 16));
+    // The prompt in the terminal's own colours, the field in the console's.
+    EXPECT_EQ(term.Cell(c.prompt_row, 1).bg_index, PtyTerminal::kDefaultColour);
+    EXPECT_EQ(term.Cell(c.prompt_row, 8).bg_index, 7);
+    term.Send("5551234567\r");
+    ASSERT_EQ(term.WaitExit(), 0);
+    // Handed back with the cursor at the start of the line below, like read;
+    // on the last row the terminal scrolls for it.
+    const int prompt_now = c.prompt_row == 25 ? 24 : c.prompt_row;
+    EXPECT_EQ(term.RowText(prompt_now).substr(0, 21), "Phone: (555) 123-4567");
+    ExpectHandedBack(term, before, prompt_now + 1);
+  }
+}
+
+TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
+  PtyTerminal term(25, 20);
+  term.SpawnFunction([] { return PromptAfterEarlierOutput(2); });
+  ASSERT_TRUE(term.WaitForText(3, "Needs 30 columns"));
+  EXPECT_EQ(term.RowText(2).substr(0, 14), "earlier line 2");
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForText(3, "Phone: (   )    -    "));
+  term.Send("\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(term.RowText(1).substr(0, 14), "earlier line 1");
+}
+
+}  // namespace
+}  // namespace fmtinput

@@ -1,0 +1,116 @@
+// The terminal console's working parts: raw mode, signals, the key queue and
+// the renderer, kept out of the public header so that a program that uses
+// the console includes no POSIX terminal header and none of ours but the
+// console's. TerminalConsole owns one and forwards to it; the contract of
+// every call is in terminal_console.h.
+#pragma once
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "fmtinput/console/screen.h"
+#include "fmtinput/console/terminal_console.h"
+
+namespace fmtinput {
+
+class TerminalSession {
+ public:
+  // Takes the terminal for the console whose screen model is `screen`.
+  TerminalSession(Screen& screen, int input_fd, int output_fd, const TerminalOptions& options);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  std::string PollKey();
+  std::string WaitKey();
+  Console::Input WaitInput();
+  void Beep();
+  void SleepSeconds(int16_t seconds);
+  [[noreturn]] void EndProgram();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void EnterRawMode();
+  void TakeTerminalAgain();
+  void ReadInput();
+  void ReadTerminal();
+  void Decode(unsigned char byte);
+  void ResolveQuietTime();
+  int QuietTimeLeftMs() const;
+  void Wait(int timeout_ms);
+  void HandleSignalNotes();
+  bool UpdateSize();
+  bool TooSmall() const;
+  bool KeyReady() const;
+  bool RoomForInput() const;
+  void DrawNowAndThen();
+  std::string TakeKey();
+  void Present();
+  void PublishLeaveSequence();
+  std::string LeaveBytesNow() const;
+  void PublishLeaveBytes(const std::string& bytes);
+  void Write(const std::string& bytes);
+  [[noreturn]] void TerminalGone();
+  void Restore();
+
+  Screen& screen_;  // the console's model, drawn by Present
+  TerminalOptions options_;
+  int in_;
+  int out_;
+  termios original_;  // the modes found, put back on every way out
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  // A decoded key waiting to be handed out. A KeyString is one or two
+  // bytes; held like this, a large paste costs a few bytes a key rather than
+  // a std::string each. Size 0 stands for the paste at the front of pastes_.
+  struct QueuedKey {
+    std::array<char, 2> bytes;
+    uint8_t size;
+  };
+  struct QueuedPaste {
+    std::string text;  // code page 437
+    bool dropped;
+    size_t handed_out = 0;  // bytes already handed out as keys
+  };
+  bool QueueKey(const std::string& key);
+  bool QueuePaste(std::string text, bool dropped);
+  bool Queue(const DecodeResult& result);
+  bool PasteFirst() const { return !keys_.empty() && keys_.front().size == 0; }
+  Console::Input TakeInput();
+
+  // Most keys kept decoded; past them the terminal holds the input.
+  static constexpr size_t kMaxQueuedKeys = 4096;
+  // Most bytes read in one go, and the longest time between frames while
+  // keys wait to be handed out.
+  static constexpr size_t kMaxReadBytes = 16384;
+  static constexpr int kFrameIntervalMs = 25;
+
+  // Most bytes of pasted text kept waiting, over all pastes.
+  static constexpr size_t kMaxQueuedPasteBytes = 256 * 1024;
+
+  std::deque<QueuedKey> keys_;    // decoded, not yet handed out
+  std::deque<QueuedPaste> pastes_;  // the pastes among keys_, in order
+  size_t paste_bytes_ = 0;          // their text's bytes
+  bool paste_mode_on_ = false;      // bracketed paste asked of the terminal
+  Clock::time_point last_frame_;  // when the terminal was last brought up to date
+  Clock::time_point last_byte_;   // for the ESC quiet time
+  int rows_ = 0;                  // terminal size; 0 when the terminal does not say
+  int columns_ = 0;
+  bool bell_pending_ = false;
+  bool restored_ = false;
+  // During SleepSeconds: a sequence begun before the wait, and the keys it
+  // yielded since, which count as already waiting.
+  bool carrying_ = false;
+  size_t carried_keys_ = 0;
+};
+
+}  // namespace fmtinput

@@ -1,0 +1,321 @@
+// Paste through the mask: a pasted text laid into the field as a whole, so
+// that the field's own formatted text "(555) 123-4567", its bare data
+// "5551234567" and the data with other separators "555-123-4567" or
+// "555.123.4567" all give the same field, without a bell.
+//
+// The walk. The pasted characters are taken in order against a position that
+// starts at the cursor (a placeholder) and moves right through the format:
+//  - a character equal to the format's literal at the position reached is
+//    skipped silently and the position moves past that literal; so is the
+//    start of the text when it repeats the literals just before the cursor
+//    (the "ACC NO:" of "ACC NO:K31-8206" pasted on the '@' after it);
+//  - otherwise the character goes to the next placeholder when that one
+//    takes it (the typing rules, case mode included, except that a digit
+//    position takes only digits: the punctuation and the space that a typed
+//    key may put there are separators in a pasted text);
+//  - a character that placeholder refuses is skipped silently when it is a
+//    separator: the punctuation of the format alphabet, the space, and the
+//    tab and line ends of copied text;
+//  - any other character goes to the first placeholder after it that takes
+//    it (those passed over keep what they hold), and is dropped when none
+//    does, as is every data character once the field is full.
+// Control characters are never taken (a pasted newline ends nothing) and
+// neither are the upper half's characters, which typing does not put in
+// either. Something dropped rings the bell once for the whole paste.
+//
+// Overtype mode writes the characters where the walk put them. Insert mode
+// puts the whole run in once, before the character under the cursor: the
+// data from the cursor on moves right behind the last character placed, in
+// order and across the literals, and what no longer fits at the end is lost,
+// as typing a key in insert mode loses it. The run's characters land where
+// the walk put them; the data that moves is not offered to the placeholders
+// again (typing does not either). Unlike a typed key, a paste closes up no
+// blanks before the cursor and is not refused on the last position: there it
+// pushes the last character out, as typing does in a format that ends with
+// literals.
+//
+// Amounts. In a decimal format whose placeholders are all digit positions the
+// paste is read as a number and replaces the field's number, aligned on the
+// format's point as a default value is: the integer digits end just before
+// the point, blanks before them; the fraction digits begin after it, padded
+// with '0'. Laying it from the cursor would slide digits across the point
+// (pasting 12.5 on " 77.24 " would read 125.24), for the reason that insert
+// mode overwrites in these formats. Spaces, commas, line ends and the
+// format's other literals are skipped silently ("Total: 1,234.50"); other
+// characters and a second point are dropped with the bell. Leading zeros
+// (one is kept where there is an integer place for it) and trailing zeros
+// beyond the fraction places go silently; more fraction digits than places are cut (the bell); an integer
+// part that does not fit, or a digit its place refuses, leaves the field as
+// it was (the bell): a paste never shows a different number. The cursor ends
+// after the last digit pasted, in either mode. Other decimal formats take a
+// paste by the walk, overwriting in both modes as typing does there.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
+
+namespace fmtinput {
+
+namespace {
+
+struct Placed {
+  int position;  // 1-based
+  char ch;
+};
+
+// Where a paste goes, worked out against the format alone.
+struct Laying {
+  std::vector<Placed> placed;  // in order of position
+  int last = 0;                // the last pasted character's position; 0: none placed
+  bool dropped = false;        // something of the text found no place
+};
+
+bool IsDigitPosition(char format_char) { return format_char >= '0' && format_char <= '9'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsLineSpace(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// A character that separates data in a pasted text.
+bool IsPastedSeparator(char c) { return (IsLiteralChar(c) && !IsLetter(c)) || IsLineSpace(c); }
+
+char ConvertCase(char c, int16_t case_mode) {
+  if (case_mode == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (case_mode == 2 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
+// The character a placeholder of class format_char stores for the pasted c,
+// or 0 when it does not take it.
+char PastedChar(char format_char, char c, int16_t case_mode) {
+  if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : 0;
+  const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
+  if (code < 32 || code > 126) return 0;
+  return ConvertCase(static_cast<char>(code), case_mode);
+}
+
+// The length of the longest tail of run that text begins with (a KMP match
+// of text's start over run), so that a long run costs no more than its
+// length and the text's.
+size_t TailRepeatedBy(std::string_view run, std::string_view text) {
+  const std::string_view pattern = text.substr(0, run.size());
+  if (pattern.empty()) return 0;
+  std::vector<size_t> border(pattern.size(), 0);
+  for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
+    while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
+    if (pattern[i] == pattern[k]) ++k;
+    border[i] = k;
+  }
+  size_t matched = 0;
+  for (const char c : run) {
+    if (matched == pattern.size()) matched = border[matched - 1];
+    while (matched > 0 && pattern[matched] != c) matched = border[matched - 1];
+    if (pattern[matched] == c) ++matched;
+  }
+  return matched;
+}
+
+// The walk described at the top, from the placeholder at cursor.
+class MaskWalk {
+ public:
+  MaskWalk(std::string_view format, int16_t case_mode)
+      : format_(format), length_(static_cast<int>(format.size())), case_mode_(case_mode) {
+    refused_from_.fill(INT_MAX);
+  }
+
+  Laying Lay(int cursor, std::string_view text) {
+    Laying laying;
+    int run_start = cursor;
+    while (run_start > 1 && IsLiteralAt(run_start - 1)) --run_start;
+    const std::string_view run = format_.substr(static_cast<size_t>(run_start - 1),
+                                                static_cast<size_t>(cursor - run_start));
+    reached_ = cursor;
+    next_ = cursor;
+    for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) Take(text[i], laying);
+    return laying;
+  }
+
+ private:
+  bool IsLiteralAt(int position) const { return IsLiteralChar(format_[static_cast<size_t>(position - 1)]); }
+  char FormatAt(int position) const { return format_[static_cast<size_t>(position - 1)]; }
+
+  void Take(char c, Laying& laying) {
+    if (reached_ <= length_ && IsLiteralAt(reached_) && FormatAt(reached_) == c) {
+      ++reached_;
+      return;
+    }
+    // The reached position only moves right, and so does the next
+    // placeholder: the whole walk passes over the format once.
+    next_ = std::max(next_, reached_);
+    while (next_ <= length_ && IsLiteralAt(next_)) ++next_;
+    if (next_ > length_) {
+      laying.dropped = laying.dropped || !IsPastedSeparator(c);
+      return;
+    }
+    if (const char stored = PastedChar(FormatAt(next_), c, case_mode_); stored != 0) {
+      Place(next_, stored, laying);
+      return;
+    }
+    if (IsPastedSeparator(c)) return;
+    const int later = LaterPlaceholderTaking(c, next_ + 1);
+    if (later == 0) {
+      laying.dropped = true;
+      return;
+    }
+    Place(later, PastedChar(FormatAt(later), c, case_mode_), laying);
+  }
+
+  void Place(int position, char stored, Laying& laying) {
+    laying.placed.push_back({position, stored});
+    laying.last = position;
+    reached_ = position + 1;
+  }
+
+  // The first placeholder from `from` on that takes c, or 0. A search that
+  // found none is remembered, so that a long paste of a refused character
+  // does not walk the rest of the field for each copy.
+  int LaterPlaceholderTaking(char c, int from) {
+    int& refused_from = refused_from_[static_cast<unsigned char>(c)];
+    if (from >= refused_from) return 0;
+    for (int position = from; position <= length_; ++position) {
+      if (!IsLiteralAt(position) && PastedChar(FormatAt(position), c, case_mode_) != 0) return position;
+    }
+    refused_from = from;
+    return 0;
+  }
+
+  std::string_view format_;
+  int length_;
+  int16_t case_mode_;
+  int reached_ = 1;
+  int next_ = 1;
+  std::array<int, 256> refused_from_{};
+};
+
+// A decimal format whose every placeholder is a digit position.
+bool IsAmountFormat(std::string_view format) {
+  if (!IsDecimalFormat(format)) return false;
+  return std::all_of(format.begin(), format.end(),
+                     [](char f) { return IsLiteralChar(f) || IsDigitPosition(f); });
+}
+
+// The digits of a pasted amount, split at its point.
+struct Amount {
+  std::string integer;
+  std::string fraction;
+  bool dropped = false;
+};
+
+Amount ReadAmount(std::string_view format, std::string_view text) {
+  std::array<bool, 256> format_literal{};
+  for (const char f : format) {
+    if (IsLiteralChar(f) && f != '.') format_literal[static_cast<unsigned char>(f)] = true;
+  }
+  Amount amount;
+  bool point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      (point ? amount.fraction : amount.integer).push_back(c);
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (!(c == ' ' || c == ',' || IsLineSpace(c) || format_literal[static_cast<unsigned char>(c)])) {
+      amount.dropped = true;
+    }
+  }
+  return amount;
+}
+
+Laying LayAmount(std::string_view format, std::string_view text) {
+  Amount amount = ReadAmount(format, text);
+  Laying laying;
+  laying.dropped = amount.dropped;
+  if (amount.integer.empty() && amount.fraction.empty()) return laying;
+
+  const size_t point = format.find('.');
+  std::vector<int> integer_places;
+  std::vector<int> fraction_places;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteralChar(format[i])) continue;
+    (i < point ? integer_places : fraction_places).push_back(static_cast<int>(i + 1));
+  }
+  std::string& integer = amount.integer;
+  std::string& fraction = amount.fraction;
+  while (integer.size() > 1 && integer.front() == '0') integer.erase(0, 1);
+  if (integer == "0" && integer_places.empty()) integer.clear();
+  while (fraction.size() > fraction_places.size() && fraction.back() == '0') fraction.pop_back();
+  if (integer.size() > integer_places.size()) {
+    laying.dropped = true;  // the number cannot be shown: nothing changes
+    return laying;
+  }
+  if (fraction.size() > fraction_places.size()) {
+    fraction.resize(fraction_places.size());
+    laying.dropped = true;
+  }
+
+  const size_t blanks = integer_places.size() - integer.size();
+  for (size_t i = 0; i < integer_places.size(); ++i) {
+    laying.placed.push_back({integer_places[i], i < blanks ? ' ' : integer[i - blanks]});
+  }
+  for (size_t i = 0; i < fraction_places.size(); ++i) {
+    laying.placed.push_back({fraction_places[i], i < fraction.size() ? fraction[i] : '0'});
+  }
+  for (const Placed& cell : laying.placed) {
+    if (cell.ch != ' ' && PastedChar(format[static_cast<size_t>(cell.position - 1)], cell.ch, 0) == 0) {
+      return {{}, 0, true};  // a digit its place refuses: the number cannot be shown
+    }
+  }
+  if (!fraction.empty()) {
+    laying.last = fraction_places[fraction.size() - 1];
+  } else if (!integer.empty()) {
+    laying.last = integer_places.back();
+  } else {
+    laying.last = fraction_places.empty() ? integer_places.back() : fraction_places.front() - 1;
+  }
+  return laying;
+}
+
+// Insert mode: the data from cursor on moves behind the run.
+void InsertLaid(std::string_view format, std::string& cells, int cursor, const Laying& laying) {
+  const auto is_placeholder = [&](size_t i) { return !IsLiteralChar(format[i]); };
+  const size_t from = static_cast<size_t>(cursor - 1);
+  std::string moved;
+  for (size_t i = from; i < cells.size(); ++i) {
+    if (is_placeholder(i) && cells[i] != VacantMark) moved.push_back(cells[i]);
+  }
+  while (!moved.empty() && moved.back() == ' ') moved.pop_back();
+  for (size_t i = from; i < cells.size(); ++i) {
+    if (is_placeholder(i)) cells[i] = ' ';
+  }
+  for (const Placed& cell : laying.placed) cells[static_cast<size_t>(cell.position - 1)] = cell.ch;
+  size_t next = 0;
+  for (size_t i = static_cast<size_t>(laying.last); i < cells.size() && next < moved.size(); ++i) {
+    if (is_placeholder(i)) cells[i] = moved[next++];
+  }
+}
+
+}  // namespace
+
+bool FieldEditor::Paste(std::string_view text) {
+  if (!has_placeholder_ || text.empty()) return false;
+  const bool amount = IsAmountFormat(Format);
+  const Laying laying = amount ? LayAmount(Format, text) : MaskWalk(Format, CaseMode).Lay(CursorPos, text);
+  if (!laying.placed.empty()) {
+    if (InsertMode == 1 && !IsDecimalFormat(Format)) {
+      InsertLaid(Format, FieldText, CursorPos, laying);
+    } else {
+      for (const Placed& cell : laying.placed) FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;
+    }
+    // After the last character placed; from beyond the end the cursor goes
+    // back to the last placeholder, which is where that character went.
+    MoveCursorTo(static_cast<int16_t>(std::min(laying.last + 1, static_cast<int>(FieldLength))));
+  }
+  if (laying.dropped && ring_bell_) ring_bell_();
+  return laying.dropped;
+}
+
+}  // namespace fmtinput

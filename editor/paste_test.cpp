@@ -1,0 +1,365 @@
+// Paste through the mask: FieldEditor::Paste on its own, then through the
+// key cycle of EditField and FormattedInput on the in-memory console.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/test_keys.h"
+#include "fmtinput/console/memory_console.h"
+#include "fmtinput/editor/field.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
+
+// Fields are written as designated initializers naming only what a case
+// needs, as callers write them; GCC 12 warns about the members left out.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace fmtinput {
+namespace {
+
+using namespace test_keys;
+
+enum Mode { kOver, kInsert };
+
+// An editor on a field text, the cursor moved and the mode set as the keys
+// would set them, the bell counted.
+struct Editor {
+  Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode, int16_t case_mode = 1)
+      : editor(format, field, case_mode, [this] { ++bells; }) {
+    editor.MoveCursorTo(cursor);
+    if (mode == kInsert) editor.HandleEditingKey(kIns);
+  }
+  int bells = 0;
+  FieldEditor editor;
+};
+
+const std::string kBlankPhone = "(   )    -    ";
+
+// The default value as the field opens on it (aligned in a decimal format).
+std::string PrepareValueForTest(const std::string& value, const std::string& format) {
+  return IsDecimalFormat(format) ? AlignToDecimalFormat(value, format) : value;
+}
+
+struct PasteCase {
+  std::string format;
+  std::string before;  // the field text
+  int16_t cursor;
+  Mode mode;
+  std::string pasted;
+  std::string after;
+  int16_t cursor_after;
+  int bells;
+};
+
+const PasteCase kPasteCases[] = {
+    // The three spellings of a phone number, and others, give one field.
+    {kPhoneFormat, kBlankPhone, 2, kOver, "(555) 123-4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "555-123-4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "5551234567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "555.123.4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "555 123 4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "(555)123-4567\r\n", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kInsert, "(555) 123-4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kBlankPhone, 2, kInsert, "555.123.4567", "(555) 123-4567", 14, 0},
+    // Over a full field, from the cursor on.
+    {kPhoneFormat, kPhoneField, 2, kOver, "555-123-4567", "(555) 123-4567", 14, 0},
+    {kPhoneFormat, kPhoneField, 7, kOver, "99", "(555) 992-3456", 9, 0},
+    {kPhoneFormat, kPhoneField, 4, kOver, "7) 8", "(557) 812-3456", 8, 0},
+    // Insert mode: the run goes in once, the rest moves right, the end is
+    // lost as typing loses it, without a bell.
+    {kPhoneFormat, kPhoneField, 7, kInsert, "99", "(555) 990-1234", 9, 0},
+    {kPhoneFormat, kPhoneField, 2, kInsert, "(1", "(155) 501-2345", 3, 0},
+    {kPhoneFormat, "(555) 0 2-3456", 7, kInsert, "9", "(555) 90 -2345", 8, 0},
+    {kPhoneFormat, "(555) 012-    ", 11, kInsert, "4567", "(555) 012-4567", 14, 0},
+    {kPhoneFormat, kPhoneField, 14, kInsert, "9", "(555) 012-3459", 14, 0},
+    // Longer than the field: the rest is dropped, one bell.
+    {kPhoneFormat, kBlankPhone, 2, kOver, "(555) 123-4567 ext. 89", "(555) 123-4567", 14, 1},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "55512345678901", "(555) 123-4567", 14, 1},
+    {kPhoneFormat, kPhoneField, 11, kInsert, "777777", "(555) 012-7777", 14, 1},
+    // What no placeholder takes is dropped, one bell for them all; control
+    // characters never act.
+    {kPhoneFormat, kBlankPhone, 2, kOver, "555-CALL-NOW", "(555)    -    ", 7, 1},
+    {kPhoneFormat, kBlankPhone, 2, kOver, "555\x1b[A123\x7f\b4567", "(555) 123-4567", 14, 1},
+    {kPhoneFormat, kPhoneField, 2, kOver, "", kPhoneField, 2, 0},
+    {kPhoneFormat, kPhoneField, 7, kOver, "--", kPhoneField, 7, 0},
+    // A date: the digit positions are limits, and a digit too high for its
+    // place goes on to the next that takes it.
+    {"19/39/99", "  /  /  ", 1, kOver, "12/31/87", "12/31/87", 8, 0},
+    {"19/39/99", "  /  /  ", 1, kOver, "123187", "12/31/87", 8, 0},
+    {"19/39/99", "  /  /  ", 1, kOver, "12-31-87", "12/31/87", 8, 0},
+    {"19/39/99", "  /  /  ", 1, kOver, "31/12/87", " 3/11/28", 8, 1},
+    {"19/39/99", "06/12/87", 4, kOver, "25", "06/25/87", 7, 0},
+    // An amount: read as a number and aligned on the point, in either mode.
+    {"999.99 ", " 77.24 ", 1, kOver, "12.5", " 12.50 ", 6, 0},
+    {"999.99 ", " 77.24 ", 5, kOver, "12.5", " 12.50 ", 6, 0},
+    {"999.99 ", " 77.24 ", 1, kInsert, "12.5", " 12.50 ", 6, 0},
+    {"999.99 ", " 77.24 ", 1, kOver, "5", "  5.00 ", 5, 0},
+    {"999.99 ", " 77.24 ", 1, kOver, ".5", "   .50 ", 6, 0},
+    {"999.99 ", " 77.24 ", 1, kOver, "0012.340", " 12.34 ", 6, 0},
+    {"999.99 ", " 77.24 ", 1, kOver, "12.345", " 12.34 ", 6, 1},
+    {"999.99 ", " 77.24 ", 1, kOver, "$12.50", " 12.50 ", 6, 1},
+    {"999.99 ", " 77.24 ", 1, kOver, "1,234.5", " 77.24 ", 1, 1},   // does not fit: unchanged
+    {"999.99 ", " 77.24 ", 1, kOver, "1.2.3", "  1.23 ", 6, 1},    // a second point
+    {"Sum: 9,999.99", "Sum:  ,   .  ", 6, kOver, "Sum: 1,234.50", "Sum: 1,234.50", 13, 0},
+    {"Sum: 9,999.99", "Sum:  ,   .  ", 6, kOver, "1234.5", "Sum: 1,234.50", 13, 0},
+    {"Sum: 9,999.99", "Sum:  ,   .  ", 6, kOver, "25", "Sum:  , 25.00", 12, 0},
+    {"59.99", " 0.00", 1, kOver, "75.5", " 0.00", 1, 1},  // 7 is above its place's limit
+    // Letters into a letter field: case mode applies, digits are dropped.
+    {"@@@@@@@@", "        ", 1, kOver, "quendal", "QUENDAL ", 8, 0},
+    {"@@@@@@@@", "        ", 1, kOver, "R2-D2", "RD      ", 3, 1},
+    {"@@@@@@@@", "        ", 1, kOver, "van Dyk", "VAN DYK ", 8, 0},
+    {"@@@@@@@@", "abcdefgh", 3, kInsert, "xy", "abXYcdef", 5, 0},
+    {"ACC NO:@99-9999", "ACC NO: 00-0000", 8, kOver, "ACC NO:K31-8206", "ACC NO:K31-8206", 15, 0},
+    {"ACC NO:@99-9999", "ACC NO: 00-0000", 8, kOver, "k318206", "ACC NO:K31-8206", 15, 0},
+    {"ACC NO:@99-9999", "ACC NO: 00-0000", 8, kOver, "NO:K318206", "ACC NO:K31-8206", 15, 0},
+    {"ACC NO:@99-9999", "ACC NO: 00-0000", 8, kOver, "318206", "ACC NO: 31-8206", 15, 0},
+    {"(Y/N):*", "(Y/N): ", 7, kOver, "yes", "(Y/N):Y", 7, 1},
+    {"########", "        ", 1, kOver, "a-b.c d", "A-B.C D ", 8, 0},
+    {"########", "        ", 1, kOver, "a\tb\xe9", "AB      ", 3, 1},  // é: typing takes none either
+    {"before 999 integer", "before     integer", 8, kOver, "before 409 integer", "before 409 integer", 10, 0},
+};
+
+TEST(Paste, LaysTheTextThroughTheMask) {
+  for (const PasteCase& c : kPasteCases) {
+    SCOPED_TRACE(c.format + " '" + c.before + "' at " + std::to_string(c.cursor) +
+                 (c.mode == kInsert ? " insert" : " overtype") + " pasting '" + c.pasted + "'");
+    Editor e(c.format, c.before, c.cursor, c.mode);
+    const bool dropped = e.editor.Paste(c.pasted);
+    EXPECT_EQ(e.editor.field_text(), c.after);
+    EXPECT_EQ(e.editor.cursor_pos(), c.cursor_after);
+    EXPECT_EQ(e.bells, c.bells);
+    EXPECT_EQ(dropped, c.bells == 1);
+    EXPECT_EQ(e.editor.insert_mode(), c.mode == kInsert);
+  }
+}
+
+TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
+  struct Case {
+    std::string format;
+    std::string value;
+    std::vector<std::string> spellings;  // besides the field's own text and the bare value
+  };
+  const Case kCases[] = {
+      {kPhoneFormat, "5551234567", {"555-123-4567", "555.123.4567", "555 123 4567", "(555)123-4567"}},
+      {"19/39/99", "123187", {"12-31-87", "12.31.87", "12 31 87"}},
+      {"ACC NO:@99-9999", "K318206", {"K31 8206", "K31.8206", "ACC NO:K318206"}},
+      {"999-9999  seven digit phone", "5550147", {"555 0147", "555.0147"}},
+      {"99999.99", "123.45", {"123.450", "0123.45", "  123.45"}},
+  };
+  for (const Case& c : kCases) {
+    const std::string field = PrefillField(PrepareValueForTest(c.value, c.format), c.format);
+    std::vector<std::string> spellings = c.spellings;
+    spellings.push_back(field);
+    spellings.push_back(c.value);
+    for (const Mode mode : {kOver, kInsert}) {
+      for (const std::string& pasted : spellings) {
+        SCOPED_TRACE(c.format + " pasting '" + pasted + "'" + (mode == kInsert ? " in insert mode" : ""));
+        const std::string blank = PrefillField("", c.format);
+        Editor e(c.format, blank, 1, mode);
+        EXPECT_FALSE(e.editor.Paste(pasted));
+        EXPECT_EQ(e.editor.field_text(), field);
+        EXPECT_EQ(e.bells, 0);
+      }
+    }
+  }
+}
+
+// A paste of one character that its place takes does what typing it does,
+// in both modes, wherever the cursor stands: the paste is the same editor,
+// not a second set of rules. Insert mode is compared where typing closes no
+// blanks up (fields without blanks, no space typed) and off the last
+// position, where typing refuses to insert.
+TEST(Paste, OneCharacterIsTheTypedKey) {
+  struct Case {
+    std::string format;
+    std::string field;
+    std::string characters;
+  };
+  const Case kCases[] = {
+      {kPhoneFormat, kPhoneField, "0179"},
+      {"ACC NO:@99-9999", "ACC NO:K31-8206", "aZ09"},
+      {"19/39/99", "06/12/87", "0139"},
+      {std::string(15, '@'), "quendalxtxvorax", "qZ "},
+      {"(Y/N):*", "(Y/N):N", "yNn "},
+      {"Press TAB key to Continue (enter to exit):~", "Press TAB key to Continue (enter to exit):~", " "},
+      {"##-##", "ab-cd", "x.~"},  // a "-" after the literal "-" repeats it
+      {"999-9999  seven digit phone", "555-0147  seven digit phone", "39"},
+  };
+  for (const Case& c : kCases) {
+    for (int16_t cursor = 1; cursor <= static_cast<int16_t>(c.format.size()); ++cursor) {
+      for (const Mode mode : {kOver, kInsert}) {
+        for (const char ch : c.characters) {
+          Editor typed(c.format, c.field, cursor, mode, 0);
+          if (mode == kInsert && (ch == ' ' || typed.editor.cursor_pos() == typed.editor.field_length())) continue;
+          const std::string_view place = std::string_view(c.format).substr(
+              static_cast<size_t>(typed.editor.cursor_pos() - 1), 1);
+          if (AcceptKey(place, std::string(1, ch)) == 0) continue;  // typing refuses it
+          Editor pasted(c.format, c.field, cursor, mode, 0);
+          SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch + "'" +
+                       (mode == kInsert ? " insert" : ""));
+          typed.editor.HandleEditingKey(std::string(1, ch));
+          pasted.editor.Paste(std::string(1, ch));
+          EXPECT_EQ(pasted.editor.field_text(), typed.editor.field_text());
+          EXPECT_EQ(pasted.editor.cursor_pos(), typed.editor.cursor_pos());
+          EXPECT_EQ(pasted.bells, typed.bells);
+        }
+      }
+    }
+  }
+}
+
+TEST(Paste, TheWidestFieldTakesABoundedPasteInOnePass) {
+  const std::string format(kMaxFieldLength, '9');
+  const std::string blank(kMaxFieldLength, ' ');
+  // 64 KiB that no position takes: every copy is dropped, with one bell.
+  Editor refused(format, blank, 1, kOver);
+  EXPECT_TRUE(refused.editor.Paste(std::string(65536, 'x')));
+  EXPECT_TRUE(refused.editor.field_text() == blank);
+  EXPECT_EQ(refused.bells, 1);
+  // Twice the field's digits, in insert mode: it fills, the rest is dropped.
+  Editor filled(format, blank, 1, kInsert);
+  EXPECT_TRUE(filled.editor.Paste(std::string(2 * kMaxFieldLength, '7')));
+  EXPECT_TRUE(filled.editor.field_text() == std::string(kMaxFieldLength, '7'));
+  EXPECT_EQ(filled.editor.cursor_pos(), kMaxFieldLength);
+  EXPECT_EQ(filled.bells, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Through the doors: a console that reports pastes.
+
+struct DoorRun {
+  EditResult result;
+  int bells = 0;
+  int reads = 0;
+};
+
+// Queues the inputs: a string beginning with "paste:" is a paste of the rest,
+// every other one a key.
+void Queue(MemoryConsole& console, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (input.rfind("paste:", 0) == 0) {
+      console.PushPaste(input.substr(6));
+    } else {
+      console.PushKey(input);
+    }
+  }
+}
+
+DoorRun ThroughEditField(Field field, const std::vector<std::string>& inputs, std::string value = "") {
+  MemoryConsole console;
+  Queue(console, inputs);
+  field.exit_keys = {ExitKey::kEnter, ExitKey::kTab};
+  DoorRun run;
+  run.result = EditField(console, field, value);
+  run.bells = console.bells();
+  run.reads = console.keys_read();
+  return run;
+}
+
+DoorRun ThroughFormattedInput(const std::string& format, const std::vector<std::string>& inputs) {
+  MemoryConsole console;
+  Queue(console, inputs);
+  std::string value;
+  int16_t case_mode = 1, exit = 0, off = 0, on = 1;
+  DoorRun run;
+  run.result.data = FormattedInput(console, value, format, case_mode, exit, off, off, off, off, on, on);
+  run.result.exit = static_cast<ExitKey>(exit);
+  run.result.text = value;
+  run.bells = console.bells();
+  run.reads = console.keys_read();
+  return run;
+}
+
+TEST(PasteInEditField, APasteLandsWholeAndItsControlCharactersDoNothing) {
+  const Field phone{.format = kPhoneFormat};
+  const DoorRun run = ThroughEditField(phone, {"paste:555-123-4567", kEnter});
+  EXPECT_EQ(run.result, (EditResult{"5551234567", "(555) 123-4567", ExitKey::kEnter}));
+  EXPECT_EQ(run.bells, 0);
+  EXPECT_EQ(run.reads, 2);  // the paste was read as one
+
+  // A pasted Enter or Tab ends nothing: the field is still open for the key
+  // after it, and only the real Enter ends it.
+  const DoorRun control = ThroughEditField(phone, {"paste:555\r\t", "1", "paste:\x1b", kEnter});
+  EXPECT_EQ(control.result.data, "5551");
+  EXPECT_EQ(control.result.exit, ExitKey::kEnter);
+  EXPECT_EQ(control.bells, 1);  // the pasted Esc was dropped, and restored nothing
+}
+
+TEST(PasteInEditField, WhatTheConsoleDroppedRingsOnceWithWhatThePasteDropped) {
+  for (const bool paste_drops_too : {false, true}) {
+    SCOPED_TRACE(paste_drops_too ? "the paste drops too" : "the paste drops nothing");
+    MemoryConsole console;
+    console.PushPaste(paste_drops_too ? "555-CALL" : "5551234567", true);
+    console.PushKey(kEnter);
+    EditField(console, Field{.format = kPhoneFormat}, "");
+    EXPECT_EQ(console.bells(), 1);
+  }
+}
+
+// Where the paste goes through the mask and where it does not: FormattedInput,
+// and EditField with paste_through_mask off, take it as the keys typed in
+// order, exactly as they took the keys before pastes were reported; a pasted
+// Enter ends the field there.
+TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
+  const std::vector<std::vector<std::string>> kScripts = {
+      {"paste:(555) 123-4567", kEnter},
+      {"paste:555.123.4567", kEnter},
+      {"5", "paste:55\r123", kTab},
+      {kIns, "paste:12\x7f\b3", kHome, std::string("paste:x\0y", 9), kEnter},
+  };
+  for (const std::vector<std::string>& script : kScripts) {
+    std::vector<std::string> typed;  // the same, every paste as its keys
+    for (const std::string& input : script) {
+      if (input.rfind("paste:", 0) != 0) {
+        typed.push_back(input);
+        continue;
+      }
+      for (const char byte : input.substr(6)) typed.push_back(PastedKey(byte));
+    }
+    SCOPED_TRACE(testing::PrintToString(script));
+    const DoorRun keys = ThroughFormattedInput(kPhoneFormat, typed);
+    const DoorRun legacy = ThroughFormattedInput(kPhoneFormat, script);
+    EXPECT_EQ(legacy.result, keys.result);
+    EXPECT_EQ(legacy.bells, keys.bells);
+    Field off{.format = kPhoneFormat, .case_mode = CaseMode::kUpper};
+    off.paste_through_mask = false;
+    const DoorRun modern = ThroughEditField(off, script);
+    EXPECT_EQ(modern.result.data, keys.result.data);
+    EXPECT_EQ(modern.result.exit, keys.result.exit);
+    EXPECT_EQ(modern.bells, keys.bells);
+  }
+  // The first script, for the record: '(' is a key a digit position takes.
+  EXPECT_EQ(ThroughFormattedInput(kPhoneFormat, kScripts[0]).result.data, "(555) 1237");
+}
+
+TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
+  MemoryConsole console;
+  console.PushKey("a");
+  console.PushPaste(std::string("b\0\r", 3), true);
+  console.PushPaste("");
+  console.PushKey("c");
+  EXPECT_EQ(console.PendingKeys(), 4u);
+  EXPECT_EQ(console.PollKey(), "a");
+  EXPECT_EQ(console.WaitKey(), "b");
+  EXPECT_EQ(console.bells(), 1);  // once, for what the paste dropped
+  EXPECT_EQ(console.PollKey(), ExtendedKey(3));
+  EXPECT_EQ(console.WaitKey(), "\r");
+  EXPECT_EQ(console.WaitKey(), "c");  // the empty paste is no key
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_THROW(console.WaitKey(), NoMoreKeys);
+  EXPECT_EQ(console.bells(), 1);
+
+  MemoryConsole whole;
+  whole.PushPaste("xyz", true);
+  whole.PushKey("c");
+  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kPaste, "xyz", true}));
+  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kKey, "c"}));
+  EXPECT_EQ(whole.bells(), 0);  // the caller that takes the paste rings for it
+  EXPECT_EQ(whole.keys_read(), 2);
+}
+
+}  // namespace
+}  // namespace fmtinput
