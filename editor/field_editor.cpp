@@ -1,6 +1,7 @@
 #include "fmtinput/editor/field_editor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,11 @@ void FieldEditor::IndexPlaceholders() {
   next_placeholder_.assign(length + 2, 0);
   previous_placeholder_.assign(length + 2, 0);
   holds_data_.resize(length);
-  for (size_t i = 0; i < length; ++i) holds_data_[i] = IsSeparatorChar(Format[i]) ? 0 : 1;
+  data_positions_.clear();
+  for (size_t i = 0; i < length; ++i) {
+    holds_data_[i] = IsSeparatorChar(Format[i]) ? 0 : 1;
+    if (holds_data_[i] != 0) data_positions_.push_back(static_cast<int16_t>(i));
+  }
   for (size_t position = 1; position <= length; ++position) {
     const bool here = !IsLiteralChar(Format[position - 1]);
     previous_placeholder_[position] = here ? static_cast<int16_t>(position) : previous_placeholder_[position - 1];
@@ -294,38 +299,43 @@ void FieldEditor::DeleteUnderCursor() {
 // index insert_at (none when insert_at is the field's length) and the last
 // index left out when drop_last is set, trimmed of spaces at both ends, fill
 // the data positions in order, spaces after they run out; every separator
-// position shows the format's character. One pass gathers, one lays out.
+// position shows the format's character. One pass over the data positions
+// gathers, the format is copied over the text, and one more pass lays the
+// data back in.
 void FieldEditor::Repack(size_t insert_at, char typed, bool drop_last) {
   const size_t length = FieldText.size();
   const size_t end = drop_last ? length - 1 : length;
-  packed_.resize(length + 1);
+  const int16_t* positions = data_positions_.data();
+  const size_t data_count = data_positions_.size();
+  packed_.resize(data_count + 1);
   char* packed = packed_.data();
   const char* text = FieldText.data();
-  const uint8_t* data = holds_data_.data();
+  const size_t split = std::min(insert_at, end);
   size_t count = 0;
-  const auto gather = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      packed[count] = text[i];
-      count += static_cast<size_t>(data[i] != 0 && text[i] != VacantMark);
-    }
-  };
-  gather(0, std::min(insert_at, end));
+  size_t k = 0;
+  for (; k < data_count && static_cast<size_t>(positions[k]) < split; ++k) {
+    const char c = text[positions[k]];
+    packed[count] = c;
+    count += static_cast<size_t>(c != VacantMark);
+  }
   if (insert_at < length) packed[count++] = typed;
-  gather(std::min(insert_at, end), end);
+  for (; k < data_count && static_cast<size_t>(positions[k]) < end; ++k) {
+    const char c = text[positions[k]];
+    packed[count] = c;
+    count += static_cast<size_t>(c != VacantMark);
+  }
 
   size_t first = 0;
   while (first < count && packed[first] == ' ') ++first;
   while (count > first && packed[count - 1] == ' ') --count;
+  // At most one character more than there are data positions: the one the
+  // cut would have dropped is dropped here.
+  const size_t shown = std::min(count - first, data_count);
+  std::memcpy(FieldText.data(), Format.data(), length);
   char* out = FieldText.data();
-  const char* format = Format.data();
-  for (size_t i = 0; i < length; ++i) {
-    if (data[i] == 0) {
-      out[i] = format[i];
-    } else {
-      out[i] = first < count ? packed[first] : ' ';
-      ++first;
-    }
-  }
+  const char* data = packed + first;
+  for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
+  for (; k < data_count; ++k) out[positions[k]] = ' ';
 }
 
 }  // namespace fmtinput

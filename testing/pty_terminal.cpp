@@ -332,6 +332,20 @@ size_t PtyTerminal::TrySend(std::string_view bytes) {
   }
 }
 
+bool PtyTerminal::WriteAndPump(std::string_view& pending, int timeout_ms) {
+  if (master_ < 0) return false;
+  short events = POLLIN;
+  if (!pending.empty()) events = static_cast<short>(events | POLLOUT);
+  pollfd fd{master_, events, 0};
+  if (poll(&fd, 1, timeout_ms) < 0 && errno != EINTR) Fail("poll on the pty");
+  while (!pending.empty()) {
+    const size_t written = TrySend(pending);
+    if (written == 0) break;
+    pending.remove_prefix(written);
+  }
+  return Pump(0);
+}
+
 void PtyTerminal::Display(std::string_view bytes) {
   // With ONLCR on (the pty's default), each LF reaches the master as CR LF.
   const termios modes = SlaveTermios();

@@ -78,6 +78,12 @@ class PtyTerminal {
   // Types as much of bytes as the terminal takes at once, without waiting or
   // pumping (a writer as fast as the terminal allows); returns how many.
   size_t TrySend(std::string_view bytes);
+  // Writes as much of `pending` as the pty takes at once and removes it from
+  // the front, then feeds libvterm whatever output is there. When the pty
+  // takes nothing and no output is there, waits up to timeout_ms for either.
+  // A writer that keeps the pty full without waiting for the program's
+  // output, as a fast paste does. False once the pty is closed.
+  bool WriteAndPump(std::string_view& pending, int timeout_ms);
   // Writes bytes to the slave side as a program would (through the pty's
   // output processing) and pumps until libvterm has read all of them. For
   // tests of code that produces terminal output without a child process.

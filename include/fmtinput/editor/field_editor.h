@@ -146,10 +146,11 @@ class FieldEditor {
   // Indexed once per field, so that no key walks the format: for every
   // position 0..FieldLength+1 the nearest placeholder at or after it and at
   // or before it (0 for none), and for every index of the format whether it
-  // holds data (is no separator).
+  // holds data (is no separator), and those indices in a list.
   std::vector<int16_t> next_placeholder_;
   std::vector<int16_t> previous_placeholder_;
   std::vector<uint8_t> holds_data_;
+  std::vector<int16_t> data_positions_;  // the indices that hold data, in order
   std::string packed_;  // Repack's data characters, kept to spare an allocation per key
 };
 
