@@ -64,7 +64,8 @@ FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, i
       CaseMode(case_mode),
       options_(options),
       ring_bell_(std::move(ring_bell)),
-      has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos) {
+      has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos),
+      is_decimal_(IsDecimalFormat(Format)) {
   IndexPlaceholders();
   NormaliseCursor();
 }
@@ -155,7 +156,7 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
     CursorPos = 1;
     return;
   }
-  if (code == '.' && options_.decimal_point_jumps && IsDecimalFormat(Format)) {
+  if (code == '.' && options_.decimal_point_jumps && is_decimal_) {
     JumpPastDecimalPoint();
     return;
   }
@@ -211,7 +212,7 @@ void FieldEditor::TypeCharacter(char typed) {
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
   // across the decimal point and change the number.
-  if (InsertMode == 1 && !IsDecimalFormat(Format)) {
+  if (InsertMode == 1 && !is_decimal_) {
     Insert(typed);
   } else {
     Overtype(typed);
@@ -290,7 +291,7 @@ void FieldEditor::DeleteUnderCursor() {
   CellAtCursor() = VacantMark;
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
-  if (IsDecimalFormat(Format)) return;
+  if (is_decimal_) return;
   Repack(FieldText.size(), 0, false);
 }
 

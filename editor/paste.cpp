@@ -305,7 +305,7 @@ bool FieldEditor::Paste(std::string_view text) {
   const bool amount = IsAmountFormat(Format);
   const Laying laying = amount ? LayAmount(Format, text) : MaskWalk(Format, CaseMode).Lay(CursorPos, text);
   if (!laying.placed.empty()) {
-    if (InsertMode == 1 && !IsDecimalFormat(Format)) {
+    if (InsertMode == 1 && !is_decimal_) {
       InsertLaid(Format, FieldText, CursorPos, laying);
     } else {
       for (const Placed& cell : laying.placed) FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;

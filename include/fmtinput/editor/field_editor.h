@@ -143,6 +143,7 @@ class FieldEditor {
   FieldOptions options_;
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;
+  bool is_decimal_ = false;  // the format has a '.': asked at every typed key and Del
   // Indexed once per field, so that no key walks the format: for every
   // position 0..FieldLength+1 the nearest placeholder at or after it and at
   // or before it (0 for none), and for every index of the format whether it
