@@ -310,36 +310,65 @@ TEST_F(CommandOnTerminal, OnlyTheFieldIsColouredAndNoColorGivesReverseVideo) {
   }
 }
 
-// A terminal narrower than the interface (a prompt's region is as wide as
-// its help line, 38 columns) shows in the region a notice of the columns it
-// needs, drops what is typed meanwhile, and waits for a resize, as the demo
-// does for a terminal smaller than 80x25; then the prompt works.
+// A terminal narrower than the prompt and its field shows in the region a
+// notice of the columns it needs, drops what is typed meanwhile, and waits
+// for a resize, as the demo does for a terminal smaller than 80x25; then the
+// prompt works. One wide enough for the field but not for the help line (38
+// columns) gets the help cut to its width instead.
 TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
-  PtyTerminal term(25, 30);
+  PtyTerminal term(25, 18);
   const termios before = term.SlaveTermios();
-  RunScript(R"(echo "earlier line 1"; )"
+  RunScript(R"(echo "earlier 1"; )"
             R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")",
             term);
-  // Cut to 29 columns so that no line ends in the last one.
-  ASSERT_TRUE(term.WaitFor([&] {
-    return Row(term, 2) == "Needs 38 columns, has 30." &&
-           Row(term, 3) == "Please make the terminal" && Row(term, 4) == "wider.";
-  })) << term.ScreenText();
-  EXPECT_EQ(Row(term, 1), "earlier line 1");
+  // "Phone: " and the field take 21 columns; lines cut to 17.
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Needs 21 columns,"; })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "earlier 1");
   term.Send("9");  // dropped: the user cannot see the field
   ASSERT_TRUE(term.WaitForInputRead());
   term.Resize(25, 80);
-  ASSERT_TRUE(WaitForInterface(term, 3)) << term.ScreenText();
+  // The region keeps the width it was opened with: the help cut to 21.
+  ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 21).c_str()))
+      << term.ScreenText();
   EXPECT_EQ(Row(term, 2), "Phone: (   )    -");
-  EXPECT_EQ(Row(term, 1), "earlier line 1");
-  EXPECT_EQ(Row(term, 4), "");
+  EXPECT_EQ(Row(term, 1), "earlier 1");
   term.Send("5551234567\r");
   EXPECT_EQ(term.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("out"), "5551234567");
   EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
   ExpectHandedBack(term, before, 3);
+}
+
+// A phone number copied from somewhere, in any spelling, pasted at the
+// prompt (the terminal's bracketed paste) lands whole, with no bell.
+TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {
+  for (const std::string& pasted : {std::string("(555) 123-4567"), std::string("555-123-4567"),
+                                    std::string("5551234567"), std::string("555.123.4567")}) {
+    SCOPED_TRACE(pasted);
+    PtyTerminal term(25, 80);
+    RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send("\x1b[200~" + pasted + "\x1b[201~");
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == "Phone: (555) 123-4567"; })) << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    EXPECT_EQ(term.Bells(), 0);
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), "5551234567");
+  }
+}
+
+TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
+  PtyTerminal term(25, 30);
+  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")", term);
+  ASSERT_TRUE(WaitForInterface(term, 2, std::string(kPromptHelp).substr(0, 30).c_str()))
+      << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "Phone: (   )    -");
+  term.Send("5551234567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
 }
 
 // What a script sees: the status, and on stdout only the result.

@@ -66,8 +66,8 @@ v=$(formatted-input ...) captures it. It is drawn inline, like read -p:
 from column 1 of the cursor's line, the keys' help and the messages
 below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
-A terminal narrower than the interface shows how many columns it needs
-and waits, dropping keys, until it is made wider. --full-screen takes
+A terminal narrower than the fields shows how many columns they need and
+waits, dropping keys, until it is made wider (a narrower help line is cut). --full-screen takes
 the 80x25 screen instead. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {

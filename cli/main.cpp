@@ -2,6 +2,7 @@
 // is drawn on and read from the controlling terminal; only the result goes
 // to standard output.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +35,11 @@ std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& lay
   if (display == Display::kInline) {
     options.inline_region = true;
     options.rows = layout.status_row;
-    options.columns = layout.columns;
+    // A terminal narrower than the help line but wide enough for the
+    // fields gets the help cut to its width, not the notice.
+    winsize size{};
+    const int terminal_columns = ioctl(tty, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    options.columns = InlineColumns(layout, terminal_columns);
   }
   return std::make_unique<TerminalConsole>(tty, tty, options);
 }

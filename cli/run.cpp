@@ -47,6 +47,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   int row = first_row;
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
   int widest = std::min<int>(Width(help), columns);
+  int widest_field = 1;
   for (const FieldRequest& field : request.fields) {
     const int end = field_column + FormatWidth(field.format) - 1;
     if (end > columns) {
@@ -58,10 +59,17 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
                              static_cast<int16_t>(field_column)});
     widest = std::max(widest, end);
+    widest_field = std::max(widest_field, end);
     ++row;
   }
   layout.columns = static_cast<int16_t>(widest);
+  layout.field_columns = static_cast<int16_t>(widest_field);
   return layout;
+}
+
+int16_t InlineColumns(const Layout& layout, int terminal_columns) {
+  if (terminal_columns <= 0 || terminal_columns >= layout.columns) return layout.columns;
+  return static_cast<int16_t>(std::max<int>(terminal_columns, layout.field_columns));
 }
 
 Form ToForm(const Request& request, const Layout& layout) {

@@ -31,6 +31,9 @@ struct Layout {
   // The columns the interface needs: its widest field, or the help line
   // when that is wider (up to the screen's width).
   int16_t columns = 1;
+  // The columns the fields need, labels included: a terminal this wide
+  // shows every field; the help line is cut to it.
+  int16_t field_columns = 1;
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };
@@ -49,6 +52,12 @@ struct LayoutError : std::runtime_error {
 // are wider than the screen, or there are more fields than rows.
 Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kRows,
               int16_t columns = Screen::kColumns);
+
+// The columns to draw inline on a terminal `terminal_columns` wide (0 when
+// it does not say): the layout's columns, fewer when the terminal is
+// narrower, but never fewer than the fields need (then the console waits
+// for a wider terminal).
+int16_t InlineColumns(const Layout& layout, int terminal_columns);
 
 // The help line of a single field: only the keys that do something there.
 inline constexpr const char* kSingleFieldHelp = "Enter done  Esc restore  Ctrl+X cancel";

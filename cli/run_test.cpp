@@ -47,21 +47,33 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
   } cases[] = {
       // "Phone: " is 7 cells: the field from column 3 + 7. The help line
       // (38 cells for a prompt, 76 for a form) is wider than the fields.
-      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25, 38}},
-      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3, 38}},
+      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25, 38, 23}},
+      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3, 38, 21}},
       // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
       {"form, full screen",
        ThreeFieldForm(),
        Display::kFullScreen,
-       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25, 76}},
+       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25, 76, 28}},
       {"form, inline",
        ThreeFieldForm(),
        Display::kInline,
-       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 76}},
+       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 76, 26}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(LayOut(c.request, c.display), c.expected);
+  }
+}
+
+TEST(Layout, InlineTheHelpLineIsCutToANarrowTerminalButNeverTheFields) {
+  const Layout prompt = LayOut(PhonePrompt(), Display::kInline);  // fields 21, help 38
+  const struct {
+    int terminal_columns;
+    int16_t drawn;
+  } cases[] = {{0, 38}, {80, 38}, {38, 38}, {30, 30}, {21, 21}, {20, 21}, {5, 21}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminal_columns);
+    EXPECT_EQ(InlineColumns(prompt, c.terminal_columns), c.drawn);
   }
 }
 

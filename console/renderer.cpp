@@ -365,8 +365,13 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     StartRegion(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
-    text = "Needs " + std::to_string(layout_.columns) + " columns, has " + std::to_string(columns) +
-           ". Please make the terminal wider.";
+    if (columns < layout_.columns) {
+      text = "Needs " + std::to_string(layout_.columns) + " columns, has " + std::to_string(columns) +
+             ". Please make the terminal wider.";
+    } else {
+      text = "Needs " + std::to_string(layout_.rows) + " rows, has " + std::to_string(rows) +
+             ". Please make the terminal taller.";
+    }
     max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
   } else {
     out += kClearDisplay;

@@ -500,6 +500,12 @@ TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
   term.Display(renderer.LeaveSequence());
   EXPECT_EQ(term.CursorRow(), 4);
   EXPECT_EQ(term.CursorCol(), 1);
+
+  // Wide enough but too low: the notice says so.
+  PtyTerminal low(3, 80);
+  Renderer tall(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 5, .columns = 60});
+  low.Display(tall.RenderTooSmall(3, 80));
+  EXPECT_NE(low.ScreenText().find("Needs 5 rows, has 3."), std::string::npos) << low.ScreenText();
 }
 
 }  // namespace
