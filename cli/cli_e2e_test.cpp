@@ -163,11 +163,10 @@ TEST_F(CommandOnTerminal, APromptBelowEarlierOutputLeavesItIntact) {
 // terminal scrolls two lines, the fields, the help and the status line fill
 // the last five rows, and what the script prints next follows the fields.
 TEST_F(CommandOnTerminal, AFormNearTheBottomScrollsTheTerminalToMakeRoom) {
-  RunScript(EarlierOutput(22) +
-            R"(form=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
-            R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
-            R"(--field born 'Born:' '99/99/9999') || exit; )"
-            R"(eval "$form"; echo "$name|$phone|$born")");
+  RunScript(EarlierOutput(22) + R"(form=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
+                                R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
+                                R"(--field born 'Born:' '99/99/9999') || exit; )"
+                                R"(eval "$form"; echo "$name|$phone|$born")");
   ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
   EXPECT_EQ(term_.ScrolledLines(), 2);
   EXPECT_EQ(FirstDamagedRow(term_, 21, 2), 0) << term_.ScreenText();
@@ -323,7 +322,8 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")",
             term);
   // "Phone: " and the field take 21 columns; lines cut to 17.
-  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Needs 21 columns,"; })) << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Needs 21 columns,"; }))
+      << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "earlier 1");
   term.Send("9");  // dropped: the user cannot see the field
   ASSERT_TRUE(term.WaitForInputRead());
@@ -348,10 +348,13 @@ TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {
                                     std::string("5551234567"), std::string("555.123.4567")}) {
     SCOPED_TRACE(pasted);
     PtyTerminal term(25, 80);
-    RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")", term);
+    RunScript(
+        R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
+        term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     term.Send("\x1b[200~" + pasted + "\x1b[201~");
-    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == "Phone: (555) 123-4567"; })) << term.ScreenText();
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == "Phone: (555) 123-4567"; }))
+        << term.ScreenText();
     ASSERT_TRUE(term.WaitForQuiet());
     EXPECT_EQ(term.Bells(), 0);
     term.Send("\r");
@@ -362,7 +365,8 @@ TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {
 
 TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   PtyTerminal term(25, 30);
-  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")", term);
+  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
+            term);
   ASSERT_TRUE(WaitForInterface(term, 2, std::string(kPromptHelp).substr(0, 30).c_str()))
       << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "Phone: (   )    -");
@@ -390,8 +394,9 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
-              term);
+    RunScript(
+        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+        term);
     if (c.keys != nullptr) {
       ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
       term.Send(c.keys);

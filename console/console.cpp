@@ -53,7 +53,8 @@ void Console::PrintText(std::string_view text) {
   CursorState& cursor = screen_.cursor;
   for (char ch : text) {
     if (cursor.column > Screen::kColumns) break;
-    screen_.At(cursor.row, cursor.column) = Cell{static_cast<uint8_t>(ch), foreground_, background_};
+    screen_.At(cursor.row, cursor.column) =
+        Cell{static_cast<uint8_t>(ch), foreground_, background_};
     ++cursor.column;
   }
 }

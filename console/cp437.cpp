@@ -11,17 +11,20 @@ namespace {
 
 // The glyphs of the control codes 0x00-0x1F, as the PC's character ROM draws
 // them (0x00 itself draws nothing).
+// clang-format off
 constexpr std::array<char16_t, 32> kLowGlyphs = {
     u'\u0000', u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
     u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
     u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
 };
+// clang-format on
 
 constexpr char32_t kHouse = U'\u2302';  // the glyph of 0x7F
 
 // The upper half, 0x80-0xFF: accented letters, currency, box drawing, shades,
 // Greek and mathematics.
+// clang-format off
 constexpr std::array<char16_t, 128> kHighGlyphs = {
     // 0x80
     u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
@@ -48,9 +51,11 @@ constexpr std::array<char16_t, 128> kHighGlyphs = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 // Characters that are typed for a code page 437 letter without being its
 // table glyph (the code page's Greek and mathematical signs served for both).
+// clang-format off
 constexpr std::pair<char32_t, uint8_t> kLookAlikes[] = {
     {U'\u03B2', 0xE1},  // beta, drawn like sharp s
     {U'\u03BC', 0xE6},  // Greek mu, beside the micro sign
@@ -60,6 +65,7 @@ constexpr std::pair<char32_t, uint8_t> kLookAlikes[] = {
     {U'\u03D5', 0xED},  // phi symbol, beside small phi
     {U'\u2205', 0xED},  // empty set, drawn like phi
 };
+// clang-format on
 
 }  // namespace
 
@@ -84,7 +90,9 @@ std::optional<uint8_t> UnicodeToCp437(char32_t code) {
 
 void AppendUtf8(std::string& out, char32_t code) {
   if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = U'\uFFFD';
-  auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(static_cast<unsigned char>(bits))); };
+  auto put = [&out](char32_t bits) {
+    out.push_back(static_cast<char>(static_cast<unsigned char>(bits)));
+  };
   if (code < 0x80) {
     put(code);
   } else if (code < 0x800) {

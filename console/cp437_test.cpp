@@ -14,6 +14,7 @@ TEST(Cp437ToUnicode, KnownGlyphs) {
   const struct {
     uint8_t byte;
     char32_t glyph;
+    // clang-format off
   } kCases[] = {
       {0x01, U'\u263A'}, {0x02, U'\u263B'}, {0x07, U'\u2022'}, {0x08, U'\u25D8'},
       {0x0A, U'\u25D9'}, {0x0D, U'\u266A'}, {0x10, U'\u25BA'}, {0x14, U'\u00B6'},
@@ -27,6 +28,7 @@ TEST(Cp437ToUnicode, KnownGlyphs) {
       {0xF9, U'\u2219'}, {0xFA, U'\u00B7'}, {0xFC, U'\u207F'}, {0xFD, U'\u00B2'},
       {0xFE, U'\u25A0'},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{c.byte});
     EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph);
@@ -65,7 +67,8 @@ TEST(UnicodeToCp437, EveryPrintableGlyphMapsBackToItsByte) {
 
 TEST(UnicodeToCp437, AsciiIsItself) {
   for (char32_t code = 0; code < 0x80; ++code) {
-    EXPECT_EQ(UnicodeToCp437(code), static_cast<uint8_t>(code)) << "U+" << std::hex << uint32_t{code};
+    EXPECT_EQ(UnicodeToCp437(code), static_cast<uint8_t>(code))
+        << "U+" << std::hex << uint32_t{code};
   }
 }
 
@@ -89,6 +92,7 @@ TEST(UnicodeToCp437, LookAlikesAndMissingCharacters) {
   const struct {
     char32_t code;
     std::optional<uint8_t> byte;
+    // clang-format off
   } kCases[] = {
       {U'\u03B2', 0xE1},         {U'\u03BC', 0xE6},         {U'\u2126', 0xEA},
       {U'\u2211', 0xE4},         {U'\u2208', 0xEE},         {U'\u03D5', 0xED},
@@ -96,6 +100,7 @@ TEST(UnicodeToCp437, LookAlikesAndMissingCharacters) {
       {U'\u0105', std::nullopt}, {U'\u00C0', std::nullopt},  {U'\U0001F600', std::nullopt},
       {U'\u0080', std::nullopt}, {U'\uFFFD', std::nullopt},  {char32_t{0x110000}, std::nullopt},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "U+" << std::hex << uint32_t{c.code});
     EXPECT_EQ(UnicodeToCp437(c.code), c.byte);

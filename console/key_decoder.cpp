@@ -21,7 +21,9 @@ constexpr uint8_t kBel = 0x07;
 
 DecodeResult NeedMore() { return {}; }
 DecodeResult Drop() { return {Kind::kDrop, {}}; }
-DecodeResult Ordinary(uint8_t byte) { return {Kind::kKey, std::string(1, static_cast<char>(byte))}; }
+DecodeResult Ordinary(uint8_t byte) {
+  return {Kind::kKey, std::string(1, static_cast<char>(byte))};
+}
 DecodeResult Extended(uint8_t scan_code) {
   return {Kind::kKey, ExtendedKey(static_cast<char>(scan_code))};
 }
@@ -36,8 +38,30 @@ bool IsPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 // The keys that escape sequences name, and their PC scan codes.
 
 enum class NamedKey {
-  kNone, kUp, kDown, kRight, kLeft, kHome, kEnd, kIns, kDel, kPgUp, kPgDn, kBegin,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kNone,
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kIns,
+  kDel,
+  kPgUp,
+  kPgDn,
+  kBegin,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
 };
 
 // Modifier bits as xterm encodes them: the parameter is 1 + the bits.
@@ -51,6 +75,7 @@ struct PcCodes {
   NamedKey key;
   uint8_t plain, shift, ctrl, alt;
 };
+// clang-format off
 constexpr PcCodes kPcCodes[] = {
     {NamedKey::kUp, 72, 0, 141, 152},    {NamedKey::kDown, 80, 0, 145, 160},
     {NamedKey::kRight, 77, 0, 116, 157}, {NamedKey::kLeft, 75, 0, 115, 155},
@@ -65,6 +90,7 @@ constexpr PcCodes kPcCodes[] = {
     {NamedKey::kF10, 68, 93, 103, 113},  {NamedKey::kF11, 133, 135, 137, 139},
     {NamedKey::kF12, 134, 136, 138, 140},
 };
+// clang-format on
 
 uint8_t ScanCode(NamedKey key, int modifiers) {
   for (const PcCodes& codes : kPcCodes) {
@@ -102,10 +128,12 @@ NamedKey LetterKey(uint8_t final_byte) {
 // The key of CSI n ~ (VT220 numbering, shared by xterm, rxvt and Linux).
 NamedKey NumberedKey(int number) {
   switch (number) {
-    case 1: case 7: return NamedKey::kHome;
+    case 1:
+    case 7: return NamedKey::kHome;
     case 2: return NamedKey::kIns;
     case 3: return NamedKey::kDel;
-    case 4: case 8: return NamedKey::kEnd;
+    case 4:
+    case 8: return NamedKey::kEnd;
     case 5: return NamedKey::kPgUp;
     case 6: return NamedKey::kPgDn;
     case 11: return NamedKey::kF1;
@@ -174,7 +202,8 @@ int LetterModifiers(const std::vector<int>& params, bool is_ss3) {
     if (is_ss3) return ModifierBits(params[0]);
     return params[0] == 1 ? 0 : kBadModifier;
   }
-  if (params.size() == 2 && (params[0] == kDefault || params[0] == 1)) return ModifierBits(params[1]);
+  if (params.size() == 2 && (params[0] == kDefault || params[0] == 1))
+    return ModifierBits(params[1]);
   return kBadModifier;
 }
 
@@ -192,7 +221,9 @@ uint8_t WithModifiers(NamedKey key, int modifiers, bool alt) {
   return ScanCode(key, alt ? (modifiers | kAlt) : modifiers);
 }
 
-bool IsNumberedFinal(uint8_t byte) { return byte == '~' || byte == '$' || byte == '^' || byte == '@'; }
+bool IsNumberedFinal(uint8_t byte) {
+  return byte == '~' || byte == '$' || byte == '^' || byte == '@';
+}
 
 // The scan code of a complete CSI sequence; 0 for one no key is known by.
 uint8_t CsiScanCode(std::string_view held, uint8_t final_byte, bool alt) {
@@ -274,18 +305,22 @@ uint8_t AltScanCode(uint8_t byte) {
   static constexpr uint8_t kRowStart[] = {16, 30, 44};
   static constexpr std::string_view kDigits = "1234567890";
   static constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
+  // clang-format off
   static constexpr std::pair<std::string_view, uint8_t> kSymbols[] = {
       {"-_", 130}, {"=+", 131}, {"[{", 26}, {"]}", 27}, {";:", 39}, {"'\"", 40},
       {"`~", 41},  {"\\|", 43}, {",<", 51}, {".>", 52}, {"/?", 53},
   };
+  // clang-format on
   const char ch = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
   for (size_t row = 0; row < 3; ++row) {
     if (const size_t at = kRows[row].find(ch); at != std::string_view::npos) {
       return static_cast<uint8_t>(kRowStart[row] + at);
     }
   }
-  if (size_t at = kDigits.find(ch); at != std::string_view::npos) return static_cast<uint8_t>(120 + at);
-  if (size_t at = kShiftedDigits.find(ch); at != std::string_view::npos) return static_cast<uint8_t>(120 + at);
+  if (size_t at = kDigits.find(ch); at != std::string_view::npos)
+    return static_cast<uint8_t>(120 + at);
+  if (size_t at = kShiftedDigits.find(ch); at != std::string_view::npos)
+    return static_cast<uint8_t>(120 + at);
   for (const auto& [chars, code] : kSymbols) {
     if (chars.find(ch) != std::string_view::npos) return code;
   }
@@ -383,7 +418,8 @@ DecodeResult KeyDecoder::AltControlKey(uint8_t byte) const {
 
 DecodeResult KeyDecoder::InSequence(uint8_t byte) {
   const bool csi = state_ == State::kCsi;
-  if (IsFinal(byte) || (csi && byte == '$' && !intermediate_ && !non_digit_ && IsRxvtShiftEnding(held_))) {
+  if (IsFinal(byte) ||
+      (csi && byte == '$' && !intermediate_ && !non_digit_ && IsRxvtShiftEnding(held_))) {
     return FinishSequence(byte);
   }
   if (IsParameter(byte) && intermediate_) {
@@ -572,11 +608,13 @@ bool BeginsMarker(std::string_view bytes) {
 }  // namespace
 
 int KeyDecoder::QuietTimeMs() const {
-  return state_ == State::kPaste ? std::max(kPasteTimeoutMs, escape_timeout_ms_) : escape_timeout_ms_;
+  return state_ == State::kPaste ? std::max(kPasteTimeoutMs, escape_timeout_ms_)
+                                 : escape_timeout_ms_;
 }
 
 bool KeyDecoder::StartsPaste(uint8_t final_byte) const {
-  return bracketed_paste_ && state_ == State::kCsi && final_byte == '~' && held_ == "200" && !overflow_;
+  return bracketed_paste_ && state_ == State::kCsi && final_byte == '~' && held_ == "200" &&
+         !overflow_;
 }
 
 DecodeResult KeyDecoder::BeginPaste() {

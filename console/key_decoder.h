@@ -231,19 +231,19 @@ class KeyDecoder {
   void Hold(uint8_t byte);
   void Reset();
 
-  uint8_t erase_;           // 8 or 127: the byte that is Backspace
-  int escape_timeout_ms_;   // the quiet time that settles what is pending
+  uint8_t erase_;          // 8 or 127: the byte that is Backspace
+  int escape_timeout_ms_;  // the quiet time that settles what is pending
   State state_ = State::kGround;
-  bool alt_ = false;        // an ESC prefix makes the coming key an Alt key
-  std::string held_;        // parameters and intermediates of a CSI / SS3
-  bool overflow_ = false;   // the sequence outgrew kMaxHeldBytes
-  bool intermediate_ = false;  // an intermediate byte has been seen
-  bool non_digit_ = false;     // a parameter byte other than 0-9 has been seen
-  char32_t code_point_ = 0;  // UTF-8: the bits gathered so far
-  int utf8_missing_ = 0;     // UTF-8: continuation bytes still to come
-  int mouse_missing_ = 0;    // X10 mouse: report bytes still to come
-  uint8_t utf8_low_ = 0x80;  // UTF-8: range of the next continuation byte,
-  uint8_t utf8_high_ = 0xBF; // narrowed to refuse overlongs and surrogates
+  bool alt_ = false;              // an ESC prefix makes the coming key an Alt key
+  std::string held_;              // parameters and intermediates of a CSI / SS3
+  bool overflow_ = false;         // the sequence outgrew kMaxHeldBytes
+  bool intermediate_ = false;     // an intermediate byte has been seen
+  bool non_digit_ = false;        // a parameter byte other than 0-9 has been seen
+  char32_t code_point_ = 0;       // UTF-8: the bits gathered so far
+  int utf8_missing_ = 0;          // UTF-8: continuation bytes still to come
+  int mouse_missing_ = 0;         // X10 mouse: report bytes still to come
+  uint8_t utf8_low_ = 0x80;       // UTF-8: range of the next continuation byte,
+  uint8_t utf8_high_ = 0xBF;      // narrowed to refuse overlongs and surrogates
   bool bracketed_paste_ = false;  // CSI 200 ~ starts a paste
   std::string paste_;             // the paste's text so far
   std::string marker_;            // in a paste: bytes that may begin a marker

@@ -22,7 +22,9 @@ using Kind = DecodeResult::Kind;
 constexpr int kEscape = KeyDecoder::kEscapeTimeoutMs;
 constexpr int kPasteQuiet = KeyDecoder::kPasteTimeoutMs;
 
-DecodeResult Paste(std::string text, bool dropped = false) { return {Kind::kPaste, {}, std::move(text), dropped}; }
+DecodeResult Paste(std::string text, bool dropped = false) {
+  return {Kind::kPaste, {}, std::move(text), dropped};
+}
 DecodeResult Char(char c) { return {Kind::kKey, std::string(1, c)}; }
 DecodeResult Unknown() { return {Kind::kKey, ExtendedKey(0)}; }
 const DecodeResult kDrop{Kind::kDrop, {}};
@@ -62,6 +64,7 @@ struct PasteCase {
 };
 
 TEST(KeyDecoderPaste, ReadsBracketedPastes) {
+  // clang-format off
   const PasteCase kCases[] = {
       {"a whole paste", {Bytes(kStart + "hello" + kEnd)}, {Paste("hello")}},
       {"keys around it", {Bytes("a" + kStart + "b" + kEnd + "c")}, {Char('a'), Paste("b"), Char('c')}},
@@ -102,6 +105,7 @@ TEST(KeyDecoderPaste, ReadsBracketedPastes) {
        {Paste("a")}},
       {"CSI 200 with a modifier starts no paste", {Bytes("\x1b[200;2~a")}, {Unknown(), Char('a')}},
   };
+  // clang-format on
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
@@ -128,11 +132,13 @@ TEST(KeyDecoderPaste, TheQuietTimeInsideAPasteIsThePastesOrALongerEscapeDelay) {
 }
 
 TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
+  // clang-format off
   struct Case {
     const char* name;
     std::string character;  // as sent
     char kept;              // as kept
   };
+  // clang-format on
   const Case kCases[] = {{"ASCII", "7", '7'}, {"two-byte UTF-8", "\xc3\xa9", '\x82'}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +147,8 @@ TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
     for (const char byte : kStart) decoder.Feed(static_cast<unsigned char>(byte));
     // 3 x 64 KiB sent; never more held than the bound, and no key meanwhile.
     for (size_t i = 0; i < 3 * KeyDecoder::kMaxPasteBytes; ++i) {
-      for (const char byte : c.character) ASSERT_EQ(decoder.Feed(static_cast<unsigned char>(byte)).kind, Kind::kNeedMore);
+      for (const char byte : c.character)
+        ASSERT_EQ(decoder.Feed(static_cast<unsigned char>(byte)).kind, Kind::kNeedMore);
       ASSERT_LE(decoder.PasteBytes(), KeyDecoder::kMaxPasteBytes);
       ASSERT_LE(decoder.HeldBytes(), KeyDecoder::kMaxHeldBytes);
     }
@@ -159,7 +166,8 @@ TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
 // markers are unknown keys and the pasted bytes are the keys they were; and
 // those keys are what the paste's text expands to with PastedKey.
 TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
-  const std::string kPasted[] = {"(555) 123-4567\r", "a\tb\n\x7f\b", std::string("x\0y", 3), "\xc3\xa9t\xc3\xa9"};
+  const std::string kPasted[] = {"(555) 123-4567\r", "a\tb\n\x7f\b", std::string("x\0y", 3),
+                                 "\xc3\xa9t\xc3\xa9"};
   for (const std::string& pasted : kPasted) {
     SCOPED_TRACE(testing::PrintToString(pasted));
     for (const int erase : {8, 127}) {

@@ -22,7 +22,8 @@ void PrintTo(const DecodeResult& result, std::ostream* os) {
     case DecodeResult::Kind::kNeedMore: *os << "NeedMore"; return;
     case DecodeResult::Kind::kDrop: *os << "Drop"; return;
     case DecodeResult::Kind::kPaste:
-      *os << "Paste(" << testing::PrintToString(result.text) << (result.dropped ? ", dropped)" : ")");
+      *os << "Paste(" << testing::PrintToString(result.text)
+          << (result.dropped ? ", dropped)" : ")");
       return;
     case DecodeResult::Kind::kKey: break;
   }
@@ -94,6 +95,7 @@ void ExpectEveryCase(const std::vector<SequenceCase>& cases) {
 }
 
 TEST(KeyDecoder, EditingKeysInEveryForm) {
+  // clang-format off
   ExpectEveryCase({
       {"Home CSI H", "\x1b[H", Ext(71)},       {"Home CSI 1~", "\x1b[1~", Ext(71)},
       {"Home CSI 7~", "\x1b[7~", Ext(71)},     {"Home SS3 H", "\x1bOH", Ext(71)},
@@ -108,9 +110,11 @@ TEST(KeyDecoder, EditingKeysInEveryForm) {
       {"Up, modifier 1 is none", "\x1b[1;1A", Ext(72)},
       {"keypad 5", "\x1b[E", Ext(76)},         {"Shift+Tab", "\x1b[Z", Ext(15)},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, FunctionKeysInEveryForm) {
+  // clang-format off
   ExpectEveryCase({
       {"F1 xterm", "\x1bOP", Ext(59)},         {"F2 xterm", "\x1bOQ", Ext(60)},
       {"F3 xterm", "\x1bOR", Ext(61)},         {"F4 xterm", "\x1bOS", Ext(62)},
@@ -124,9 +128,11 @@ TEST(KeyDecoder, FunctionKeysInEveryForm) {
       {"F3 Linux", "\x1b[[C", Ext(61)},        {"F4 Linux", "\x1b[[D", Ext(62)},
       {"F5 Linux", "\x1b[[E", Ext(63)},        {"F1 CSI P", "\x1b[P", Ext(59)},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, ModifiedKeysTakeTheirPcCodes) {
+  // clang-format off
   ExpectEveryCase({
       {"Ctrl+Up", "\x1b[1;5A", Ext(141)},        {"Ctrl+Down", "\x1b[1;5B", Ext(145)},
       {"Ctrl+Right", "\x1b[1;5C", Ext(116)},     {"Ctrl+Left", "\x1b[1;5D", Ext(115)},
@@ -157,11 +163,13 @@ TEST(KeyDecoder, ModifiedKeysTakeTheirPcCodes) {
       {"rxvt Alt+Up", "\x1b\x1b[A", Ext(152)},    {"rxvt Alt+PgDn", "\x1b\x1b[6~", Ext(161)},
       {"Alt prefix on Linux F1", "\x1b\x1b[[A", Ext(104)},
   });
+  // clang-format on
 }
 
 // Combinations the PC gives no code of their own: they must be an extended
 // key nobody acts on, above all never the plain key.
 TEST(KeyDecoder, ModifiedKeysWithoutPcCodeAreNeverThePlainKey) {
+  // clang-format off
   ExpectEveryCase({
       {"Shift+Up", "\x1b[1;2A", Ext(0)},         {"Shift+Left", "\x1b[1;2D", Ext(0)},
       {"Ctrl+Shift+Up", "\x1b[1;6A", Ext(0)},    {"Ctrl+Alt+Right", "\x1b[1;7C", Ext(0)},
@@ -177,6 +185,7 @@ TEST(KeyDecoder, ModifiedKeysWithoutPcCodeAreNeverThePlainKey) {
       {"arrow with three parameters", "\x1b[1;5;1A", Ext(0)},
       {"Ctrl+Shift+Tab", "\x1b[1;5Z", Ext(0)},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, UnknownCompleteSequencesAreSwallowedWhole) {
@@ -211,6 +220,7 @@ TEST(KeyDecoder, UnknownCompleteSequencesAreSwallowedWhole) {
 // A terminal left in keypad application mode sends the keypad as SS3
 // sequences; they still type what is printed on them.
 TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
+  // clang-format off
   ExpectEveryCase({
       {"0", "\x1bOp", Char('0')}, {"5", "\x1bOu", Char('5')}, {"9", "\x1bOy", Char('9')},
       {"*", "\x1bOj", Char('*')}, {"+", "\x1bOk", Char('+')}, {",", "\x1bOl", Char(',')},
@@ -218,9 +228,11 @@ TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
       {"=", "\x1bOX", Char('=')}, {"Enter", "\x1bOM", Char('\r')},
       {"Alt+keypad 1", "\x1b\x1bOq", Ext(0)},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, AltKeys) {
+  // clang-format off
   ExpectEveryCase({
       {"Alt+Q", "\x1bq", Ext(16)},      {"Alt+P", "\x1bp", Ext(25)},
       {"Alt+A", "\x1b" "a", Ext(30)},   {"Alt+L", "\x1bl", Ext(38)},
@@ -241,6 +253,7 @@ TEST(KeyDecoder, AltKeys) {
       {"Alt+e acute", "\x1b\xc3\xa9", Ext(0)},
       {"Alt prefix twice on a letter", "\x1b\x1bx", Ext(45)},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, SingleBytes) {
@@ -248,6 +261,7 @@ TEST(KeyDecoder, SingleBytes) {
     unsigned char erase;
     unsigned char byte;
     DecodeResult key;
+    // clang-format off
   } kCases[] = {
       {127, 127, Char(8)},  // the usual Backspace
       {127, 8, Char(127)},  // then Ctrl+Backspace sends 8
@@ -262,6 +276,7 @@ TEST(KeyDecoder, SingleBytes) {
       {127, ' ', Char(' ')}, {127, 'a', Char('a')}, {127, 'Z', Char('Z')},
       {127, '[', Char('[')}, {127, 'O', Char('O')}, {127, '~', Char('~')},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "erase " << int{c.erase} << ", byte " << int{c.byte});
     KeyDecoder decoder(c.erase);
@@ -343,7 +358,8 @@ TEST(KeyDecoder, X10MouseReportIsSwallowedWithItsThreeBytes) {
       {"SGR mouse report", "\x1b[<0;12;5M", Ext(0)},
   });
   KeyDecoder decoder;
-  EXPECT_EQ(KeysOf(FeedAll(decoder, "\x1b[M !!a\x1b[M#(4\x1b[C")), (std::vector{std::string("a"), ExtendedKey(scan::kRight)}));
+  EXPECT_EQ(KeysOf(FeedAll(decoder, "\x1b[M !!a\x1b[M#(4\x1b[C")),
+            (std::vector{std::string("a"), ExtendedKey(scan::kRight)}));
   // Cut short by the quiet time, the report is dropped and nothing is left.
   EXPECT_EQ(FeedAll(decoder, "\x1b[M "), (std::vector{kMore, kMore, kMore, kMore}));
   EXPECT_EQ(decoder.Timeout(kQuiet), kDrop);
@@ -378,6 +394,7 @@ TEST(KeyDecoder, QuietTimeDropsIncompleteInput) {
   const struct {
     const char* name;
     std::string bytes;
+    // clang-format off
   } kCases[] = {
       {"CSI alone", "\x1b["},           {"CSI with parameters", "\x1b[1;5"},
       {"CSI with intermediate", "\x1b[2 "},
@@ -391,6 +408,7 @@ TEST(KeyDecoder, QuietTimeDropsIncompleteInput) {
       {"UTF-8 lead of four", "\xf0\x9f\x98"},
       {"Alt with UTF-8 lead", "\x1b\xc3"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
@@ -411,20 +429,22 @@ TEST(KeyDecoder, BrokenInputEndsWhereTheNextKeyBegins) {
     std::string bytes;
     std::vector<DecodeResult> results;  // one per byte
   } kCases[] = {
-      {"CR inside CSI is Enter", "\x1b[1\rx",
-       {kMore, kMore, kMore, Char(13), Char('x')}},
+      {"CR inside CSI is Enter", "\x1b[1\rx", {kMore, kMore, kMore, Char(13), Char('x')}},
       {"Backspace inside CSI", "\x1b[1;\x7f", {kMore, kMore, kMore, kMore, Char(8)}},
       {"NUL inside SS3", std::string("\x1bO\0", 3), {kMore, kMore, Ext(3)}},
-      {"ESC inside CSI starts anew", "\x1b[1\x1b[A",
-       {kMore, kMore, kMore, kDrop, kMore, Ext(72)}},
+      {"ESC inside CSI starts anew", "\x1b[1\x1b[A", {kMore, kMore, kMore, kDrop, kMore, Ext(72)}},
       {"UTF-8 inside CSI", "\x1b[2\xc3\xa9", {kMore, kMore, kMore, kDrop, Char(0x82)}},
       {"invalid byte inside CSI", "\x1b[2\xffz", {kMore, kMore, kMore, kDrop, Char('z')}},
       {"control inside Linux prefix", "\x1b[[\t", {kMore, kMore, kMore, Char(9)}},
-      {"parameter after intermediate: dropped up to its final", "\x1b[1 2Ax",
+      {"parameter after intermediate: dropped up to its final",
+       "\x1b[1 2Ax",
        {kMore, kMore, kMore, kMore, kMore, kDrop, Char('x')}},
       {"malformed, then Enter", "\x1b[1 2\r", {kMore, kMore, kMore, kMore, kMore, Char(13)}},
       {"digit after Linux prefix", "\x1b[[1Ay", {kMore, kMore, kMore, kMore, kDrop, Char('y')}},
-      {"printable after UTF-8 lead", "\xc3" "A", {kMore, Char('A')}},
+      {"printable after UTF-8 lead",
+       "\xc3"
+       "A",
+       {kMore, Char('A')}},
       {"printable after two of three", "\xe2\x94z", {kMore, kMore, Char('z')}},
       {"Enter after UTF-8 lead", "\xc3\r", {kMore, Char(13)}},
       {"ESC after UTF-8 lead", "\xc3\x1b[C", {kMore, kDrop, kMore, Ext(77)}},
@@ -436,21 +456,30 @@ TEST(KeyDecoder, BrokenInputEndsWhereTheNextKeyBegins) {
       {"F5 lead", "\xf5", {kDrop}},
       {"FF", "\xff", {kDrop}},
       {"stray continuation", "\x80z", {kDrop, Char('z')}},
-      {"OSC ended by BEL", "\x1b]0;title\ax",
+      {"OSC ended by BEL",
+       "\x1b]0;title\ax",
        {kMore, kMore, kMore, kMore, kMore, kMore, kMore, kMore, kMore, kDrop, Char('x')}},
-      {"OSC ended by ST", "\x1b]0;t\x1b\\x",
+      {"OSC ended by ST",
+       "\x1b]0;t\x1b\\x",
        {kMore, kMore, kMore, kMore, kMore, kMore, kDrop, Char('x')}},
-      {"DCS ended by ST", "\x1bP1$r0m\x1b\\",
+      {"DCS ended by ST",
+       "\x1bP1$r0m\x1b\\",
        {kMore, kMore, kMore, kMore, kMore, kMore, kMore, kMore, kDrop}},
       {"APC ended by ST", "\x1b_Gok\x1b\\", {kMore, kMore, kMore, kMore, kMore, kMore, kDrop}},
-      {"OSC broken off by a sequence", "\x1b]0;t\x1b[A",
+      {"OSC broken off by a sequence",
+       "\x1b]0;t\x1b[A",
        {kMore, kMore, kMore, kMore, kMore, kMore, kDrop, Ext(72)}},
       {"OSC broken off by Alt+x", "\x1b]0\x1bx", {kMore, kMore, kMore, kMore, Ext(45)}},
-      {"OSC broken off by ESC ESC", "\x1b]0\x1b\x1b[B",
+      {"OSC broken off by ESC ESC",
+       "\x1b]0\x1b\x1b[B",
        {kMore, kMore, kMore, kMore, kDrop, kMore, Ext(80)}},
-      {"string content is not read as keys", "\x1b]2;[A\r\a",
+      {"string content is not read as keys",
+       "\x1b]2;[A\r\a",
        {kMore, kMore, kMore, kMore, kMore, kMore, kMore, kDrop}},
-      {"ESC then invalid byte", "\x1b\xff" "a", {kMore, kDrop, Char('a')}},
+      {"ESC then invalid byte",
+       "\x1b\xff"
+       "a",
+       {kMore, kDrop, Char('a')}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +493,7 @@ TEST(KeyDecoder, Utf8IsDecodedWhole) {
     const char* name;
     std::string bytes;
     DecodeResult key;
+    // clang-format off
   } kCases[] = {
       {"e acute", "\xc3\xa9", Char(0x82)},          {"u umlaut", "\xc3\xbc", Char(0x81)},
       {"n tilde", "\xc3\xb1", Char(0xA4)},          {"pound", "\xc2\xa3", Char(0x9C)},
@@ -478,6 +508,7 @@ TEST(KeyDecoder, Utf8IsDecodedWhole) {
       {"inverse bullet glyph is not Backspace", "\xe2\x97\x98", kDrop},
       {"C1 control", "\xc2\x9b", kDrop},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
@@ -496,7 +527,8 @@ TEST(KeyDecoder, EveryUpperHalfGlyphTypesItsByte) {
     SCOPED_TRACE(testing::Message() << "byte " << byte);
     std::string typed;
     AppendUtf8(typed, Cp437ToUnicode(static_cast<uint8_t>(byte)));
-    EXPECT_EQ(KeysOf(FeedAll(decoder, typed)), std::vector<std::string>{std::string(1, static_cast<char>(byte))});
+    EXPECT_EQ(KeysOf(FeedAll(decoder, typed)),
+              std::vector<std::string>{std::string(1, static_cast<char>(byte))});
   }
 }
 
@@ -505,8 +537,21 @@ TEST(KeyDecoder, MixedStreamDecodesInOrder) {
   const std::string stream =
       "ab\x1b[A\xc3\xa9\r\x1b[3~\x7f\bz\x1bOH\x1b[1;5C\x1bx\x1b]11;rgb:0/0/0\a9\x1b[[E\t\x1b\x1b[D";
   const std::vector<std::string> expected = {
-      "a", "b", ExtendedKey(72), "\x82", "\r", ExtendedKey(83), "\b", "\x7f", "z",
-      ExtendedKey(71), ExtendedKey(116), ExtendedKey(45), "9", ExtendedKey(63), "\t",
+      "a",
+      "b",
+      ExtendedKey(72),
+      "\x82",
+      "\r",
+      ExtendedKey(83),
+      "\b",
+      "\x7f",
+      "z",
+      ExtendedKey(71),
+      ExtendedKey(116),
+      ExtendedKey(45),
+      "9",
+      ExtendedKey(63),
+      "\t",
       ExtendedKey(static_cast<char>(155)),
   };
   EXPECT_EQ(KeysOf(FeedAll(decoder, stream)), expected);
@@ -560,7 +605,8 @@ TEST(KeyDecoder, RandomInputKeepsTheDecoderSound) {
     ASSERT_LE(decoder.HeldBytes(), KeyDecoder::kMaxHeldBytes);
     if (i % 1000 == 999) {
       decoder.Timeout(kQuiet);
-      ASSERT_EQ(KeysOf(FeedAll(decoder, "\x1b[5~q")), (std::vector<std::string>{ExtendedKey(73), "q"}));
+      ASSERT_EQ(KeysOf(FeedAll(decoder, "\x1b[5~q")),
+                (std::vector<std::string>{ExtendedKey(73), "q"}));
     }
   }
 }

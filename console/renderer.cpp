@@ -311,9 +311,11 @@ void Renderer::SetPen(std::string& out, Pen pen) {
   const bool fg_changes = !pen_ || pen_->fg != pen.fg;
   const bool bg_changes = !pen_ || pen_->bg != pen.bg;
   const bool own = layout_.default_colours;
-  if (fg_changes) AppendNumber(out, own && pen.fg == 7 ? 39 : (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
+  if (fg_changes)
+    AppendNumber(out, own && pen.fg == 7 ? 39 : (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
   if (fg_changes && bg_changes) out.push_back(';');
-  if (bg_changes) AppendNumber(out, own && pen.bg == 0 ? 49 : (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
+  if (bg_changes)
+    AppendNumber(out, own && pen.bg == 0 ? 49 : (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
   out.push_back('m');
   pen_ = pen;
 }
@@ -366,8 +368,8 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
     if (columns < layout_.columns) {
-      text = "Needs " + std::to_string(layout_.columns) + " columns, has " + std::to_string(columns) +
-             ". Please make the terminal wider.";
+      text = "Needs " + std::to_string(layout_.columns) + " columns, has " +
+             std::to_string(columns) + ". Please make the terminal wider.";
     } else {
       text = "Needs " + std::to_string(layout_.rows) + " rows, has " + std::to_string(rows) +
              ". Please make the terminal taller.";
@@ -407,7 +409,8 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   } else {
     out += kClearDisplay;
   }
-  const int16_t width = static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(layout_.columns)));
+  const int16_t width =
+      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(layout_.columns)));
   std::vector<std::string> lines;
   size_t last = 0;  // lines up to the last with text
   for (int16_t row = 1; row <= layout_.rows; ++row) {
@@ -416,7 +419,8 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
     for (int16_t column = 1; column <= width; ++column) {
       if (!IsBlankByte(screen.At(row, column).ch)) text_end = column;
     }
-    for (int16_t column = 1; column <= text_end; ++column) line += GlyphUtf8(screen.At(row, column).ch);
+    for (int16_t column = 1; column <= text_end; ++column)
+      line += GlyphUtf8(screen.At(row, column).ch);
     if (text_end > 0) last = lines.size() + 1;
     lines.push_back(std::move(line));
   }

@@ -167,16 +167,16 @@ class Renderer {
   CursorDialect dialect_;
   bool monochrome_;
   RenderLayout layout_;
-  bool region_placed_ = false;         // inline: the region exists on the terminal
-  std::optional<int16_t> row_;         // inline: the cursor's row, even when its column is not known
+  bool region_placed_ = false;  // inline: the region exists on the terminal
+  std::optional<int16_t> row_;  // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
-  Screen front_;                       // what the terminal shows, when kScreen
-  uint32_t text_rows_ = 0;             // RowBit of every row of front_ with text
-  int notice_rows_ = 0;                // the size the notice was drawn for
+  Screen front_;            // what the terminal shows, when kScreen
+  uint32_t text_rows_ = 0;  // RowBit of every row of front_ with text
+  int notice_rows_ = 0;     // the size the notice was drawn for
   int notice_columns_ = 0;
   int16_t notice_lines_ = 0;
-  std::optional<Position> cursor_;     // unknown at start and after column 80
-  std::optional<Pen> pen_;             // unknown until set after a reset
+  std::optional<Position> cursor_;  // unknown at start and after column 80
+  std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;
   std::optional<bool> block_cursor_;
 };

@@ -24,7 +24,8 @@ char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
   return cell.chars.empty() ? U' ' : cell.chars[0];
 }
 
-void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg, uint8_t bg) {
+void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg,
+         uint8_t bg) {
   for (char ch : text) {
     if (column > Screen::kColumns) break;
     screen.At(row, column++) = Cell{static_cast<uint8_t>(ch), fg, bg};
@@ -44,7 +45,8 @@ void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uin
     }
     size_t end = i + 2;
     while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
-    if (end >= bytes.size() || std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
+    if (end >= bytes.size() ||
+        std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
       return ::testing::AssertionFailure() << "unexpected sequence at " << i;
     }
     i = end;
@@ -67,7 +69,8 @@ class RendererTest : public ::testing::Test {
       for (int16_t column = 1; column <= Screen::kColumns; ++column) {
         const Cell& want = screen_.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
-        if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg || got.bg_index != want.bg) {
+        if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg ||
+            got.bg_index != want.bg) {
           ADD_FAILURE() << "cell (" << row << ", " << column << "): byte " << int{want.ch} << " "
                         << int{want.fg} << " on " << int{want.bg} << " shows U+" << std::hex
                         << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
@@ -121,8 +124,9 @@ TEST_F(RendererTest, PcPaletteIndicesBecomeTheirAnsiColours) {
     std::string_view sgr;  // the SGR that sets it as foreground and background
   };
   static constexpr Case kCases[] = {
-      {0, "30;40"},  {1, "34;44"},  {2, "32;42"},  {3, "36;46"},  {4, "31;41"},   {5, "35;45"},
-      {6, "33;43"},  {7, "37;47"},  {8, "90;100"}, {9, "94;104"}, {10, "92;102"}, {11, "96;106"},
+      {0, "30;40"},   {1, "34;44"},   {2, "32;42"},   {3, "36;46"},
+      {4, "31;41"},   {5, "35;45"},   {6, "33;43"},   {7, "37;47"},
+      {8, "90;100"},  {9, "94;104"},  {10, "92;102"}, {11, "96;106"},
       {12, "91;101"}, {13, "95;105"}, {14, "93;103"}, {15, "97;107"},
   };
   Show();
@@ -150,7 +154,11 @@ TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   // A text that would clear the screen, change colours, move and ring if its
   // bytes reached the terminal as themselves.
   using std::string_view_literals::operator""sv;
-  Put(screen_, 12, 1, "\x1b[2J\x1b[31m\r\n\b\x07\x1b" "c\x00\x9b" "2J"sv, 14, 1);
+  Put(screen_, 12, 1,
+      "\x1b[2J\x1b[31m\r\n\b\x07\x1b"
+      "c\x00\x9b"
+      "2J"sv,
+      14, 1);
   screen_.cursor = CursorState{10, 5, true, 7, 7};
   const std::string bytes = Show();
   EXPECT_TRUE(OnlyRendererControls(bytes));
@@ -172,15 +180,39 @@ TEST_F(RendererTest, SmallChangesCostFewBytes) {
       {"nothing", [](Screen&) {}, 0},
       // The first frame left the pen in the field's colours, so the first
       // key costs its glyph alone, as every later one does.
-      {"typing in overtype", [](Screen& s) { s.At(11, 21) = Cell{'5', 0, 7}; s.cursor.column = 22; }, 1},
-      {"typing the next one", [](Screen& s) { s.At(11, 22) = Cell{'5', 0, 7}; s.cursor.column = 23; }, 1},
+      {"typing in overtype",
+       [](Screen& s) {
+         s.At(11, 21) = Cell{'5', 0, 7};
+         s.cursor.column = 22;
+       },
+       1},
+      {"typing the next one",
+       [](Screen& s) {
+         s.At(11, 22) = Cell{'5', 0, 7};
+         s.cursor.column = 23;
+       },
+       1},
       // The glyph, then ")" and a blank written again to step over them.
-      {"typing over a literal gap", [](Screen& s) { s.At(11, 23) = Cell{'1', 0, 7}; s.cursor.column = 26; }, 3},
+      {"typing over a literal gap",
+       [](Screen& s) {
+         s.At(11, 23) = Cell{'1', 0, 7};
+         s.cursor.column = 26;
+       },
+       3},
       {"cursor one to the left", [](Screen& s) { s.cursor.column = 25; }, 1},
       {"cursor one to the right", [](Screen& s) { s.cursor.column = 26; }, 1},
-      {"insert mode cursor", [](Screen& s) { s.cursor.start = 0; s.cursor.stop = 15; }, 6},
+      {"insert mode cursor",
+       [](Screen& s) {
+         s.cursor.start = 0;
+         s.cursor.stop = 15;
+       },
+       6},
       {"cursor hidden", [](Screen& s) { s.cursor.visible = false; }, 6},
-      {"cell far away", [](Screen& s) { s.At(25, 1) = Cell{'L', 7, 0}; }, 20},
+      {"cell far away",
+       [](Screen& s) {
+         s.At(25, 1) = Cell{'L', 7, 0};
+       },
+       20},
   };
   DrawFieldScene();
   Show();
@@ -206,7 +238,8 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     // and a cursor anywhere.
     for (int run = pick(0, 3); run > 0; --run) {
       static constexpr int16_t kBusyRows[] = {1, 11, 12, 25};
-      const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int16_t>(pick(1, Screen::kRows));
+      const auto row =
+          pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int16_t>(pick(1, Screen::kRows));
       auto column = static_cast<int16_t>(pick(1, Screen::kColumns));
       const auto fg = static_cast<uint8_t>(pick(0, 15));
       const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
@@ -215,8 +248,10 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       }
     }
     if (pick(0, 1) == 0) {
-      screen_.cursor.row = static_cast<int16_t>(std::clamp(screen_.cursor.row + pick(-2, 2), 1, 25));
-      screen_.cursor.column = static_cast<int16_t>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
+      screen_.cursor.row =
+          static_cast<int16_t>(std::clamp(screen_.cursor.row + pick(-2, 2), 1, 25));
+      screen_.cursor.column =
+          static_cast<int16_t>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
     }
     if (pick(0, 9) == 0) screen_.cursor.visible = !screen_.cursor.visible;
     if (pick(0, 9) == 0) screen_.cursor.start = screen_.cursor.start == 0 ? 7 : 0;
@@ -327,7 +362,8 @@ TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
     EXPECT_TRUE(term.CursorVisible());
     EXPECT_EQ(term.CursorShape(), 1) << "DECSCUSR 0 is the terminal's default, a block in libvterm";
     if (test.text_row > 0) {
-      EXPECT_NE(term.RowText(test.cursor_row - 1).find("last"), std::string::npos) << term.ScreenText();
+      EXPECT_NE(term.RowText(test.cursor_row - 1).find("last"), std::string::npos)
+          << term.ScreenText();
     }
     // What the shell writes next is in the terminal's own colours.
     term.Display("$ ");
@@ -419,10 +455,13 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term(25, 80);
-    for (int i = 1; i <= c.lines_before; ++i) term.Display("earlier line " + std::to_string(i) + "\r\n");
+    for (int i = 1; i <= c.lines_before; ++i)
+      term.Display("earlier line " + std::to_string(i) + "\r\n");
     Renderer renderer(CursorDialect::kXterm, false,
-                      RenderLayout{.inline_region = true, .rows = static_cast<int16_t>(c.region_rows),
-                                   .columns = 30, .default_colours = true});
+                      RenderLayout{.inline_region = true,
+                                   .rows = static_cast<int16_t>(c.region_rows),
+                                   .columns = 30,
+                                   .default_colours = true});
     Screen screen;
     Put(screen, 1, 1, "Phone: ", 7, 0);
     Put(screen, 1, 8, "(555) 123-4567", 0, 7);
@@ -467,7 +506,8 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
 TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {
   PtyTerminal term(25, 80);
   term.Display("$ earlier\r\n");
-  Renderer renderer(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 2, .columns = 20});
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 2, .columns = 20});
   Screen screen;
   Put(screen, 1, 1, "Name: ", 7, 0);
   Put(screen, 2, 1, "help", 7, 0);
@@ -492,7 +532,8 @@ TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {
 TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
   PtyTerminal term(25, 40);
   term.Display("output above\r\n");
-  Renderer renderer(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 2, .columns = 60});
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 2, .columns = 60});
   term.Display(renderer.RenderTooSmall(25, 40));
   EXPECT_EQ(term.RowText(1).substr(0, 12), "output above");
   std::string text = term.RowText(2) + term.RowText(3);
@@ -503,7 +544,8 @@ TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
 
   // Wide enough but too low: the notice says so.
   PtyTerminal low(3, 80);
-  Renderer tall(CursorDialect::kXterm, false, RenderLayout{.inline_region = true, .rows = 5, .columns = 60});
+  Renderer tall(CursorDialect::kXterm, false,
+                RenderLayout{.inline_region = true, .rows = 5, .columns = 60});
   low.Display(tall.RenderTooSmall(3, 80));
   EXPECT_NE(low.ScreenText().find("Needs 5 rows, has 3."), std::string::npos) << low.ScreenText();
 }

@@ -37,7 +37,7 @@ struct LeaveBytes {
 struct SignalContext {
   int in = -1;
   int out = -1;
-  int note_read = -1;   // self-pipe: handlers write a note, the wait wakes up
+  int note_read = -1;  // self-pipe: handlers write a note, the wait wakes up
   int note_write = -1;
   termios original{};
   termios raw{};
@@ -66,8 +66,8 @@ constexpr char kNoteContinue = 'C';
 // SIGHUP under nohup stays ignored; an embedder's own handler stays). The
 // real-time signals, whose default is the same, join them at run time.
 constexpr int kEndingSignals[] = {
-    SIGINT,  SIGTERM,   SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+    SIGINT,    SIGTERM,   SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+    SIGPIPE,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -234,7 +234,8 @@ void Install(int sig, void (*handler)(int), bool only_over_default) {
   action.sa_flags = SA_RESTART;
   g_signals.previous[static_cast<size_t>(sig)] = previous;
   if (sigaction(sig, &action, nullptr) != 0) {
-    throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " + std::strerror(errno));
+    throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " +
+                        std::strerror(errno));
   }
   g_signals.installed[static_cast<size_t>(sig)] = true;
 }
@@ -314,7 +315,8 @@ bool NoColour() {
 // The byte the terminal sends for Backspace; DEL when erase is disabled.
 unsigned char EraseCharOf(const termios& modes) {
   const cc_t erase = modes.c_cc[VERASE];
-  return erase == _POSIX_VDISABLE ? static_cast<unsigned char>(127) : static_cast<unsigned char>(erase);
+  return erase == _POSIX_VDISABLE ? static_cast<unsigned char>(127)
+                                  : static_cast<unsigned char>(erase);
 }
 
 termios RawModes(const termios& original) {
@@ -336,7 +338,8 @@ bool SameDevice(int a, int b) {
   struct stat first {};
   struct stat second {};
   if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
-  return first.st_rdev == second.st_rdev && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return first.st_rdev == second.st_rdev && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // ESCDELAY, as terminal programs read it: the escape delay in milliseconds.
@@ -389,7 +392,8 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
       renderer_(CursorDialectForTerm(UsableTerm()), NoColour(),
                 RenderLayout{options.inline_region, options.rows, options.columns,
                              options.default_colours}) {
-  if (g_console_exists.exchange(true)) throw TerminalError("the terminal is already in use by this program");
+  if (g_console_exists.exchange(true))
+    throw TerminalError("the terminal is already in use by this program");
   decoder_.SetBracketedPaste(true);
   // All or nothing: on any failure below, what was changed is put back.
   try {
@@ -435,8 +439,8 @@ void TerminalSession::EnterRawMode() {
   }
   // tcsetattr succeeds when any one change took; check the ones that matter.
   termios now{};
-  if (tcgetattr(in_, &now) != 0 || (now.c_lflag & (ICANON | ECHO)) != 0 || (now.c_lflag & ISIG) == 0 ||
-      now.c_cc[VMIN] != 1) {
+  if (tcgetattr(in_, &now) != 0 || (now.c_lflag & (ICANON | ECHO)) != 0 ||
+      (now.c_lflag & ISIG) == 0 || now.c_cc[VMIN] != 1) {
     throw TerminalError("the terminal did not take raw mode");
   }
 }
@@ -780,7 +784,8 @@ bool TerminalSession::TooSmall() const {
 // Brings the terminal up to date with the model in one write.
 void TerminalSession::Present() {
   last_frame_ = Clock::now();
-  std::string frame = TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
+  std::string frame =
+      TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');
   bell_pending_ = false;
   if (!paste_mode_on_) {

@@ -89,7 +89,8 @@ void SceneUntilEnd(TerminalConsole& console) {
 // A pty read by libvterm with a console script running on it.
 class ConsoleOnPty {
  public:
-  explicit ConsoleOnPty(int rows = 25, int cols = 80) : term(rows, cols), before(term.SlaveTermios()) {}
+  explicit ConsoleOnPty(int rows = 25, int cols = 80)
+      : term(rows, cols), before(term.SlaveTermios()) {}
 
   void Start(Script script, const std::vector<std::string>& env = {}) {
     term.SpawnFunction([script = std::move(script)] { return RunOnConsole(script); }, env);
@@ -103,8 +104,9 @@ class ConsoleOnPty {
            term.Cell(11, 20).bg_index == 7 && term.Cell(11, 19).bg_index == 0;
   }
 
-  void WaitForScene() { ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText(); }
-
+  void WaitForScene() {
+    ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
+  }
 
   PtyTerminal term;
   termios before;  // the pty's modes before the program started
@@ -152,14 +154,17 @@ TEST_F(TerminalConsoleTest, ControlBytesInATextAreDrawnAsGlyphs) {
   Start([](TerminalConsole& console) {
     DrawScene(console);
     console.MoveCursor(5, 1);
-    console.PrintText(std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|", 18));
+    console.PrintText(
+        std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b"
+                    "c|",
+                    18));
     console.ShowCursorAt(11, 21, 7, 7);
     console.WaitKey();
     console.EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(5, "|")) << term.ScreenText();
-  EXPECT_EQ(term.RowText(5),
-            Utf8(U"\u2190[2J\u2190[31mX\u266a\u25d9\u25d8\u2022 \u2190c|") + std::string(80 - 18, ' '));
+  EXPECT_EQ(term.RowText(5), Utf8(U"\u2190[2J\u2190[31mX\u266a\u25d9\u25d8\u2022 \u2190c|") +
+                                 std::string(80 - 18, ' '));
   EXPECT_TRUE(SceneShown()) << "nothing was cleared or moved\n" << term.ScreenText();
   EXPECT_EQ(term.Cell(5, 10).fg_index, 7) << "no colour changed";
   EXPECT_EQ(term.Bells(), 0);
@@ -196,7 +201,8 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
     ASSERT_TRUE(term.WaitFor([&] { return term.CursorCol() == column + 1; }));
     ASSERT_TRUE(term.WaitForQuiet());
     EXPECT_EQ(term.Cell(11, column).chars, std::u32string(1, static_cast<char32_t>(key[0])));
-    EXPECT_LE(term.BytesReceived() - sent_at, 10u) << testing::PrintToString(term.RawOutputSince(sent_at));
+    EXPECT_LE(term.BytesReceived() - sent_at, 10u)
+        << testing::PrintToString(term.RawOutputSince(sent_at));
   }
   term.Send("e");
   EXPECT_EQ(term.WaitExit(), 0);
@@ -215,8 +221,9 @@ TEST_F(TerminalConsoleTest, ResizeRedrawsFully) {
 
   // Too small in the middle of the field, then back.
   term.Resize(10, 40);
-  ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 columns") != std::string::npos; }))
-      << term.ScreenText();
+  ASSERT_TRUE(term.WaitFor([&] {
+    return term.ScreenText().find("80 columns") != std::string::npos;
+  })) << term.ScreenText();
   EXPECT_FALSE(term.CursorVisible());
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitFor([&] { return Snapshot(term) == shown; })) << term.ScreenText();
@@ -240,7 +247,8 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   });
   ASSERT_TRUE(term.WaitFor([&] {
     const std::string text = term.ScreenText();
-    return text.find("80 columns") != std::string::npos && text.find("60 by 20") != std::string::npos;
+    return text.find("80 columns") != std::string::npos &&
+           text.find("60 by 20") != std::string::npos;
   })) << term.ScreenText();
   EXPECT_EQ(term.ScreenText().find("Test Formatted"), std::string::npos);
   term.Send("k\x1b[Ce");  // a letter, an arrow, and the key that would end it
@@ -249,7 +257,8 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input")) << term.ScreenText();
   ASSERT_TRUE(term.WaitForQuiet());
-  EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos) << "the keys typed unseen were dropped";
+  EXPECT_EQ(term.ScreenText().find("typed"), std::string::npos)
+      << "the keys typed unseen were dropped";
   EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
   term.Send("m");
   ASSERT_TRUE(term.WaitForText(12, "typed m")) << term.ScreenText();
@@ -284,7 +293,8 @@ TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
   ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("60 by 20") != std::string::npos; }))
       << term.ScreenText();
   term.WaitFor([] { return false; }, 2200);  // the pause is over
-  EXPECT_EQ(term.ScreenText().find("then"), std::string::npos) << "no key acts while the notice shows";
+  EXPECT_EQ(term.ScreenText().find("then"), std::string::npos)
+      << "no key acts while the notice shows";
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(12, "then b")) << term.ScreenText();
   term.Send(" ");
@@ -310,7 +320,8 @@ TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
   EXPECT_EQ(text.find("columns"), std::string::npos) << text;
   EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input") << text;
   EXPECT_EQ(term.RowText(11).substr(7, 26), "Enter Data: (   )    -    ") << text;
-  EXPECT_EQ(term.RowText(17), "       ExitCode :  6 and text that runs beyond the sixtieth ") << "cut to 59 columns";
+  EXPECT_EQ(term.RowText(17), "       ExitCode :  6 and text that runs beyond the sixtieth ")
+      << "cut to 59 columns";
   ExpectHandedBack(term, before, 18);
 }
 
@@ -421,7 +432,8 @@ TEST_F(TerminalConsoleTest, SigwinchOfTheSameSizeDrawsNothing) {
     term.Pump(1);
   }
   ASSERT_TRUE(term.WaitForQuiet());
-  EXPECT_EQ(term.BytesReceived(), before_signals) << testing::PrintToString(term.RawOutputSince(before_signals));
+  EXPECT_EQ(term.BytesReceived(), before_signals)
+      << testing::PrintToString(term.RawOutputSince(before_signals));
   EXPECT_TRUE(SceneShown());
   term.Send("e");
   EXPECT_EQ(term.WaitExit(), 0);
@@ -430,13 +442,15 @@ TEST_F(TerminalConsoleTest, SigwinchOfTheSameSizeDrawsNothing) {
 // The parameters of every SGR sequence (CSI ... m) in the output.
 std::vector<std::string> SgrParameters(const std::string& output) {
   std::vector<std::string> found;
-  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+  for (size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
     size_t end = at + 2;
     while (end < output.size() && static_cast<unsigned char>(output[end]) >= 0x20 &&
            static_cast<unsigned char>(output[end]) <= 0x3F) {
       ++end;
     }
-    if (end < output.size() && output[end] == 'm') found.push_back(output.substr(at + 2, end - at - 2));
+    if (end < output.size() && output[end] == 'm')
+      found.push_back(output.substr(at + 2, end - at - 2));
   }
   return found;
 }
@@ -449,8 +463,9 @@ TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
     ConsoleOnPty run;
     PtyTerminal& term = run.term;
     run.Start(&SceneUntilEnd, {no_colour ? "NO_COLOR=1" : "NO_COLOR="});
-    ASSERT_TRUE(term.WaitFor([&] { return term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    "; }))
-        << term.ScreenText();
+    ASSERT_TRUE(term.WaitFor([&] {
+      return term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    ";
+    })) << term.ScreenText();
     ASSERT_TRUE(term.WaitForQuiet());
     const PtyTerminal::CellInfo field = term.Cell(11, 21);
     const PtyTerminal::CellInfo prompt = term.Cell(11, 8);
@@ -485,8 +500,9 @@ TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
 TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
   PtyTerminal term;
   const termios before = term.SlaveTermios();
-  term.SpawnFunction([] { return RunOnConsole([](TerminalConsole& console) { console.EndProgram(); }); },
-                     {"TERM=dumb"});
+  term.SpawnFunction(
+      [] { return RunOnConsole([](TerminalConsole& console) { console.EndProgram(); }); },
+      {"TERM=dumb"});
   EXPECT_EQ(term.WaitExit(), kNotStarted);
   EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
   EXPECT_EQ(term.SlaveTermios().c_lflag, before.c_lflag);
@@ -611,7 +627,8 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       test.end(run.term);
       EXPECT_EQ(run.term.WaitExit(), test.status);
       ExpectHandedBack(run.term, run.before, 12);
-      EXPECT_EQ(run.term.RowText(3).substr(17, 20), "Test Formatted Input") << "the last screen stays";
+      EXPECT_EQ(run.term.RowText(3).substr(17, 20), "Test Formatted Input")
+          << "the last screen stays";
     }
   }
 }
@@ -620,6 +637,7 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
 // first, then ends it by that very signal; one ignored when the program
 // started stays ignored.
 TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
+  // clang-format off
   std::vector<std::pair<int, const char*>> signals = {
       {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},   {SIGPIPE, "SIGPIPE"},
       {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGXCPU, "SIGXCPU"},   {SIGXFSZ, "SIGXFSZ"},
@@ -628,6 +646,7 @@ TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
       {SIGILL, "SIGILL"},       {SIGRTMIN, "SIGRTMIN"},   {SIGRTMIN + 7, "SIGRTMIN+7"},
       {SIGRTMAX, "SIGRTMAX"},
   };
+  // clang-format on
   for (const auto& [sig, name] : signals) {
     SCOPED_TRACE(name);
     ConsoleOnPty run;

@@ -19,8 +19,9 @@ int PromptAfterEarlierOutput(int earlier) {
   for (int i = 1; i <= earlier; ++i) std::printf("earlier line %d\r\n", i);
   std::fflush(stdout);
   try {
-    TerminalConsole console(0, 1, TerminalOptions{.inline_region = true, .rows = 1, .columns = 30,
-                                                  .default_colours = true});
+    TerminalConsole console(
+        0, 1,
+        TerminalOptions{.inline_region = true, .rows = 1, .columns = 30, .default_colours = true});
     console.MoveCursor(1, 1);
     console.PrintText("Phone: ");
     Field phone;

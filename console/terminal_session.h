@@ -97,13 +97,13 @@ class TerminalSession {
   // Most bytes of pasted text kept waiting, over all pastes.
   static constexpr size_t kMaxQueuedPasteBytes = 256 * 1024;
 
-  std::deque<QueuedKey> keys_;    // decoded, not yet handed out
+  std::deque<QueuedKey> keys_;      // decoded, not yet handed out
   std::deque<QueuedPaste> pastes_;  // the pastes among keys_, in order
   size_t paste_bytes_ = 0;          // their text's bytes
   bool paste_mode_on_ = false;      // bracketed paste asked of the terminal
-  Clock::time_point last_frame_;  // when the terminal was last brought up to date
-  Clock::time_point last_byte_;   // for the ESC quiet time
-  int rows_ = 0;                  // terminal size; 0 when the terminal does not say
+  Clock::time_point last_frame_;    // when the terminal was last brought up to date
+  Clock::time_point last_byte_;     // for the ESC quiet time
+  int rows_ = 0;                    // terminal size; 0 when the terminal does not say
   int columns_ = 0;
   bool bell_pending_ = false;
   bool restored_ = false;

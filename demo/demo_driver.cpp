@@ -37,8 +37,8 @@ int DemoDriver::Run() {
 void DemoDriver::SetUpCase(int number) {
   const DemoCase& test = kDemoCases[static_cast<size_t>(number - 1)];
   if (test.value != nullptr) CurrentString = test.value;
-  CurrentFormat = test.format != nullptr ? std::string(test.format)
-                                         : std::string(CurrentString.size(), '@');
+  CurrentFormat =
+      test.format != nullptr ? std::string(test.format) : std::string(CurrentString.size(), '@');
 }
 
 void DemoDriver::DrawHeader() {
@@ -71,8 +71,8 @@ bool DemoDriver::RunCase() {
   ExitCode = 0;
   UpExit = PgUpExit = DownExit = PgDnExit = 0;
   EnterExit = TabExit = 1;
-  CurrentString = FormattedInput(console_, CurrentString, CurrentFormat, CaseMode, ExitCode,
-                                 UpExit, PgUpExit, DownExit, PgDnExit, EnterExit, TabExit);
+  CurrentString = FormattedInput(console_, CurrentString, CurrentFormat, CaseMode, ExitCode, UpExit,
+                                 PgUpExit, DownExit, PgDnExit, EnterExit, TabExit);
 
   console_.MoveCursor(13, 8);
   console_.PrintText("Length of string: ");

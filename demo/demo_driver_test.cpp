@@ -50,8 +50,8 @@ TEST_F(DemoTest, FirstCaseBeforeEditing) {
   EXPECT_EQ(Row(s, 8, 8), "Current format$ = \"(999)-(99)-(9999) SS number\"");
   EXPECT_EQ(Row(s, 9, 8), "Current String$=\"123456789\"");
   EXPECT_EQ(Row(s, 11, 8), "Enter Data: (123)-(45)-(6789) SS number");
-  for (int16_t row : std::initializer_list<int16_t>{1, 2, 6, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                    22, 23, 24, 25}) {
+  for (int16_t row : std::initializer_list<int16_t>{1, 2, 6, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19,
+                                                    20, 21, 22, 23, 24, 25}) {
     EXPECT_EQ(Row(s, row), "") << "row " << row;
   }
   // The field: 27 cells from column 20 ("Enter Data: " is 12 wide from 8), 0 on 7.
@@ -144,9 +144,9 @@ TEST_F(DemoTest, AllCasesThenASecondCycle) {
   console_.PushKey(kTab);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(screens_.size(), 12u);
-  const char* const values[] = {"123456789", "409",      "77.24",          "Y",
-                                "5550147",   "5550123456", "5550123456",   "061287",
-                                "K318206",   "quendal t vorax", "",        "123456789"};
+  const char* const values[] = {"123456789",  "409",        "77.24",  "Y",       "5550147",
+                                "5550123456", "5550123456", "061287", "K318206", "quendal t vorax",
+                                "",           "123456789"};
   for (size_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(Row(screens_[i], 8, 8), DemoFormatLine(DemoCaseFormat(static_cast<int>(i % 11) + 1)));
@@ -171,9 +171,9 @@ TEST_F(DemoTest, CaseSevenStartsFromWhatCaseSixReturned) {
 }
 
 TEST_F(DemoTest, AKeyPressedDuringThePauseReachesTheNextField) {
-  console_.PushKey(kEnter);              // ends case 1
-  console_.PushKeyDuringSleep(kEnter);   // ends the pause, then case 2 at once
-  console_.PushKeyDuringSleep(kTab);     // ends the second pause, then case 3
+  console_.PushKey(kEnter);             // ends case 1
+  console_.PushKeyDuringSleep(kEnter);  // ends the pause, then case 2 at once
+  console_.PushKeyDuringSleep(kTab);    // ends the second pause, then case 3
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(console_.sleeps().size(), 2u);
   EXPECT_EQ(Row(console_.screen(), 8, 8), "Current format$ = \"999.99 \"");

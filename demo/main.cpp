@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "fmtinput/console/terminal_console.h"
 #include "demo/demo_driver.h"
+#include "fmtinput/console/terminal_console.h"
 
 int main() {
   try {

@@ -43,7 +43,8 @@ struct Colours {
 };
 
 Colours CellColours(const PtyTerminal::CellInfo& cell) {
-  Colours colours{Colour(cell.fg_index, kDefaultForeground), Colour(cell.bg_index, kDefaultBackground)};
+  Colours colours{Colour(cell.fg_index, kDefaultForeground),
+                  Colour(cell.bg_index, kDefaultBackground)};
   if (cell.reverse) std::swap(colours.fg, colours.bg);
   return colours;
 }
@@ -51,10 +52,14 @@ Colours CellColours(const PtyTerminal::CellInfo& cell) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }

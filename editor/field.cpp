@@ -65,9 +65,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
 
   const int16_t row = console.CursorRow();
   const int16_t column = console.CursorColumn();
-  FieldEditor editor(screen.format, PrefillField(screen.value, screen.format),
-                     static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); },
-                     field.options);
+  FieldEditor editor(
+      screen.format, PrefillField(screen.value, screen.format),
+      static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options);
   const ColorGuard colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const std::string& KeyString) {
@@ -93,8 +93,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
-  return result_for(
-      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, field.paste_through_mask));
+  return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
+                                             field.paste_through_mask));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {

@@ -87,12 +87,14 @@ void FieldEditor::IndexPlaceholders() {
   }
   for (size_t position = 1; position <= length; ++position) {
     const bool here = !IsLiteralChar(Format[position - 1]);
-    previous_placeholder_[position] = here ? static_cast<int16_t>(position) : previous_placeholder_[position - 1];
+    previous_placeholder_[position] =
+        here ? static_cast<int16_t>(position) : previous_placeholder_[position - 1];
   }
   previous_placeholder_[length + 1] = previous_placeholder_[length];
   for (size_t position = length; position >= 1; --position) {
     const bool here = !IsLiteralChar(Format[position - 1]);
-    next_placeholder_[position] = here ? static_cast<int16_t>(position) : next_placeholder_[position + 1];
+    next_placeholder_[position] =
+        here ? static_cast<int16_t>(position) : next_placeholder_[position + 1];
   }
   next_placeholder_[0] = next_placeholder_[1];
 }
@@ -183,26 +185,13 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
 
 void FieldEditor::HandleExtendedKey(unsigned char scan_code) {
   switch (scan_code) {
-    case kScanLeft:
-      CursorLeft();
-      break;
-    case kScanRight:
-      StepRight();
-      break;
-    case kScanHome:
-      CursorPos = 1;
-      break;
-    case kScanEnd:
-      CursorPos = FieldLength;
-      break;
-    case kScanIns:
-      InsertMode = InsertMode == 1 ? 0 : 1;
-      break;
-    case kScanDel:
-      DeleteUnderCursor();
-      break;
-    default:
-      break;  // Up, PgUp, Down, PgDn without permission, and unknown keys
+    case kScanLeft: CursorLeft(); break;
+    case kScanRight: StepRight(); break;
+    case kScanHome: CursorPos = 1; break;
+    case kScanEnd: CursorPos = FieldLength; break;
+    case kScanIns: InsertMode = InsertMode == 1 ? 0 : 1; break;
+    case kScanDel: DeleteUnderCursor(); break;
+    default: break;  // Up, PgUp, Down, PgDn without permission, and unknown keys
   }
 }
 
@@ -239,7 +228,7 @@ void FieldEditor::Insert(char typed) {
     ++CursorPos;
     return;
   }
-  if (ring_bell_) ring_bell_();  // no room after the last position: nothing goes in
+  if (ring_bell_) ring_bell_();        // no room after the last position: nothing goes in
   Repack(FieldText.size(), 0, false);  // re-packed even when nothing went in
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/editor/field_editor.h"
-#include "editor/test_keys.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 
@@ -104,25 +104,17 @@ class ReferenceEditor {
           ++cursor_;
         } while (!Placeholder(cursor_));
         return;
-      case scan::kRight:
-        return StepRight();
-      case scan::kHome:
-        cursor_ = 1;
-        return;
-      case scan::kEnd:
-        cursor_ = length_;
-        return;
-      case scan::kIns:
-        insert_ = insert_ == 1 ? 0 : 1;
-        return;
+      case scan::kRight: return StepRight();
+      case scan::kHome: cursor_ = 1; return;
+      case scan::kEnd: cursor_ = length_; return;
+      case scan::kIns: insert_ = insert_ == 1 ? 0 : 1; return;
       case scan::kDel:
         Cell() = VacantMark;
         if (IsDecimalFormat(format_)) return;
         MarkSeparators();
         Repack();
         return;
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -164,7 +156,9 @@ class Random {
  public:
   explicit Random(uint32_t seed) : engine_(seed) {}
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-  char From(std::string_view set) { return set[static_cast<size_t>(Pick(0, static_cast<int>(set.size()) - 1))]; }
+  char From(std::string_view set) {
+    return set[static_cast<size_t>(Pick(0, static_cast<int>(set.size()) - 1))];
+  }
 
  private:
   std::mt19937 engine_;
@@ -183,7 +177,8 @@ std::string RandomFormat(Random& random, int length) {
       format.push_back(literal ? random.From(kSeparators) : random.From(kPlaceholders));
     }
   }
-  if (random.Pick(0, 4) == 0 && !format.empty()) format[static_cast<size_t>(random.Pick(0, length - 1))] = '.';
+  if (random.Pick(0, 4) == 0 && !format.empty())
+    format[static_cast<size_t>(random.Pick(0, length - 1))] = '.';
   return format;
 }
 
@@ -232,7 +227,8 @@ TEST(FieldEditorReference, RandomFieldsAgreeKeyForKey) {
     const auto case_mode = static_cast<int16_t>(random.Pick(0, 2));
     std::vector<std::string> keys;
     for (int i = random.Pick(1, 60); i > 0; --i) keys.push_back(RandomKey(random));
-    SCOPED_TRACE(testing::Message() << "round " << round << " format \"" << format << "\" value \"" << value << "\"");
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " format \"" << format << "\" value \"" << value << "\"");
     ExpectSameKeyForKey(format, value, case_mode, keys);
     if (HasFatalFailure()) return;
   }
@@ -251,16 +247,19 @@ TEST(FieldEditorReference, WidestFieldsAgreeKeyForKey) {
       {"placeholders at the start, literals to the end", "9999999999" + literals},
       {"literals, then placeholders at the very end", literals + "9999999999"},
       {"placeholders at both ends", "99999" + literals + "99999"},
-      {"a repeated phone format", [] {
+      {"a repeated phone format",
+       [] {
          std::string format;
-         while (format.size() < static_cast<size_t>(kMaxFieldLength) + 20) format += "(999) 999-9999 ";
+         while (format.size() < static_cast<size_t>(kMaxFieldLength) + 20)
+           format += "(999) 999-9999 ";
          return format;
        }()},
   };
   Random random(7);
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.what);
-    std::vector<std::string> keys = {kEnd, "5", kIns, "6", "7", kHome, "1", kDel, kLeft, kEnd, kRight, "8", kIns};
+    std::vector<std::string> keys = {kEnd, "5",   kIns, "6",    "7", kHome, "1",
+                                     kDel, kLeft, kEnd, kRight, "8", kIns};
     for (int i = 0; i < 150; ++i) keys.push_back(RandomKey(random));
     ExpectSameKeyForKey(test.format, "123456789012345", 0, keys);
     if (HasFatalFailure()) return;

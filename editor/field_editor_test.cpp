@@ -87,11 +87,11 @@ TEST(FieldEditor, MoveCursorToFindsAPlaceholder) {
     int16_t expected;
   };
   const Case kCases[] = {
-      {"(999) 999-9999", 2, 2},    // on a placeholder: stays
-      {"(999) 999-9999", 1, 2},    // on a literal: right to the next placeholder
-      {"(999) 999-9999", 5, 7},    // across ')' and the space
-      {"(999) 999-9999", 15, 14},  // one past the end: the last placeholder
-      {"(999) 999-9999", 0, 2},    // below 1 counts as 1
+      {"(999) 999-9999", 2, 2},                // on a placeholder: stays
+      {"(999) 999-9999", 1, 2},                // on a literal: right to the next placeholder
+      {"(999) 999-9999", 5, 7},                // across ')' and the space
+      {"(999) 999-9999", 15, 14},              // one past the end: the last placeholder
+      {"(999) 999-9999", 0, 2},                // below 1 counts as 1
       {"999-9999  seven digit phone", 9, 8},   // a literal with no placeholder after it
       {"999-9999  seven digit phone", 27, 8},  // the last position, a literal
       {"999-9999  seven digit phone", 28, 8},
@@ -118,25 +118,25 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
     int16_t cursor;
   };
   const Case kCases[] = {
-      {"99", "12", 2, kBackspace, "1 ", 1},   // digit position: Backspace acts
-      {"99", "12", 2, kDelChar, "12", 2},     // ... DEL does not
-      {"##", "ab", 2, kBackspace, "a ", 1},   // free position: both act
+      {"99", "12", 2, kBackspace, "1 ", 1},  // digit position: Backspace acts
+      {"99", "12", 2, kDelChar, "12", 2},    // ... DEL does not
+      {"##", "ab", 2, kBackspace, "a ", 1},  // free position: both act
       {"##", "ab", 2, kDelChar, "a ", 1},
-      {"99", "12", 1, kBackspace, "12", 1},   // at position 1 not even the cell is blanked
+      {"99", "12", 1, kBackspace, "12", 1},  // at position 1 not even the cell is blanked
       {"##", "ab", 1, kDelChar, "ab", 1},
-      {"@@", "ab", 2, kBackspace, "ab", 2},   // letter, yes/no and space-only
-      {"**", "YN", 2, kBackspace, "YN", 2},   // positions: neither acts
+      {"@@", "ab", 2, kBackspace, "ab", 2},  // letter, yes/no and space-only
+      {"**", "YN", 2, kBackspace, "YN", 2},  // positions: neither acts
       {"~~", "ab", 2, kBackspace, "ab", 2},
       {"@@", "ab", 2, kDelChar, "ab", 2},
-      {"~~", "ab", 2, kEsc, "ab", 1},         // Esc works at every position
-      {"~~", "ab", 2, " ", "a ", 2},          // the space is the one key '~' takes
+      {"~~", "ab", 2, kEsc, "ab", 1},  // Esc works at every position
+      {"~~", "ab", 2, " ", "a ", 2},   // the space is the one key '~' takes
       {"~~", "ab", 1, "~", "ab", 1},
-      {"39", "11", 1, "4", "11", 1},          // a digit is an upper limit
+      {"39", "11", 1, "4", "11", 1},  // a digit is an upper limit
       {"39", "11", 1, "3", "31", 2},
-      {"39", "11", 1, "!", "!1", 2},          // ... with no lower bound
-      {"##", "ab", 1, "\x01", "ab", 1},       // control codes are accepted, do nothing
-      {"##", "ab", 1, "\xC8", "ab", 1},       // so are codes 128-255
-      {"##", "ab", 1, "\r", "ab", 1},         // Enter and Tab that did not exit
+      {"39", "11", 1, "!", "!1", 2},     // ... with no lower bound
+      {"##", "ab", 1, "\x01", "ab", 1},  // control codes are accepted, do nothing
+      {"##", "ab", 1, "\xC8", "ab", 1},  // so are codes 128-255
+      {"##", "ab", 1, "\r", "ab", 1},    // Enter and Tab that did not exit
       {"##", "ab", 1, "\t", "ab", 1},
       {"##", "ab", 1, ExtendedKey(scan::kUp), "ab", 1},
       {"##", "ab", 1, ExtendedKey(59), "ab", 1},  // F1: not an editing key
@@ -145,7 +145,8 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " at " + std::to_string(c.start) + " key code " +
-                 (c.key.empty() ? std::string("none") : std::to_string(static_cast<unsigned char>(c.key.back()))));
+                 (c.key.empty() ? std::string("none")
+                                : std::to_string(static_cast<unsigned char>(c.key.back()))));
     Field f(c.format, c.value);
     f.editor.MoveCursorTo(c.start);
     f.Keys({c.key});
@@ -164,6 +165,7 @@ TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
     std::string stored;
     std::string format = "(Y/N):*";
   };
+  // clang-format off
   const Case kCases[] = {
       {1, "y", "Y"}, {1, "N", "N"}, {2, "Y", "y"}, {2, "n", "n"},
       {0, "y", "y"}, {0, "Y", "Y"}, {3, "y", "y"}, {-1, "N", "N"},
@@ -172,6 +174,7 @@ TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
       {1, "a", "A", "@@@"}, {1, "z", "Z", "@@@"}, {1, "`", "`", "###"}, {1, "{", "{", "###"},
       {2, "A", "a", "@@@"}, {2, "Z", "z", "@@@"}, {2, "@", "@", "###"}, {2, "[", "[", "###"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE("CaseMode " + std::to_string(c.case_mode) + " key " + c.key + " in " + c.format);
     Field f(c.format, "Y", c.case_mode);
@@ -179,7 +182,8 @@ TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
     // The literals before the cell, the cell, then blanks: the value "Y"
     // filled only the cell that the key overwrites.
     const size_t cell = c.format.find_first_of("*@#");
-    EXPECT_EQ(f.text(), c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
+    EXPECT_EQ(f.text(),
+              c.format.substr(0, cell) + c.stored + std::string(c.format.size() - cell - 1, ' '));
   }
   Field refused("(Y/N):*", "Y");
   refused.Keys({"x"});
@@ -255,10 +259,19 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
       {"quendal t vorax", std::string(15, '@'), {kIns, "x"}, "Xquendal t vora", 2, 0},
       // With no literal in front, the blank that leads the left part goes
       // before the cut, so the field keeps its last character.
-      {"quendal t vorax", std::string(15, '@'), {" ", kRight, kRight, kIns, "x"}, "ueXndal t vorax", 5, 0},
+      {"quendal t vorax",
+       std::string(15, '@'),
+       {" ", kRight, kRight, kIns, "x"},
+       "ueXndal t vorax",
+       5,
+       0},
       // Backspace in insert mode blanks and moves nothing.
-      {"5550123456", kPhoneFormat, {kIns, kRight, kRight, kRight, kRight, kBackspace},
-       "(555) 0 2-3456", 7, 0},
+      {"5550123456",
+       kPhoneFormat,
+       {kIns, kRight, kRight, kRight, kRight, kBackspace},
+       "(555) 0 2-3456",
+       7,
+       0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " with " + c.value + " expecting " + c.field);
@@ -335,8 +348,8 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
     SCOPED_TRACE("format '" + format + "'");
     Field f(format, "");
     EXPECT_FALSE(f.editor.HasPlaceholder());
-    for (const std::string& key : {std::string("a"), kBackspace, kEsc, kLeft, kRight, kHome, kEnd,
-                                   kIns, kDel}) {
+    for (const std::string& key :
+         {std::string("a"), kBackspace, kEsc, kLeft, kRight, kHome, kEnd, kIns, kDel}) {
       f.editor.HandleEditingKey(key);
     }
     EXPECT_EQ(f.text(), format);

@@ -123,7 +123,8 @@ TEST(EditField, RefusesWhatCannotWork) {
   Field bad_colour{.format = "999"};
   bad_colour.active = {16, 0};
   EXPECT_THROW(EditField(console, bad_colour, ""), std::invalid_argument);
-  EXPECT_THROW(DrawField(console, Field{.format = "999"}, "", Colors{0, -1}), std::invalid_argument);
+  EXPECT_THROW(DrawField(console, Field{.format = "999"}, "", Colors{0, -1}),
+               std::invalid_argument);
   EXPECT_EQ(console.keys_read(), 0);
 }
 
@@ -220,8 +221,8 @@ TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
       {"######", "5 €", "value: U+20AC is not in code page 437 at byte 3"},
       {"######", "日本", "value: U+65E5"},
       {"######", "a\xC3", "value: malformed UTF-8 at byte 2"},
-      {"######", "\xC0\xAF", "malformed UTF-8"},       // an overlong '/'
-      {"######", "\xC2\xA0", "U+00A0"},                // would vanish as a vacated cell
+      {"######", "\xC0\xAF", "malformed UTF-8"},  // an overlong '/'
+      {"######", "\xC2\xA0", "U+00A0"},           // would vanish as a vacated cell
       {"999 €", "1", "format: U+20AC"},
   };
   for (const Case& c : kCases) {

@@ -50,7 +50,8 @@ std::string ReadKey(Console& console) {
 Console::Input ReadInput(Console& console, bool takes_pastes) {
   if (!takes_pastes) return {Console::Input::Kind::kKey, ReadKey(console)};
   Console::Input input;
-  while (input.kind == Console::Input::Kind::kKey && input.text.empty()) input = console.WaitInput();
+  while (input.kind == Console::Input::Kind::kKey && input.text.empty())
+    input = console.WaitInput();
   return input;
 }
 
@@ -113,7 +114,8 @@ bool IsSet(int16_t flag) { return flag == 1; }
 
 std::string FormattedInput(Console& console, std::string& value, std::string_view format,
                            int16_t& CaseMode, int16_t& ExitCode, int16_t& UpExit, int16_t& PgUpExit,
-                           int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit, int16_t& TabExit) {
+                           int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit,
+                           int16_t& TabExit) {
   const int16_t FieldRow = console.CursorRow();
   const int16_t FieldColumn = console.CursorColumn();
   format = FieldFormat(format);
@@ -129,18 +131,16 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // The flags are read at every key, as the caller's variables.
   const auto exit_for = [&](const std::string& KeyString) {
     const ExitKey key = ExitKeyOf(KeyString);
-    const bool allowed = (key == ExitKey::kUp && IsSet(UpExit)) ||
-                         (key == ExitKey::kPgUp && IsSet(PgUpExit)) ||
-                         (key == ExitKey::kDown && IsSet(DownExit)) ||
-                         (key == ExitKey::kPgDn && IsSet(PgDnExit)) ||
-                         (key == ExitKey::kEnter && IsSet(EnterExit)) ||
-                         (key == ExitKey::kTab && IsSet(TabExit));
+    const bool allowed =
+        (key == ExitKey::kUp && IsSet(UpExit)) || (key == ExitKey::kPgUp && IsSet(PgUpExit)) ||
+        (key == ExitKey::kDown && IsSet(DownExit)) || (key == ExitKey::kPgDn && IsSet(PgDnExit)) ||
+        (key == ExitKey::kEnter && IsSet(EnterExit)) || (key == ExitKey::kTab && IsSet(TabExit));
     return allowed ? key : ExitKey::kNone;
   };
   // value is the field text from here on, kept in step after every key so
   // that it holds what is drawn even when the console's wait throws.
-  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(console, editor, FieldRow, FieldColumn,
-                                                      exit_for, [&] { value = editor.field_text(); }));
+  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
+      console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

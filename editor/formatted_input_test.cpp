@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
-#include "editor/test_keys.h"
 #include "fmtinput/format/alphabet.h"
 
 namespace fmtinput {
@@ -69,7 +69,8 @@ struct EditCase {
 };
 
 void CheckEdit(const EditCase& c) {
-  SCOPED_TRACE("format \"" + c.format + "\" value \"" + c.value + "\" expecting \"" + c.field + "\"");
+  SCOPED_TRACE("format \"" + c.format + "\" value \"" + c.value + "\" expecting \"" + c.field +
+               "\"");
   Call call;
   call.value = c.value;
   call.case_mode = c.case_mode;
@@ -109,23 +110,83 @@ TEST(FormattedInput, SetUpAndResult) {
 TEST(FormattedInput, EditingKeys) {
   const EditCase kCases[] = {
       // Worked examples ended with Enter.
-      {"5550123456", kPhoneFormat, 1, {kRight, kRight, kRight, kRight, kBackspace, kEnter},
-       "(555) 0 2-3456", 7, "5550 23456", 5, 0},
-      {"5550123456", kPhoneFormat, 1, {kRight, kRight, kRight, kDel, kEnter}, "(555) 123-456 ", 7,
-       "555123456", 5, 0},
-      {"5550123456", kPhoneFormat, 1, {kEnd, kIns, "9", kEnter}, kPhoneField, 14, "5550123456", 5, 1},
+      {"5550123456",
+       kPhoneFormat,
+       1,
+       {kRight, kRight, kRight, kRight, kBackspace, kEnter},
+       "(555) 0 2-3456",
+       7,
+       "5550 23456",
+       5,
+       0},
+      {"5550123456",
+       kPhoneFormat,
+       1,
+       {kRight, kRight, kRight, kDel, kEnter},
+       "(555) 123-456 ",
+       7,
+       "555123456",
+       5,
+       0},
+      {"5550123456",
+       kPhoneFormat,
+       1,
+       {kEnd, kIns, "9", kEnter},
+       kPhoneField,
+       14,
+       "5550123456",
+       5,
+       1},
       // Past the end and back.
       {"5550123456", kPhoneFormat, 1, {kEnd, kRight, kEnter}, kPhoneField, 14, "5550123456", 5, 0},
-      {"5550123456", kPhoneFormat, 1, {kEnd, "7", "8", kEnter}, "(555) 012-3458", 14, "5550123458", 5, 0},
-      {"5550147", kSevenFormat, 1, {kEnd, kEnter}, "555-0147  seven digit phone", 8, "5550147", 5, 0},
+      {"5550123456",
+       kPhoneFormat,
+       1,
+       {kEnd, "7", "8", kEnter},
+       "(555) 012-3458",
+       14,
+       "5550123458",
+       5,
+       0},
+      {"5550147",
+       kSevenFormat,
+       1,
+       {kEnd, kEnter},
+       "555-0147  seven digit phone",
+       8,
+       "5550147",
+       5,
+       0},
       {"K318206", kAccFormat, 1, {kHome, kEnter}, "ACC NO:K31-8206", 8, "K318206", 5, 0},
       // Insert: the blanks close up only after the cut.
-      {"   5550147", kPhoneFormat, 1, {kRight, kRight, kRight, kIns, "9", kEnter}, "(955) 501-4   ", 8,
-       "9555014", 5, 0},
-      {"   5550147", kPhoneFormat, 1, {kEnd, kIns, "9", kEnter}, "(555) 014-7   ", 14, "5550147", 5, 1},
+      {"   5550147",
+       kPhoneFormat,
+       1,
+       {kRight, kRight, kRight, kIns, "9", kEnter},
+       "(955) 501-4   ",
+       8,
+       "9555014",
+       5,
+       0},
+      {"   5550147",
+       kPhoneFormat,
+       1,
+       {kEnd, kIns, "9", kEnter},
+       "(555) 014-7   ",
+       14,
+       "5550147",
+       5,
+       1},
       {"   5550147", kPhoneFormat, 1, {kEnd, kDel, kEnter}, "(555) 014-    ", 14, "555014", 5, 0},
-      {"5550147", kSevenFormat, 1, {kEnd, kIns, "9", kEnter}, "555-0149  seven digit phone", 8,
-       "5550149", 5, 0},
+      {"5550147",
+       kSevenFormat,
+       1,
+       {kEnd, kIns, "9", kEnter},
+       "555-0149  seven digit phone",
+       8,
+       "5550149",
+       5,
+       0},
       {"K318206", kAccFormat, 1, {kHome, kIns, "q", kEnter}, "ACC NO:QK3-1820", 9, "QK31820", 5, 0},
       // Decimal format: Del leaves a vacant cell that the result skips.
       {"77.24", "999.99 ", 1, {kRight, kDel, kEnter}, " " + kVacant + "7.24 ", 2, "7.24", 5, 0},
@@ -144,15 +205,54 @@ TEST(FormattedInput, EditingKeys) {
       {"Y", "(Y/N):*", 2, {"Y", kEnter}, "(Y/N):y", 7, "y", 5, 0},
       {"Y", "(Y/N):*", 1, {"x", kEnter}, "(Y/N):Y", 7, "Y", 5, 0},
       // Space-only position: letters refused, Backspace does nothing.
-      {"Z", kTabFormat, 1, {"a", kBackspace, kEnter}, kTabFormat.substr(0, 42) + "Z", 43, "Z", 5, 0},
+      {"Z",
+       kTabFormat,
+       1,
+       {"a", kBackspace, kEnter},
+       kTabFormat.substr(0, 42) + "Z",
+       43,
+       "Z",
+       5,
+       0},
       {"Z", kTabFormat, 1, {" ", kEnter}, kTabFormat.substr(0, 42) + " ", 43, "", 5, 0},
       // A first position that is a placeholder.
-      {"quendal t vorax", kLetters, 1, {kBackspace, kEnter}, "quendal t vorax", 1, "quendal t vorax", 5, 0},
-      {"quendal t vorax", kLetters, 1, {kDel, kEnter}, "uendal t vorax ", 1, "uendal t vorax", 5, 0},
-      {"quendal t vorax", kLetters, 1, {kIns, "x", kEnter}, "Xquendal t vora", 2, "Xquendal t vora", 5, 0},
+      {"quendal t vorax",
+       kLetters,
+       1,
+       {kBackspace, kEnter},
+       "quendal t vorax",
+       1,
+       "quendal t vorax",
+       5,
+       0},
+      {"quendal t vorax",
+       kLetters,
+       1,
+       {kDel, kEnter},
+       "uendal t vorax ",
+       1,
+       "uendal t vorax",
+       5,
+       0},
+      {"quendal t vorax",
+       kLetters,
+       1,
+       {kIns, "x", kEnter},
+       "Xquendal t vora",
+       2,
+       "Xquendal t vora",
+       5,
+       0},
       // Esc after several edits.
-      {"5550123456", kPhoneFormat, 1, {"1", kRight, kIns, "2", kDel, kBackspace, kEsc, kEnter},
-       kPhoneField, 2, "5550123456", 5, 0},
+      {"5550123456",
+       kPhoneFormat,
+       1,
+       {"1", kRight, kIns, "2", kDel, kBackspace, kEsc, kEnter},
+       kPhoneField,
+       2,
+       "5550123456",
+       5,
+       0},
   };
   for (const EditCase& c : kCases) CheckEdit(c);
 }
@@ -164,13 +264,14 @@ TEST(FormattedInput, EveryExitKeyEndsTheFieldOnlyWhenItsFlagIsOne) {
     int16_t exit_code;
   };
   const ExitKey kExits[] = {
-      {kUp, &ExitFlags::up, 1},          {kPgUp, &ExitFlags::page_up, 2},
-      {kDown, &ExitFlags::down, 3},      {kPgDn, &ExitFlags::page_down, 4},
-      {kEnter, &ExitFlags::enter, 5},    {kTab, &ExitFlags::tab, 6},
+      {kUp, &ExitFlags::up, 1},       {kPgUp, &ExitFlags::page_up, 2},
+      {kDown, &ExitFlags::down, 3},   {kPgDn, &ExitFlags::page_down, 4},
+      {kEnter, &ExitFlags::enter, 5}, {kTab, &ExitFlags::tab, 6},
   };
   for (const ExitKey& e : kExits) {
     for (const int16_t permission : {int16_t{1}, int16_t{0}, int16_t{2}, int16_t{-1}}) {
-      SCOPED_TRACE("exit " + std::to_string(e.exit_code) + " with flag " + std::to_string(permission));
+      SCOPED_TRACE("exit " + std::to_string(e.exit_code) + " with flag " +
+                   std::to_string(permission));
       Call call;
       // Every other key is allowed: only this key's own flag may decide.
       call.flags = ExitFlags{1, 1, 1, 1, 1, 1};
@@ -306,10 +407,8 @@ TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
     std::string value_after;  // aligned and cut
   };
   const Case kCases[] = {
-      {"Y", "(Y/N)", "Y"},
-      {"abcdefgh", "(Y/N)", "abcde"},
-      {"abc", "", ""},
-      {"5.5", "-.-", "55"},  // a decimal format without placeholders
+      {"Y", "(Y/N)", "Y"}, {"abcdefgh", "(Y/N)", "abcde"},
+      {"abc", "", ""},     {"5.5", "-.-", "55"},  // a decimal format without placeholders
       {"", "ABC xyz", ""},
   };
   for (const Case& c : kCases) {

@@ -50,6 +50,7 @@ enum class KeyRole {
 // Without, it waits with WaitKey, and a paste comes as its keys.
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key = {}, bool takes_pastes = false);
+                             const std::function<void()>& after_key = {},
+                             bool takes_pastes = false);
 
 }  // namespace fmtinput::detail

@@ -44,11 +44,11 @@
 // format's other literals are skipped silently ("Total: 1,234.50"); other
 // characters and a second point are dropped with the bell. Leading zeros
 // (one is kept where there is an integer place for it) and trailing zeros
-// beyond the fraction places go silently; more fraction digits than places are cut (the bell); an integer
-// part that does not fit, or a digit its place refuses, leaves the field as
-// it was (the bell): a paste never shows a different number. The cursor ends
-// after the last digit pasted, in either mode. Other decimal formats take a
-// paste by the walk, overwriting in both modes as typing does there.
+// beyond the fraction places go silently; more fraction digits than places are cut (the bell); an
+// integer part that does not fit, or a digit its place refuses, leaves the field as it was (the
+// bell): a paste never shows a different number. The cursor ends after the last digit pasted, in
+// either mode. Other decimal formats take a paste by the walk, overwriting in both modes as typing
+// does there.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -132,8 +132,8 @@ class MaskWalk {
     Laying laying;
     int run_start = cursor;
     while (run_start > 1 && IsLiteralAt(run_start - 1)) --run_start;
-    const std::string_view run = format_.substr(static_cast<size_t>(run_start - 1),
-                                                static_cast<size_t>(cursor - run_start));
+    const std::string_view run =
+        format_.substr(static_cast<size_t>(run_start - 1), static_cast<size_t>(cursor - run_start));
     reached_ = cursor;
     next_ = cursor;
     for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) Take(text[i], laying);
@@ -141,7 +141,9 @@ class MaskWalk {
   }
 
  private:
-  bool IsLiteralAt(int position) const { return IsLiteralChar(format_[static_cast<size_t>(position - 1)]); }
+  bool IsLiteralAt(int position) const {
+    return IsLiteralChar(format_[static_cast<size_t>(position - 1)]);
+  }
   char FormatAt(int position) const { return format_[static_cast<size_t>(position - 1)]; }
 
   void Take(char c, Laying& laying) {
@@ -183,7 +185,8 @@ class MaskWalk {
     int& refused_from = refused_from_[static_cast<unsigned char>(c)];
     if (from >= refused_from) return 0;
     for (int position = from; position <= length_; ++position) {
-      if (!IsLiteralAt(position) && PastedChar(FormatAt(position), c, case_mode_) != 0) return position;
+      if (!IsLiteralAt(position) && PastedChar(FormatAt(position), c, case_mode_) != 0)
+        return position;
     }
     refused_from = from;
     return 0;
@@ -223,7 +226,8 @@ Amount ReadAmount(std::string_view format, std::string_view text) {
       (point ? amount.fraction : amount.integer).push_back(c);
     } else if (c == '.' && !point) {
       point = true;
-    } else if (!(c == ' ' || c == ',' || IsLineSpace(c) || format_literal[static_cast<unsigned char>(c)])) {
+    } else if (!(c == ' ' || c == ',' || IsLineSpace(c) ||
+                 format_literal[static_cast<unsigned char>(c)])) {
       amount.dropped = true;
     }
   }
@@ -265,7 +269,8 @@ Laying LayAmount(std::string_view format, std::string_view text) {
     laying.placed.push_back({fraction_places[i], i < fraction.size() ? fraction[i] : '0'});
   }
   for (const Placed& cell : laying.placed) {
-    if (cell.ch != ' ' && PastedChar(format[static_cast<size_t>(cell.position - 1)], cell.ch, 0) == 0) {
+    if (cell.ch != ' ' &&
+        PastedChar(format[static_cast<size_t>(cell.position - 1)], cell.ch, 0) == 0) {
       return {{}, 0, true};  // a digit its place refuses: the number cannot be shown
     }
   }
@@ -303,12 +308,14 @@ void InsertLaid(std::string_view format, std::string& cells, int cursor, const L
 bool FieldEditor::Paste(std::string_view text) {
   if (!has_placeholder_ || text.empty()) return false;
   const bool amount = IsAmountFormat(Format);
-  const Laying laying = amount ? LayAmount(Format, text) : MaskWalk(Format, CaseMode).Lay(CursorPos, text);
+  const Laying laying =
+      amount ? LayAmount(Format, text) : MaskWalk(Format, CaseMode).Lay(CursorPos, text);
   if (!laying.placed.empty()) {
     if (InsertMode == 1 && !is_decimal_) {
       InsertLaid(Format, FieldText, CursorPos, laying);
     } else {
-      for (const Placed& cell : laying.placed) FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;
+      for (const Placed& cell : laying.placed)
+        FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;
     }
     // After the last character placed; from beyond the end the cursor goes
     // back to the last placeholder, which is where that character went.

@@ -27,7 +27,8 @@ enum Mode { kOver, kInsert };
 // An editor on a field text, the cursor moved and the mode set as the keys
 // would set them, the bell counted.
 struct Editor {
-  Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode, int16_t case_mode = 1)
+  Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode,
+         int16_t case_mode = 1)
       : editor(format, field, case_mode, [this] { ++bells; }) {
     editor.MoveCursorTo(cursor);
     if (mode == kInsert) editor.HandleEditingKey(kIns);
@@ -101,7 +102,7 @@ const PasteCase kPasteCases[] = {
     {"999.99 ", " 77.24 ", 1, kOver, "0012.340", " 12.34 ", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "12.345", " 12.34 ", 6, 1},
     {"999.99 ", " 77.24 ", 1, kOver, "$12.50", " 12.50 ", 6, 1},
-    {"999.99 ", " 77.24 ", 1, kOver, "1,234.5", " 77.24 ", 1, 1},   // does not fit: unchanged
+    {"999.99 ", " 77.24 ", 1, kOver, "1,234.5", " 77.24 ", 1, 1},  // does not fit: unchanged
     {"999.99 ", " 77.24 ", 1, kOver, "1.2.3", "  1.23 ", 6, 1},    // a second point
     {"Sum: 9,999.99", "Sum:  ,   .  ", 6, kOver, "Sum: 1,234.50", "Sum: 1,234.50", 13, 0},
     {"Sum: 9,999.99", "Sum:  ,   .  ", 6, kOver, "1234.5", "Sum: 1,234.50", 13, 0},
@@ -118,8 +119,10 @@ const PasteCase kPasteCases[] = {
     {"ACC NO:@99-9999", "ACC NO: 00-0000", 8, kOver, "318206", "ACC NO: 31-8206", 15, 0},
     {"(Y/N):*", "(Y/N): ", 7, kOver, "yes", "(Y/N):Y", 7, 1},
     {"########", "        ", 1, kOver, "a-b.c d", "A-B.C D ", 8, 0},
-    {"########", "        ", 1, kOver, "a\tb\xe9", "AB      ", 3, 1},  // é: typing takes none either
-    {"before 999 integer", "before     integer", 8, kOver, "before 409 integer", "before 409 integer", 10, 0},
+    {"########", "        ", 1, kOver, "a\tb\xe9", "AB      ", 3,
+     1},  // é: typing takes none either
+    {"before 999 integer", "before     integer", 8, kOver, "before 409 integer",
+     "before 409 integer", 10, 0},
 };
 
 TEST(Paste, LaysTheTextThroughTheMask) {
@@ -143,7 +146,9 @@ TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
     std::vector<std::string> spellings;  // besides the field's own text and the bare value
   };
   const Case kCases[] = {
-      {kPhoneFormat, "5551234567", {"555-123-4567", "555.123.4567", "555 123 4567", "(555)123-4567"}},
+      {kPhoneFormat,
+       "5551234567",
+       {"555-123-4567", "555.123.4567", "555 123 4567", "(555)123-4567"}},
       {"19/39/99", "123187", {"12-31-87", "12.31.87", "12 31 87"}},
       {"ACC NO:@99-9999", "K318206", {"K31 8206", "K31.8206", "ACC NO:K318206"}},
       {"999-9999  seven digit phone", "5550147", {"555 0147", "555.0147"}},
@@ -156,7 +161,8 @@ TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
     spellings.push_back(c.value);
     for (const Mode mode : {kOver, kInsert}) {
       for (const std::string& pasted : spellings) {
-        SCOPED_TRACE(c.format + " pasting '" + pasted + "'" + (mode == kInsert ? " in insert mode" : ""));
+        SCOPED_TRACE(c.format + " pasting '" + pasted + "'" +
+                     (mode == kInsert ? " in insert mode" : ""));
         const std::string blank = PrefillField("", c.format);
         Editor e(c.format, blank, 1, mode);
         EXPECT_FALSE(e.editor.Paste(pasted));
@@ -184,7 +190,8 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
       {"19/39/99", "06/12/87", "0139"},
       {std::string(15, '@'), "quendalxtxvorax", "qZ "},
       {"(Y/N):*", "(Y/N):N", "yNn "},
-      {"Press TAB key to Continue (enter to exit):~", "Press TAB key to Continue (enter to exit):~", " "},
+      {"Press TAB key to Continue (enter to exit):~", "Press TAB key to Continue (enter to exit):~",
+       " "},
       {"##-##", "ab-cd", "x.~"},  // a "-" after the literal "-" repeats it
       {"999-9999  seven digit phone", "555-0147  seven digit phone", "39"},
   };
@@ -193,13 +200,15 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
       for (const Mode mode : {kOver, kInsert}) {
         for (const char ch : c.characters) {
           Editor typed(c.format, c.field, cursor, mode, 0);
-          if (mode == kInsert && (ch == ' ' || typed.editor.cursor_pos() == typed.editor.field_length())) continue;
+          if (mode == kInsert &&
+              (ch == ' ' || typed.editor.cursor_pos() == typed.editor.field_length()))
+            continue;
           const std::string_view place = std::string_view(c.format).substr(
               static_cast<size_t>(typed.editor.cursor_pos() - 1), 1);
           if (AcceptKey(place, std::string(1, ch)) == 0) continue;  // typing refuses it
           Editor pasted(c.format, c.field, cursor, mode, 0);
-          SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch + "'" +
-                       (mode == kInsert ? " insert" : ""));
+          SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch +
+                       "'" + (mode == kInsert ? " insert" : ""));
           typed.editor.HandleEditingKey(std::string(1, ch));
           pasted.editor.Paste(std::string(1, ch));
           EXPECT_EQ(pasted.editor.field_text(), typed.editor.field_text());
@@ -248,7 +257,8 @@ void Queue(MemoryConsole& console, const std::vector<std::string>& inputs) {
   }
 }
 
-DoorRun ThroughEditField(Field field, const std::vector<std::string>& inputs, std::string value = "") {
+DoorRun ThroughEditField(Field field, const std::vector<std::string>& inputs,
+                         std::string value = "") {
   MemoryConsole console;
   Queue(console, inputs);
   field.exit_keys = {ExitKey::kEnter, ExitKey::kTab};
@@ -265,7 +275,8 @@ DoorRun ThroughFormattedInput(const std::string& format, const std::vector<std::
   std::string value;
   int16_t case_mode = 1, exit = 0, off = 0, on = 1;
   DoorRun run;
-  run.result.data = FormattedInput(console, value, format, case_mode, exit, off, off, off, off, on, on);
+  run.result.data =
+      FormattedInput(console, value, format, case_mode, exit, off, off, off, off, on, on);
   run.result.exit = static_cast<ExitKey>(exit);
   run.result.text = value;
   run.bells = console.bells();

@@ -18,7 +18,8 @@ const char* const kRecordEntry = FI_RECORD_ENTRY_PATH;
 std::string Pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
 
 bool InField(PtyTerminal& term, int row) {
-  return term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == row && term.CursorCol() >= 17; });
+  return term.WaitFor(
+      [&] { return term.CursorVisible() && term.CursorRow() == row && term.CursorCol() >= 17; });
 }
 
 // The last bracketed-paste mode the program asked the terminal for.
@@ -34,11 +35,8 @@ TEST(RecordEntryPaste, APhoneNumberInAnySpellingLandsWhole) {
     int bells;
   };
   const Case kCases[] = {
-      {"(555) 123-4567", 0},
-      {"555-123-4567", 0},
-      {"5551234567", 0},
-      {"555.123.4567", 0},
-      {"5551234567\r\n", 0},     // a copied line: its end submits nothing
+      {"(555) 123-4567", 0},    {"555-123-4567", 0},   {"5551234567", 0},
+      {"555.123.4567", 0},      {"5551234567\r\n", 0},  // a copied line: its end submits nothing
       {"tel: 555 123 4567", 1},  // the letters and ':' have no place: one bell
   };
   for (const Case& c : kCases) {
@@ -67,7 +65,8 @@ TEST(RecordEntryPaste, PasteModeIsOffAfterEveryWayOut) {
     const char* what;
     int signal;  // 0: Ctrl+X
   };
-  const Case kCases[] = {{"Ctrl+X", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const Case kCases[] = {
+      {"Ctrl+X", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;

@@ -20,7 +20,11 @@ using namespace test_keys;
 Form NameAndPhone() {
   Form form;
   form.fields = {
-      {.name = "name", .label = "Name: ", .row = 3, .column = 2, .field = {.format = std::string(10, '@')}},
+      {.name = "name",
+       .label = "Name: ",
+       .row = 3,
+       .column = 2,
+       .field = {.format = std::string(10, '@')}},
       {.name = "phone",
        .label = "Phone: ",
        .row = 4,

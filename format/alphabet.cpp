@@ -36,9 +36,7 @@ bool IsLiteralPosition(std::string_view format, int16_t position) {
   return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
 }
 
-bool IsDecimalFormat(std::string_view format) {
-  return format.find('.') != std::string_view::npos;
-}
+bool IsDecimalFormat(std::string_view format) { return format.find('.') != std::string_view::npos; }
 
 int16_t AcceptKey(std::string_view formatChar, std::string_view key) {
   if (formatChar.size() != 1 || key.size() != 1) return 0;

@@ -70,6 +70,7 @@ TEST(AcceptKey, ClassTable) {
     const char* format_char;
     std::string key;
     int16_t expected;
+    // clang-format off
   } const cases[] = {
       {"9", "5", 53},        {"1", "2", 0},         {"1", " ", 32},
       {"0", "/", 47},        {"3", "+", 43},        {"9", "A", 0},
@@ -83,8 +84,10 @@ TEST(AcceptKey, ClassTable) {
       {"#", "\x7f", 127},    {"9", "\x7f", 0},      {"@", "\x7f", 0},
       {"*", "\x7f", 0},      {"~", "\x7f", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.format_char) + " key " + std::to_string(static_cast<unsigned char>(c.key[0])));
+    SCOPED_TRACE(std::string(c.format_char) + " key " +
+                 std::to_string(static_cast<unsigned char>(c.key[0])));
     EXPECT_EQ(AcceptKey(c.format_char, c.key), c.expected);
   }
 }

@@ -13,11 +13,13 @@ TEST(SplitAtDecimal, Counts) {
   struct Case {
     std::string text;
     int16_t left, right;
+    // clang-format off
   } const cases[] = {
       {"77.24", 2, 2}, {"999.99 ", 3, 3}, {"409", 3, 0}, {"", 0, 0},
       {".", 0, 0},     {".5", 0, 1},      {"5.", 1, 0},  {"1.2.3", 1, 3},
       {"..", 0, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     int16_t left = -1, right = -1;
@@ -30,6 +32,7 @@ TEST(SplitAtDecimal, Counts) {
 TEST(AlignToDecimalFormat, WithinTheLimit) {
   struct Case {
     std::string value, format, expected;
+    // clang-format off
   } const cases[] = {
       {"77.24", "999.99 ", " 77240"}, {"77.24", "999.99", " 7724"},
       {"409", "999.99", "40900"},     {"", "999.99 ", "   000"},
@@ -38,6 +41,7 @@ TEST(AlignToDecimalFormat, WithinTheLimit) {
       {"1.2.3", "999.999", "  12.3"}, {"5.5", "(99).99", "   550"},
       {"", ".", ""},                  {"123.45", "999.99", "12345"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value + " in " + c.format);
     EXPECT_EQ(AlignToDecimalFormat(c.value, c.format), c.expected);
@@ -75,7 +79,10 @@ TEST(AlignToDecimalFormat, NonDecimalFormatLeavesTheValue) {
 TEST(StripChar, RemovesEveryCopy) {
   const std::string vacant(1, VacantMark);
   EXPECT_EQ(StripChar("\xFF\xFF\xFF", vacant), "");
-  EXPECT_EQ(StripChar("a\xFF" "b\xFF", vacant), "ab");
+  EXPECT_EQ(StripChar("a\xFF"
+                      "b\xFF",
+                      vacant),
+            "ab");
   EXPECT_EQ(StripChar("abc", vacant), "abc");
   EXPECT_EQ(StripChar("aXbX", "X"), "ab");
   EXPECT_EQ(StripChar("aXbX", ""), "aXbX");

@@ -86,8 +86,12 @@ int16_t ExitCodeOf(const std::string& key, const Flags& flags) {
 
 // An allowed exit key to end the stream with, or "" when none is allowed.
 std::string SomeExitKey(const Flags& flags) {
-  const std::string candidates[] = {"\r", "\t", ExtendedKey(scan::kUp), ExtendedKey(scan::kPgUp),
-                                    ExtendedKey(scan::kDown), ExtendedKey(scan::kPgDn)};
+  const std::string candidates[] = {"\r",
+                                    "\t",
+                                    ExtendedKey(scan::kUp),
+                                    ExtendedKey(scan::kPgUp),
+                                    ExtendedKey(scan::kDown),
+                                    ExtendedKey(scan::kPgDn)};
   for (const std::string& key : candidates) {
     if (ExitCodeOf(key, flags) != 0) return key;
   }
@@ -95,9 +99,7 @@ std::string SomeExitKey(const Flags& flags) {
 }
 
 // Cursor keys, Ins and extended keys without a meaning change no text.
-bool MovesOnly(const std::string& key) {
-  return key.size() == 2 && key[1] != scan::kDel;
-}
+bool MovesOnly(const std::string& key) { return key.size() == 2 && key[1] != scan::kDel; }
 
 void CheckFieldText(const std::string& text, std::string_view format) {
   Check(text.size() == format.size());
@@ -131,8 +133,8 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
                   const std::vector<std::string>& keys, FieldOptions options = {}) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  FieldEditor editor(format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; },
-                     options);
+  FieldEditor editor(
+      format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; }, options);
   const std::string& text = editor.field_text();
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
@@ -142,13 +144,15 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
     Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
     Check(!IsLiteralPosition(format, editor.cursor_pos()));
     CheckFieldText(text, format);
-    out.moments.push_back({text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
+    out.moments.push_back(
+        {text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
     out.exit_code = ExitCodeOf(key, flags);
     if (out.exit_code != 0) break;
     const std::string text_before = text;
     editor.HandleEditingKey(key);
     CheckFieldText(text, format);
-    if (key == "\x1b") Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
+    if (key == "\x1b")
+      Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
     if (MovesOnly(key)) Check(text == text_before);
   }
   out.field_text = text;
@@ -176,7 +180,8 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
       const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
       Check(cell == (Cell{static_cast<uint8_t>(value[i]), 0, 7}));
     }
-    const int cell_column = std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kColumns));
+    const int cell_column =
+        std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kColumns));
     Check(screen.cursor.visible && screen.cursor.row == row && screen.cursor.column == cell_column);
     if (expected.insert_mode == 1) {
       Check(screen.cursor.start == 0 && screen.cursor.stop == 15);
@@ -274,11 +279,13 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
   Check(bells == bells_before + (dropped ? 1 : 0));
   if (pasted.empty()) Check(after == before && editor.cursor_pos() == cursor);
   if (!IsAmountFormat(format)) {
-    Check(after.compare(0, static_cast<size_t>(cursor - 1), before, 0, static_cast<size_t>(cursor - 1)) == 0);
+    Check(after.compare(0, static_cast<size_t>(cursor - 1), before, 0,
+                        static_cast<size_t>(cursor - 1)) == 0);
   }
   if (PastesBackWhole(after, format, editor.case_mode())) {
     int fresh_bells = 0;
-    FieldEditor fresh(format, PrefillField("", format), editor.case_mode(), [&fresh_bells] { ++fresh_bells; });
+    FieldEditor fresh(format, PrefillField("", format), editor.case_mode(),
+                      [&fresh_bells] { ++fresh_bells; });
     Check(!fresh.Paste(after));
     Check(fresh.field_text() == after);
     Check(fresh_bells == 0);
@@ -336,9 +343,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome direct = RunDirect(value, format, flags, keys);
   // The opt-in behaviours keep the editor's rules too (checked at every key
   // inside the run); with them on there is no legacy door to compare with.
-  const Outcome opted = RunDirect(value, format, flags, keys,
-                                  {.digits_only = true, .backspace_everywhere = true,
-                                   .decimal_point_jumps = true});
+  const Outcome opted =
+      RunDirect(value, format, flags, keys,
+                {.digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true});
   if (opted.exit_code != 0) CheckResult(opted.result);
   std::string edited = value;
   const Outcome shown = RunOnConsole(edited, format, flags, row, column, keys, direct);

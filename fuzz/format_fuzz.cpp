@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string aligned = AlignToDecimalFormat(value, format);
     // Never longer than the format's two sides together; exact within the limit.
     Check(aligned.size() <= static_cast<size_t>(fl + fr));
-    if (fl != 0 && fr != 0 && vl <= fl && vr <= fr) Check(aligned.size() == static_cast<size_t>(fl + fr));
+    if (fl != 0 && fr != 0 && vl <= fl && vr <= fr)
+      Check(aligned.size() == static_cast<size_t>(fl + fr));
   }
 
   const std::string trimmed = Trim(value);

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_decoder.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
-#include "console/key_decoder.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -39,13 +39,13 @@ using fmtinput::fuzz::Check;
 using fmtinput::fuzz::Reader;
 
 // Tag bytes of the input program; every other byte is fed as it is.
-constexpr uint8_t kTagLiteral = 0xF0;   // feed the next byte, whatever it is
-constexpr uint8_t kTagQuiet = 0xF1;     // Timeout(next byte) milliseconds
-constexpr uint8_t kTagKnown = 0xF2;     // a known key sequence (next byte picks it)
-constexpr uint8_t kTagCsi = 0xF3;       // a CSI sequence built from the next bytes
-constexpr uint8_t kTagString = 0xF4;    // an OSC / DCS / APC string
-constexpr uint8_t kTagUtf8 = 0xF5;      // one UTF-8 character
-constexpr uint8_t kTagPaste = 0xF6;     // a whole bracketed paste; F7-FF are fed as they are
+constexpr uint8_t kTagLiteral = 0xF0;  // feed the next byte, whatever it is
+constexpr uint8_t kTagQuiet = 0xF1;    // Timeout(next byte) milliseconds
+constexpr uint8_t kTagKnown = 0xF2;    // a known key sequence (next byte picks it)
+constexpr uint8_t kTagCsi = 0xF3;      // a CSI sequence built from the next bytes
+constexpr uint8_t kTagString = 0xF4;   // an OSC / DCS / APC string
+constexpr uint8_t kTagUtf8 = 0xF5;     // one UTF-8 character
+constexpr uint8_t kTagPaste = 0xF6;    // a whole bracketed paste; F7-FF are fed as they are
 
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
@@ -57,6 +57,7 @@ struct KnownSequence {
 
 // Keys whose sequences the decoder documents; the Backspace pair depends on
 // the erase byte and is checked apart.
+// clang-format off
 constexpr KnownSequence kKnown[] = {
     {"\x1b[A", {"\0\x48", 2}},   {"\x1b[B", {"\0\x50", 2}},   {"\x1b[C", {"\0\x4d", 2}},
     {"\x1b[D", {"\0\x4b", 2}},   {"\x1bOA", {"\0\x48", 2}},   {"\x1bOD", {"\0\x4b", 2}},
@@ -73,6 +74,7 @@ constexpr KnownSequence kKnown[] = {
     {{"\0", 1}, {"\0\x03", 2}},  {"\xc3\xa9", "\x82"},        {"\xe2\x96\x91", "\xb0"},
     {"\x1b[200~", {"\0\0", 2}},  {"\x1b[?1;2c", {"\0\0", 2}},
 };
+// clang-format on
 
 bool IsKeyString(const std::string& key) {
   if (key.size() == 1) return key[0] != '\0';
@@ -162,7 +164,8 @@ DecodeResult KeyResult(std::string_view key) { return {Kind::kKey, std::string(k
 // With bracketed paste on, a start marker opens a paste: no result, and the
 // paste pending until its quiet time, which ends it empty (a drop).
 void ExpectPasteOpened(Harness& harness) {
-  for (const char byte : kPasteStart) Check(harness.Feed(static_cast<uint8_t>(byte)).kind == Kind::kNeedMore);
+  for (const char byte : kPasteStart)
+    Check(harness.Feed(static_cast<uint8_t>(byte)).kind == Kind::kNeedMore);
   Check(harness.Pending());
   Check(harness.Quiet(KeyDecoder::kPasteTimeoutMs - 1).kind == Kind::kNeedMore);
   Check(harness.Quiet(KeyDecoder::kPasteTimeoutMs).kind == Kind::kDrop);
@@ -202,7 +205,8 @@ void TypeCsi(Harness& harness, Reader& in) {
   const int parameters = in.Next() % 40;
   for (int i = 0; i < parameters; ++i) bytes.push_back(static_cast<char>(0x30 + in.Next() % 16));
   bool digits_only = parameters > 0;
-  for (size_t i = 2; i < bytes.size(); ++i) digits_only = digits_only && bytes[i] >= '0' && bytes[i] <= '9';
+  for (size_t i = 2; i < bytes.size(); ++i)
+    digits_only = digits_only && bytes[i] >= '0' && bytes[i] <= '9';
   const int intermediates = in.Next() % 4;
   bool rxvt_key = false;
   for (int i = 0; i < intermediates && !rxvt_key; ++i) {
@@ -215,7 +219,8 @@ void TypeCsi(Harness& harness, Reader& in) {
     // CSI [ opens the Linux console's function keys, which take one more byte.
     const char final_byte = static_cast<char>(0x40 + in.Next() % 63);
     bytes.push_back(final_byte);
-    if (final_byte == '[' && bytes.size() == 3) bytes.push_back(static_cast<char>(0x40 + in.Next() % 63));
+    if (final_byte == '[' && bytes.size() == 3)
+      bytes.push_back(static_cast<char>(0x40 + in.Next() % 63));
     // A bare CSI M is an X10 mouse report: three raw bytes of any value follow.
     if (final_byte == 'M' && bytes.size() == 3) {
       for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<char>(in.Next()));

@@ -35,7 +35,9 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-Clock::time_point After(int timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
+Clock::time_point After(int timeout_ms) {
+  return Clock::now() + std::chrono::milliseconds(timeout_ms);
+}
 
 // libvterm keeps SGR 30-37/90-97 as palette indices 0-15 in ANSI order; the
 // PC order swaps blue/red and cyan/brown, a swap that is its own inverse.
@@ -136,14 +138,14 @@ struct VTermCallbacks {
 namespace {
 
 const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr,                         // damage
-    nullptr,                         // moverect
-    nullptr,                         // movecursor
-    &VTermCallbacks::SetTermProp,    // settermprop
-    &VTermCallbacks::Bell,           // bell
-    nullptr,                         // resize
-    &VTermCallbacks::PushLine,       // sb_pushline
-    nullptr,                         // sb_popline
+    nullptr,                       // damage
+    nullptr,                       // moverect
+    nullptr,                       // movecursor
+    &VTermCallbacks::SetTermProp,  // settermprop
+    &VTermCallbacks::Bell,         // bell
+    nullptr,                       // resize
+    &VTermCallbacks::PushLine,     // sb_pushline
+    nullptr,                       // sb_popline
 };
 
 }  // namespace
@@ -189,7 +191,8 @@ PtyTerminal::~PtyTerminal() {
   vterm_free(vterm_);
 }
 
-void PtyTerminal::StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env) {
+void PtyTerminal::StartChild(const std::function<void()>& run,
+                             const std::vector<std::string>& extra_env) {
   if (shell_pid_ > 0) throw std::logic_error("PtyTerminal runs one program");
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) Fail("pipe");
@@ -283,7 +286,8 @@ void PtyTerminal::ReadReports(int timeout_ms) {
   }
 }
 
-void PtyTerminal::Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
+void PtyTerminal::Spawn(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extra_env) {
   if (argv.empty()) throw std::invalid_argument("Spawn needs a program");
   StartChild(
       [&argv] {
@@ -296,7 +300,8 @@ void PtyTerminal::Spawn(const std::vector<std::string>& argv, const std::vector<
       extra_env);
 }
 
-void PtyTerminal::SpawnFunction(std::function<int()> body, const std::vector<std::string>& extra_env) {
+void PtyTerminal::SpawnFunction(std::function<int()> body,
+                                const std::vector<std::string>& extra_env) {
   StartChild(
       [&body] {
         int status = 120;
@@ -410,7 +415,8 @@ bool PtyTerminal::WaitForText(int row, std::string_view text, int timeout_ms) {
 }
 
 bool PtyTerminal::WaitForOutput(std::string_view bytes, size_t since, int timeout_ms) {
-  return WaitFor([&] { return RawOutputSince(since).find(bytes) != std::string::npos; }, timeout_ms);
+  return WaitFor([&] { return RawOutputSince(since).find(bytes) != std::string::npos; },
+                 timeout_ms);
 }
 
 bool PtyTerminal::WaitForQuiet(int quiet_ms, int timeout_ms) {

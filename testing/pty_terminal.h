@@ -50,7 +50,7 @@ class PtyTerminal {
   static constexpr int kOtherColour = -2;    // some colour outside the 16
 
   struct CellInfo {
-    std::u32string chars;  // the characters in the cell; empty for an erased cell
+    std::u32string chars;           // the characters in the cell; empty for an erased cell
     int fg_index = kDefaultColour;  // PC palette index 0-15, or one of the two above
     int bg_index = kDefaultColour;
     bool reverse = false;
@@ -164,8 +164,8 @@ class PtyTerminal {
 
  private:
   struct Report {  // what the stand-in shell tells the test
-    char kind;      // 'P' the program's pid, 'S' stopped, 'C' continued, 'X' ended
-    int value;      // the pid, or the exit status / minus the signal
+    char kind;     // 'P' the program's pid, 'S' stopped, 'C' continued, 'X' ended
+    int value;     // the pid, or the exit status / minus the signal
   };
   void StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env);
   [[noreturn]] void RunShell(int report_fd, const std::function<void()>& run,

@@ -12,7 +12,8 @@ namespace fmtinput {
 namespace {
 
 // Runs a shell command on the pty.
-void RunShell(PtyTerminal& term, const std::string& command, const std::vector<std::string>& env = {}) {
+void RunShell(PtyTerminal& term, const std::string& command,
+              const std::vector<std::string>& env = {}) {
   term.Spawn({"/bin/sh", "-c", command}, env);
 }
 
@@ -79,7 +80,8 @@ TEST(PtyTerminal, ExtraEnvironmentOverridesTerm) {
 
 TEST(PtyTerminal, ResizeSignalsTheProgramAndHangUpEndsIt) {
   PtyTerminal term;
-  RunShell(term, "trap 'echo \"size $(stty size)\"' WINCH; echo ready; while :; do sleep 0.05; done");
+  RunShell(term,
+           "trap 'echo \"size $(stty size)\"' WINCH; echo ready; while :; do sleep 0.05; done");
   ASSERT_TRUE(term.WaitForText(1, "ready"));
   term.Resize(30, 100);
   EXPECT_TRUE(term.WaitForText(2, "size 30 100")) << term.ScreenText();

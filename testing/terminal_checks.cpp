@@ -23,23 +23,81 @@ std::string CellText(const PtyTerminal::CellInfo& cell) {
 }
 
 std::string Describe(const PtyTerminal::CellInfo& cell) {
-  return "'" + CellText(cell) + "' " + std::to_string(cell.fg_index) + "/" + std::to_string(cell.bg_index);
+  return "'" + CellText(cell) + "' " + std::to_string(cell.fg_index) + "/" +
+         std::to_string(cell.bg_index);
 }
 
 // Sequences a terminal sends for keys, answers to queries and pastes, whole
 // and broken off; NUL-safe.
 const std::vector<std::string_view>& Sequences() {
   static const std::vector<std::string_view> kSequences = {
-      "\x1b[A"sv, "\x1b[B"sv, "\x1b[C"sv, "\x1b[D"sv, "\x1bOA"sv, "\x1bOD"sv, "\x1b[H"sv, "\x1b[F"sv,
-      "\x1b[1~"sv, "\x1b[4~"sv, "\x1b[7~"sv, "\x1b[8~"sv, "\x1bOH"sv, "\x1bOF"sv, "\x1b[2~"sv,
-      "\x1b[3~"sv, "\x1b[5~"sv, "\x1b[6~"sv, "\x1b[1;5D"sv, "\x1b[1;2C"sv, "\x1b[3;5~"sv,
-      "\x1b[1;3A"sv, "\x1bOP"sv, "\x1b[15~"sv, "\x1b[24~"sv, "\x1b[[A"sv, "\x1b[Z"sv, "\x1b[3$"sv,
-      "\x1b[2^"sv, "\x1bOa"sv, "\x1bOp"sv, "\x1bOj"sv, "\x1b[200~pasted\x1b[201~"sv, "\x1b[?1;2c"sv,
-      "\x1b[>41;354;0c"sv, "\x1b[<0;12;5M"sv, "\x1b[M !!"sv, "\x1b[I"sv, "\x1b[O"sv, "\x1b[97;5u"sv,
-      "\x1b]0;title\x07"sv, "\x1b]11;rgb:00/00/00\x1b\\"sv, "\x1bP1$r0m\x1b\\"sv, "\x1b_Gi=1\x1b\\"sv,
-      "\x1b"sv, "\x1b\x1b"sv, "\x1bx"sv, "\x1b\x7f"sv, "\x1b["sv, "\x1bO"sv, "\x1b[1;5"sv, "\x1b[["sv, "\x1b]"sv,
-      "\xc3\xa9"sv, "\xe2\x96\x91"sv, "\xf0\x9f\x98\x80"sv, "\xc3"sv, "\xe2\x82"sv, "\xed\xa0\x80"sv,
-      "\xc0\xaf"sv, "\x7f"sv, "\x08"sv, "\0"sv, "\x1b[2J\x1b[31m"sv, "\x1b[?1049h"sv, "\x1b" "c"sv,
+      "\x1b[A"sv,
+      "\x1b[B"sv,
+      "\x1b[C"sv,
+      "\x1b[D"sv,
+      "\x1bOA"sv,
+      "\x1bOD"sv,
+      "\x1b[H"sv,
+      "\x1b[F"sv,
+      "\x1b[1~"sv,
+      "\x1b[4~"sv,
+      "\x1b[7~"sv,
+      "\x1b[8~"sv,
+      "\x1bOH"sv,
+      "\x1bOF"sv,
+      "\x1b[2~"sv,
+      "\x1b[3~"sv,
+      "\x1b[5~"sv,
+      "\x1b[6~"sv,
+      "\x1b[1;5D"sv,
+      "\x1b[1;2C"sv,
+      "\x1b[3;5~"sv,
+      "\x1b[1;3A"sv,
+      "\x1bOP"sv,
+      "\x1b[15~"sv,
+      "\x1b[24~"sv,
+      "\x1b[[A"sv,
+      "\x1b[Z"sv,
+      "\x1b[3$"sv,
+      "\x1b[2^"sv,
+      "\x1bOa"sv,
+      "\x1bOp"sv,
+      "\x1bOj"sv,
+      "\x1b[200~pasted\x1b[201~"sv,
+      "\x1b[?1;2c"sv,
+      "\x1b[>41;354;0c"sv,
+      "\x1b[<0;12;5M"sv,
+      "\x1b[M !!"sv,
+      "\x1b[I"sv,
+      "\x1b[O"sv,
+      "\x1b[97;5u"sv,
+      "\x1b]0;title\x07"sv,
+      "\x1b]11;rgb:00/00/00\x1b\\"sv,
+      "\x1bP1$r0m\x1b\\"sv,
+      "\x1b_Gi=1\x1b\\"sv,
+      "\x1b"sv,
+      "\x1b\x1b"sv,
+      "\x1bx"sv,
+      "\x1b\x7f"sv,
+      "\x1b["sv,
+      "\x1bO"sv,
+      "\x1b[1;5"sv,
+      "\x1b[["sv,
+      "\x1b]"sv,
+      "\xc3\xa9"sv,
+      "\xe2\x96\x91"sv,
+      "\xf0\x9f\x98\x80"sv,
+      "\xc3"sv,
+      "\xe2\x82"sv,
+      "\xed\xa0\x80"sv,
+      "\xc0\xaf"sv,
+      "\x7f"sv,
+      "\x08"sv,
+      "\0"sv,
+      "\x1b[2J\x1b[31m"sv,
+      "\x1b[?1049h"sv,
+      "\x1b"
+      "c"sv,
   };
   return kSequences;
 }
@@ -49,7 +107,8 @@ const std::vector<std::string_view>& Sequences() {
 // format code, so that a fault there shows on screen as a field fault.
 bool ShowsItself(char ch) {
   static constexpr std::string_view kPunctuation = "()-/\\[]{}:<>.=+;,? ";
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || kPunctuation.find(ch) != std::string_view::npos;
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+         kPunctuation.find(ch) != std::string_view::npos;
 }
 
 bool Forbidden(unsigned char byte) {
@@ -69,18 +128,20 @@ std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
       AppendUtf8(glyph, Cp437ToUnicode(want.ch));
       if (CellText(got) == glyph && got.fg_index == want.fg && got.bg_index == want.bg) continue;
       if (differences.size() > 2000) return differences + "...\n";
-      differences += "(" + std::to_string(row) + "," + std::to_string(col) + ") shows " + Describe(got) +
-                     ", want '" + glyph + "' " + std::to_string(want.fg) + "/" + std::to_string(want.bg) + "\n";
+      differences += "(" + std::to_string(row) + "," + std::to_string(col) + ") shows " +
+                     Describe(got) + ", want '" + glyph + "' " + std::to_string(want.fg) + "/" +
+                     std::to_string(want.bg) + "\n";
     }
   }
   const CursorState& cursor = model.cursor;
   if (term.CursorVisible() != cursor.visible) {
-    differences += std::string("cursor ") + (term.CursorVisible() ? "shown" : "hidden") + ", want " +
-                   (cursor.visible ? "shown" : "hidden") + "\n";
-  } else if (cursor.visible &&
-             (term.CursorRow() != cursor.row || term.CursorCol() != std::min<int>(cursor.column, 80))) {
-    differences += "cursor at " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol()) +
-                   ", want " + std::to_string(cursor.row) + "," + std::to_string(cursor.column) + "\n";
+    differences += std::string("cursor ") + (term.CursorVisible() ? "shown" : "hidden") +
+                   ", want " + (cursor.visible ? "shown" : "hidden") + "\n";
+  } else if (cursor.visible && (term.CursorRow() != cursor.row ||
+                                term.CursorCol() != std::min<int>(cursor.column, 80))) {
+    differences += "cursor at " + std::to_string(term.CursorRow()) + "," +
+                   std::to_string(term.CursorCol()) + ", want " + std::to_string(cursor.row) + "," +
+                   std::to_string(cursor.column) + "\n";
   }
   return differences;
 }
@@ -101,8 +162,8 @@ std::string Snapshot(const PtyTerminal& term) {
   for (int row = 1; row <= Screen::kRows; ++row) shot += RowCells(term, row) + "\n";
   // A hidden cursor has neither a place nor a shape that anyone sees.
   if (!term.CursorVisible()) return shot + "cursor hidden";
-  return shot + "cursor " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol()) + " shown " +
-         std::to_string(term.CursorShape());
+  return shot + "cursor " + std::to_string(term.CursorRow()) + "," +
+         std::to_string(term.CursorCol()) + " shown " + std::to_string(term.CursorShape());
 }
 
 std::string RandomTyping(uint32_t seed, int count) {
@@ -146,7 +207,8 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
   for (int col = column; col <= last; ++col) {
     const PtyTerminal::CellInfo cell = term.Cell(row, col);
     const std::string_view format_char = format.substr(static_cast<size_t>(col - column), 1);
-    if (cell.fg_index != 0 || cell.bg_index != 7) return "field cell " + std::to_string(col) + " is " + Describe(cell);
+    if (cell.fg_index != 0 || cell.bg_index != 7)
+      return "field cell " + std::to_string(col) + " is " + Describe(cell);
     if (ShowsItself(format_char[0]) && CellText(cell) != format_char) {
       return "literal at column " + std::to_string(col) + " shows " + Describe(cell);
     }

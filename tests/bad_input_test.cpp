@@ -13,8 +13,8 @@
 #include "fmtinput/editor/field_editor.h"
 #include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
-#include "tests/field_probe.h"
 #include "testing/terminal_checks.h"
+#include "tests/field_probe.h"
 
 namespace fmtinput {
 namespace {
@@ -25,16 +25,16 @@ const char* const kProbe = FI_PROBE_PATH;
 // Under each demo format, worked out by hand, the positions whose characters
 // Enter returns ('d'): the placeholders, and a decimal format's '.'.
 const char* const kDemoDataPositions[] = {
-    " ddd   dd   dddd           ",          // (999)-(99)-(9999) SS number
-    "       ddd        ",                   // before 999 integer
-    "dddddd ",                              // 999.99
-    "      d",                              // (Y/N):*
-    "ddd dddd                   ",          // 999-9999  seven digit phone
-    "       ddd  ddd dddd",                 // Phone:(999) 999-9999
-    " ddd  ddd dddd",                       // (999) 999-9999
-    "dd dd dd",                             // 19/39/99
-    "       ddd dddd",                      // ACC NO:@99-9999
-    "ddddddddddddddd",                      // @@@@@@@@@@@@@@@
+    " ddd   dd   dddd           ",                   // (999)-(99)-(9999) SS number
+    "       ddd        ",                            // before 999 integer
+    "dddddd ",                                       // 999.99
+    "      d",                                       // (Y/N):*
+    "ddd dddd                   ",                   // 999-9999  seven digit phone
+    "       ddd  ddd dddd",                          // Phone:(999) 999-9999
+    " ddd  ddd dddd",                                // (999) 999-9999
+    "dd dd dd",                                      // 19/39/99
+    "       ddd dddd",                               // ACC NO:@99-9999
+    "ddddddddddddddd",                               // @@@@@@@@@@@@@@@
     "                                          d"};  // Press TAB key ... exit):~
 
 // What Enter returns for a field shown as `shown`: the characters at the data
@@ -84,7 +84,8 @@ TEST(BadInputOnTheDemo, RandomTypingLeavesEveryCaseIntact) {
         EXPECT_EQ(RowCells(term, row), rows_before[static_cast<size_t>(row - 1)]) << "row " << row;
       }
     }
-    EXPECT_EQ(RowCells(term, kFieldRow, 1, kFieldColumn - 1) + RowCells(term, kFieldRow, field_end + 1, 80),
+    EXPECT_EQ(RowCells(term, kFieldRow, 1, kFieldColumn - 1) +
+                  RowCells(term, kFieldRow, field_end + 1, 80),
               beside_field);
     EXPECT_EQ(FieldFault(term, format, kFieldRow, kFieldColumn), "") << term.ScreenText();
     EXPECT_EQ(term.ScrolledLines(), 0);
@@ -138,7 +139,10 @@ std::string Repeat(std::string_view pattern, size_t length) {
 }
 
 const std::vector<ProbeRun>& ProbeRuns() {
-  static const std::string kControlBytes("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b" "c|\x1b[H\x7f", 22);
+  static const std::string kControlBytes(
+      "\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b"
+      "c|\x1b[H\x7f",
+      22);
   static const std::vector<ProbeRun> kRuns = {
       // Del on the last of 24 free positions removes one of the two blanks
       // after the value: the value comes back as it went in.
@@ -147,7 +151,10 @@ const std::vector<ProbeRun>& ProbeRuns() {
        {kEndKey, kDelKey},
        kControlBytes},
       // The 255s stand where vacated cells would: the result skips them.
-      {"a value of 255s", {std::string(12, '\xff'), std::string(12, '&'), 12, 30}, {Typed('a'), Typed('b')}, "ab"},
+      {"a value of 255s",
+       {std::string(12, '\xff'), std::string(12, '&'), 12, 30},
+       {Typed('a'), Typed('b')},
+       "ab"},
       // Six integer characters (the value has no '.') do not fit the three
       // places of "999.99": those show "***", the fraction "00"; then '4'
       // goes on position 2.
@@ -189,8 +196,8 @@ const std::vector<ProbeRun>& ProbeRuns() {
 }
 
 void SpawnProbe(PtyTerminal& term, const ProbeCase& probe) {
-  term.Spawn({kProbe, EscapeBytes(probe.value), EscapeBytes(probe.format), std::to_string(probe.row),
-              std::to_string(probe.column)});
+  term.Spawn({kProbe, EscapeBytes(probe.value), EscapeBytes(probe.format),
+              std::to_string(probe.row), std::to_string(probe.column)});
 }
 
 // The row the cursor is handed back on: below the last row with something
@@ -253,13 +260,14 @@ TEST(BadInputOnAField, RandomTypingKeepsTheField) {
     const int field_end = std::min<int>(probe.column + static_cast<int>(format.size()) - 1, 80);
     PtyTerminal term;
     SpawnProbe(term, probe);
-    ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == probe.row; }, 20000))
+    ASSERT_TRUE(
+        term.WaitFor([&] { return term.CursorVisible() && term.CursorRow() == probe.row; }, 20000))
         << term.ScreenText();
     ASSERT_TRUE(term.WaitForQuiet());
     std::vector<std::string> rows_before;
     for (int row = 1; row <= 25; ++row) rows_before.push_back(RowCells(term, row));
-    const std::string beside_field =
-        RowCells(term, probe.row, 1, probe.column - 1) + RowCells(term, probe.row, field_end + 1, 80);
+    const std::string beside_field = RowCells(term, probe.row, 1, probe.column - 1) +
+                                     RowCells(term, probe.row, field_end + 1, 80);
 
     term.Send(RandomTyping(++seed, 300));
     ASSERT_TRUE(term.WaitForQuiet(300, 60000));
@@ -269,13 +277,15 @@ TEST(BadInputOnAField, RandomTypingKeepsTheField) {
         EXPECT_EQ(RowCells(term, row), rows_before[static_cast<size_t>(row - 1)]) << "row " << row;
       }
     }
-    EXPECT_EQ(RowCells(term, probe.row, 1, probe.column - 1) + RowCells(term, probe.row, field_end + 1, 80),
+    EXPECT_EQ(RowCells(term, probe.row, 1, probe.column - 1) +
+                  RowCells(term, probe.row, field_end + 1, 80),
               beside_field);
     EXPECT_EQ(FieldFault(term, format, probe.row, probe.column), "") << term.ScreenText();
     EXPECT_EQ(term.ScrolledLines(), 0);
 
     term.Send("\r");
-    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("exit 5 length") != std::string::npos; }, 20000))
+    ASSERT_TRUE(term.WaitFor(
+        [&] { return term.ScreenText().find("exit 5 length") != std::string::npos; }, 20000))
         << term.ScreenText();
     term.Send(" ");
     EXPECT_EQ(term.WaitExit(20000), 0);

@@ -91,8 +91,8 @@ std::string RunFieldProbe(Console& console, const ProbeCase& probe) {
                                             page_up, down, page_down, enter, tab);
 
   console.MoveCursor(static_cast<int16_t>(first_row + 1), 1);
-  console.PrintText("exit " + std::to_string(exit_code) + " length " + std::to_string(result.size()) +
-                    " hash " + std::to_string(Hash(result)));
+  console.PrintText("exit " + std::to_string(exit_code) + " length " +
+                    std::to_string(result.size()) + " hash " + std::to_string(Hash(result)));
   console.MoveCursor(static_cast<int16_t>(first_row + 2), 1);
   console.PrintText("result " + Hex(std::string_view(result).substr(0, kResultBytesShown)));
   return result;

@@ -33,7 +33,8 @@ Seen RunCaseOne(const std::string& input) {
 TEST(DemoPaste, APasteIsTheSameKeysTyped) {
   // Refused characters, a Backspace and a line end that
   // ends the field, as they would be typed.
-  for (const std::string& text : {std::string("987"), std::string("(98)7-x"), std::string("12\b3\r")}) {
+  for (const std::string& text :
+       {std::string("987"), std::string("(98)7-x"), std::string("12\b3\r")}) {
     SCOPED_TRACE(testing::PrintToString(text));
     const Seen typed = RunCaseOne(text);
     const Seen pasted = RunCaseOne("\x1b[200~" + text + "\x1b[201~");

@@ -28,8 +28,9 @@ constexpr long kIdlePercent = 20;
 
 enum class Phase { kField, kPause };
 
-const char* PhaseName(Phase phase) { return phase == Phase::kField ? "in a field" : "in the pause"; }
-
+const char* PhaseName(Phase phase) {
+  return phase == Phase::kField ? "in a field" : "in the pause";
+}
 
 // The demo on an 80x25 pty, brought to case 1's open field or to the pause
 // after Enter in it.
@@ -120,8 +121,9 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
 
     if (test.fault == Fault::kResize) {
       term.Resize(10, 40);
-      ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("80 columns") != std::string::npos; }))
-          << term.ScreenText();
+      ASSERT_TRUE(term.WaitFor([&] {
+        return term.ScreenText().find("80 columns") != std::string::npos;
+      })) << term.ScreenText();
       run.ExpectIdle("while the terminal is too small");
       term.Resize(25, 80);
     } else {
@@ -139,7 +141,8 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
       EXPECT_TRUE(term.CursorVisible());
       EXPECT_EQ(term.CursorShape(), 1);
       term.Display("\r\n[1]+  Stopped\r\n$ fg");
-      EXPECT_EQ(term.Cell(term.CursorRow(), 1).bg_index, PtyTerminal::kDefaultColour) << "colours reset";
+      EXPECT_EQ(term.Cell(term.CursorRow(), 1).bg_index, PtyTerminal::kDefaultColour)
+          << "colours reset";
       term.Signal(SIGCONT);
     }
     ASSERT_TRUE(term.WaitFor([&] { return Snapshot(term) == shown; })) << term.ScreenText();
@@ -197,7 +200,8 @@ TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     PtyTerminal term;
-    term.Spawn({"bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null", "PROMPT_COMMAND"});
+    term.Spawn({"bash", "--norc", "--noprofile", "-i"},
+               {"PS1=$ ", "HISTFILE=/dev/null", "PROMPT_COMMAND"});
     term.Send("set -b\r");
     ASSERT_TRUE(term.WaitForQuiet(200));
     // A step that fails ends its case, not the whole table.
@@ -207,7 +211,8 @@ TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
         if (step.typed.back() != '\r' && step.typed != "\x1a") step.typed += "\r";
         const size_t shown_before = Occurrences(term.ScreenText(), step.shown);
         term.Send(step.typed);
-        ASSERT_TRUE(term.WaitFor([&] { return Occurrences(term.ScreenText(), step.shown) > shown_before; }, 10000))
+        ASSERT_TRUE(term.WaitFor(
+            [&] { return Occurrences(term.ScreenText(), step.shown) > shown_before; }, 10000))
             << term.ScreenText();
         ASSERT_TRUE(term.WaitForQuiet(200));
       }
@@ -278,8 +283,8 @@ TEST(TerminalFaultsOnTheDemo, LeftoverMouseReportingTypesNothing) {
   PtyTerminal& term = run.term;
   run.Reach(Phase::kField);
   const std::string field = Row(term, 11, 20);
-  term.Send("\x1b[M#(4");   // a click at column 8, row 20
-  term.Send("\x1b[M !!");   // and its release
+  term.Send("\x1b[M#(4");  // a click at column 8, row 20
+  term.Send("\x1b[M !!");  // and its release
   ASSERT_TRUE(term.WaitForQuiet());
   EXPECT_EQ(Row(term, 11, 20), field);
   term.Send("9");  // the field still takes typing, at its first position

@@ -33,8 +33,8 @@ inline constexpr char kCtrlBackspace = 127;
 // decoder reports many more (function keys, Alt and Ctrl combinations); see
 // its table.
 namespace scan {
-inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                      kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                      kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 }  // namespace scan
 
 // The KeyString of an extended key with the given scan code.
@@ -61,16 +61,11 @@ constexpr ExitKey ExitKeyOf(const std::string& key_string) {
   }
   if (key_string.size() != 2) return ExitKey::kNone;
   switch (key_string[1]) {
-    case scan::kUp:
-      return ExitKey::kUp;
-    case scan::kPgUp:
-      return ExitKey::kPgUp;
-    case scan::kDown:
-      return ExitKey::kDown;
-    case scan::kPgDn:
-      return ExitKey::kPgDn;
-    default:
-      return ExitKey::kNone;
+    case scan::kUp: return ExitKey::kUp;
+    case scan::kPgUp: return ExitKey::kPgUp;
+    case scan::kDown: return ExitKey::kDown;
+    case scan::kPgDn: return ExitKey::kPgDn;
+    default: return ExitKey::kNone;
   }
 }
 
@@ -83,7 +78,7 @@ class ExitKeys {
   }
   // All six exit keys.
   static constexpr ExitKeys All() {
-    return {ExitKey::kUp, ExitKey::kPgUp, ExitKey::kDown,
+    return {ExitKey::kUp,   ExitKey::kPgUp,  ExitKey::kDown,
             ExitKey::kPgDn, ExitKey::kEnter, ExitKey::kTab};
   }
 

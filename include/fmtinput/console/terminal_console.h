@@ -39,8 +39,8 @@
 // keys typed then are read and dropped, for the user cannot see what they
 // would change (keys typed before it showed wait, and act once the screen is
 // back). A program that ends while the notice shows leaves its screen's text
-// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen at its
-// top-left. A SIGWINCH redraws the screen in full only when the size changed.
+// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen
+// at its top-left. A SIGWINCH redraws the screen in full only when the size changed.
 //
 // Pasted text: the terminal's bracketed-paste mode is on from the first frame
 // to every hand-back (the destructor, the signals, Ctrl+Z; on again after fg),

@@ -40,7 +40,8 @@ namespace fmtinput {
 // (unless the console's key wait throws).
 std::string FormattedInput(Console& console, std::string& value, std::string_view format,
                            int16_t& CaseMode, int16_t& ExitCode, int16_t& UpExit, int16_t& PgUpExit,
-                           int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit, int16_t& TabExit);
+                           int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit,
+                           int16_t& TabExit);
 
 }  // namespace fmtinput
 
