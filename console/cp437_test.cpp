@@ -90,7 +90,7 @@ TEST(UnicodeToCp437, GlyphsOfControlCodesDoNotMapBack) {
 
 TEST(UnicodeToCp437, LookAlikesAndMissingCharacters) {
   const struct {
-    char32_t code;
+    char32_t code = 0;
     std::optional<uint8_t> byte;
     // clang-format off
   } kCases[] = {

@@ -170,16 +170,19 @@ TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
                                  "\xc3\xa9t\xc3\xa9"};
   for (const std::string& pasted : kPasted) {
     SCOPED_TRACE(testing::PrintToString(pasted));
+    std::string marked = kStart;
+    marked += pasted;
+    marked += kEnd;
     for (const int erase : {8, 127}) {
       KeyDecoder off(static_cast<unsigned char>(erase));
-      std::vector<DecodeResult> typed = Decode(off, {Bytes(kStart + pasted + kEnd)});
+      std::vector<DecodeResult> typed = Decode(off, {Bytes(marked)});
       ASSERT_GE(typed.size(), 2u);
       EXPECT_EQ(typed.front(), Unknown());
       EXPECT_EQ(typed.back(), Unknown());
 
       KeyDecoder on(static_cast<unsigned char>(erase));
       on.SetBracketedPaste(true);
-      const std::vector<DecodeResult> whole = Decode(on, {Bytes(kStart + pasted + kEnd)});
+      const std::vector<DecodeResult> whole = Decode(on, {Bytes(marked)});
       ASSERT_EQ(whole.size(), 1u);
       std::vector<DecodeResult> expanded{Unknown()};
       for (const char byte : whole[0].text) expanded.push_back({Kind::kKey, PastedKey(byte)});

@@ -258,8 +258,8 @@ TEST(KeyDecoder, AltKeys) {
 
 TEST(KeyDecoder, SingleBytes) {
   const struct {
-    unsigned char erase;
-    unsigned char byte;
+    unsigned char erase = 0;
+    unsigned char byte = 0;
     DecodeResult key;
     // clang-format off
   } kCases[] = {
@@ -301,9 +301,9 @@ TEST(KeyDecoder, LoneEscapeIsEscOnlyAfterTheQuietTime) {
 // 0..kMaxEscapeTimeoutMs; each is checked as a pair around its boundary.
 TEST(KeyDecoder, EscapeDelayIsTheOneGivenOrTheDefault) {
   struct Case {
-    const char* what;
+    const char* what = "";
     std::optional<int> given;  // nullopt: the default constructor
-    int boundary;
+    int boundary = 0;
   };
   static constexpr Case kCases[] = {
       {"default", std::nullopt, KeyDecoder::kEscapeTimeoutMs},
@@ -583,7 +583,7 @@ TEST(KeyDecoder, RandomInputKeepsTheDecoderSound) {
   for (int i = 0; i < 200000; ++i) {
     SCOPED_TRACE(testing::Message() << "step " << i);
     if (random() % 16 == 0) {
-      const int quiet = static_cast<int>(random() % (2 * kQuiet));
+      const int quiet = static_cast<int>(random() % (2L * kQuiet));
       const DecodeResult result = decoder.Timeout(quiet);
       if (quiet < kQuiet) {
         ASSERT_EQ(result, kMore);

@@ -268,7 +268,7 @@ void CloseNotes() {
 // progress is not raced by a handler doing the same.
 class BlockSignals {
  public:
-  BlockSignals() {
+  BlockSignals() : saved_() {
     const sigset_t all = AllButTerminalStops();
     sigprocmask(SIG_BLOCK, &all, &saved_);
   }

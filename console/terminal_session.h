@@ -95,7 +95,7 @@ class TerminalSession {
   static constexpr int kFrameIntervalMs = 25;
 
   // Most bytes of pasted text kept waiting, over all pastes.
-  static constexpr size_t kMaxQueuedPasteBytes = 256 * 1024;
+  static constexpr size_t kMaxQueuedPasteBytes = size_t{256} * 1024;
 
   std::deque<QueuedKey> keys_;      // decoded, not yet handed out
   std::deque<QueuedPaste> pastes_;  // the pastes among keys_, in order

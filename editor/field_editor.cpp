@@ -118,7 +118,7 @@ void FieldEditor::NormaliseCursor() {
   if (CursorPos < 1) CursorPos = 1;
   // Right to the next placeholder; with none on the right (or from beyond
   // the end) the cursor goes to the last placeholder instead.
-  const int16_t next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : 0;
+  const int16_t next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : int16_t{0};
   if (next != 0) {
     CursorPos = next;
   } else {

@@ -93,7 +93,7 @@ char ConvertCase(char c, int16_t case_mode) {
 // The character a placeholder of class format_char stores for the pasted c,
 // or 0 when it does not take it.
 char PastedChar(char format_char, char c, int16_t case_mode) {
-  if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : 0;
+  if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : '\0';
   const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
   if (code < 32 || code > 126) return 0;
   return ConvertCase(static_cast<char>(code), case_mode);

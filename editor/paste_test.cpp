@@ -230,7 +230,7 @@ TEST(Paste, TheWidestFieldTakesABoundedPasteInOnePass) {
   EXPECT_EQ(refused.bells, 1);
   // Twice the field's digits, in insert mode: it fills, the rest is dropped.
   Editor filled(format, blank, 1, kInsert);
-  EXPECT_TRUE(filled.editor.Paste(std::string(2 * kMaxFieldLength, '7')));
+  EXPECT_TRUE(filled.editor.Paste(std::string(size_t{2} * kMaxFieldLength, '7')));
   EXPECT_TRUE(filled.editor.field_text() == std::string(kMaxFieldLength, '7'));
   EXPECT_EQ(filled.editor.cursor_pos(), kMaxFieldLength);
   EXPECT_EQ(filled.bells, 1);
@@ -258,7 +258,7 @@ void Queue(MemoryConsole& console, const std::vector<std::string>& inputs) {
 }
 
 DoorRun ThroughEditField(Field field, const std::vector<std::string>& inputs,
-                         std::string value = "") {
+                         const std::string& value = "") {
   MemoryConsole console;
   Queue(console, inputs);
   field.exit_keys = {ExitKey::kEnter, ExitKey::kTab};

@@ -53,7 +53,7 @@ int16_t AcceptKey(std::string_view formatChar, std::string_view key) {
   } else if (f == '~') {
     accepted = k == ' ';
   }
-  return accepted ? static_cast<int16_t>(k) : 0;
+  return static_cast<int16_t>(accepted ? k : 0);
 }
 
 }  // namespace fmtinput

@@ -8,7 +8,7 @@ namespace {
 
 int16_t Length(std::string_view text) { return static_cast<int16_t>(text.size()); }
 
-size_t Count(int16_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+size_t Count(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 }  // namespace
 

@@ -239,7 +239,7 @@ void CheckEarlyReturn(std::string value, std::string_view format, Flags flags,
 // The character a placeholder stores for a pasted c (digit positions take
 // digits only), or 0.
 char PasteStores(char format_char, char c, int16_t case_mode) {
-  if (format_char >= '0' && format_char <= '9') return c >= '0' && c <= format_char ? c : 0;
+  if (format_char >= '0' && format_char <= '9') return c >= '0' && c <= format_char ? c : '\0';
   const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
   if (code < 32 || code > 126) return 0;
   if (case_mode == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');

@@ -91,7 +91,7 @@ class Harness {
   }
 
   DecodeResult Feed(uint8_t byte) {
-    const DecodeResult result = main_.Feed(byte);
+    DecodeResult result = main_.Feed(byte);
     Check(twin_.Feed(byte) == result);
     CheckResult(result);
     return result;
@@ -100,7 +100,7 @@ class Harness {
   DecodeResult Quiet(int ms) {
     const bool was_pending = main_.Pending();
     const int settles_at = main_.QuietTimeMs();
-    const DecodeResult result = main_.Timeout(ms);
+    DecodeResult result = main_.Timeout(ms);
     CheckResult(result);
     if (ms < KeyDecoder::kEscapeTimeoutMs) {
       Check(result.kind == Kind::kNeedMore);
@@ -287,7 +287,8 @@ void TypePaste(Harness& harness, Reader& in) {
   std::string text = content;
   const uint8_t backspace = harness.erase() == 8 ? 8 : 127;
   for (char& ch : text) {
-    if (ch == 8 || ch == 127) ch = static_cast<char>(ch == backspace ? 8 : 127);
+    if (ch == 8 || ch == 127)
+      ch = static_cast<char>(static_cast<uint8_t>(ch) == backspace ? 8 : 127);
   }
   const std::string bytes = std::string(kPasteStart) + content + std::string(kPasteEnd);
   if (harness.paste()) {

@@ -292,6 +292,7 @@ void PtyTerminal::Spawn(const std::vector<std::string>& argv,
   StartChild(
       [&argv] {
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());

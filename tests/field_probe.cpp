@@ -87,8 +87,8 @@ std::string RunFieldProbe(Console& console, const ProbeCase& probe) {
   int16_t exit_code = 0;
   int16_t up = 0, page_up = 0, down = 0, page_down = 0, enter = 1, tab = 1;
   console.MoveCursor(probe.row, probe.column);
-  const std::string result = FormattedInput(console, value, probe.format, case_mode, exit_code, up,
-                                            page_up, down, page_down, enter, tab);
+  std::string result = FormattedInput(console, value, probe.format, case_mode, exit_code, up,
+                                      page_up, down, page_down, enter, tab);
 
   console.MoveCursor(static_cast<int16_t>(first_row + 1), 1);
   console.PrintText("exit " + std::to_string(exit_code) + " length " +

@@ -54,7 +54,7 @@ class Screen {
 
  private:
   static size_t Index(int16_t row, int16_t column) {
-    return static_cast<size_t>((row - 1) * kColumns + (column - 1));
+    return static_cast<size_t>(row - 1) * kColumns + static_cast<size_t>(column - 1);
   }
   std::array<Cell, static_cast<size_t>(kRows) * kColumns> cells_{};
 };
