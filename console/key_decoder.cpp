@@ -68,7 +68,8 @@ enum class NamedKey {
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 constexpr int kBadModifier = -1;
 
-// The scan codes of a key alone and with exactly one of Shift, Ctrl, Alt;
+// The scan codes of a key alone (those the editor acts on from the key
+// vocabulary) and with exactly one of Shift, Ctrl, Alt;
 // 0 where the PC gives the combination no code of its own (Shift+arrows
 // report the plain arrow there, which must not happen here).
 struct PcCodes {
@@ -77,11 +78,11 @@ struct PcCodes {
 };
 // clang-format off
 constexpr PcCodes kPcCodes[] = {
-    {NamedKey::kUp, 72, 0, 141, 152},    {NamedKey::kDown, 80, 0, 145, 160},
-    {NamedKey::kRight, 77, 0, 116, 157}, {NamedKey::kLeft, 75, 0, 115, 155},
-    {NamedKey::kHome, 71, 0, 119, 151},  {NamedKey::kEnd, 79, 0, 117, 159},
-    {NamedKey::kIns, 82, 0, 146, 162},   {NamedKey::kDel, 83, 0, 147, 163},
-    {NamedKey::kPgUp, 73, 0, 132, 153},  {NamedKey::kPgDn, 81, 0, 118, 161},
+    {NamedKey::kUp, scan::kUp, 0, 141, 152},    {NamedKey::kDown, scan::kDown, 0, 145, 160},
+    {NamedKey::kRight, scan::kRight, 0, 116, 157}, {NamedKey::kLeft, scan::kLeft, 0, 115, 155},
+    {NamedKey::kHome, scan::kHome, 0, 119, 151},  {NamedKey::kEnd, scan::kEnd, 0, 117, 159},
+    {NamedKey::kIns, scan::kIns, 0, 146, 162},   {NamedKey::kDel, scan::kDel, 0, 147, 163},
+    {NamedKey::kPgUp, scan::kPgUp, 0, 132, 153},  {NamedKey::kPgDn, scan::kPgDn, 0, 118, 161},
     {NamedKey::kBegin, 76, 0, 143, 0},   {NamedKey::kF1, 59, 84, 94, 104},
     {NamedKey::kF2, 60, 85, 95, 105},    {NamedKey::kF3, 61, 86, 96, 106},
     {NamedKey::kF4, 62, 87, 97, 107},    {NamedKey::kF5, 63, 88, 98, 108},
