@@ -78,17 +78,17 @@ struct PcCodes {
 };
 // clang-format off
 constexpr PcCodes kPcCodes[] = {
-    {NamedKey::kUp, scan::kUp, 0, 141, 152},    {NamedKey::kDown, scan::kDown, 0, 145, 160},
-    {NamedKey::kRight, scan::kRight, 0, 116, 157}, {NamedKey::kLeft, scan::kLeft, 0, 115, 155},
-    {NamedKey::kHome, scan::kHome, 0, 119, 151},  {NamedKey::kEnd, scan::kEnd, 0, 117, 159},
-    {NamedKey::kIns, scan::kIns, 0, 146, 162},   {NamedKey::kDel, scan::kDel, 0, 147, 163},
-    {NamedKey::kPgUp, scan::kPgUp, 0, 132, 153},  {NamedKey::kPgDn, scan::kPgDn, 0, 118, 161},
-    {NamedKey::kBegin, 76, 0, 143, 0},   {NamedKey::kF1, 59, 84, 94, 104},
-    {NamedKey::kF2, 60, 85, 95, 105},    {NamedKey::kF3, 61, 86, 96, 106},
-    {NamedKey::kF4, 62, 87, 97, 107},    {NamedKey::kF5, 63, 88, 98, 108},
-    {NamedKey::kF6, 64, 89, 99, 109},    {NamedKey::kF7, 65, 90, 100, 110},
-    {NamedKey::kF8, 66, 91, 101, 111},   {NamedKey::kF9, 67, 92, 102, 112},
-    {NamedKey::kF10, 68, 93, 103, 113},  {NamedKey::kF11, 133, 135, 137, 139},
+    {NamedKey::kUp, scan::kUp, 0, 141, 152},        {NamedKey::kDown, scan::kDown, 0, 145, 160},
+    {NamedKey::kRight, scan::kRight, 0, 116, 157},  {NamedKey::kLeft, scan::kLeft, 0, 115, 155},
+    {NamedKey::kHome, scan::kHome, 0, 119, 151},    {NamedKey::kEnd, scan::kEnd, 0, 117, 159},
+    {NamedKey::kIns, scan::kIns, 0, 146, 162},      {NamedKey::kDel, scan::kDel, 0, 147, 163},
+    {NamedKey::kPgUp, scan::kPgUp, 0, 132, 153},    {NamedKey::kPgDn, scan::kPgDn, 0, 118, 161},
+    {NamedKey::kBegin, 76, 0, 143, 0},              {NamedKey::kF1, 59, 84, 94, 104},
+    {NamedKey::kF2, 60, 85, 95, 105},               {NamedKey::kF3, 61, 86, 96, 106},
+    {NamedKey::kF4, 62, 87, 97, 107},               {NamedKey::kF5, 63, 88, 98, 108},
+    {NamedKey::kF6, 64, 89, 99, 109},               {NamedKey::kF7, 65, 90, 100, 110},
+    {NamedKey::kF8, 66, 91, 101, 111},              {NamedKey::kF9, 67, 92, 102, 112},
+    {NamedKey::kF10, 68, 93, 103, 113},             {NamedKey::kF11, 133, 135, 137, 139},
     {NamedKey::kF12, 134, 136, 138, 140},
 };
 // clang-format on
