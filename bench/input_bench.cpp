@@ -18,7 +18,15 @@
 //   whiptail, dialog
 //               `--inputbox "Enter Data:" 8 60 123456789`;
 //   floor       `cat` on a raw pty: the key comes straight back, so its
-//               latency is the pty round trip and the reader's own time.
+//               latency is the pty round trip and the reader's own time;
+//   formatted-input, formatted-input form
+//               the command for scripts, inline: one field of 30 '&'
+//               positions after the prompt "Enter Data: ", and a form of
+//               three such fields (Name:, Phone:, Born:), against
+//               `whiptail --inputbox` and `dialog --inputbox` with an empty
+//               value and against a `dialog --form` of three empty fields
+//               30 wide: start-up, idle CPU, bytes per typed digit, and in
+//               the forms the bytes of moving to the next field and back.
 //
 // Figures:
 //   bytes       twenty digits typed one at a time; each key's output counted
@@ -50,7 +58,10 @@
 //               during the paste and after it, and VmHWM;
 //   long keys   CPU per key, each key measured alone;
 //   idle CPU    utime + stime over `idle_seconds` of waiting in the field;
-//   start-up    from starting the program to its first complete frame.
+//   start-up    from starting the program to its first complete frame;
+//   moves       a form's keys to the next field (Tab for ours, Down for
+//               dialog) twice and to the previous one (Up) twice, after the
+//               typed digits: the bytes each move made the program write.
 //
 // Every program's screen is checked against a model of its edit line after
 // every key, so a program that drops or mangles keys is noticed, not timed.
@@ -93,6 +104,9 @@
 #ifndef FI_BENCH_PROBE
 #define FI_BENCH_PROBE ""
 #endif
+#ifndef FI_BENCH_CLI
+#define FI_BENCH_CLI ""
+#endif
 
 namespace fmtinput {
 namespace {
@@ -108,6 +122,9 @@ constexpr std::string_view kHomeKey = "\x1b[H";
 constexpr std::string_view kEndKey = "\x1b[F";
 constexpr std::string_view kInsKey = "\x1b[2~";
 constexpr std::string_view kDelKey = "\x1b[3~";
+constexpr std::string_view kTabKey = "\t";
+constexpr std::string_view kUpKey = "\x1b[A";
+constexpr std::string_view kDownKey = "\x1b[B";
 // Output quiet for this long counts as settled: the key's output is complete.
 constexpr int kSettleMs = 25;
 // Between latency keys, where only the screen's state (checked as well)
@@ -139,6 +156,7 @@ struct Workload {
   int starts = 7;
   int long_repeats = 10;      // keys of each kind into the widest format, one at a time
   int long_paste_keys = 200;  // and in a paste
+  int cli_idle_seconds = 5;   // formatted-input and the peers' empty boxes waiting
 };
 
 // ---------------------------------------------------------------------------
@@ -418,6 +436,73 @@ class EchoFloor final : public LineModel {
   size_t typed_ = 0;
 };
 
+// Empty fields one below the other, each `fill` where nothing is typed, as
+// formatted-input, `--inputbox ""` and `dialog --form` draw them: digits go
+// in at the cursor, `next` and `previous` move to the neighbouring field,
+// whose cursor then stands on its first cell (all three programs do so). The
+// first frame is complete once `marker` is on the screen and the cursor is
+// visible in the first field. Every field is checked on every key, so a move
+// that disturbs the field left is noticed too.
+class BoxFields final : public LineModel {
+ public:
+  struct Layout {
+    std::string marker;
+    int row = 0;     // of the first field; the others follow, a row each
+    int column = 0;  // of every field's first cell
+    int fields = 1;
+    char fill = ' ';
+  };
+  BoxFields(Layout layout, std::string next, std::string previous)
+      : layout_(std::move(layout)),
+        next_(std::move(next)),
+        previous_(std::move(previous)),
+        values_(static_cast<size_t>(layout_.fields)) {}
+
+  bool FirstFrameShown(const PtyTerminal& term) override {
+    return ScreenContains(term, layout_.marker) && ShownOn(term);
+  }
+
+  void Apply(std::string_view key) override {
+    if (!next_.empty() && key == next_) {
+      current_ = std::min(current_ + 1, layout_.fields - 1);
+      cursor_ = 0;
+    } else if (!previous_.empty() && key == previous_) {
+      current_ = std::max(current_ - 1, 0);
+      cursor_ = 0;
+    } else {
+      // The benchmark types at the end of a field's value only.
+      values_[static_cast<size_t>(current_)] += key;
+      ++cursor_;
+    }
+  }
+
+  View Expected() const override { return FieldView(current_); }
+
+  bool ShownOn(const PtyTerminal& term) const override {
+    for (int field = 0; field < layout_.fields; ++field) {
+      const View view = FieldView(field);
+      if (CellText(term, view.row, view.col, view.text.size()) != view.text) return false;
+    }
+    return Shows(term, Expected());
+  }
+
+  std::unique_ptr<LineModel> Clone() const override { return std::make_unique<BoxFields>(*this); }
+
+ private:
+  View FieldView(int field) const {
+    const int row = layout_.row + field;
+    const std::string& value = values_[static_cast<size_t>(field)];
+    return View{row, layout_.column, value + layout_.fill, layout_.row + current_, layout_.column + cursor_};
+  }
+
+  Layout layout_;
+  std::string next_;
+  std::string previous_;
+  std::vector<std::string> values_;
+  int current_ = 0;
+  int cursor_ = 0;  // within the current field, 0-based
+};
+
 // ---------------------------------------------------------------------------
 // The programs
 
@@ -461,6 +546,7 @@ struct Programs {
   std::vector<std::string> ours_prefix;
   std::string demo;
   std::string probe;
+  std::string cli;  // formatted-input
 };
 
 std::vector<std::string> Prefixed(const Programs& programs, std::vector<std::string> argv) {
@@ -480,7 +566,47 @@ Subject ProbeSubject(const Programs& programs, const std::string& name, const st
 
 struct SubjectSet {
   Subject ours, demo, long_format, whiptail, dialog, floor;
+  // formatted-input against the peers' empty boxes: one field, and a form
+  // of three.
+  Subject prompt, whiptail_prompt, dialog_prompt, form, dialog_form;
 };
+
+// The field of the command-line prompt and of the form: 30 positions that
+// take anything.
+const std::string kCliFormat(30, '&');
+
+// Where each program puts its first field on the 80x25 screen: formatted-input
+// inline from the top row (the field after the 12 columns of "Enter Data: ",
+// the form's after its longest label "Phone:" and a space); whiptail and
+// dialog in the middle of their centred boxes.
+BoxFields::Layout PromptLayout() { return {"Enter done", 1, 13, 1, ' '}; }
+BoxFields::Layout FormLayout() { return {"Enter/Tab next", 1, 8, 3, ' '}; }
+BoxFields::Layout WhiptailLayout() { return {"<Cancel>", 12, 13, 1, '_'}; }
+BoxFields::Layout InputboxLayout() { return {"<Cancel>", 12, 13, 1, ' '}; }
+BoxFields::Layout DialogFormLayout() { return {"<Cancel>", 10, 22, 3, ' '}; }
+
+// A form's keys to the next and the previous field, as each program takes them.
+constexpr std::string_view kFormNext = kTabKey;
+constexpr std::string_view kDialogFormNext = kDownKey;
+constexpr std::string_view kFormPrevious = kUpKey;
+
+Subject CliSubjects(const Programs& programs, std::string name, std::vector<std::string> args, BoxFields::Layout layout,
+                    std::string_view next) {
+  args.insert(args.begin(), programs.cli);
+  return {std::move(name), Prefixed(programs, std::move(args)),
+          [layout, next = std::string(next)] {
+            return std::make_unique<BoxFields>(layout, next, std::string(kFormPrevious));
+          },
+          std::string(1, key::kCtrlX)};
+}
+
+Subject PeerBox(std::string name, std::vector<std::string> argv, BoxFields::Layout layout, std::string_view next) {
+  return {std::move(name), std::move(argv),
+          [layout, next = std::string(next)] {
+            return std::make_unique<BoxFields>(layout, next, std::string(kFormPrevious));
+          },
+          "\x1b"};
+}
 
 SubjectSet MakeSubjects(const Programs& programs) {
   const std::string long_format = LongFormat();
@@ -501,6 +627,19 @@ SubjectSet MakeSubjects(const Programs& programs) {
        {"sh", "-c", "stty raw -echo && printf " + std::string(EchoFloor::kReady) + " && exec cat"},
        [] { return std::make_unique<EchoFloor>(); },
        ""},
+      CliSubjects(programs, "formatted-input", {"--format", kCliFormat, "--prompt", "Enter Data: "}, PromptLayout(),
+                  {}),
+      PeerBox("whiptail --inputbox \"\"", {"whiptail", "--inputbox", "Enter Data:", "8", "60", ""}, WhiptailLayout(),
+              {}),
+      PeerBox("dialog --inputbox \"\"", {"dialog", "--inputbox", "Enter Data:", "8", "60", ""}, InputboxLayout(), {}),
+      CliSubjects(programs, "formatted-input form",
+                  {"--field", "a", "Name:", kCliFormat, "--field", "b", "Phone:", kCliFormat, "--field", "c",
+                   "Born:", kCliFormat},
+                  FormLayout(), kFormNext),
+      PeerBox("dialog --form",
+              {"dialog", "--form", "Sign-up", "12", "60", "3", "Name:", "1", "1", "", "1", "10", "30", "30",
+               "Phone:", "2", "1", "", "2", "10", "30", "30", "Born:", "3", "1", "", "3", "10", "30", "30"},
+              DialogFormLayout(), kDialogFormNext),
   };
 }
 
@@ -647,6 +786,9 @@ struct Figures {
   std::vector<double> hwm_kib;
   std::optional<double> idle_cpu_s;
   std::vector<double> startups;
+  // Moves to another field of a form: each move's output and its size.
+  std::vector<std::string> move_outputs;
+  std::vector<double> move_bytes;
   // Keys into the widest format: the kind of key and its CPU time.
   std::vector<std::pair<std::string, double>> key_cpu_us;
   std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
@@ -757,6 +899,17 @@ class Session {
       figures_.key_bytes.push_back(static_cast<double>(key->bytes));
       figures_.key_bounds.push_back(LowerBound(before, model_->Expected()));
       figures_.key_outputs.push_back(term_.RawOutputSince(offset));
+    }
+  }
+
+  // Bytes written for each key that moves to another field of a form.
+  void MeasureMoves(const std::vector<std::string_view>& keys) {
+    for (const std::string_view key : keys) {
+      const size_t offset = term_.BytesReceived();
+      const std::optional<WaitOutcome> move = Type(std::string(key), kSettleMs);
+      if (!move) return;
+      figures_.move_bytes.push_back(static_cast<double>(move->bytes));
+      figures_.move_outputs.push_back(term_.RawOutputSince(offset));
     }
   }
 
@@ -920,6 +1073,7 @@ class Session {
                                   std::optional<double>* bench_wait_at_shown = nullptr) {
     if (broken_) return std::nullopt;
     model_->Apply(key);
+    const std::string sent = AsSent(key);
     const size_t before = term_.BytesReceived();
     const Clock::time_point start = Clock::now();
     bool was_shown = false;
@@ -929,10 +1083,30 @@ class Session {
       was_shown = now_shown;
       return now_shown;
     };
-    const WaitOutcome outcome = PumpUntil(term_, key, shown, start, before, kKeyTimeoutMs, settle_ms);
+    const WaitOutcome outcome = PumpUntil(term_, sent, shown, start, before, kKeyTimeoutMs, settle_ms);
     if (outcome.shown) return outcome;
     Break("key " + Escaped(key) + " not shown as expected; screen:\n" + term_.ScreenText());
     return std::nullopt;
+  }
+
+  // The bytes a terminal sends for `key`, given as CSI: an arrow key as SS3
+  // (ESC O A) while the program has set application cursor keys (DECCKM,
+  // ESC [ ? 1 h, which curses' keypad mode sends), as it is otherwise. A
+  // curses program in that mode does not know the CSI form: dialog takes its
+  // ESC for Cancel and ends.
+  std::string AsSent(std::string_view key) {
+    const bool arrow = key.size() == 3 && key.substr(0, 2) == "\x1b[" && key[2] >= 'A' && key[2] <= 'D';
+    if (!arrow) return std::string(key);
+    // Only the output not yet looked at, and a few bytes before it in case
+    // a mode's sequence was split between two reads.
+    constexpr size_t kOverlap = 5;
+    const std::string output = term_.RawOutputSince(modes_seen_ > kOverlap ? modes_seen_ - kOverlap : 0);
+    modes_seen_ = term_.BytesReceived();
+    const size_t set = output.rfind("\x1b[?1h");
+    const size_t reset = output.rfind("\x1b[?1l");
+    if (set != std::string::npos && (reset == std::string::npos || set > reset)) application_keys_ = true;
+    if (reset != std::string::npos && (set == std::string::npos || reset > set)) application_keys_ = false;
+    return application_keys_ ? std::string("\x1bO") + key[2] : std::string(key);
   }
 
   // True when one of the states before the last key already looked like `end`.
@@ -967,6 +1141,8 @@ class Session {
   size_t round_keys_ = 0;
   std::vector<double> round_undisturbed_;
   std::optional<double> round_cpu_start_;
+  size_t modes_seen_ = 0;  // output up to here looked at for the cursor keys' mode
+  bool application_keys_ = false;
 };
 
 bool Executable(const std::string& program) {
@@ -1045,6 +1221,29 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
   Progress("all", "round " + std::to_string(round + 1) + ": a paste of " + std::to_string(work.paste_keys) + " keys");
   for (auto& session : sessions) {
     if (session->name() != set.floor.name) session->Paste(round, work.paste_keys);
+  }
+}
+
+// The moves measured in a form: two to the next field, two back.
+std::vector<std::string_view> FormMoves(std::string_view next) { return {next, next, kFormPrevious, kFormPrevious}; }
+
+// formatted-input against the peers' empty boxes: the start-ups interleaved
+// start by start, then all five programs waiting in their fields at once
+// (idle CPU), then digits typed into each one's (first) field, and in the
+// two forms the moves to the next field and back.
+void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book) {
+  const std::vector<const Subject*> subjects = {&set.prompt, &set.whiptail_prompt, &set.dialog_prompt, &set.form,
+                                                &set.dialog_form};
+  Progress("formatted-input", "start-up, " + std::to_string(work.starts) + " rounds");
+  RunStartups(subjects, work.starts, book);
+  Sessions sessions = StartSessions(subjects, book);
+  Progress("formatted-input", "idle for " + std::to_string(work.cli_idle_seconds) + " s");
+  MeasureIdle(sessions, work.cli_idle_seconds);
+  Progress("formatted-input", "typing " + std::to_string(work.typed_digits) + " digits, then moving between fields");
+  for (auto& session : sessions) session->MeasureBytesPerKey(work.typed_digits);
+  for (auto& session : sessions) {
+    if (session->name() == set.form.name) session->MeasureMoves(FormMoves(kFormNext));
+    if (session->name() == set.dialog_form.name) session->MeasureMoves(FormMoves(kDialogFormNext));
   }
 }
 
@@ -1333,6 +1532,46 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   }
   rows.push_back(AtMostBestPeer("Start-up to first frame (ms) (ours: the demo)", MedianOf(demo.startups),
                                 MedianOf(whiptail.startups), MedianOf(dialog.startups), std::nullopt, 2));
+
+  // formatted-input against the peers' empty boxes; a form only against dialog's.
+  const auto cli_rows = [&](const std::string& what, const Figures& mine, const Figures* peer_w,
+                            const Figures& peer_d) {
+    const auto of = [](const Figures* figures, auto figure) -> std::optional<double> {
+      return figures != nullptr ? figure(*figures) : std::nullopt;
+    };
+    const auto startup = [](const Figures& figures) { return MedianOf(figures.startups); };
+    const auto median_bytes = [](const Figures& figures) { return MedianOf(figures.key_bytes); };
+    const auto max_bytes = [](const Figures& figures) { return MaxOf(figures.key_bytes); };
+    const auto idle = [](const Figures& figures) { return figures.idle_cpu_s; };
+    rows.push_back(AtMostBestPeer(what + ": start-up to first frame (ms)", startup(mine), of(peer_w, startup),
+                                  startup(peer_d), std::nullopt, 2));
+    {
+      TableRow row{what + ": bytes per typed digit, median", median_bytes(mine), of(peer_w, median_bytes),
+                   median_bytes(peer_d), MedianOf(mine.key_bounds), 1, "", "1", ""};
+      row.ratio = RatioText(Divide(row.ours, row.limit));
+      row.met = row.ours ? Mark(*Shown(row.ours, 1) <= 1) : "n/a";
+      rows.push_back(row);
+    }
+    rows.push_back(Reported(what + ": bytes per typed digit, max", max_bytes(mine), of(peer_w, max_bytes),
+                            max_bytes(peer_d), MaxOf(mine.key_bounds), 0));
+    if (peer_w == nullptr) {
+      // All four moves or none: a form that broke off has no total.
+      const auto moves = [](const Figures& figures) {
+        return figures.move_bytes.size() == FormMoves(kFormNext).size() ? Sum(figures.move_bytes) : std::nullopt;
+      };
+      rows.push_back(AtMostBestPeer(what + ": bytes for moving to the next field, 2 down and 2 up", moves(mine),
+                                    std::nullopt, moves(peer_d), std::nullopt, 0));
+    }
+    TableRow row = Reported(what + ": idle CPU over " + std::to_string(work.cli_idle_seconds) + " s (s)", idle(mine),
+                            of(peer_w, idle), idle(peer_d), std::nullopt, 2);
+    row.target = "0.00";
+    row.met = row.ours ? Mark(*Shown(row.ours, 2) == 0) : "n/a";
+    rows.push_back(row);
+  };
+  cli_rows("formatted-input, one field", book[set.prompt.name], &book[set.whiptail_prompt.name],
+           book[set.dialog_prompt.name]);
+  cli_rows("formatted-input, three-field form (dialog: --form)", book[set.form.name], nullptr,
+           book[set.dialog_form.name]);
   return rows;
 }
 
@@ -1373,6 +1612,29 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
       "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s).\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
       work.idle_seconds, work.starts);
+  std::printf(
+      "\nformatted-input, one field: `formatted-input --format '%s' --prompt 'Enter Data: '` (inline) against "
+      "`whiptail --inputbox \"Enter Data:\" 8 60 \"\"` and `dialog --inputbox \"Enter Data:\" 8 60 \"\"`; the form: "
+      "`formatted-input --field a Name: FORMAT --field b Phone: FORMAT --field c Born: FORMAT` with the same "
+      "format against `dialog --form Sign-up 12 60 3 Name: 1 1 \"\" 1 10 30 30 Phone: 2 1 \"\" 2 10 30 30 Born: 3 1 "
+      "\"\" 3 10 30 30`. A first frame is complete when the program's help line (\"Enter done\", \"Enter/Tab next\") "
+      "or the peer's <Cancel> button is shown and the cursor is visible in the empty first field. Start-up: the "
+      "median of %d start(s), interleaved start by start between the five programs. Idle CPU: over %d s, all five "
+      "waiting at once. Bytes: %d digits typed one at a time into the first field, beside the lower bound of 1 "
+      "byte a digit. Moves: Tab, Tab, Up, Up (ours) and Down, Down, Up, Up (dialog, sent as ESC O B and ESC O A "
+      "once it has set application cursor keys, as a terminal does), the bytes of the four added up; each "
+      "field's cells and the cursor checked after every key.\n",
+      kCliFormat.c_str(), work.starts, work.cli_idle_seconds, work.typed_digits);
+  std::string moves;
+  for (const Subject* form : {&set.form, &set.dialog_form}) {
+    const Figures& figures = book[form->name];
+    if (figures.move_bytes.empty()) continue;
+    moves += (moves.empty() ? "" : "; ") + form->name;
+    for (size_t i = 0; i < figures.move_bytes.size(); ++i) {
+      moves += (i == 0 ? " " : ", ") + FormatValue(figures.move_bytes[i], 0);
+    }
+  }
+  if (!moves.empty()) std::printf("\nThe moves one by one (bytes): %s.\n", moves.c_str());
 
   const Figures& longf = book[set.long_format.name];
   if (!longf.key_cpu_us.empty()) {
@@ -1412,6 +1674,12 @@ void PrintKeyOutputs(FigureBook& book) {
       const std::string& bytes = figures.key_outputs[key];
       std::printf("    %2zu: %3zu (%g)  %s\n", key + 1, bytes.size(), figures.key_bounds[key], Escaped(bytes).c_str());
     }
+    if (figures.move_outputs.empty()) continue;
+    std::printf("\nWhat %s wrote for each move to another field (bytes):\n\n", name.c_str());
+    for (size_t move = 0; move < figures.move_outputs.size(); ++move) {
+      const std::string& bytes = figures.move_outputs[move];
+      std::printf("    %2zu: %3zu  %s\n", move + 1, bytes.size(), Escaped(bytes).c_str());
+    }
   }
 }
 
@@ -1434,10 +1702,11 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: input_bench [--ours PATH] [--probe PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
+               "usage: input_bench [--ours PATH] [--probe PATH] [--cli PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
                "[--show-bytes] [--long-only] [--quick]\n"
                "  --ours PATH         our demonstration program (default: the one built with this benchmark)\n"
                "  --probe PATH        field_probe (default: the one built with this benchmark)\n"
+               "  --cli PATH          formatted-input (default: the one built with this benchmark)\n"
                "  --ours-prefix CMD   run our programs under CMD, e.g. 'valgrind --tool=callgrind'\n"
                "  --rounds N          latency and paste rounds in fresh processes (default 5)\n"
                "  --show-bytes        also print what each typed digit made every program write\n"
@@ -1450,6 +1719,7 @@ Options ParseOptions(int argc, char** argv) {
   Options options;
   options.programs.demo = FI_BENCH_OURS;
   options.programs.probe = FI_BENCH_PROBE;
+  options.programs.cli = FI_BENCH_CLI;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -1460,6 +1730,8 @@ Options ParseOptions(int argc, char** argv) {
       options.programs.demo = value();
     } else if (arg == "--probe") {
       options.programs.probe = value();
+    } else if (arg == "--cli") {
+      options.programs.cli = value();
     } else if (arg == "--ours-prefix") {
       options.programs.ours_prefix = SplitWords(value());
     } else if (arg == "--rounds") {
@@ -1469,7 +1741,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--long-only") {
       options.long_only = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50};
+      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50, 1};
     } else {
       Usage();
     }
@@ -1481,8 +1753,8 @@ int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   alarm(kWatchdogSeconds);  // the default action ends the run; the ptys close, the programs get SIGHUP
   const SubjectSet set = MakeSubjects(options.programs);
-  for (const std::string& program : {options.programs.demo, options.programs.probe, std::string("whiptail"),
-                                     std::string("dialog"), std::string("cat")}) {
+  for (const std::string& program : {options.programs.demo, options.programs.probe, options.programs.cli,
+                                     std::string("whiptail"), std::string("dialog"), std::string("cat")}) {
     if (program.empty() || !Executable(program)) {
       std::fprintf(stderr, "input_bench: not found: %s\n", program.empty() ? "(built without it)" : program.c_str());
       return 1;
@@ -1494,6 +1766,7 @@ int Main(int argc, char** argv) {
     Progress("all", "start-up, " + std::to_string(options.work.starts) + " rounds");
     RunStartups({&set.demo, &set.whiptail, &set.dialog}, options.work.starts, book);
     for (int round = 0; round < options.work.runs; ++round) RunRound(set, options.work, round, book);
+    RunCommandLine(set, options.work, book);
   }
   PrintTable(set, book, options.work);
   if (options.show_bytes) PrintKeyOutputs(book);

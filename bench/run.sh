@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev whiptail dialog
+need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev libcli11-dev whiptail dialog
 
 build="$root/build/bench"
 log="$build/build.log"
