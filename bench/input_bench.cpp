@@ -193,8 +193,7 @@ std::string CellText(const PtyTerminal& term, int row, int col, size_t count) {
 // True when the terminal shows the view: its text, and a visible cursor where
 // the view has it.
 bool Shows(const PtyTerminal& term, const View& view) {
-  return term.CursorVisible() && term.CursorRow() == view.cursor_row &&
-         term.CursorCol() == view.cursor_col &&
+  return term.CursorVisible() && term.CursorRow() == view.cursor_row && term.CursorCol() == view.cursor_col &&
          CellText(term, view.row, view.col, view.text.size()) == view.text;
 }
 
@@ -518,8 +517,8 @@ struct Subject {
 // The same environment for every program: a UTF-8 locale, and nothing that
 // would change a peer's size, colours or key timing.
 const std::vector<std::string> kEnvironment = {
-    "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LINES", "COLUMNS", "ESCDELAY", "NEWT_COLORS", "DIALOGRC",
-    "DIALOGOPTS", "NCURSES_NO_UTF8_ACS", "TERMINFO", "TERMCAP"};
+    "LANG=C.UTF-8", "LC_ALL=C.UTF-8",      "LINES",    "COLUMNS", "ESCDELAY", "NEWT_COLORS", "DIALOGRC",
+    "DIALOGOPTS",   "NCURSES_NO_UTF8_ACS", "TERMINFO", "TERMCAP"};
 
 std::string WideFormat() { return std::string(kWideLength, '9'); }
 
@@ -535,8 +534,8 @@ std::string LongFormat() {
 }
 
 std::string LongValue(const std::string& format) {
-  const auto placeholders = static_cast<size_t>(std::count_if(
-      format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  const auto placeholders =
+      static_cast<size_t>(std::count_if(format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; }));
   std::string value;
   for (size_t i = 0; i + 10 < placeholders; ++i) value.push_back(static_cast<char>('0' + i % 10));
   return value;
@@ -560,8 +559,7 @@ Subject ProbeSubject(const Programs& programs, const std::string& name, const st
   return {name,
           Prefixed(programs, {programs.probe, EscapeBytes(value), EscapeBytes(format), std::to_string(kProbeRow),
                               std::to_string(kProbeColumn)}),
-          [format, value] { return std::make_unique<ProbeField>(format, value, kProbeRow, kProbeColumn); },
-          "\tq"};
+          [format, value] { return std::make_unique<ProbeField>(format, value, kProbeRow, kProbeColumn); }, "\tq"};
 }
 
 struct SubjectSet {
@@ -590,8 +588,8 @@ constexpr std::string_view kFormNext = kTabKey;
 constexpr std::string_view kDialogFormNext = kDownKey;
 constexpr std::string_view kFormPrevious = kUpKey;
 
-Subject CliSubjects(const Programs& programs, std::string name, std::vector<std::string> args, BoxFields::Layout layout,
-                    std::string_view next) {
+Subject CliSubjects(const Programs& programs, std::string name, std::vector<std::string> args,
+                    const BoxFields::Layout& layout, std::string_view next) {
   args.insert(args.begin(), programs.cli);
   return {std::move(name), Prefixed(programs, std::move(args)),
           [layout, next = std::string(next)] {
@@ -600,7 +598,8 @@ Subject CliSubjects(const Programs& programs, std::string name, std::vector<std:
           std::string(1, key::kCtrlX)};
 }
 
-Subject PeerBox(std::string name, std::vector<std::string> argv, BoxFields::Layout layout, std::string_view next) {
+Subject PeerBox(std::string name, std::vector<std::string> argv, const BoxFields::Layout& layout,
+                std::string_view next) {
   return {std::move(name), std::move(argv),
           [layout, next = std::string(next)] {
             return std::make_unique<BoxFields>(layout, next, std::string(kFormPrevious));
@@ -636,9 +635,9 @@ SubjectSet MakeSubjects(const Programs& programs) {
                   {"--field", "a", "Name:", kCliFormat, "--field", "b", "Phone:", kCliFormat, "--field", "c",
                    "Born:", kCliFormat},
                   FormLayout(), kFormNext),
-      PeerBox("dialog --form",
-              {"dialog", "--form", "Sign-up", "12", "60", "3", "Name:", "1", "1", "", "1", "10", "30", "30",
-               "Phone:", "2", "1", "", "2", "10", "30", "30", "Born:", "3", "1", "", "3", "10", "30", "30"},
+      PeerBox("dialog --form", {"dialog", "--form", "Sign-up", "12", "60",     "3", "Name:", "1",  "1",  "",
+                                "1",      "10",     "30",      "30", "Phone:", "2", "1",     "",   "2",  "10",
+                                "30",     "30",     "Born:",   "3",  "1",      "",  "3",     "10", "30", "30"},
               DialogFormLayout(), kDialogFormNext),
   };
 }
@@ -852,6 +851,8 @@ class Session {
   Session(const Subject& subject, Figures& figures)
       : subject_(subject), figures_(figures), model_(subject.make_model()) {}
   ~Session() { Quit(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   const std::string& name() const { return subject_.name; }
   bool broken() const { return broken_; }
@@ -866,8 +867,8 @@ class Session {
       Break(std::string("could not start: ") + error.what());
       return false;
     }
-    const WaitOutcome frame =
-        PumpUntil(term_, {}, [this] { return model_->FirstFrameShown(term_); }, start, 0, kFrameTimeoutMs, kSettleMs);
+    const WaitOutcome frame = PumpUntil(
+        term_, {}, [this] { return model_->FirstFrameShown(term_); }, start, 0, kFrameTimeoutMs, kSettleMs);
     if (!frame.shown) {
       Break("no complete first frame within " + std::to_string(kFrameTimeoutMs) + " ms; screen:\n" +
             term_.ScreenText());
@@ -1151,7 +1152,9 @@ bool Executable(const std::string& program) {
   std::istringstream dirs(path == nullptr ? "/usr/bin:/bin" : path);
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    dir += '/';
+    dir += program;
+    if (access(dir.c_str(), X_OK) == 0) return true;
   }
   return false;
 }
@@ -1283,6 +1286,7 @@ void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& boo
     return std::vector<std::string>(static_cast<size_t>(work.long_paste_keys), std::string(key));
   };
   std::vector<std::string> typed;
+  typed.reserve(static_cast<size_t>(work.long_paste_keys));
   for (int i = 0; i < work.long_paste_keys; ++i) typed.push_back(Digit(i));
   session.TimedKey("Ins", kInsKey);  // back to overtype
   session.TimedKey("Home, End", kHomeKey);
@@ -1309,7 +1313,7 @@ struct TableRow {
   std::string label;
   std::optional<double> ours, whiptail, dialog, limit;
   int decimals = 1;
-  std::string ratio;   // as the row's target reads it
+  std::string ratio;  // as the row's target reads it
   std::string target;
   std::string met;
 };
@@ -1426,8 +1430,15 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
 
   // Bytes: every key at its lower bound, the first one included.
   const auto bytes_row = [&](std::string label, const Figures& mine, bool peers) {
-    TableRow row{std::move(label), Sum(mine.key_bytes), peers ? Sum(whiptail.key_bytes) : std::nullopt,
-                 peers ? Sum(dialog.key_bytes) : std::nullopt, Sum(mine.key_bounds), 0, "", "", ""};
+    TableRow row{std::move(label),
+                 Sum(mine.key_bytes),
+                 peers ? Sum(whiptail.key_bytes) : std::nullopt,
+                 peers ? Sum(dialog.key_bytes) : std::nullopt,
+                 Sum(mine.key_bounds),
+                 0,
+                 "",
+                 "",
+                 ""};
     row.ratio = RatioText(Divide(row.ours, row.limit));
     row.target = "every key at its bound";
     const std::optional<double> above = KeysAboveBound(mine);
@@ -1446,16 +1457,23 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   rows.push_back(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3));
   rows.push_back(Reported("Latency keys disturbed: a process waited ≥ 0.1 ms for a CPU (%)", o.disturbed_percent,
                           w.disturbed_percent, d.disturbed_percent, f.disturbed_percent, 1));
-  rows.push_back(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99,
-                          w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, 3));
+  rows.push_back(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99, w.undisturbed_p99,
+                          d.undisturbed_p99, f.undisturbed_p99, 3));
   const auto added_row = [&](std::string label, std::optional<double> mine, std::optional<double> peer_w,
                              std::optional<double> peer_d, std::optional<double> limit,
                              const std::vector<double> Figures::*per_round) {
-    TableRow row{std::move(label), Minus(mine, limit), Minus(peer_w, limit), Minus(peer_d, limit), 0.0, 3, "",
-                 "≤ 0.5 × whiptail", ""};
+    TableRow row{std::move(label),
+                 Minus(mine, limit),
+                 Minus(peer_w, limit),
+                 Minus(peer_d, limit),
+                 0.0,
+                 3,
+                 "",
+                 "≤ 0.5 × whiptail",
+                 ""};
     const std::optional<double> ratio = Divide(row.ours, row.whiptail);
-    row.ratio = RatioText(ratio) + PairedSpread(ours.*per_round, whiptail.*per_round, floor.*per_round,
-                                                floor.*per_round);
+    row.ratio =
+        RatioText(ratio) + PairedSpread(ours.*per_round, whiptail.*per_round, floor.*per_round, floor.*per_round);
     row.met = ratio ? Mark(*ratio <= 0.5) : "n/a";
     // When the floor itself is as slow as the programs, what is measured is
     // the machine's noise (other processes, the kernel's pty work), not the
@@ -1475,12 +1493,17 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     rows.push_back(row);
   }
   rows.push_back(added_row("Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
-                           w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99,
-                           &Figures::round_undisturbed_p99s));
+                           w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, &Figures::round_undisturbed_p99s));
   {
-    TableRow row{"CPU per key, scheduler's accounting (µs)", MedianOf(ours.round_cpu_us),
-                 MedianOf(whiptail.round_cpu_us), MedianOf(dialog.round_cpu_us), MedianOf(floor.round_cpu_us), 1,
-                 "", "≤ 0.7 × whiptail", ""};
+    TableRow row{"CPU per key, scheduler's accounting (µs)",
+                 MedianOf(ours.round_cpu_us),
+                 MedianOf(whiptail.round_cpu_us),
+                 MedianOf(dialog.round_cpu_us),
+                 MedianOf(floor.round_cpu_us),
+                 1,
+                 "",
+                 "≤ 0.7 × whiptail",
+                 ""};
     const std::optional<double> ratio = Divide(row.ours, row.whiptail);
     row.ratio = RatioText(ratio) + PairedSpread(ours.round_cpu_us, whiptail.round_cpu_us);
     row.met = ratio ? Mark(*ratio <= 0.7) : "n/a";
@@ -1489,8 +1512,15 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   {
     std::vector<double> cpu;
     for (const auto& [kind, us] : longf.key_cpu_us) cpu.push_back(us);
-    TableRow row{"Keys into a 32,767-character format, CPU per key, max (µs)", MaxOf(cpu), std::nullopt,
-                 std::nullopt, std::nullopt, 1, "", "≤ 50", ""};
+    TableRow row{"Keys into a 32,767-character format, CPU per key, max (µs)",
+                 MaxOf(cpu),
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 1,
+                 "",
+                 "≤ 50",
+                 ""};
     row.met = row.ours ? Mark(*Shown(row.ours, 1) <= 50) : "n/a";
     rows.push_back(row);
     rows.push_back(Reported("Keys into a 32,767-character format, CPU per key, median (µs)", MedianOf(cpu),
@@ -1498,7 +1528,14 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     std::vector<double> pasted;
     for (const auto& [kind, us] : longf.paste_key_cpu_us) pasted.push_back(us);
     TableRow paste_row{"Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)",
-                       MaxOf(pasted), std::nullopt, std::nullopt, std::nullopt, 1, "", "≤ 50", ""};
+                       MaxOf(pasted),
+                       std::nullopt,
+                       std::nullopt,
+                       std::nullopt,
+                       1,
+                       "",
+                       "≤ 50",
+                       ""};
     paste_row.met = paste_row.ours ? Mark(*Shown(paste_row.ours, 1) <= 50) : "n/a";
     rows.push_back(paste_row);
   }
@@ -1524,8 +1561,8 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
 
   // The demonstration as a user starts it.
   {
-    TableRow row = Reported("Idle CPU (s) (ours: the demo)", demo.idle_cpu_s, whiptail.idle_cpu_s,
-                            dialog.idle_cpu_s, std::nullopt, 2);
+    TableRow row = Reported("Idle CPU (s) (ours: the demo)", demo.idle_cpu_s, whiptail.idle_cpu_s, dialog.idle_cpu_s,
+                            std::nullopt, 2);
     row.target = "0.00";
     row.met = row.ours ? Mark(*Shown(row.ours, 2) == 0) : "n/a";
     rows.push_back(row);
@@ -1546,8 +1583,15 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     rows.push_back(AtMostBestPeer(what + ": start-up to first frame (ms)", startup(mine), of(peer_w, startup),
                                   startup(peer_d), std::nullopt, 2));
     {
-      TableRow row{what + ": bytes per typed digit, median", median_bytes(mine), of(peer_w, median_bytes),
-                   median_bytes(peer_d), MedianOf(mine.key_bounds), 1, "", "1", ""};
+      TableRow row{what + ": bytes per typed digit, median",
+                   median_bytes(mine),
+                   of(peer_w, median_bytes),
+                   median_bytes(peer_d),
+                   MedianOf(mine.key_bounds),
+                   1,
+                   "",
+                   "1",
+                   ""};
       row.ratio = RatioText(Divide(row.ours, row.limit));
       row.met = row.ours ? Mark(*Shown(row.ours, 1) <= 1) : "n/a";
       rows.push_back(row);
@@ -1608,7 +1652,8 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
       "boxes. Limit: the lower bound of the bytes, `cat` on a raw pty for latency and CPU. Bytes: %d digits "
       "typed one at a time. Latency and CPU: %d round(s) in fresh processes of %d keys each, interleaved key by "
       "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
-      "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
+      "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. "
+      "Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
       "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s).\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
       work.idle_seconds, work.starts);
@@ -1639,8 +1684,7 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
   const Figures& longf = book[set.long_format.name];
   if (!longf.key_cpu_us.empty()) {
     std::printf("\nKeys into the %d-character format, CPU per key (µs), by kind:\n\n", kMaxFieldLength);
-    std::printf("| Key | keys | median | max | in a paste of %d |\n|---|---:|---:|---:|---:|\n",
-                work.long_paste_keys);
+    std::printf("| Key | keys | median | max | in a paste of %d |\n|---|---:|---:|---:|---:|\n", work.long_paste_keys);
     std::vector<std::string> kinds;
     for (const auto& [kind, us] : longf.key_cpu_us) {
       if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
@@ -1735,7 +1779,12 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--ours-prefix") {
       options.programs.ours_prefix = SplitWords(value());
     } else if (arg == "--rounds") {
-      options.work.runs = std::max(1, std::atoi(value().c_str()));
+      // A count that is not a number is bad usage, not zero rounds.
+      const std::string text = value();
+      char* end = nullptr;
+      const long rounds = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || rounds < 1 || rounds > 1000) Usage();
+      options.work.runs = static_cast<int>(rounds);
     } else if (arg == "--show-bytes") {
       options.show_bytes = true;
     } else if (arg == "--long-only") {
