@@ -1,7 +1,8 @@
 // The field API: one formatted field described by a value type, edited or
 // drawn in one call, with UTF-8 texts, enums and a result value.
 //
-//   fmtinput::Field phone{.format = "(999) 999-9999"};
+//   fmtinput::Field phone;
+//   phone.format = "(999) 999-9999";
 //   fmtinput::EditResult r = fmtinput::EditField(console, phone, "5551234567");
 //   // r.data "5551234567", r.text "(555) 123-4567", r.exit ExitKey::kEnter
 //
