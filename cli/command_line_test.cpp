@@ -9,8 +9,12 @@
 
 #include <fmtinput/version.h>
 
+#include "cli/test_requests.h"
+
 namespace fmtinput::cli {
 namespace {
+
+using test::MakeField;
 
 std::vector<std::string> Args(std::vector<std::string> rest) {
   rest.insert(rest.begin(), "formatted-input");
@@ -30,16 +34,6 @@ Request One(FieldRequest field) {
   Request request;
   request.fields.push_back(std::move(field));
   return request;
-}
-
-FieldRequest FormField(std::string name, std::string label, std::string format,
-                       std::string value = "") {
-  FieldRequest field;
-  field.name = std::move(name);
-  field.label = std::move(label);
-  field.format = std::move(format);
-  field.value = std::move(value);
-  return field;
 }
 
 TEST(CommandLine, RequestsFromGoodCommandLines) {
@@ -73,7 +67,7 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
-    FieldRequest field = FormField("value", "", "@@@@", "Zoë");
+    FieldRequest field = MakeField("value", "", "@@@@", "Zoë");
     field.case_mode = CaseMode::kLower;
     cases.push_back({"UTF-8 value, no prompt, --lower",
                      {"--format", "@@@@", "--value", "Zoë", "--lower"},
@@ -84,14 +78,14 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
     Request request;
     request.form = true;
     request.output = OutputMode::kJson;
-    FieldRequest name = FormField("name", "Name:", "@@@@@@@@@@");
+    FieldRequest name = MakeField("name", "Name:", "@@@@@@@@@@");
     name.rules.required = true;
     name.case_mode = CaseMode::kUpper;
-    FieldRequest phone = FormField("phone", "Phone:", "(999) 999-9999", "5551234567");
+    FieldRequest phone = MakeField("phone", "Phone:", "(999) 999-9999", "5551234567");
     phone.rules = {.required = true, .complete = true};
     phone.case_mode = CaseMode::kLower;  // its own --lower over the --upper of all
     phone.options.digits_only = true;
-    FieldRequest empty_value = FormField("zip", "Zip:", "99999", "");
+    FieldRequest empty_value = MakeField("zip", "Zip:", "99999", "");
     empty_value.rules.required = true;
     empty_value.case_mode = CaseMode::kUpper;
     request.fields = {name, phone, empty_value};
@@ -107,7 +101,7 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
   {
     Request request;
     request.form = true;
-    request.fields = {FormField("9x", "A", "9"), FormField("a-b", "B", "9")};
+    request.fields = {MakeField("9x", "A", "9"), MakeField("a-b", "B", "9")};
     request.output = OutputMode::kJson;
     cases.push_back({"json takes names the shell would not",
                      {"--output", "json", "--field", "9x", "A", "9", "--field", "a-b", "B", "9"},

@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
 
 namespace fmtinput::cli {
 namespace {
 
-FieldRequest MakeField(std::string name, std::string label, std::string format,
-                       std::string value = "") {
-  FieldRequest field;
-  field.name = std::move(name);
-  field.label = std::move(label);
-  field.format = std::move(format);
-  field.value = std::move(value);
-  return field;
-}
+using test::MakeField;
 
 Request PhonePrompt() {
   Request request;

@@ -20,21 +20,6 @@ void CheckColors(Colors colors, const char* which) {
   }
 }
 
-// Puts the console's colours back when the call ends, however it ends.
-class ColorGuard {
- public:
-  explicit ColorGuard(Console& console)
-      : console_(console), foreground_(console.Foreground()), background_(console.Background()) {}
-  ColorGuard(const ColorGuard&) = delete;
-  ColorGuard& operator=(const ColorGuard&) = delete;
-  ~ColorGuard() { console_.SetColor(foreground_, background_); }
-
- private:
-  Console& console_;
-  int16_t foreground_;
-  int16_t background_;
-};
-
 // A field's format and value on the screen's side of the boundary.
 struct ScreenField {
   std::string format;  // code page 437, cut to the widest field
@@ -68,7 +53,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   FieldEditor editor(
       screen.format, PrefillField(screen.value, screen.format),
       static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options);
-  const ColorGuard colors(console);
+  const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const std::string& KeyString) {
     EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
@@ -107,7 +92,7 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   CheckColors(colors, "field");
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
-  const ColorGuard guard(console);
+  const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
   console.PrintText(PrefillField(screen.value, screen.format));
 }

@@ -66,21 +66,6 @@ void Require(bool condition, const std::string& message) {
   if (!condition) throw std::invalid_argument(message);
 }
 
-// Puts the console's colours back when the form ends, however it ends.
-class ColorGuard {
- public:
-  explicit ColorGuard(Console& console)
-      : console_(console), foreground_(console.Foreground()), background_(console.Background()) {}
-  ColorGuard(const ColorGuard&) = delete;
-  ColorGuard& operator=(const ColorGuard&) = delete;
-  ~ColorGuard() { console_.SetColor(foreground_, background_); }
-
- private:
-  Console& console_;
-  int16_t foreground_;
-  int16_t background_;
-};
-
 // One run of a form: where the user is, what every field shows, the message
 // on the status line, and what the key that ends the current field does.
 class FormRun {
@@ -265,7 +250,7 @@ FormResult FormRun::Result(FormEnd end) const {
 }
 
 FormResult FormRun::Run() {
-  const ColorGuard colors(console_);
+  const ColorScope colors(console_);
   DrawAll();
   for (;;) {
     const FormField& f = form_.fields[current_];

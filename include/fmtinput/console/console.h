@@ -110,6 +110,23 @@ class Console {
   uint8_t background_ = 0;
 };
 
+// Puts the console's colours back as they were when it was made, when it
+// goes out of scope, however the scope is left (a key wait that throws
+// included).
+class ColorScope {
+ public:
+  explicit ColorScope(Console& console)
+      : console_(console), foreground_(console.Foreground()), background_(console.Background()) {}
+  ColorScope(const ColorScope&) = delete;
+  ColorScope& operator=(const ColorScope&) = delete;
+  ~ColorScope() { console_.SetColor(foreground_, background_); }
+
+ private:
+  Console& console_;
+  int16_t foreground_;
+  int16_t background_;
+};
+
 }  // namespace fmtinput
 
 #pragma GCC visibility pop
