@@ -144,12 +144,27 @@ TEST_F(DemoTest, AllCasesThenASecondCycle) {
   console_.PushKey(kTab);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(screens_.size(), 12u);
+  // Written out here rather than taken from the driver's table: this is the
+  // test that holds that table to the demonstration's fixed cases (the other
+  // suites take their formats from it).
+  const char* const formats[] = {"(999)-(99)-(9999) SS number",
+                                 "before 999 integer",
+                                 "999.99 ",
+                                 "(Y/N):*",
+                                 "999-9999  seven digit phone",
+                                 "Phone:(999) 999-9999",
+                                 "(999) 999-9999",
+                                 "19/39/99",
+                                 "ACC NO:@99-9999",
+                                 "@@@@@@@@@@@@@@@",
+                                 "Press TAB key to Continue (enter to exit):~",
+                                 "(999)-(99)-(9999) SS number"};
   const char* const values[] = {"123456789",  "409",        "77.24",  "Y",       "5550147",
                                 "5550123456", "5550123456", "061287", "K318206", "quendal t vorax",
                                 "",           "123456789"};
   for (size_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_EQ(Row(screens_[i], 8, 8), DemoFormatLine(DemoCaseFormat(static_cast<int>(i % 11) + 1)));
+    EXPECT_EQ(Row(screens_[i], 8, 8), std::string("Current format$ = \"") + formats[i] + "\"");
     EXPECT_EQ(Row(screens_[i], 9, 8), std::string("Current String$=\"") + values[i] + "\"");
   }
   EXPECT_EQ(console_.sleeps().size(), 11u);
