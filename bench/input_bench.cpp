@@ -1510,34 +1510,20 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
     rows.push_back(row);
   }
   {
+    // A figure of ours with a limit of 50 µs a key.
+    const auto within_50_us = [&rows](std::string name, std::optional<double> value) {
+      TableRow row{std::move(name), value, std::nullopt, std::nullopt, std::nullopt, 1, "", "≤ 50", ""};
+      row.met = row.ours ? Mark(*Shown(row.ours, 1) <= 50) : "n/a";
+      rows.push_back(row);
+    };
     std::vector<double> cpu;
     for (const auto& [kind, us] : longf.key_cpu_us) cpu.push_back(us);
-    TableRow row{"Keys into a 32,767-character format, CPU per key, max (µs)",
-                 MaxOf(cpu),
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 1,
-                 "",
-                 "≤ 50",
-                 ""};
-    row.met = row.ours ? Mark(*Shown(row.ours, 1) <= 50) : "n/a";
-    rows.push_back(row);
+    within_50_us("Keys into a 32,767-character format, CPU per key, max (µs)", MaxOf(cpu));
     rows.push_back(Reported("Keys into a 32,767-character format, CPU per key, median (µs)", MedianOf(cpu),
                             std::nullopt, std::nullopt, std::nullopt, 1));
     std::vector<double> pasted;
     for (const auto& [kind, us] : longf.paste_key_cpu_us) pasted.push_back(us);
-    TableRow paste_row{"Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)",
-                       MaxOf(pasted),
-                       std::nullopt,
-                       std::nullopt,
-                       std::nullopt,
-                       1,
-                       "",
-                       "≤ 50",
-                       ""};
-    paste_row.met = paste_row.ours ? Mark(*Shown(paste_row.ours, 1) <= 50) : "n/a";
-    rows.push_back(paste_row);
+    within_50_us("Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)", MaxOf(pasted));
   }
 
   // Paste, as fast as the pty takes it.
