@@ -106,21 +106,6 @@ namespace {
 
 bool IsSet(int16_t flag) { return flag == 1; }
 
-// Gives the caller's value the field text as last drawn when FormattedInput
-// ends, however it ends (the console's wait may throw).
-class ValueFollowsField {
- public:
-  ValueFollowsField(std::string& value, const FieldEditor& editor)
-      : value_(value), editor_(editor) {}
-  ValueFollowsField(const ValueFollowsField&) = delete;
-  ValueFollowsField& operator=(const ValueFollowsField&) = delete;
-  ~ValueFollowsField() { value_ = editor_.field_text(); }
-
- private:
-  std::string& value_;
-  const FieldEditor& editor_;
-};
-
 }  // namespace
 
 std::string FormattedInput(Console& console, std::string& value, std::string_view format,
@@ -135,8 +120,13 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  // value is the field text from here on.
-  const ValueFollowsField follows(value, editor);
+  // value is the field text from here on: it takes the text as last drawn
+  // when the call ends, however it ends (the console's wait may throw).
+  struct ValueFollowsField {
+    std::string& value;
+    const FieldEditor& editor;
+    ~ValueFollowsField() { value = editor.field_text(); }
+  } const follows{value, editor};
   ExitCode = 0;
   console.SetColor(0, 7);
 
