@@ -536,23 +536,22 @@ std::string TerminalSession::PollKey() {
 }
 
 std::string TerminalSession::WaitKey() {
-  WaitUntilKeyReady();
-  return TakeKey();
+  for (;;) {
+    if (!keys_.empty()) DrawNowAndThen();
+    if (KeyReady()) return TakeKey();
+    ReadInput();
+    if (KeyReady()) return TakeKey();
+    Present();
+    Wait(QuietTimeLeftMs());
+  }
 }
 
 Console::Input TerminalSession::WaitInput() {
-  WaitUntilKeyReady();
-  return TakeInput();
-}
-
-// Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste) can be handed out.
-void TerminalSession::WaitUntilKeyReady() {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return;
+    if (KeyReady()) return TakeInput();
     ReadInput();
-    if (KeyReady()) return;
+    if (KeyReady()) return TakeInput();
     Present();
     Wait(QuietTimeLeftMs());
   }

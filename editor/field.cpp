@@ -78,8 +78,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
-  return result_for(
-      detail::RunKeyCycleUntil(console, editor, row, column, role_of, field.paste_through_mask));
+  return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
+                                             field.paste_through_mask));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {

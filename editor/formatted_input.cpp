@@ -68,19 +68,21 @@ bool HasEditablePosition(std::string_view format) {
 }
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                    const std::function<ExitKey(const std::string&)>& exit_for) {
+                    const std::function<ExitKey(const std::string&)>& exit_for,
+                    const std::function<void()>& after_key) {
   ExitKey exit = ExitKey::kNone;
   const auto role_of = [&](const std::string& KeyString) {
     exit = exit_for(KeyString);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  RunKeyCycleUntil(console, editor, row, column, role_of);
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key);
   return exit;
 }
 
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             bool takes_pastes) {
+                             const std::function<void()>& after_key, bool takes_pastes) {
+  DrawText(console, row, column, editor.field_text());
   for (;;) {
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor.field_text());
@@ -90,6 +92,7 @@ std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
     if (input.kind == Console::Input::Kind::kPaste) {
       // One bell at most for the whole paste.
       if (!editor.Paste(input.text) && input.dropped) console.Beep();
+      if (after_key) after_key();
       continue;
     }
     const std::string& KeyString = input.text;
@@ -97,6 +100,7 @@ std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
     if (role == KeyRole::kEnd) return KeyString;
     if (role == KeyRole::kIgnore) continue;
     editor.HandleEditingKey(KeyString);
+    if (after_key) after_key();
   }
 }
 
@@ -120,13 +124,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  // value is the field text from here on: it takes the text as last drawn
-  // when the call ends, however it ends (the console's wait may throw).
-  struct ValueFollowsField {
-    std::string& value;
-    const FieldEditor& editor;
-    ~ValueFollowsField() { value = editor.field_text(); }
-  } const follows{value, editor};
+  value = editor.field_text();
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -139,10 +137,12 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
         (key == ExitKey::kEnter && IsSet(EnterExit)) || (key == ExitKey::kTab && IsSet(TabExit));
     return allowed ? key : ExitKey::kNone;
   };
-  ExitCode =
-      static_cast<int16_t>(detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for));
+  // value is the field text from here on, kept in step after every key so
+  // that it holds what is drawn even when the console's wait throws.
+  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
+      console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
 
-  std::string result = FieldResult(editor.field_text(), format);
+  std::string result = FieldResult(value, format);
   console.SetColor(7, 0);
   return result;
 }

@@ -25,11 +25,12 @@ bool HasEditablePosition(std::string_view format);
 // through the editor until `exit_for` names an exit key for one (it is
 // asked at every key, so flags changed meanwhile count). Every cycle draws
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
-// waits for a key; the cursor is hidden before the key acts. Returns the
-// exit key; the field stays on screen. It waits with WaitKey: a paste comes
-// as its keys.
+// waits for a key; the cursor is hidden before the key acts. `after_key` runs
+// after every key the editor handled. Returns the exit key; the field stays
+// on screen. It waits with WaitKey: a paste comes as its keys.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                    const std::function<ExitKey(const std::string&)>& exit_for);
+                    const std::function<ExitKey(const std::string&)>& exit_for,
+                    const std::function<void()>& after_key = {});
 
 // What the key cycle does with a key read.
 enum class KeyRole {
@@ -45,10 +46,11 @@ enum class KeyRole {
 // With takes_pastes the cycle waits with WaitInput and lays every paste into
 // the field whole (FieldEditor::Paste), ringing once more only when the
 // console dropped part of it and the paste itself did not ring; a paste is
-// never asked about (it ends nothing). Without, it waits with WaitKey, and a
-// paste comes as its keys.
+// never asked about (it ends nothing), and after_key runs after it too.
+// Without, it waits with WaitKey, and a paste comes as its keys.
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
+                             const std::function<void()>& after_key = {},
                              bool takes_pastes = false);
 
 }  // namespace fmtinput::detail
