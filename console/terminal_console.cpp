@@ -536,22 +536,23 @@ std::string TerminalSession::PollKey() {
 }
 
 std::string TerminalSession::WaitKey() {
-  for (;;) {
-    if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return TakeKey();
-    ReadInput();
-    if (KeyReady()) return TakeKey();
-    Present();
-    Wait(QuietTimeLeftMs());
-  }
+  WaitUntilKeyReady();
+  return TakeKey();
 }
 
 Console::Input TerminalSession::WaitInput() {
+  WaitUntilKeyReady();
+  return TakeInput();
+}
+
+// Draws the screen when no key waits, then sleeps in poll() until a key (or
+// a paste) can be handed out.
+void TerminalSession::WaitUntilKeyReady() {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return TakeInput();
+    if (KeyReady()) return;
     ReadInput();
-    if (KeyReady()) return TakeInput();
+    if (KeyReady()) return;
     Present();
     Wait(QuietTimeLeftMs());
   }

@@ -86,6 +86,7 @@ class TerminalSession {
   bool Queue(const DecodeResult& result);
   bool PasteFirst() const { return !keys_.empty() && keys_.front().size == 0; }
   Console::Input TakeInput();
+  void WaitUntilKeyReady();
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
