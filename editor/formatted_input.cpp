@@ -137,8 +137,10 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
         (key == ExitKey::kEnter && IsSet(EnterExit)) || (key == ExitKey::kTab && IsSet(TabExit));
     return allowed ? key : ExitKey::kNone;
   };
-  // value is the field text from here on, kept in step after every key so
-  // that it holds what is drawn even when the console's wait throws.
+  // value is the field text from here on, the caller's variable edited in
+  // place: kept in step after every key, so that it holds what is drawn to
+  // anyone who reads it while the call runs (a console's key hook) and when
+  // the console's wait throws. Copying only on the way out is not the same.
   ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
       console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
 
