@@ -27,11 +27,17 @@ install(FILES ${PROJECT_BINARY_DIR}/fmtinputConfig.cmake
 # pkg-config: the libraries from the top layer down, so that a static link
 # resolves in one pass.
 set(fi_pc_libs "")
-foreach(layer IN ITEMS form editor terminal console format)
+foreach(layer IN ITEMS form editor terminal console format unicode)
   if(TARGET fi_${layer})
     string(APPEND fi_pc_libs " -lfmtinput_${layer}")
   endif()
 endforeach()
+# utf8proc: a static library's users link it too, a shared one's do not.
+if(BUILD_SHARED_LIBS)
+  set(fi_pc_requires "Requires.private")
+else()
+  set(fi_pc_requires "Requires")
+endif()
 # The prefix is found from where the .pc file lies, so that a package
 # installed with --prefix, or moved, still points at itself.
 file(RELATIVE_PATH fi_pc_up /fi/${CMAKE_INSTALL_LIBDIR}/pkgconfig /fi)

@@ -88,28 +88,6 @@ std::optional<uint8_t> UnicodeToCp437(char32_t code) {
   return std::nullopt;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = U'\uFFFD';
-  auto put = [&out](char32_t bits) {
-    out.push_back(static_cast<char>(static_cast<unsigned char>(bits)));
-  };
-  if (code < 0x80) {
-    put(code);
-  } else if (code < 0x800) {
-    put(0xC0 | (code >> 6));
-    put(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    put(0xE0 | (code >> 12));
-    put(0x80 | ((code >> 6) & 0x3F));
-    put(0x80 | (code & 0x3F));
-  } else {
-    put(0xF0 | (code >> 18));
-    put(0x80 | ((code >> 12) & 0x3F));
-    put(0x80 | ((code >> 6) & 0x3F));
-    put(0x80 | (code & 0x3F));
-  }
-}
-
 }  // namespace fmtinput
 
 namespace fmtinput {
@@ -121,62 +99,28 @@ namespace {
                       std::to_string(offset + 1));
 }
 
-std::string CodePointName(char32_t code) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
-  return name;
-}
-
-// Decodes the UTF-8 character starting at text[at]; returns it and advances
-// `at`, or returns nullopt (malformed) leaving `at` alone. Overlong forms,
-// surrogates and values above U+10FFFF are malformed.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < length) return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-  at += length;
-  return code;
-}
-
 }  // namespace
 
 std::string Utf8ToCp437(std::string_view utf8, std::string_view what) {
   std::string out;
   out.reserve(utf8.size());
-  size_t at = 0;
-  while (at < utf8.size()) {
-    const size_t start = at;
-    const std::optional<char32_t> code = DecodeUtf8(utf8, at);
-    if (!code) ThrowEncoding(what, "malformed UTF-8", start);
-    if (*code < 0x80) {
-      out.push_back(static_cast<char>(*code));
+  Utf8Decoder decoder;
+  size_t start = 0;
+  for (size_t at = 0; at < utf8.size(); ++at) {
+    if (!decoder.Pending()) start = at;
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
+    if (step == Utf8Decoder::Step::kNeedMore) continue;
+    if (step != Utf8Decoder::Step::kChar) ThrowEncoding(what, "malformed UTF-8", start);
+    const char32_t code = decoder.Char();
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
       continue;
     }
-    const std::optional<uint8_t> byte = *code == 0xA0 ? std::nullopt : UnicodeToCp437(*code);
-    if (!byte) ThrowEncoding(what, CodePointName(*code) + " is not in code page 437", start);
+    const std::optional<uint8_t> byte = code == 0xA0 ? std::nullopt : UnicodeToCp437(code);
+    if (!byte) ThrowEncoding(what, CodePointName(code) + " is not in code page 437", start);
     out.push_back(static_cast<char>(*byte));
   }
+  if (decoder.Pending()) ThrowEncoding(what, "malformed UTF-8", start);
   return out;
 }
 

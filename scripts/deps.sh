@@ -42,11 +42,12 @@ install_packages() {
   echo "== Installed: $*" >&2
 }
 
-# The compiler and CMake are all the library and the demo need; Ninja only
-# makes the build faster. pkg-config finds libvterm for the test harness;
-# CLI11 parses the command line of formatted-input, built and tested with the
-# rest (a build without it skips that command).
-BUILD_PACKAGES=(g++ cmake ninja-build)
+# The compiler, CMake and utf8proc (the Unicode character data: widths,
+# categories, case mappings; found with pkg-config) are all the library and
+# the demo need; Ninja only makes the build faster. pkg-config finds libvterm
+# for the test harness too; CLI11 parses the command line of formatted-input,
+# built and tested with the rest (a build without it skips that command).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
 TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev)
 
 # The generator: Ninja when it is there.

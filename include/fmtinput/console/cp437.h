@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fmtinput/unicode/unicode.h"
+
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
 #pragma GCC visibility push(default)
@@ -31,10 +33,6 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // give nullopt: a typed smiley must never act as Ctrl+A, nor a typed arrow
 // as Esc.
 std::optional<uint8_t> UnicodeToCp437(char32_t code);
-
-// Appends `code` to `out` in UTF-8 (one to four bytes). A value that is no
-// Unicode scalar (a surrogate, or above U+10FFFF) is written as U+FFFD.
-void AppendUtf8(std::string& out, char32_t code);
 
 // A UTF-8 text that cannot be shown on the screen: not valid UTF-8, or
 // holding a character that code page 437 lacks. what() names the text, the

@@ -1,0 +1,125 @@
+#include "fmtinput/unicode/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fmtinput {
+namespace {
+
+// The boundary every door shares: which characters a field can hold, how
+// wide each is on a terminal, and what case mapping makes of it.
+TEST(Unicode, CharacterClassesWidthsAndCases) {
+  struct Case {
+    char32_t code;
+    int width;
+    bool letter;
+    char32_t upper;
+    char32_t lower;
+  };
+  const std::vector<Case> cases = {
+      {U'a', 1, true, U'A', U'a'},
+      {U'Z', 1, true, U'Z', U'z'},
+      {U'7', 1, false, U'7', U'7'},
+      {U' ', 1, false, U' ', U' '},
+      {U'\u00E9', 1, true, U'\u00C9', U'\u00E9'},   // é
+      {U'\u00E4', 1, true, U'\u00C4', U'\u00E4'},   // ä
+      {U'\u00DF', 1, true, U'\u00DF', U'\u00DF'},   // ß: no one-character upper case
+      {U'\u0141', 1, true, U'\u0141', U'\u0142'},   // Ł
+      {U'\u03A9', 1, true, U'\u03A9', U'\u03C9'},   // Ω
+      {U'\u0416', 1, true, U'\u0416', U'\u0436'},   // Ж
+      {U'\u05D0', 1, true, U'\u05D0', U'\u05D0'},   // א: a letter without case
+      {U'\u02B0', 1, true, U'\u02B0', U'\u02B0'},   // ʰ: a modifier letter (Lm)
+      {U'\u20AC', 1, false, U'\u20AC', U'\u20AC'},  // €
+      {U'\u0663', 1, false, U'\u0663', U'\u0663'},  // Arabic-Indic three: a digit, no letter
+      {U'\u540D', 2, true, U'\u540D', U'\u540D'},   // 名: wide
+      {U'\U0001F600', 2, false, U'\U0001F600', U'\U0001F600'},  // an emoji: wide
+      {U'\u0301', 0, false, U'\u0301', U'\u0301'},  // combining acute accent
+      {U'\u200B', -1, false, U'\u200B', U'\u200B'},  // zero-width space (format)
+      {U'\u200D', -1, false, U'\u200D', U'\u200D'},  // zero-width joiner
+      {U'\u202E', -1, false, U'\u202E', U'\u202E'},  // right-to-left override
+      {U'\u2028', -1, false, U'\u2028', U'\u2028'},  // line separator
+      {U'\t', -1, false, U'\t', U'\t'},
+      {U'\x1B', -1, false, U'\x1B', U'\x1B'},
+      {U'\x7F', -1, false, U'\x7F', U'\x7F'},
+      {U'\u009B', -1, false, U'\u009B', U'\u009B'},  // C1 CSI
+      {U'\uFFFF', -1, false, U'\uFFFF', U'\uFFFF'},  // a noncharacter
+      {char32_t{0x110000}, -1, false, char32_t{0x110000}, char32_t{0x110000}},  // beyond Unicode
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CodePointName(c.code));
+    EXPECT_EQ(CharWidth(c.code), c.width);
+    EXPECT_EQ(IsPrintable(c.code), c.width >= 0);
+    EXPECT_EQ(IsLetter(c.code), c.letter);
+    EXPECT_EQ(ToUpper(c.code), c.upper);
+    EXPECT_EQ(ToLower(c.code), c.lower);
+  }
+}
+
+// Well-formed UTF-8 and the ways it breaks, with where FindInvalidUtf8
+// says it breaks.
+TEST(Unicode, DecodesWellFormedUtf8AndFindsTheFirstBadByte) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::u32string> chars;
+    std::optional<size_t> bad_at;
+  };
+  const std::vector<Case> cases = {
+      {"", U"", std::nullopt},
+      {"Jos\xC3\xA9", U"Jos\u00E9", std::nullopt},
+      {"\xE2\x82\xAC", U"\u20AC", std::nullopt},
+      {"\xF0\x9F\x98\x80", U"\U0001F600", std::nullopt},
+      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF", std::nullopt},
+      {"a\xFF", std::nullopt, 1},                  // never a UTF-8 byte
+      {"ab\x80", std::nullopt, 2},                 // a lone continuation
+      {"\xC0\xAF", std::nullopt, 0},               // overlong '/'
+      {"\xE0\x80\xAF", std::nullopt, 0},           // overlong, three bytes
+      {"\xF0\x80\x80\xAF", std::nullopt, 0},       // overlong, four bytes
+      {"x\xED\xA0\x80", std::nullopt, 1},          // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt, 0},       // above U+10FFFF
+      {"ok\xE2\x82", std::nullopt, 2},             // cut short at the end
+      {"\xC3" "A", std::nullopt, 0},               // a lead followed by ASCII
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.chars);
+    EXPECT_EQ(FindInvalidUtf8(c.bytes), c.bad_at);
+    if (c.chars) {
+      EXPECT_EQ(EncodeUtf8(*c.chars), c.bytes);
+    }
+  }
+}
+
+// Fed byte by byte, a broken character hands its breaking byte back to be
+// read afresh, so that an ASCII key after a cut-off character is not lost.
+TEST(Unicode, TheDecoderHandsBackTheByteThatBreaksACharacter) {
+  Utf8Decoder decoder;
+  EXPECT_EQ(decoder.Feed(0xC3), Utf8Decoder::Step::kNeedMore);
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed('A'), Utf8Decoder::Step::kBroken);
+  EXPECT_FALSE(decoder.Pending());
+  ASSERT_EQ(decoder.Feed('A'), Utf8Decoder::Step::kChar);
+  EXPECT_EQ(decoder.Char(), U'A');
+  EXPECT_EQ(decoder.Feed(0xFE), Utf8Decoder::Step::kInvalid);
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(Unicode, TextWidthCountsColumns) {
+  EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F" "e:"), 6);    // Größe:
+  EXPECT_EQ(TextWidth("\xE5\x90\x8D\xE5\x89\x8D:"), 5);  // 名前:
+  EXPECT_EQ(TextWidth("e\xCC\x81"), 1);                   // e + combining acute
+  EXPECT_EQ(TextWidth("a\x1B[31m"), std::nullopt);        // a control character
+  EXPECT_EQ(TextWidth("\xFF"), std::nullopt);
+}
+
+TEST(Unicode, AppendUtf8WritesNoSurrogateOrOutOfRangeValue) {
+  std::string out;
+  AppendUtf8(out, 0xD800);
+  AppendUtf8(out, 0x110000);
+  EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace fmtinput
