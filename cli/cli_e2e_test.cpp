@@ -565,5 +565,44 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(term_.BytesReceived(), 0u);
 }
 
+// --date: a date that does not exist is refused with its message on the
+// status line and the user stays in the field; the leap day then passes.
+TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
+  RunScript(R"("$FI" --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("31022024\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Born: not a date: February 2024 has 29 days"))
+      << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Born: 31/02/2024");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[H29\r");  // Home, then over the day
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "29022024\n");
+}
+
+// --check: the command's first line refuses the value and the user stays in
+// the field; the command cannot open the terminal (it has none), or it would
+// refuse every value.
+TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
+  RunScript(R"("$FI" --field user 'User:' '@@@@@@@@' --check ')"
+            R"(if (exec 3</dev/tty) 2>/dev/null; then echo "reached the terminal"; exit 1; fi; )"
+            R"([ "$FORMATTED_INPUT_VALUE" != ann ] || { echo taken; echo second line; exit 1; }' )"
+            R"(--field zip 'Zip:' 99999 > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 3, kFormHelpLine)) << term_.ScreenText();
+  term_.Send("ann\r");
+  ASSERT_TRUE(term_.WaitForText(4, "User: taken")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 4), "User: taken");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[Hbob\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 2 && Row(term_, 4).empty(); }))
+      << term_.ScreenText();
+  term_.Send("12345\r");  // on submit the user's check runs again, and passes
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "bob\n12345\n");
+}
+
 }  // namespace
 }  // namespace fmtinput

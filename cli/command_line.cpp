@@ -8,6 +8,7 @@
 
 #include <fmtinput/version.h>
 
+#include "cli/checks.h"
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
@@ -50,7 +51,7 @@ struct Given {
 };
 
 const char* const kFooter =
-    R"(Field options (--upper ... --decimal-point-jumps) given before the first
+    R"(Field options (--upper ... --check) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -87,6 +88,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
        [](Scope& s) { s.options.backspace_everywhere = true; });
   flag("--decimal-point-jumps", "In a decimal format, '.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
+  AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
 }
 
 void BuildApp(CLI::App& app, Given& given) {
@@ -178,6 +180,7 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.backspace_everywhere || own.options.backspace_everywhere;
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }
 
@@ -196,6 +199,7 @@ Request SingleField(const Given& given) {
   CheckFormat(field.format, "--format");
   ScreenText(field.value, "--value");
   ScreenText(field.label, "--prompt");
+  if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
   Request request;
   request.fields.push_back(std::move(field));
@@ -219,6 +223,7 @@ Request Form(const Given& given) {
     CheckFormat(field.format, "--field " + name + " FORMAT");
     ScreenText(field.value, "--field " + name + " VALUE");
     ScreenText(field.label, "--field " + name + " LABEL");
+    if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
   return request;
