@@ -14,10 +14,18 @@
 
 namespace fmtinput {
 
+// One cell of the screen: the character it shows, in its colours. A wide
+// character (two columns on a terminal) takes two cells: the first holds it
+// with width 2, the second is its continuation (width 0, character 0) and
+// shows its right half. The console never splits a pair: writing over either
+// half blanks the other.
 struct Cell {
-  uint8_t ch = ' ';  // the byte shown, in code page 437 (255 shows blank)
-  uint8_t fg = 7;    // PC text palette index 0-15
-  uint8_t bg = 0;    // PC text palette index 0-15
+  char32_t ch = U' ';  // the character shown
+  uint8_t fg = 7;      // PC text palette index 0-15
+  uint8_t bg = 0;      // PC text palette index 0-15
+  uint8_t width = 1;   // columns the character takes; 0 marks a continuation
+
+  bool IsContinuation() const { return width == 0; }
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -41,12 +49,10 @@ class Screen {
   Cell& At(int16_t row, int16_t column) { return cells_[Index(row, column)]; }
   const Cell& At(int16_t row, int16_t column) const { return cells_[Index(row, column)]; }
 
-  // The bytes of one row (80 characters), for tests and diagnostics.
-  std::string RowText(int16_t row) const {
-    std::string text;
-    for (int16_t c = 1; c <= kColumns; ++c) text.push_back(static_cast<char>(At(row, c).ch));
-    return text;
-  }
+  // The characters of one row in UTF-8, for tests and diagnostics: one per
+  // cell, a wide character once for its two cells (a character that is no
+  // Unicode scalar as U+FFFD).
+  std::string RowText(int16_t row) const;
 
   CursorState cursor;
 
