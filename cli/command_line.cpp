@@ -244,8 +244,11 @@ Request ToRequest(const Given& given) {
   return request;
 }
 
+// The message for a mistake, CLI11's or ours: either may quote an argument,
+// so the whole of it is made visible.
 std::string UsageMessage(const std::string& what) {
-  return std::string(kProgram) + ": " + what + "\nRun '" + kProgram + " --help' for the options.\n";
+  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
+         " --help' for the options.\n";
 }
 
 }  // namespace

@@ -155,6 +155,18 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      // What the command line gave is quoted with the bytes a terminal would
+      // act on made visible, in CLI11's messages and in ours.
+      {{"--format", "9", "\x1b]2;pwned\a"},
+       "The following argument was not expected: \\x1b]2;pwned\\x07"},
+      {{"--output", "\x1b[?1049h", "--format", "9"},
+       "--output: \\x1b[?1049h not in {lines,shell,json}"},
+      {{"--output", "shell", "--format", "9", "--name", "\x1b[?1049h\x1b[?25l\xff"},
+       "--name \\x1b[?1049h\\x1b[?25l\\xff: not a shell variable name (letters, digits and _, not "
+       "starting with a digit), which --output shell needs"},
+      {{"--output", "shell", "--field", "a\xE2\x80\xAE", "A", "9"},
+       "--field a\\u202e: not a shell variable name (letters, digits and _, not starting with a "
+       "digit), which --output shell needs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
