@@ -571,6 +571,11 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      // json prints a name as it is: one that is not UTF-8 is bad usage.
+      {{"--format", "999", "--name", "\xff", "--output", "json"},
+       2,
+       "",
+       "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

@@ -167,6 +167,15 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--output", "shell", "--field", "a\xE2\x80\xAE", "A", "9"},
        "--field a\\u202e: not a shell variable name (letters, digits and _, not starting with a "
        "digit), which --output shell needs"},
+      // Names are printed as they are: UTF-8 that a terminal only shows.
+      {{"--output", "json", "--format", "9", "--name", "\xff"},
+       "--name \\xff: the name is not UTF-8 (malformed at byte 1)"},
+      {{"--field", "ok", "A", "9", "--field", "Zo\xC3", "B", "9"},
+       "--field Zo\\xc3: the name is not UTF-8 (malformed at byte 3)"},
+      {{"--format", "9", "--name", "a\tb"},
+       "--name a\\x09b: the name holds U+0009, a control or format character"},
+      {{"--output", "json", "--field", "\u202Ea", "A", "9"},
+       "--field \\u202ea: the name holds U+202E, a control or format character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
