@@ -44,13 +44,12 @@ step() {
   fi
 }
 
-# install <name> <cmake args...>: configures our library alone, builds and
+# install_library <name> <preset>: configures our library alone with the
+# preset (library: static, shared: BUILD_SHARED_LIBS=ON) in $work, builds and
 # installs it to $work/<name>-prefix.
 install_library() {
   local name=$1
-  shift
-  step "$name" cmake -S "$root" -B "$work/$name-build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DFI_BUILD_TESTS=OFF -DFI_BUILD_DEMO=OFF -DFI_BUILD_EXAMPLES=OFF -DFI_BUILD_CLI=OFF "$@"
+  step "$name" cmake -S "$root" --preset "$2" -B "$work/$name-build"
   step "$name" cmake --build "$work/$name-build" -j"$jobs"
   step "$name" cmake --install "$work/$name-build" --prefix "$work/$name-prefix"
 }
@@ -69,7 +68,7 @@ consumer() {
   echo "consumer check: $name: ok"
 }
 
-install_library static
+install_library static library
 consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/static-prefix"
 
 # pkg_config_consumer <prefix>: the same program built from the pkg-config
@@ -91,7 +90,7 @@ if command -v pkg-config > /dev/null; then
   pkg_config_consumer "$work/static-prefix"
 fi
 
-install_library shared -DBUILD_SHARED_LIBS=ON
+install_library shared shared
 consumer find_package-shared -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/shared-prefix"
 # The program must have run on the installed shared libraries.
 if ! ldd "$work/consumer-find_package-shared/edit_in_memory" | grep -q "$work/shared-prefix"; then
