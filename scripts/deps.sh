@@ -47,9 +47,11 @@ install_packages() {
 # the demo need; Ninja is the generator every preset names. pkg-config finds
 # libvterm for the test harness too; CLI11 parses the command line of
 # formatted-input, built and tested with the rest (a build without it skips
-# that command).
+# that command). The completions of formatted-input are tried in bash (with
+# bash-completion's helpers), zsh and fish.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
-TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev)
+TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev
+  bash-completion zsh fish)
 
 # Every script configures with a preset of CMakePresets.json (cmake --preset
 # NAME), each building in build/NAME with Ninja.
