@@ -20,12 +20,12 @@ constexpr char32_t kReplacement = U'\uFFFD';
 // other half becomes a blank in its colours, so that no pair is ever left
 // split.
 void Unpair(Screen& screen, int16_t row, int16_t column) {
-  if (column < 1 || column > Screen::kColumns) return;
+  if (column < 1 || column > screen.Columns()) return;
   const Cell& cell = screen.At(row, column);
   int16_t other = 0;
   if (cell.IsContinuation()) other = static_cast<int16_t>(column - 1);
   if (cell.width == 2) other = static_cast<int16_t>(column + 1);
-  if (other < 1 || other > Screen::kColumns) return;
+  if (other < 1 || other > screen.Columns()) return;
   Cell& half = screen.At(row, other);
   half.ch = U' ';
   half.width = 1;
@@ -41,8 +41,8 @@ std::string PastedKey(char byte) {
 Console::Input Console::WaitInput() { return {Input::Kind::kKey, WaitKey()}; }
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= Screen::kRows; ++r) {
-    for (int16_t c = 1; c <= Screen::kColumns; ++c) {
+  for (int16_t r = 1; r <= Rows(); ++r) {
+    for (int16_t c = 1; c <= Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }
@@ -56,8 +56,8 @@ void Console::SetColor(int16_t foreground, int16_t background) {
 }
 
 void Console::MoveCursor(int16_t row, int16_t column) {
-  screen_.cursor.row = Clamp(row, 1, Screen::kRows);
-  screen_.cursor.column = Clamp(column, 1, Screen::kColumns);
+  screen_.cursor.row = Clamp(row, 1, Rows());
+  screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
 void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
@@ -71,7 +71,7 @@ void Console::HideCursor() { screen_.cursor.visible = false; }
 
 std::string Screen::RowText(int16_t row) const {
   std::string text;
-  for (int16_t c = 1; c <= kColumns; ++c) {
+  for (int16_t c = 1; c <= columns_; ++c) {
     const Cell& cell = At(row, c);
     if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
@@ -92,7 +92,7 @@ void Console::PutCell(char32_t ch, uint8_t width) {
 
 void Console::PrintText(std::string_view text) {
   for (char ch : text) {
-    if (screen_.cursor.column > Screen::kColumns) break;
+    if (screen_.cursor.column > Columns()) break;
     PutCell(Cp437ToUnicode(static_cast<uint8_t>(ch)), 1);
   }
 }
@@ -105,8 +105,8 @@ void Console::PrintCharacter(char32_t ch) {
     width = 1;
   }
   const int16_t column = screen_.cursor.column;
-  if (column > Screen::kColumns) return;
-  if (width == 2 && column == Screen::kColumns) {
+  if (column > Columns()) return;
+  if (width == 2 && column == Columns()) {
     // Half a wide character cannot be shown: the last column stays blank.
     PutCell(U' ', 1);
     return;
@@ -117,7 +117,7 @@ void Console::PrintCharacter(char32_t ch) {
 void Console::Print(std::string_view utf8) {
   Utf8Decoder decoder;
   size_t i = 0;
-  while (i < utf8.size() && screen_.cursor.column <= Screen::kColumns) {
+  while (i < utf8.size() && screen_.cursor.column <= Columns()) {
     switch (decoder.Feed(static_cast<uint8_t>(utf8[i]))) {
       case Utf8Decoder::Step::kChar: PrintCharacter(decoder.Char()); break;
       case Utf8Decoder::Step::kNeedMore: break;

@@ -27,9 +27,9 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
   struct Case {
     const char* what;
     std::string text;
-    int16_t column;          // where the text starts, on row 3
-    std::string shown;       // the cells from there on, UTF-8
-    std::vector<int> widths; // of those cells
+    int16_t column;           // where the text starts, on row 3
+    std::string shown;        // the cells from there on, UTF-8
+    std::vector<int> widths;  // of those cells
     int16_t cursor_after;
   };
   const Case kCases[] = {
@@ -39,13 +39,21 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
       {"a combining mark is dropped", "e\u0301x", 1, "ex", {1, 1}, 3},
       {"a control character shows as U+FFFD", "a\x1b[2Jb", 1, "a\uFFFD[2Jb", {1, 1, 1, 1, 1, 1}, 7},
       {"a bidirectional control shows as U+FFFD", "a\u202Eb", 1, "a\uFFFDb", {1, 1, 1}, 4},
-      {"a malformed byte shows as U+FFFD", "a\xFF"
-                                           "b",
-       1, "a\uFFFDb", {1, 1, 1}, 4},
+      {"a malformed byte shows as U+FFFD",
+       "a\xFF"
+       "b",
+       1,
+       "a\uFFFDb",
+       {1, 1, 1},
+       4},
       {"a character cut short by the end", "a\xE5\x90", 1, "a\uFFFD", {1, 1}, 3},
-      {"a character broken by the next one", "\xE5"
-                                             "b",
-       1, "\uFFFDb", {1, 1}, 3},
+      {"a character broken by the next one",
+       "\xE5"
+       "b",
+       1,
+       "\uFFFDb",
+       {1, 1},
+       3},
       {"text past the right edge is dropped", "abcd", 78, "abc", {1, 1, 1}, 81},
       {"a wide character in the last column leaves it blank", "x名y", 79, "x ", {1, 1}, 81},
       {"a wide character ending in the last column", "名y", 79, "名", {2, 0}, 81},
@@ -64,7 +72,7 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
       EXPECT_EQ(console.screen().At(3, column).fg, 3);
       EXPECT_EQ(console.screen().At(3, column).bg, 4);
     }
-    if (c.column + count <= Screen::kColumns) {
+    if (c.column + count <= Screen::kDefaultColumns) {
       EXPECT_EQ(console.screen().At(3, static_cast<int16_t>(c.column + count)), Cell{})
           << "the cell after the text is untouched";
     }
@@ -84,7 +92,11 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   const Case kCases[] = {
       {"the right half", 2, "a", false, " a前x", {1, 1, 2, 0, 1}},
       {"the left half", 3, "b", false, "名b x", {2, 0, 1, 1, 1}},
-      {"a wide one over the right half and the next left half", 2, "文", false, " 文 x",
+      {"a wide one over the right half and the next left half",
+       2,
+       "文",
+       false,
+       " 文 x",
        {1, 2, 0, 1, 1}},
       {"a whole pair", 1, "cd", false, "cd前x", {1, 1, 2, 0, 1}},
       {"code page 437 text over a right half", 4, "\x82", true, "名 éx", {2, 0, 1, 1, 1}},
@@ -120,6 +132,17 @@ TEST(ConsolePrint, RowTextIsTheRowInUtf8) {
   MemoryConsole console;
   console.Print("Größe 名前 €");
   EXPECT_EQ(console.screen().RowText(1), "Größe 名前 €" + std::string(80 - 12, ' '));
+}
+
+TEST(ConsolePrint, ANarrowerScreenDropsAWideCharacterItWouldSplit) {
+  Screen screen;
+  screen.At(1, 3) = Cell{U'名', 0, 7, 2};
+  screen.At(1, 4) = Cell{0, 0, 7, 0};
+  screen.At(2, 2) = Cell{U'前', 0, 7, 2};
+  screen.At(2, 3) = Cell{0, 0, 7, 0};
+  screen.Resize(5, 3);
+  EXPECT_EQ(screen.At(1, 3), (Cell{U' ', 0, 7, 1}));
+  EXPECT_EQ(screen.RowText(2), " 前");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ inline std::string Row(const Console& console, int row, int column = 1) {
 // character once for its two cells: what a field of that width shows.
 inline std::string Cells(const Screen& screen, int row, int column, int count) {
   std::string text;
-  for (int c = column; c < column + count && c <= Screen::kColumns; ++c) {
+  for (int c = column; c < column + count && c <= screen.Columns(); ++c) {
     const Cell& cell = screen.At(static_cast<int16_t>(row), static_cast<int16_t>(c));
     if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }

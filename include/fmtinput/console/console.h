@@ -43,14 +43,20 @@ class Console {
     friend bool operator==(const Input&, const Input&) = default;
   };
 
-  Console() = default;
+  // A console whose screen is rows x columns (see Screen for the bounds).
+  explicit Console(int16_t rows = Screen::kDefaultRows, int16_t columns = Screen::kDefaultColumns)
+      : screen_(rows, columns) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
   // --- Drawing: acts on the screen model; common to every backend. ---
 
-  // All 25 rows become spaces in the current colours; cursor to (1, 1).
+  // The screen's size: drawing, clearing and the cursor's clamping keep to it.
+  int16_t Rows() const { return screen_.Rows(); }
+  int16_t Columns() const { return screen_.Columns(); }
+
+  // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
   // Colours of later writing and clearing (PC palette indices, 0-15).
   void SetColor(int16_t foreground, int16_t background);
@@ -68,7 +74,7 @@ class Console {
   // Writes code page 437 text from the cursor in the current colours; the
   // cursor ends after the last character. Every byte fills one cell, shown as
   // its code page 437 glyph (control codes included; bytes 0 and 255 blank);
-  // bytes that would fall past column 80 are dropped.
+  // bytes that would fall past the last column are dropped.
   void PrintText(std::string_view text);
   // Writes UTF-8 text from the cursor in the current colours; the cursor ends
   // after the last character. Measured in columns: a wide character takes two
@@ -76,8 +82,9 @@ class Console {
   // cell holds one character. What cannot be shown (control and format
   // characters, malformed UTF-8) is shown as U+FFFD, one cell for each
   // character or malformed byte, so that nothing of the text ever acts on the
-  // terminal. Text past column 80 is dropped; a wide character that would
-  // need column 81 leaves column 80 blank in the current colours.
+  // terminal. Text past the last column is dropped; a wide character that
+  // would need one column more leaves the last column blank in the current
+  // colours.
   void Print(std::string_view utf8);
   // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
   // space: 5 takes three cells, -12 four.
