@@ -56,8 +56,8 @@ int SizedUntilEnd() {
 bool ShowsSized(const PtyTerminal& term, int resizes) {
   const int rows = term.rows();
   const int columns = term.cols();
-  const std::string head =
-      "<" + std::to_string(rows) + "x" + std::to_string(columns) + " resized " + std::to_string(resizes);
+  const std::string head = "<" + std::to_string(rows) + "x" + std::to_string(columns) +
+                           " resized " + std::to_string(resizes);
   return term.RowText(1).substr(0, head.size() + 1) == head + " " &&
          term.Cell(1, columns).chars == U">" && term.Cell(rows, 1).chars == U"[" &&
          term.RowText(rows).substr(static_cast<size_t>(columns - 5)) == "field" &&
