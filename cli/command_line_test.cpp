@@ -176,6 +176,27 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      // What the command line gave is quoted with the bytes a terminal would
+      // act on made visible, in CLI11's messages and in ours.
+      {{"--format", "9", "\x1b]2;pwned\a"},
+       "The following argument was not expected: \\x1b]2;pwned\\x07"},
+      {{"--output", "\x1b[?1049h", "--format", "9"},
+       "--output: \\x1b[?1049h not in {lines,shell,json}"},
+      {{"--output", "shell", "--format", "9", "--name", "\x1b[?1049h\x1b[?25l\xff"},
+       "--name \\x1b[?1049h\\x1b[?25l\\xff: not a shell variable name (letters, digits and _, not "
+       "starting with a digit), which --output shell needs"},
+      {{"--output", "shell", "--field", "a\xE2\x80\xAE", "A", "9"},
+       "--field a\\u202e: not a shell variable name (letters, digits and _, not starting with a "
+       "digit), which --output shell needs"},
+      // Names are printed as they are: UTF-8 that a terminal only shows.
+      {{"--output", "json", "--format", "9", "--name", "\xff"},
+       "--name \\xff: the name is not UTF-8 (malformed at byte 1)"},
+      {{"--field", "ok", "A", "9", "--field", "Zo\xC3", "B", "9"},
+       "--field Zo\\xc3: the name is not UTF-8 (malformed at byte 3)"},
+      {{"--format", "9", "--name", "a\tb"},
+       "--name a\\x09b: the name holds U+0009, a control or format character"},
+      {{"--output", "json", "--field", "\u202Ea", "A", "9"},
+       "--field \\u202ea: the name holds U+202E, a control or format character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
