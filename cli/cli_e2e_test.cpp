@@ -576,6 +576,13 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
+      // eval would fail on a readonly variable, or set one the shell resets.
+      {{"--format", "999", "--name", "SECONDS", "--output", "shell"},
+       2,
+       "",
+       "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
+       "shell must not set; use a prefix, such as form_SECONDS" +
+           usage},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

@@ -235,6 +235,12 @@ void CheckName(const std::string& name, const std::string& where, OutputMode out
                        ": not a shell variable name (letters, digits and _, not starting with a "
                        "digit), which --output shell needs");
     }
+    if (IsShellSpecialName(name)) {
+      throw UsageError(where +
+                       ": a variable the shell sets or reads itself, which --output shell must "
+                       "not set; use a prefix, such as form_" +
+                       name);
+    }
     return;
   }
   if (const std::optional<size_t> bad = FindInvalidUtf8(name)) {

@@ -107,6 +107,13 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      {"--output", "json", "--field", "9x", "A", "9", "--field", "a-b", "B", "9"},
                      request});
   }
+  {
+    Request request = One(MakeField("PATH", "", "9"));
+    request.output = OutputMode::kJson;
+    cases.push_back({"json takes the names the shell keeps for itself",
+                     {"--output", "json", "--format", "9", "--name", "PATH"},
+                     request});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ParseResult result = ParseCommandLine(Args(c.args));
@@ -176,6 +183,12 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a\\x09b: the name holds U+0009, a control or format character"},
       {{"--output", "json", "--field", "\u202Ea", "A", "9"},
        "--field \\u202ea: the name holds U+202E, a control or format character"},
+      {{"--output", "shell", "--format", "9", "--name", "PATH"},
+       "--name PATH: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_PATH"},
+      {{"--output", "shell", "--field", "ok", "A", "9", "--field", "UID", "B", "9"},
+       "--field UID: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_UID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
