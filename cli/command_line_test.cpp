@@ -99,6 +99,21 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
+    // The editing options are scoped as the rules are.
+    Request request;
+    request.form = true;
+    FieldRequest before = MakeField("before", "Before:", "999.99");
+    FieldRequest amount = MakeField("amount", "Amount:", "999.99");
+    amount.options = {.backspace_everywhere = true, .decimal_point_jumps = true};
+    FieldRequest after = MakeField("after", "After:", "999.99");
+    request.fields = {before, amount, after};
+    cases.push_back({"a form, editing options scoped",
+                     {"--field", "before", "Before:", "999.99", "--field", "amount",
+                      "Amount:", "999.99", "--decimal-point-jumps", "--backspace-everywhere",
+                      "--field", "after", "After:", "999.99"},
+                     request});
+  }
+  {
     Request request;
     request.form = true;
     request.fields = {MakeField("9x", "A", "9"), MakeField("a-b", "B", "9")};
@@ -146,6 +161,10 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--value: a control character (code 10) at byte 2 cannot be shown"},
       {{"--format", "@@@", "--prompt", "\x1b[31mred"},
        "--prompt: a control character (code 27) at byte 1 cannot be shown"},
+      {{"--format", "@@@", "--value", "a\x7f"},
+       "--value: a control character (code 127) at byte 2 cannot be shown"},
+      {{"--format", "@@@", "--prompt", "\x7fPhone: "},
+       "--prompt: a control character (code 127) at byte 1 cannot be shown"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
       {{"--field", "a", "A", "@@", "--upper", "--lower"},
        "--field a: --upper and --lower exclude each other"},
@@ -155,6 +174,8 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
       {{"--field", "a", "\xE2\x82\xAC:", "9"},
        "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--field", "a", "A:\x7f", "9"},
+       "--field a LABEL: a control character (code 127) at byte 3 cannot be shown"},
       {{"--output", "shell", "--field", "9x", "A", "9"},
        "--field 9x: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},

@@ -2,7 +2,8 @@
 # The consumer check: builds the project in this folder the ways a user's
 # project takes fmtinput, and runs its programs each time.
 #   1. installed to a prefix (a static build), found with find_package; the
-#      same program also built from the pkg-config file;
+#      same program also built from the pkg-config file as C++20, and one
+#      built as C++23 with the file's flags (which must not pin -std);
 #   2. installed from a BUILD_SHARED_LIBS=ON build, found with find_package;
 #   3. the checkout taken in with add_subdirectory;
 #   4. the checkout taken in with FetchContent (SOURCE_DIR, nothing fetched).
@@ -43,13 +44,12 @@ step() {
   fi
 }
 
-# install <name> <cmake args...>: configures our library alone, builds and
+# install_library <name> <preset>: configures our library alone with the
+# preset (library: static, shared: BUILD_SHARED_LIBS=ON) in $work, builds and
 # installs it to $work/<name>-prefix.
 install_library() {
   local name=$1
-  shift
-  step "$name" cmake -S "$root" -B "$work/$name-build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DFI_BUILD_TESTS=OFF -DFI_BUILD_DEMO=OFF -DFI_BUILD_EXAMPLES=OFF -DFI_BUILD_CLI=OFF "$@"
+  step "$name" cmake -S "$root" --preset "$2" -B "$work/$name-build"
   step "$name" cmake --build "$work/$name-build" -j"$jobs"
   step "$name" cmake --install "$work/$name-build" --prefix "$work/$name-prefix"
 }
@@ -68,18 +68,29 @@ consumer() {
   echo "consumer check: $name: ok"
 }
 
-install_library static
+install_library static library
 consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/static-prefix"
 
-if command -v pkg-config > /dev/null; then
-  pc_dir=$(dirname "$(find "$work/static-prefix" -name fmtinput.pc | head -n 1)")
+# pkg_config_consumer <prefix>: the same program built from the pkg-config
+# file alone, with the C++20 the README asks for, and a program built as
+# C++23 with the file's flags after -std=c++23.
+pkg_config_consumer() {
+  local pc_dir
+  pc_dir=$(dirname "$(find "$1" -name fmtinput.pc | head -n 1)")
+  local pc_flags
   read -r -a pc_flags <<< "$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs fmtinput)"
-  step pkg-config "${CXX:-c++}" -o "$work/edit_in_memory_pc" "$here/edit_in_memory.cpp" "${pc_flags[@]}"
+  step pkg-config "${CXX:-c++}" -std=c++20 -o "$work/edit_in_memory_pc" "$here/edit_in_memory.cpp" "${pc_flags[@]}"
   step pkg-config "$work/edit_in_memory_pc"
+  step pkg-config "${CXX:-c++}" -std=c++23 -o "$work/newer_standard_pc" "$here/newer_standard.cpp" "${pc_flags[@]}"
+  step pkg-config "$work/newer_standard_pc"
   echo "consumer check: pkg-config: ok"
+}
+
+if command -v pkg-config > /dev/null; then
+  pkg_config_consumer "$work/static-prefix"
 fi
 
-install_library shared -DBUILD_SHARED_LIBS=ON
+install_library shared shared
 consumer find_package-shared -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/shared-prefix"
 # The program must have run on the installed shared libraries.
 if ! ldd "$work/consumer-find_package-shared/edit_in_memory" | grep -q "$work/shared-prefix"; then
