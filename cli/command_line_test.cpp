@@ -123,6 +123,25 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
+    // A --field's NAME LABEL FORMAT are taken whatever they begin with, its
+    // VALUE too unless it is an option; as --prompt's and --value's are.
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "-Name:", "99"), MakeField("-b", "--", "-9", "-5"),
+                      MakeField("c", "--field", "9"), MakeField("-h", "-h", "99", "-x")};
+    request.fields[1].case_mode = CaseMode::kUpper;
+    cases.push_back({"field arguments that begin with -",
+                     {"--field", "a", "-Name:", "99", "--field", "-b", "--", "-9", "-5", "--upper",
+                      "--field=c", "--field", "9", "--field", "-h", "-h", "99", "-x"},
+                     request});
+  }
+  {
+    Request request = One(MakeField("value", "--field", "9", "-h"));
+    cases.push_back({"the values of --prompt and --value",
+                     {"--format", "9", "--prompt", "--field", "--value", "-h"},
+                     request});
+  }
+  {
     Request request = One(MakeField("PATH", "", "9"));
     request.output = OutputMode::kJson;
     cases.push_back({"json takes the names the shell keeps for itself",
@@ -153,6 +172,9 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "999", "--field", "a", "A", "9"}, "--format excludes --field"},
       {{"--field", "a", "A", "9", "--value", "1"}, "--value excludes --field"},
       {{"--field", "a", "A"}, "--field: At least 3 required but received 2"},
+      {{"--field", "a", "-Name:"}, "--field: At least 3 required but received 2"},
+      {{"--field=a"}, "--field: At least 3 required but received 1"},
+      {{"--field", "a", "A", "9", "--bogus"}, "The following argument was not expected: --bogus"},
       {{"--format", ""}, "--format '': the format has no position to type in"},
       {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
       {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
