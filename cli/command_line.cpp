@@ -227,6 +227,25 @@ void CheckFormat(const std::string& format, const std::string& option) {
     throw UsageError(option + " '" + format + "': the format has no position to type in");
 }
 
+// --required and --complete ask for something typed; in a format whose every
+// position takes only the space ('~') nothing can be, and the user could
+// never submit (--required) or the rule would ask for nothing (--complete).
+// `where` is "" or "--field NAME: ".
+void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
+  const std::string bytes = ScreenText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    return c != '~' && !IsLiteral({&c, 1});
+  });
+  if (takes_more) return;
+  for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
+                                 std::pair{field.rules.complete, "--complete"}}) {
+    if (on) {
+      throw UsageError(where + rule + " can never be met: every position of the format '" +
+                       field.format + "' takes only the space");
+    }
+  }
+}
+
 CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
   for (const Scope* scope : {&own, &all}) {
     if (scope->upper && scope->lower)
@@ -263,6 +282,7 @@ Request SingleField(const Given& given) {
   field.value = given.value;
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
+  CheckRulesCanBeMet(field, "");
   ScreenText(field.value, "--value");
   ScreenText(field.label, "--prompt");
   if (field.name.empty()) throw UsageError("--name: the name is empty");
@@ -286,6 +306,7 @@ Request Form(const Given& given) {
     if (name.empty()) throw UsageError("--field: a field's NAME is empty");
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
+    CheckRulesCanBeMet(field, where);
     ScreenText(field.value, "--field " + name + " VALUE");
     ScreenText(field.label, "--field " + name + " LABEL");
     request.fields.push_back(std::move(field));

@@ -142,6 +142,16 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "A", "~~~"), MakeField("b", "B", "~0~")};
+    request.fields[1].rules = {.required = true, .complete = true};
+    cases.push_back(
+        {"the rules on a format with one position that takes more than a space",
+         {"--field", "a", "A", "~~~", "--field", "b", "B", "~0~", "--required", "--complete"},
+         request});
+  }
+  {
     Request request = One(MakeField("PATH", "", "9"));
     request.output = OutputMode::kJson;
     cases.push_back({"json takes the names the shell keeps for itself",
@@ -188,6 +198,14 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "@@@", "--prompt", "\x7fPhone: "},
        "--prompt: a control character (code 127) at byte 1 cannot be shown"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
+      // A rule that no value can meet: nothing but spaces can be typed.
+      {{"--format", "~~~", "--required"},
+       "--required can never be met: every position of the format '~~~' takes only the space"},
+      {{"--format", "(~~).~", "--complete"},
+       "--complete can never be met: every position of the format '(~~).~' takes only the space"},
+      {{"--complete", "--field", "a", "A", "9", "--field", "b", "B", "~-~"},
+       "--field b: --complete can never be met: every position of the format '~-~' takes only the "
+       "space"},
       {{"--field", "a", "A", "@@", "--upper", "--lower"},
        "--field a: --upper and --lower exclude each other"},
       {{"--field", "a", "A", "9", "--field", "a", "B", "9"},
