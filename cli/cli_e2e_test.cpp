@@ -583,6 +583,11 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
        "shell must not set; use a prefix, such as form_SECONDS" +
            usage},
+      // Longer than a field can hold: the message names where it would end.
+      {{"--format", std::string(40000, '9')},
+       2,
+       "",
+       "formatted-input: --format: the field would end at column 40000; the screen has 80\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {
