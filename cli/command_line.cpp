@@ -51,6 +51,7 @@ struct Given {
   std::string format, value, prompt, name = "value", output = "lines";
   bool formatted = false, full_screen = false;
   CLI::Option* format_option = nullptr;
+  CLI::Option* value_option = nullptr;
 
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
@@ -103,9 +104,10 @@ void BuildApp(CLI::App& app, Given& given) {
                                        "One field with this format (see formatted-input(1))")
                             ->type_name("FORMAT")
                             ->option_text("FORMAT");
-  auto* value = app.add_option("--value", given.value, "Its default value")
-                    ->type_name("VALUE")
-                    ->option_text("VALUE");
+  auto* value = given.value_option =
+      app.add_option("--value", given.value, "Its default value (else stdin's first line)")
+          ->type_name("VALUE")
+          ->option_text("VALUE");
   auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
                      ->type_name("TEXT")
                      ->option_text("TEXT");
@@ -280,6 +282,7 @@ Request SingleField(const Given& given) {
   field.name = given.name;
   field.format = given.format;
   field.value = given.value;
+  field.value_given = given.value_option->count() > 0;
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
@@ -302,7 +305,10 @@ Request Form(const Given& given) {
     field.name = name;
     field.label = given_field.args[1];
     field.format = given_field.args[2];
-    if (given_field.args.size() > 3) field.value = given_field.args[3];
+    if (given_field.args.size() > 3) {
+      field.value = given_field.args[3];
+      field.value_given = true;
+    }
     if (name.empty()) throw UsageError("--field: a field's NAME is empty");
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
@@ -397,6 +403,33 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     result.err = UsageMessage(error.what());
   }
   return result;
+}
+
+size_t DefaultLinesWanted(const Request& request) {
+  size_t wanted = 0;
+  for (size_t i = 0; i < request.fields.size(); ++i) {
+    if (!request.fields[i].value_given) wanted = i + 1;
+  }
+  return wanted;
+}
+
+std::string TakeDefaultLines(Request& request, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < request.fields.size() && i < lines.size(); ++i) {
+    FieldRequest& field = request.fields[i];
+    if (field.value_given) continue;
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where =
+        "standard input, line " + std::to_string(i + 1) + " (the default of " +
+        (request.form ? "--field " + field.name : std::string("--format")) + ")";
+    try {
+      ScreenText(line, where);
+    } catch (const UsageError& error) {
+      return error.what();
+    }
+    field.value = std::move(line);
+  }
+  return {};
 }
 
 std::string HelpText() { return ParseCommandLine({kProgram, "--help"}).out; }

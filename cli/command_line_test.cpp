@@ -27,6 +27,7 @@ FieldRequest Phone() {
   field.label = "Phone: ";
   field.format = "(999) 999-9999";
   field.value = "5551234567";
+  field.value_given = true;
   return field;
 }
 
@@ -259,6 +260,79 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("formatted-input: ") + c.message +
                               "\nRun 'formatted-input --help' for the options.\n");
+  }
+}
+
+Request Parsed(const std::vector<std::string>& args) {
+  const ParseResult result = ParseCommandLine(Args(args));
+  EXPECT_EQ(result.err, "");
+  return result.request.value_or(Request{});
+}
+
+// Standard input's lines are the defaults the command line does not give:
+// line i for field i, in order.
+TEST(CommandLine, DefaultsFromTheLinesOfStandardInput) {
+  const std::vector<std::string> form = {"--field", "name",   "Name:",          "@@@@@@", "--field",
+                                         "phone",   "Phone:", "(999) 999-9999", "555",    "--field",
+                                         "born",    "Born:",  "99/99/9999"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    size_t wanted;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"one field", {"--format", "(999) 999-9999"}, {"5551234567"}, 1, {"5551234567"}},
+      {"--value given", {"--format", "999", "--value", "1"}, {}, 0, {"1"}},
+      {"--value given empty", {"--format", "999", "--value", ""}, {}, 0, {""}},
+      {"the input ended first", {"--format", "999"}, {}, 1, {""}},
+      {"a line of Windows", {"--format", "@@@"}, {"abc\r"}, 1, {"abc"}},
+      {"a form: a given VALUE keeps its line's place",
+       form,
+       {"Ann", "ignored", "01022000"},
+       3,
+       {"Ann", "555", "01022000"}},
+      {"a form: lines missing at the end", form, {"Ann"}, 3, {"Ann", "555", ""}},
+      {"a form: only the first wants a line",
+       {"--field", "a", "A", "999", "--field", "b", "B", "999", "2"},
+       {"1"},
+       1,
+       {"1", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(DefaultLinesWanted(request), c.wanted);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), "");
+    std::vector<std::string> values;
+    for (const FieldRequest& field : request.fields) values.push_back(field.value);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {{"--format", "@@@"},
+       {"a\tb"},
+       "standard input, line 1 (the default of --format): a control character (code 9) at byte 2 "
+       "cannot be shown"},
+      {{"--field", "a", "A", "@@", "--field", "b", "B", "@@"},
+       {"ok", "\xE6\x97\xA5"},
+       "standard input, line 2 (the default of --field b): U+65E5 is not in code page 437 at byte "
+       "1"},
+      {{"--format", "@@@"},
+       {"a\r\r"},
+       "standard input, line 1 (the default of --format): a "
+       "control character (code 13) at byte 2 cannot be shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), c.message);
   }
 }
 
