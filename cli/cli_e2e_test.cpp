@@ -415,6 +415,37 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   }
 }
 
+// A mistake on the command line is reported on the terminal (stderr) with
+// the argument it quotes made visible: the control sequences in it neither
+// switch to the alternate screen nor hide the cursor.
+TEST(CommandMessages, QuotedArgumentsCannotDriveTheTerminal) {
+  const std::string attack = "\x1b[?1049h\x1b[?25l\x1b]2;pwned\a";
+  const std::string shown = "\\x1b[?1049h\\x1b[?25l\\x1b]2;pwned\\x07";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--format", "9", "--output", "shell", "--name", attack},
+       "formatted-input: --name " + shown + ": not a shell"},
+      {{"--format", "9", "--output", attack}, "formatted-input: --output: " + shown + " not in"},
+      {{"--format", "9", attack},
+       "formatted-input: The following argument was not expected: " + shown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyTerminal term;
+    std::vector<std::string> argv = {kCommand};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    term.Spawn(argv);
+    EXPECT_EQ(term.WaitExit(), 2);
+    ASSERT_TRUE(term.WaitForQuiet());
+    // The message wraps at column 80: rows 1 and 2 read as one.
+    EXPECT_EQ((term.RowText(1) + term.RowText(2)).find(c.message), 0u) << term.ScreenText();
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.CursorVisible());
+  }
+}
+
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
 // the terminal handed back as it was found, the cursor below the help line.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
@@ -540,6 +571,11 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      // json prints a name as it is: one that is not UTF-8 is bad usage.
+      {{"--format", "999", "--name", "\xff", "--output", "json"},
+       2,
+       "",
+       "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

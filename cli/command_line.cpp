@@ -11,6 +11,7 @@
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 
@@ -224,6 +225,31 @@ Request Form(const Given& given) {
   return request;
 }
 
+// A name is printed as it is (json) or as a variable (shell): it must be
+// UTF-8 without a character that a terminal would act on, and for the
+// shell a variable name.
+void CheckName(const std::string& name, const std::string& where, OutputMode output) {
+  if (output == OutputMode::kShell) {
+    if (!IsShellName(name)) {
+      throw UsageError(where +
+                       ": not a shell variable name (letters, digits and _, not starting with a "
+                       "digit), which --output shell needs");
+    }
+    return;
+  }
+  if (const std::optional<size_t> bad = FindInvalidUtf8(name)) {
+    throw UsageError(where + ": the name is not UTF-8 (malformed at byte " +
+                     std::to_string(*bad + 1) + ")");
+  }
+  const std::u32string characters = DecodeUtf8(name).value_or(std::u32string());
+  for (char32_t c : characters) {
+    if (!IsPrintable(c)) {
+      throw UsageError(where + ": the name holds " + CodePointName(c) +
+                       ", a control or format character");
+    }
+  }
+}
+
 Request ToRequest(const Given& given) {
   if (given.fields.empty() && given.format_option->count() == 0) {
     throw UsageError("give --format for one field, or --field for each field of a form");
@@ -232,20 +258,17 @@ Request ToRequest(const Given& given) {
   request.output = OutputOf(given.output);
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
-  if (request.output == OutputMode::kShell) {
-    for (const FieldRequest& field : request.fields) {
-      if (!IsShellName(field.name)) {
-        throw UsageError(std::string(request.form ? "--field " : "--name ") + field.name +
-                         ": not a shell variable name (letters, digits and _, not starting with a "
-                         "digit), which --output shell needs");
-      }
-    }
+  for (const FieldRequest& field : request.fields) {
+    CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }
   return request;
 }
 
+// The message for a mistake, CLI11's or ours: either may quote an argument,
+// so the whole of it is made visible.
 std::string UsageMessage(const std::string& what) {
-  return std::string(kProgram) + ": " + what + "\nRun '" + kProgram + " --help' for the options.\n";
+  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
+         " --help' for the options.\n";
 }
 
 }  // namespace

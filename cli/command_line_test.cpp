@@ -99,6 +99,21 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
+    // The editing options are scoped as the rules are.
+    Request request;
+    request.form = true;
+    FieldRequest before = MakeField("before", "Before:", "999.99");
+    FieldRequest amount = MakeField("amount", "Amount:", "999.99");
+    amount.options = {.backspace_everywhere = true, .decimal_point_jumps = true};
+    FieldRequest after = MakeField("after", "After:", "999.99");
+    request.fields = {before, amount, after};
+    cases.push_back({"a form, editing options scoped",
+                     {"--field", "before", "Before:", "999.99", "--field", "amount",
+                      "Amount:", "999.99", "--decimal-point-jumps", "--backspace-everywhere",
+                      "--field", "after", "After:", "999.99"},
+                     request});
+  }
+  {
     Request request;
     request.form = true;
     request.fields = {MakeField("9x", "A", "9"), MakeField("a-b", "B", "9")};
@@ -139,6 +154,10 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--value: a control character (code 10) at byte 2 cannot be shown"},
       {{"--format", "@@@", "--prompt", "\x1b[31mred"},
        "--prompt: a control character (code 27) at byte 1 cannot be shown"},
+      {{"--format", "@@@", "--value", "a\x7f"},
+       "--value: a control character (code 127) at byte 2 cannot be shown"},
+      {{"--format", "@@@", "--prompt", "\x7fPhone: "},
+       "--prompt: a control character (code 127) at byte 1 cannot be shown"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
       {{"--field", "a", "A", "@@", "--upper", "--lower"},
        "--field a: --upper and --lower exclude each other"},
@@ -148,6 +167,8 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
       {{"--field", "a", "\xE2\x82\xAC:", "9"},
        "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--field", "a", "A:\x7f", "9"},
+       "--field a LABEL: a control character (code 127) at byte 3 cannot be shown"},
       {{"--output", "shell", "--field", "9x", "A", "9"},
        "--field 9x: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
@@ -155,6 +176,27 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      // What the command line gave is quoted with the bytes a terminal would
+      // act on made visible, in CLI11's messages and in ours.
+      {{"--format", "9", "\x1b]2;pwned\a"},
+       "The following argument was not expected: \\x1b]2;pwned\\x07"},
+      {{"--output", "\x1b[?1049h", "--format", "9"},
+       "--output: \\x1b[?1049h not in {lines,shell,json}"},
+      {{"--output", "shell", "--format", "9", "--name", "\x1b[?1049h\x1b[?25l\xff"},
+       "--name \\x1b[?1049h\\x1b[?25l\\xff: not a shell variable name (letters, digits and _, not "
+       "starting with a digit), which --output shell needs"},
+      {{"--output", "shell", "--field", "a\xE2\x80\xAE", "A", "9"},
+       "--field a\\u202e: not a shell variable name (letters, digits and _, not starting with a "
+       "digit), which --output shell needs"},
+      // Names are printed as they are: UTF-8 that a terminal only shows.
+      {{"--output", "json", "--format", "9", "--name", "\xff"},
+       "--name \\xff: the name is not UTF-8 (malformed at byte 1)"},
+      {{"--field", "ok", "A", "9", "--field", "Zo\xC3", "B", "9"},
+       "--field Zo\\xc3: the name is not UTF-8 (malformed at byte 3)"},
+      {{"--format", "9", "--name", "a\tb"},
+       "--name a\\x09b: the name holds U+0009, a control or format character"},
+      {{"--output", "json", "--field", "\u202Ea", "A", "9"},
+       "--field \\u202ea: the name holds U+202E, a control or format character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

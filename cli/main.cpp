@@ -55,8 +55,10 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// The message may quote a field's name or the terminal's: made visible, as
+// every message is.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, VisibleText(message).c_str());
   return exit_status::kUsage;
 }
 

@@ -1,6 +1,9 @@
 #include "cli/output.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 
@@ -9,7 +12,59 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+void AppendByteEscape(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(static_cast<uint8_t>(c)));
+    out += escape;
+  }
+}
+
+void AppendCharEscape(std::string& out, char32_t code) {
+  char escape[16];
+  if (code < 0x80) {
+    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(code));
+  } else if (code <= 0xFFFF) {
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
+  } else {
+    std::snprintf(escape, sizeof escape, "\\U%08x", static_cast<unsigned>(code));
+  }
+  out += escape;
+}
+
 }  // namespace
+
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  Utf8Decoder decoder;
+  size_t start = 0;  // where the character being read began
+  size_t i = 0;
+  while (i < text.size()) {
+    switch (decoder.Feed(static_cast<uint8_t>(text[i]))) {
+      case Utf8Decoder::Step::kChar:
+        ++i;
+        if (IsPrintable(decoder.Char())) {
+          shown.append(text.substr(start, i - start));
+        } else {
+          AppendCharEscape(shown, decoder.Char());
+        }
+        start = i;
+        break;
+      case Utf8Decoder::Step::kNeedMore: ++i; break;
+      case Utf8Decoder::Step::kInvalid:
+        ++i;
+        AppendByteEscape(shown, text.substr(start, i - start));
+        start = i;
+        break;
+      case Utf8Decoder::Step::kBroken:  // the byte at i starts afresh
+        AppendByteEscape(shown, text.substr(start, i - start));
+        start = i;
+        break;
+    }
+  }
+  AppendByteEscape(shown, text.substr(start));  // a character cut short at the end
+  return shown;
+}
 
 std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";

@@ -57,6 +57,32 @@ TEST(Output, JsonEscaping) {
   }
 }
 
+TEST(Output, VisibleTextEscapesWhatATerminalWouldActOn) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"", ""},
+      {"plain -- 'text' \\ (999) Zoë £ ░ 日本", "plain -- 'text' \\ (999) Zoë £ ░ 日本"},
+      {"\x1b[?1049h\x1b[?25l\x1b]2;pwned\a", "\\x1b[?1049h\\x1b[?25l\\x1b]2;pwned\\x07"},
+      {"a\nb\tc\rd\x7f", "a\\x0ab\\x09c\\x0dd\\x7f"},
+      {std::string_view("nul\0end", 7), "nul\\x00end"},
+      {"\xC2\x9B[2J", "\\u009b[2J"},            // CSI as a C1 control
+      {"\xE2\x80\xAEtxt", "\\u202etxt"},        // right-to-left override
+      {"\xF3\xA0\x80\x81x", "\\U000e0001x"},    // a language tag
+      {"\xFF", "\\xff"},                        // no UTF-8 at all
+      {"a\xC3", "a\\xc3"},                      // cut short at the end
+      {"\xC3(", "\\xc3("},                      // broken by a plain byte
+      {"\xE2\x82\xE2\x82\xAC", "\\xe2\\x82€"},  // broken by a whole character
+      {"\xC0\xAF", "\\xc0\\xaf"},               // an overlong '/'
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},      // a surrogate
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(VisibleText(c.text), c.shown);
+  }
+}
+
 Request ThreeFields(OutputMode output, bool formatted) {
   Request request;
   request.form = true;

@@ -16,9 +16,9 @@ int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).s
 int FormatWidth(const std::string& format) { return std::min<int>(Width(format), kMaxFieldLength); }
 
 void ClearRow(Console& console, int16_t row) {
-  if (row < 1 || row > Screen::kRows) return;
+  if (row < 1 || row > console.Rows()) return;
   console.MoveCursor(row, 1);
-  console.PrintText(std::string(Screen::kColumns, ' '));
+  console.PrintText(std::string(static_cast<size_t>(console.Columns()), ' '));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::string PastedKey(char byte) {
 Console::Input Console::WaitInput() { return {Input::Kind::kKey, WaitKey()}; }
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= Screen::kRows; ++r) {
-    for (int16_t c = 1; c <= Screen::kColumns; ++c) {
+  for (int16_t r = 1; r <= Rows(); ++r) {
+    for (int16_t c = 1; c <= Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }
@@ -36,8 +36,8 @@ void Console::SetColor(int16_t foreground, int16_t background) {
 }
 
 void Console::MoveCursor(int16_t row, int16_t column) {
-  screen_.cursor.row = Clamp(row, 1, Screen::kRows);
-  screen_.cursor.column = Clamp(column, 1, Screen::kColumns);
+  screen_.cursor.row = Clamp(row, 1, Rows());
+  screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
 void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
@@ -52,7 +52,7 @@ void Console::HideCursor() { screen_.cursor.visible = false; }
 void Console::PrintText(std::string_view text) {
   CursorState& cursor = screen_.cursor;
   for (char ch : text) {
-    if (cursor.column > Screen::kColumns) break;
+    if (cursor.column > Columns()) break;
     screen_.At(cursor.row, cursor.column) =
         Cell{static_cast<uint8_t>(ch), foreground_, background_};
     ++cursor.column;

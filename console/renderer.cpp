@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -64,17 +63,22 @@ std::array<std::string, 256> BuildGlyphTable() {
 
 bool IsBlankByte(uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
 
-// The first cell of a row (1-25): the 80 cells of a row lie one after another.
+// The first cell of a row: the cells of a row lie one after another.
 const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
 
+size_t RowBytes(const Screen& screen) {
+  return sizeof(Cell) * static_cast<size_t>(screen.Columns());
+}
+
+// Both screens are of one size.
 bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
-  return std::memcmp(RowCells(a, row), RowCells(b, row), sizeof(Cell) * Screen::kColumns) == 0;
+  return std::memcmp(RowCells(a, row), RowCells(b, row), RowBytes(a)) == 0;
 }
 
 // True when the row holds a visible glyph or a coloured background.
 bool RowHasText(const Screen& screen, int16_t row) {
   const Cell* cells = RowCells(screen, row);
-  return std::any_of(cells, cells + Screen::kColumns,
+  return std::any_of(cells, cells + screen.Columns(),
                      [](const Cell& cell) { return !IsBlankByte(cell.ch) || cell.bg != 0; });
 }
 
@@ -129,12 +133,27 @@ const std::string& GlyphUtf8(uint8_t byte) {
 
 Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
     : dialect_(dialect), monochrome_(monochrome), layout_(layout) {
-  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kRows);
-  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kColumns);
+  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kMaxRows);
+  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kMaxColumns);
   if (!layout_.inline_region) {
-    layout_.rows = Screen::kRows;
-    layout_.columns = Screen::kColumns;
+    layout_.rows = Screen::kDefaultRows;
+    layout_.columns = Screen::kDefaultColumns;
   }
+}
+
+void Renderer::Resize(int16_t rows, int16_t columns) {
+  layout_.rows = std::clamp<int16_t>(rows, 1, Screen::kMaxRows);
+  layout_.columns = std::clamp<int16_t>(columns, 1, Screen::kMaxColumns);
+  Invalidate();
+}
+
+Renderer::Position Renderer::Area(const Screen& screen) const {
+  return {std::min(layout_.rows, screen.Rows()), std::min(layout_.columns, screen.Columns())};
+}
+
+int16_t Renderer::LastTextRow() const {
+  const auto last = std::find(text_rows_.rbegin(), text_rows_.rend(), true);
+  return static_cast<int16_t>(text_rows_.rend() - last);
 }
 
 void Renderer::Relocate() {
@@ -153,33 +172,39 @@ void Renderer::Invalidate() {
 
 std::string Renderer::Render(const Screen& screen) {
   std::string out;
-  const bool full = shown_ != Shown::kScreen;
-  if (full) BeginFullRedraw(out);
+  // A model of another size than the front copy is drawn afresh.
+  const bool full = shown_ != Shown::kScreen || front_.Rows() != screen.Rows() ||
+                    front_.Columns() != screen.Columns();
+  if (full) BeginFullRedraw(out, screen);
   // Hide before drawing so that a cursor going away is never seen jumping.
   if (!screen.cursor.visible) SetCursorVisible(out, false);
   // A row equal to what the terminal shows is passed over with one
-  // comparison; an editor's key changes a row or two of the 25.
-  uint32_t drawn = 0;
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
+  // comparison; an editor's key changes a row or two.
+  drawn_.clear();
+  const int16_t rows = Area(screen).row;
+  for (int16_t row = 1; row <= rows; ++row) {
     if (!full && RowsEqual(screen, front_, row)) continue;
     DrawRow(out, screen, row, full);
-    drawn |= RowBit(row);
+    drawn_.push_back(row);
   }
   PlaceCursor(out, screen);
   ReadyPenForCursor(out, screen);
   // The front copy takes the drawn rows only after the cursor is placed: a
   // move that rewrites cells must find what the terminal showed before.
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
-    if ((drawn & RowBit(row)) == 0) continue;
-    std::memcpy(&front_.At(row, 1), RowCells(screen, row), sizeof(Cell) * Screen::kColumns);
-    text_rows_ = RowHasText(screen, row) ? text_rows_ | RowBit(row) : text_rows_ & ~RowBit(row);
+  for (const int16_t row : drawn_) {
+    std::memcpy(&front_.At(row, 1), RowCells(screen, row), RowBytes(screen));
+    text_rows_[static_cast<size_t>(row - 1)] = RowHasText(screen, row);
   }
   front_.cursor = screen.cursor;
   shown_ = Shown::kScreen;
   return out;
 }
 
-void Renderer::BeginFullRedraw(std::string& out) {
+void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
+  if (front_.Rows() != screen.Rows() || front_.Columns() != screen.Columns()) {
+    front_ = Screen(screen.Rows(), screen.Columns());
+  }
+  text_rows_.assign(static_cast<size_t>(screen.Rows()), false);
   // The reset drops any attribute the shell left on (bold, reverse, ...), so
   // the clear paints the terminal's own background outside the 80x25 area.
   out += kResetPen;
@@ -214,21 +239,22 @@ void Renderer::StartRegion(std::string& out) {
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
-  for (int16_t column = 1; column <= layout_.columns; ++column) {
+  const int16_t columns = Area(screen).column;
+  for (int16_t column = 1; column <= columns; ++column) {
     const Cell& cell = screen.At(row, column);
     if (!full && cell == front_.At(row, column)) continue;
     MoveTo(out, screen, Position{row, column});
-    WriteCell(out, cell, Position{row, column});
+    WriteCell(out, cell, Position{row, column}, columns);
   }
 }
 
-void Renderer::WriteCell(std::string& out, const Cell& cell, Position at) {
+void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns) {
   SetPen(out, Pen{cell.fg, cell.bg});
   out += GlyphUtf8(cell.ch);
   // After the last column terminals differ (pending wrap or not): only an
   // absolute move, or a CR on the same row, is safe from there.
   row_ = at.row;
-  if (at.column == layout_.columns) {
+  if (at.column == columns) {
     cursor_.reset();
   } else {
     cursor_ = Position{at.row, static_cast<int16_t>(at.column + 1)};
@@ -335,9 +361,10 @@ void Renderer::SetCursorShape(std::string& out, bool block) {
 void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   const CursorState& cursor = screen.cursor;
   if (!cursor.visible) return;
-  // Column 81 ("after the last cell") is shown on the last cell.
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
+  // The column after the last cell is shown on the last cell.
+  const Position area = Area(screen);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
   MoveTo(out, screen, Position{row, column});
   SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
   SetCursorVisible(out, true);
@@ -349,8 +376,9 @@ void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
   // A typed key writes its glyph at the cursor in that cell's colours: set
   // them now, while the frame is written anyway, so that the next key's
   // frame is the glyph alone (and a one-cell move right the cell rewritten).
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
+  const Position area = Area(screen);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
   const Cell& cell = screen.At(row, column);
   SetPen(out, Pen{cell.fg, cell.bg});
 }
@@ -377,7 +405,8 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
   } else {
     out += kClearDisplay;
-    text = "This program needs a terminal of at least 80 columns by 25 rows; this one has " +
+    text = "This program needs a terminal of at least " + std::to_string(layout_.columns) +
+           " columns by " + std::to_string(layout_.rows) + " rows; this one has " +
            std::to_string(columns) + " by " + std::to_string(rows) + ". Please make it larger.";
   }
   // One column is kept free so that no line ends in the last column.
@@ -409,11 +438,12 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   } else {
     out += kClearDisplay;
   }
+  const Position area = Area(screen);
   const int16_t width =
-      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(layout_.columns)));
+      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(area.column)));
   std::vector<std::string> lines;
   size_t last = 0;  // lines up to the last with text
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
+  for (int16_t row = 1; row <= area.row; ++row) {
     std::string line;
     int16_t text_end = 0;
     for (int16_t column = 1; column <= width; ++column) {
@@ -436,7 +466,7 @@ std::string Renderer::LeaveSequence() const {
   if (layout_.inline_region) {
     out += InlineLeaveMove();
   } else if (shown_ == Shown::kScreen) {
-    const auto last = static_cast<int16_t>(std::bit_width(text_rows_));
+    const int16_t last = LastTextRow();
     if (last == 0) {
       out += CursorPosition(1, 1);
     } else {
@@ -456,7 +486,7 @@ std::string Renderer::InlineLeaveMove() const {
   // at column 1; the region's first row when it holds nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
   int16_t last = 0;
-  if (shown_ == Shown::kScreen) last = static_cast<int16_t>(std::bit_width(text_rows_));
+  if (shown_ == Shown::kScreen) last = LastTextRow();
   if (shown_ == Shown::kNotice) last = notice_lines_;
   const int16_t target = std::max<int16_t>(last, 1);
   std::string out;

@@ -27,7 +27,7 @@ char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
 void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg,
          uint8_t bg) {
   for (char ch : text) {
-    if (column > Screen::kColumns) break;
+    if (column > Screen::kDefaultColumns) break;
     screen.At(row, column++) = Cell{static_cast<uint8_t>(ch), fg, bg};
   }
 }
@@ -65,8 +65,8 @@ class RendererTest : public ::testing::Test {
 
   // The terminal shows the model: every cell, its colours, and the cursor.
   void ExpectTerminalShowsModel() {
-    for (int16_t row = 1; row <= Screen::kRows; ++row) {
-      for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+    for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+      for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
         const Cell& want = screen_.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
         if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg ||
@@ -84,7 +84,7 @@ class RendererTest : public ::testing::Test {
     ASSERT_EQ(term_.CursorVisible(), cursor.visible);
     if (!cursor.visible) return;
     EXPECT_EQ(term_.CursorRow(), cursor.row);
-    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kColumns));
+    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kDefaultColumns));
     EXPECT_EQ(term_.CursorShape(), IsBlockCursor(cursor.start, cursor.stop) ? 1 : 2);
   }
 
@@ -103,8 +103,8 @@ class RendererTest : public ::testing::Test {
 };
 
 TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
       screen_.At(row, column) = Cell{static_cast<uint8_t>('A' + (row + column) % 26),
                                      static_cast<uint8_t>((row + column) % 16),
                                      static_cast<uint8_t>((row * 3 + column) % 16)};
@@ -238,12 +238,12 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     // and a cursor anywhere.
     for (int run = pick(0, 3); run > 0; --run) {
       static constexpr int16_t kBusyRows[] = {1, 11, 12, 25};
-      const auto row =
-          pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int16_t>(pick(1, Screen::kRows));
-      auto column = static_cast<int16_t>(pick(1, Screen::kColumns));
+      const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)]
+                                       : static_cast<int16_t>(pick(1, Screen::kDefaultRows));
+      auto column = static_cast<int16_t>(pick(1, Screen::kDefaultColumns));
       const auto fg = static_cast<uint8_t>(pick(0, 15));
       const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
-      for (int length = pick(1, 6); length > 0 && column <= Screen::kColumns; --length) {
+      for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
         screen_.At(row, column++) = Cell{static_cast<uint8_t>(pick(0, 255)), fg, bg};
       }
     }

@@ -1,8 +1,9 @@
-// The terminal console's working parts: raw mode, signals, the key queue and
-// the renderer, kept out of the public header so that a program that uses
-// the console includes no POSIX terminal header and none of ours but the
+// The terminal console's working parts: raw mode, the key queue and the
+// renderer, kept out of the public header so that a program that uses the
+// console includes no POSIX terminal header and none of ours but the
 // console's. TerminalConsole owns one and forwards to it; the contract of
-// every call is in terminal_console.h.
+// every call is in terminal_console.h. The process-wide signal handling it
+// relies on is in terminal_signals.h.
 #pragma once
 
 #include <termios.h>
@@ -57,7 +58,6 @@ class TerminalSession {
   void Present();
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
-  void PublishLeaveBytes(const std::string& bytes);
   void Write(const std::string& bytes);
   [[noreturn]] void TerminalGone();
   void Restore();

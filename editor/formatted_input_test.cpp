@@ -448,7 +448,7 @@ TEST(FormattedInput, AFieldPastColumnEightyIsClipped) {
   call.value = "abcdefghijklmnopqrst";
   const std::string format(20, '#');
   call.console.OnKeyRead([](const MemoryConsole& console) {
-    EXPECT_LE(console.screen().cursor.column, Screen::kColumns);
+    EXPECT_LE(console.screen().cursor.column, Screen::kDefaultColumns);
   });
   EXPECT_EQ(call.Run(format, {kEnd, "Z", kHome, kEnter}), "abcdefghijklmnopqrsZ");
   EXPECT_EQ(call.console.screen().RowText(kRow).substr(69), "abcdefghijk");
@@ -463,7 +463,7 @@ TEST(FormattedInput, TheWidestField) {
   const std::string result = call.Run(format, {kEnd, "1", kRight, "2", kIns, "3", kEnter});
   EXPECT_TRUE(result == "q" + std::string(kMaxFieldLength - 2, ' ') + "2");
   EXPECT_EQ(call.console.bells(), 1);
-  EXPECT_EQ(call.console.screen().cursor.column, Screen::kColumns);  // clamped to the row
+  EXPECT_EQ(call.console.screen().cursor.column, Screen::kDefaultColumns);  // clamped to the row
   EXPECT_EQ(call.value.size(), static_cast<size_t>(kMaxFieldLength));
 }
 

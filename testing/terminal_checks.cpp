@@ -120,8 +120,8 @@ bool Forbidden(unsigned char byte) {
 
 std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
   std::string differences;
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    for (int16_t col = 1; col <= Screen::kColumns; ++col) {
+  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int16_t col = 1; col <= Screen::kDefaultColumns; ++col) {
       const Cell& want = model.At(row, col);
       const PtyTerminal::CellInfo got = term.Cell(row, col);
       std::string glyph;
@@ -159,7 +159,7 @@ std::string RowCells(const PtyTerminal& term, int row, int first, int last) {
 
 std::string Snapshot(const PtyTerminal& term) {
   std::string shot;
-  for (int row = 1; row <= Screen::kRows; ++row) shot += RowCells(term, row) + "\n";
+  for (int row = 1; row <= Screen::kDefaultRows; ++row) shot += RowCells(term, row) + "\n";
   // A hidden cursor has neither a place nor a shape that anyone sees.
   if (!term.CursorVisible()) return shot + "cursor hidden";
   return shot + "cursor " + std::to_string(term.CursorRow()) + "," +
@@ -203,7 +203,8 @@ std::string RandomTyping(uint32_t seed, int count) {
 }
 
 std::string FieldFault(const PtyTerminal& term, std::string_view format, int row, int column) {
-  const int last = std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kColumns);
+  const int last =
+      std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kDefaultColumns);
   for (int col = column; col <= last; ++col) {
     const PtyTerminal::CellInfo cell = term.Cell(row, col);
     const std::string_view format_char = format.substr(static_cast<size_t>(col - column), 1);
@@ -217,9 +218,9 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
   if (term.CursorRow() != row || term.CursorCol() < column || term.CursorCol() > last) {
     return "cursor at " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol());
   }
-  const bool clipped = column + static_cast<int>(format.size()) - 1 > Screen::kColumns;
+  const bool clipped = column + static_cast<int>(format.size()) - 1 > Screen::kDefaultColumns;
   // Past the screen's edge the cursor stops at column 80, whatever is there.
-  if (!(clipped && term.CursorCol() == Screen::kColumns) &&
+  if (!(clipped && term.CursorCol() == Screen::kDefaultColumns) &&
       ShowsItself(format[static_cast<size_t>(term.CursorCol() - column)])) {
     return "cursor on the literal at column " + std::to_string(term.CursorCol());
   }
@@ -227,7 +228,8 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
 }
 
 std::string FieldTextShown(const PtyTerminal& term, std::string_view format, int row, int column) {
-  const int last = std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kColumns);
+  const int last =
+      std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kDefaultColumns);
   std::string text;
   for (int col = column; col <= last; ++col) {
     const std::string cell = CellText(term.Cell(row, col));

@@ -43,14 +43,20 @@ class Console {
     friend bool operator==(const Input&, const Input&) = default;
   };
 
-  Console() = default;
+  // A console whose screen is rows x columns (see Screen for the bounds).
+  explicit Console(int16_t rows = Screen::kDefaultRows, int16_t columns = Screen::kDefaultColumns)
+      : screen_(rows, columns) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
   // --- Drawing: acts on the screen model; common to every backend. ---
 
-  // All 25 rows become spaces in the current colours; cursor to (1, 1).
+  // The screen's size: drawing, clearing and the cursor's clamping keep to it.
+  int16_t Rows() const { return screen_.Rows(); }
+  int16_t Columns() const { return screen_.Columns(); }
+
+  // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
   // Colours of later writing and clearing (PC palette indices, 0-15).
   void SetColor(int16_t foreground, int16_t background);
@@ -67,7 +73,7 @@ class Console {
   void HideCursor();
   // Writes text from the cursor in the current colours; the cursor ends after
   // the last character. Every byte fills one cell, control codes included;
-  // bytes that would fall past column 80 are dropped.
+  // bytes that would fall past the last column are dropped.
   void PrintText(std::string_view text);
   // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
   // space: 5 takes three cells, -12 four.

@@ -31,6 +31,15 @@ struct ProgramEnded {
 
 class MemoryConsole final : public Console {
  public:
+  // A console whose screen is rows x columns, 80x25 unless chosen.
+  explicit MemoryConsole(int16_t rows = Screen::kDefaultRows,
+                         int16_t columns = Screen::kDefaultColumns)
+      : Console(rows, columns) {}
+
+  // Gives the screen a new size, keeping what fits (see Screen::Resize), as
+  // a terminal being resized would.
+  void Resize(int16_t rows, int16_t columns) { screen_.Resize(rows, columns); }
+
   // Queues keys (KeyStrings) to be read in order.
   void PushKey(std::string key) { keys_.push_back({Input::Kind::kKey, std::move(key)}); }
   // Queues a paste (code page 437 text; see Console::Input), read in order

@@ -78,7 +78,7 @@ inline constexpr const char* kFormHelp =
 
 struct Form {
   std::vector<FormField> fields;
-  // Rows (1-25) of the help line and of the status line, which shows the
+  // Rows (1 to the console's rows) of the help line and of the status line, which shows the
   // message of a rule that failed. 0: the line is not drawn.
   int16_t help_row = 24;
   int16_t status_row = 25;
@@ -127,7 +127,7 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row outside 1-25, a `first` beyond the fields or an empty
+// position, a row or column outside the console's screen, a `first` beyond the fields or an empty
 // cancel key; EncodingError for a text outside code page 437 (checked before
 // anything is drawn, except a caller's message, checked when shown).
 // Whatever the console or a caller's check throws passes through.
