@@ -247,6 +247,60 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
 }
 
+// Standard input that is not the terminal gives the defaults, a line a
+// field; the interface stays on the terminal, and what the command did not
+// take of the input is left for the script.
+TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
+  const struct {
+    const char* what;
+    const char* script;
+    std::vector<std::string> rows;  // the interface as it opens
+    int help_row;
+    const char* help;
+    const char* out;
+  } cases[] = {
+      {"one field",
+       R"(echo 5551234567 | "$FI" --format '(999) 999-9999' > "$D/out")",
+       {"(555) 123-4567"},
+       2,
+       kPromptHelp,
+       "5551234567\n"},
+      {"a form: a line a field, the last without a newline, a VALUE given kept",
+       R"(printf 'Ann\nignored\n01022000' | "$FI" --field name Name: '@@@@@@' )"
+       R"(--field phone Phone: '(999) 999-9999' 5551234567 --field born Born: 99/99/9999 )"
+       R"(> "$D/out")",
+       {"Name:  Ann", "Phone: (555) 123-4567", "Born:  01/02/2000"},
+       4,
+       kFormHelpLine,
+       "Ann\n5551234567\n01022000\n"},
+      {"lines missing: empty defaults",
+       R"(echo Ann | "$FI" --field name Name: '@@@@@@' --field born Born: 99/99/9999 > "$D/out")",
+       {"Name: Ann", "Born:   /  /"},
+       3,
+       kFormHelpLine,
+       "Ann\n\n"},
+      {"only the lines it takes",
+       R"(printf '12\n34\n56\n' | { "$FI" --format 99 > "$D/out"; cat > "$D/err"; })",
+       {"12"},
+       2,
+       kPromptHelp,
+       "12\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(c.script, term);
+    ASSERT_TRUE(WaitForInterface(term, c.help_row, c.help)) << term.ScreenText();
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(term, static_cast<int>(i) + 1), c.rows[i]);
+    }
+    term.Send(c.help_row == 2 ? "\r" : "\x1b[6~");  // Enter; PgDn submits a form
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+  EXPECT_EQ(File("err"), "34\n56\n");
+}
+
 // --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
@@ -415,6 +469,37 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   }
 }
 
+// A mistake on the command line is reported on the terminal (stderr) with
+// the argument it quotes made visible: the control sequences in it neither
+// switch to the alternate screen nor hide the cursor.
+TEST(CommandMessages, QuotedArgumentsCannotDriveTheTerminal) {
+  const std::string attack = "\x1b[?1049h\x1b[?25l\x1b]2;pwned\a";
+  const std::string shown = "\\x1b[?1049h\\x1b[?25l\\x1b]2;pwned\\x07";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--format", "9", "--output", "shell", "--name", attack},
+       "formatted-input: --name " + shown + ": not a shell"},
+      {{"--format", "9", "--output", attack}, "formatted-input: --output: " + shown + " not in"},
+      {{"--format", "9", attack},
+       "formatted-input: The following argument was not expected: " + shown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyTerminal term;
+    std::vector<std::string> argv = {kCommand};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    term.Spawn(argv);
+    EXPECT_EQ(term.WaitExit(), 2);
+    ASSERT_TRUE(term.WaitForQuiet());
+    // The message wraps at column 80: rows 1 and 2 read as one.
+    EXPECT_EQ((term.RowText(1) + term.RowText(2)).find(c.message), 0u) << term.ScreenText();
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.CursorVisible());
+  }
+}
+
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
 // the terminal handed back as it was found, the cursor below the help line.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
@@ -540,6 +625,23 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      // json prints a name as it is: one that is not UTF-8 is bad usage.
+      {{"--format", "999", "--name", "\xff", "--output", "json"},
+       2,
+       "",
+       "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
+      // eval would fail on a readonly variable, or set one the shell resets.
+      {{"--format", "999", "--name", "SECONDS", "--output", "shell"},
+       2,
+       "",
+       "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
+       "shell must not set; use a prefix, such as form_SECONDS" +
+           usage},
+      // Longer than a field can hold: the message names where it would end.
+      {{"--format", std::string(40000, '9')},
+       2,
+       "",
+       "formatted-input: --format: the field would end at column 40000; the screen has 80\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

@@ -50,8 +50,8 @@ struct LayoutError : std::runtime_error {
 // two rows. Inline: the same from row 1, column 1, the help and the status
 // line below the last field. Throws LayoutError when a label and its field
 // are wider than the screen, or there are more fields than rows.
-Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kRows,
-              int16_t columns = Screen::kColumns);
+Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kDefaultRows,
+              int16_t columns = Screen::kDefaultColumns);
 
 // The columns to draw inline on a terminal `terminal_columns` wide (0 when
 // it does not say): the layout's columns, fewer when the terminal is

@@ -1,8 +1,8 @@
 #include "fmtinput/console/terminal_console.h"
 
 #include "console/terminal_session.h"
+#include "console/terminal_signals.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,264 +20,10 @@ namespace fmtinput {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// What the signal handlers need. Handlers cannot reach the console object, so
-// this one process-wide record holds the terminal's descriptors, its modes,
-// and the bytes that hand it back, precomputed after every frame; handlers
-// use only async-signal-safe calls (write, tcsetattr, poll, sigaction,
-// sigprocmask, raise) on it.
-// ---------------------------------------------------------------------------
-
-struct LeaveBytes {
-  std::array<char, 160> bytes{};
-  size_t size = 0;
-};
-
-struct SignalContext {
-  int in = -1;
-  int out = -1;
-  int note_read = -1;  // self-pipe: handlers write a note, the wait wakes up
-  int note_write = -1;
-  termios original{};
-  termios raw{};
-  // Double-buffered so that a handler never reads a half-copied sequence:
-  // the main code fills the spare one, then flips `current`.
-  std::array<LeaveBytes, 2> leave{};
-  std::atomic<int> current{0};
-  volatile sig_atomic_t active = 0;  // the terminal is ours to hand back
-  std::array<struct sigaction, NSIG> previous{};
-  std::array<bool, NSIG> installed{};
-};
-
-SignalContext g_signals;
-std::atomic<bool> g_console_exists{false};
-
 // Bracketed paste (xterm, and every terminal that knows it; others ignore
 // it): the terminal marks pasted text with CSI 200 ~ ... CSI 201 ~.
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
 constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
-
-constexpr char kNoteResize = 'W';
-constexpr char kNoteContinue = 'C';
-
-// Signals whose default is to end the process: the terminal is handed back
-// first. Handled only when their disposition is the default (an ignored
-// SIGHUP under nohup stays ignored; an embedder's own handler stays). The
-// real-time signals, whose default is the same, join them at run time.
-constexpr int kEndingSignals[] = {
-    SIGINT,    SIGTERM,   SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
-    SIGPIPE,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-// Faults: always handled, and passed on to any handler found (a sanitizer's).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-// How long a hand-back may wait for a terminal that takes no output (a hung
-// emulator, a paused serial line, a pager not reading): long enough for a
-// busy terminal to take a few hundred bytes, short enough that a kill ends
-// the program at once to the user's eye.
-constexpr int kHandBackBoundMs = 50;
-
-bool TerminalAlive(int fd) {
-  pollfd probe{fd, 0, 0};
-  if (poll(&probe, 1, 0) < 0) return true;
-  return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-}
-
-// True unless the terminal's foreground process group is another one (after
-// bg, or under a program such as timeout that runs its child in a group of
-// its own). Then setting its modes, or writing with TOSTOP, would stop this
-// process by SIGTTOU, and the shell owns the screen. A terminal that is not
-// this process's controlling terminal has no foreground to lose.
-bool InForeground(int fd) {
-  const pid_t group = tcgetpgrp(fd);
-  return group < 0 || group == getpgrp();
-}
-
-void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
-long MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Writes what the terminal takes of bytes within kHandBackBoundMs, and never
-// waits longer: the descriptor is made non-blocking for the while (and put
-// back as it was, for the shell shares it).
-void WriteWithinBound(int fd, const char* bytes, size_t size) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return;
-  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  const long deadline = MonotonicMs() + kHandBackBoundMs;
-  while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
-    if (written > 0) {
-      bytes += written;
-      size -= static_cast<size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    const long left = deadline - MonotonicMs();
-    if (written == 0 || errno != EAGAIN || left <= 0) break;
-    pollfd room{fd, POLLOUT, 0};
-    poll(&room, 1, static_cast<int>(left));
-  }
-  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
-}
-
-// Hands the terminal back, from a handler or with the signals blocked: the
-// precomputed bytes (unless the terminal is gone) within their bound, then
-// the modes found. Not in the foreground, it touches nothing: the shell has
-// the terminal, its modes and its screen, and trying would stop the process
-// with every signal blocked.
-void HandBack() {
-  if (!g_signals.active) return;
-  g_signals.active = 0;
-  if (!InForeground(g_signals.in)) return;
-  if (TerminalAlive(g_signals.out)) {
-    const LeaveBytes& leave = g_signals.leave[static_cast<size_t>(g_signals.current.load())];
-    WriteWithinBound(g_signals.out, leave.bytes.data(), leave.size);
-  }
-  tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
-}
-
-void Note(char note) {
-  if (g_signals.note_write >= 0) {
-    [[maybe_unused]] const ssize_t ignored = write(g_signals.note_write, &note, 1);
-  }
-}
-
-// SIGINT, SIGTERM, ..., SIGSEGV, ...: hand the terminal back, then let the
-// signal do what it would have done without us. The signal is blocked while
-// this runs, so the raise takes effect on return, under the old disposition.
-void OnEndingSignal(int sig) {
-  const int saved_errno = errno;
-  HandBack();
-  sigaction(sig, &g_signals.previous[static_cast<size_t>(sig)], nullptr);
-  raise(sig);
-  errno = saved_errno;
-}
-
-// Ctrl+Z: hand the terminal back and stop. Once continued, the main code
-// takes the terminal again (see TakeTerminalAgain), not this handler: here
-// every signal is blocked, so a SIGTERM sent with the SIGCONT (kill %1 of a
-// stopped job, timeout) could not act, and in the background the taking
-// would stop the process again, for good.
-void OnStop(int) {
-  const int saved_errno = errno;
-  HandBack();
-  struct sigaction ours {};
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(SIGTSTP, &standard, &ours);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-  Note(kNoteContinue);
-  errno = saved_errno;
-}
-
-void OnResize(int) {
-  const int saved_errno = errno;
-  Note(kNoteResize);
-  errno = saved_errno;
-}
-
-void OnContinue(int) {
-  const int saved_errno = errno;
-  Note(kNoteContinue);
-  errno = saved_errno;
-}
-
-// Every signal but SIGTTOU and SIGTTIN: a process in the background that
-// tries to set the terminal's modes must still be stopped by SIGTTOU until it
-// is brought to the foreground (as after Ctrl+Z and bg), not take the
-// terminal from the shell.
-sigset_t AllButTerminalStops() {
-  sigset_t set;
-  sigfillset(&set);
-  sigdelset(&set, SIGTTOU);
-  sigdelset(&set, SIGTTIN);
-  return set;
-}
-
-void Install(int sig, void (*handler)(int), bool only_over_default) {
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0) {
-    throw TerminalError(std::string("cannot read the handling of ") + strsignal(sig) + ": " +
-                        std::strerror(errno));
-  }
-  if (only_over_default && previous.sa_handler != SIG_DFL) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = AllButTerminalStops();  // nothing interrupts the hand-back
-  action.sa_flags = SA_RESTART;
-  g_signals.previous[static_cast<size_t>(sig)] = previous;
-  if (sigaction(sig, &action, nullptr) != 0) {
-    throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " +
-                        std::strerror(errno));
-  }
-  g_signals.installed[static_cast<size_t>(sig)] = true;
-}
-
-void InstallHandlers() {
-  for (int sig : kEndingSignals) Install(sig, &OnEndingSignal, true);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, &OnEndingSignal, true);
-  for (int sig : kFatalSignals) Install(sig, &OnEndingSignal, false);
-  Install(SIGTSTP, &OnStop, true);
-  Install(SIGWINCH, &OnResize, false);
-  Install(SIGCONT, &OnContinue, false);
-}
-
-void RestoreHandlers() {
-  for (size_t sig = 1; sig < g_signals.installed.size(); ++sig) {
-    if (!g_signals.installed[sig]) continue;
-    sigaction(static_cast<int>(sig), &g_signals.previous[sig], nullptr);
-    g_signals.installed[sig] = false;
-  }
-}
-
-void CloseNotes() {
-  if (g_signals.note_read >= 0) close(g_signals.note_read);
-  if (g_signals.note_write >= 0) close(g_signals.note_write);
-  g_signals.note_read = -1;
-  g_signals.note_write = -1;
-}
-
-// Blocks the signals for the lifetime of the object, so that a hand-back in
-// progress is not raced by a handler doing the same.
-class BlockSignals {
- public:
-  BlockSignals() : saved_() {
-    const sigset_t all = AllButTerminalStops();
-    sigprocmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~BlockSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  BlockSignals(const BlockSignals&) = delete;
-  BlockSignals& operator=(const BlockSignals&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 std::string NotATerminal(int fd) {
   if (fd == STDIN_FILENO) return "standard input is not a terminal";
@@ -355,21 +100,6 @@ int EscapeDelayMs() {
   return static_cast<int>(delay);
 }
 
-// Waits until this process may set the terminal's modes. In the background
-// the kernel stops it by SIGTTOU, as any job that tries, and here no signal
-// is blocked, so a kill, or a SIGTERM sent with the SIGCONT (kill %1,
-// timeout), ends it as it ends any stopped program. Setting the modes the
-// terminal already has changes nothing. False when the terminal refuses: a
-// background group without a parent shell (orphaned) gets EIO, for good.
-bool WaitForForeground(int fd) {
-  termios now{};
-  if (tcgetattr(fd, &now) != 0) return false;
-  while (tcsetattr(fd, TCSANOW, &now) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
 int MillisecondsSince(std::chrono::steady_clock::time_point then) {
   const auto elapsed = std::chrono::steady_clock::now() - then;
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -392,41 +122,41 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
       renderer_(CursorDialectForTerm(UsableTerm()), NoColour(),
                 RenderLayout{options.inline_region, options.rows, options.columns,
                              options.default_colours}) {
-  if (g_console_exists.exchange(true))
-    throw TerminalError("the terminal is already in use by this program");
+  if (!ClaimConsole()) throw TerminalError("the terminal is already in use by this program");
   decoder_.SetBracketedPaste(true);
+  if (options_.inline_region) {
+    // The region shows the model's first rows and columns: a region larger
+    // than 80x25 needs a model as large.
+    const RenderLayout& region = renderer_.layout();
+    screen_.Resize(std::max(screen_.Rows(), region.rows),
+                   std::max(screen_.Columns(), region.columns));
+  }
   // All or nothing: on any failure below, what was changed is put back.
   try {
     if (!WaitForForeground(in_)) {
       throw TerminalError(std::string("cannot take the terminal: ") + std::strerror(errno));
     }
-    g_signals.in = in_;
-    g_signals.out = out_;
-    g_signals.original = original_;
-    g_signals.raw = RawModes(original_);
-    int notes[2];
-    if (pipe2(notes, O_CLOEXEC | O_NONBLOCK) != 0) {
-      throw TerminalError(std::string("cannot create a pipe: ") + std::strerror(errno));
-    }
-    g_signals.note_read = notes[0];
-    g_signals.note_write = notes[1];
+    SetSignalTerminal(in_, out_, original_, RawModes(original_));
+    OpenSignalNotes();
     PublishLeaveSequence();
     {
       BlockSignals blocked;  // the handlers see a complete context or none
-      InstallHandlers();
+      InstallSignalHandlers();
       EnterRawMode();
-      g_signals.active = 1;
+      SetTerminalHeld(true);
     }
     UpdateSize();
+    FollowSize();
+    resize_pending_ = false;  // the size at start is no change
   } catch (...) {
     {
       BlockSignals blocked;
-      g_signals.active = 0;
+      SetTerminalHeld(false);
       tcsetattr(in_, TCSANOW, &original_);
-      RestoreHandlers();
+      RestoreSignalHandlers();
     }
-    CloseNotes();
-    g_console_exists = false;
+    CloseSignalNotes();
+    ReleaseConsole();
     throw;
   }
 }
@@ -434,7 +164,8 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
 TerminalSession::~TerminalSession() { Restore(); }
 
 void TerminalSession::EnterRawMode() {
-  if (tcsetattr(in_, TCSANOW, &g_signals.raw) != 0) {
+  const termios raw = RawModes(original_);
+  if (tcsetattr(in_, TCSANOW, &raw) != 0) {
     throw TerminalError(std::string("cannot set the terminal's modes: ") + std::strerror(errno));
   }
   // tcsetattr succeeds when any one change took; check the ones that matter.
@@ -448,8 +179,11 @@ void TerminalSession::EnterRawMode() {
 void TerminalSession::Restore() {
   if (restored_) return;
   restored_ = true;
-  if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
-  if (g_signals.active) {
+  if (UpdateSize()) {  // a resize not yet seen
+    renderer_.Invalidate();
+    FollowSize();
+  }
+  if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
     // hands the terminal back within its bound).
@@ -470,25 +204,18 @@ void TerminalSession::Restore() {
   }
   {
     BlockSignals blocked;  // a signal now would hand the terminal back twice
-    HandBack();
-    RestoreHandlers();
+    HandBackTerminal();
+    RestoreSignalHandlers();
   }
-  CloseNotes();
-  g_console_exists = false;
+  CloseSignalNotes();
+  ReleaseConsole();
 }
 
 // After SIGCONT (from Ctrl+Z or SIGSTOP): takes the terminal again, once it
-// is this process's to take (see WaitForForeground).
+// is this process's to take (see RetakeTerminal).
 void TerminalSession::TakeTerminalAgain() {
-  for (;;) {
-    if (!WaitForForeground(in_)) TerminalGone();  // never ours again
-    BlockSignals blocked;
-    if (!InForeground(in_)) continue;  // sent back to the background meanwhile
-    tcsetattr(in_, TCSANOW, &g_signals.raw);
-    g_signals.active = 1;
-    paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
-    return;
-  }
+  if (!RetakeTerminal(in_)) TerminalGone();  // never ours again
+  paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
 }
 
 void TerminalSession::EndProgram() {
@@ -499,12 +226,12 @@ void TerminalSession::EndProgram() {
 void TerminalSession::TerminalGone() {
   // Ending by SIGHUP, as the kernel's hang-up signal would have ended us,
   // unless that signal is ignored or someone else's.
-  const bool hangup_is_ours = g_signals.installed[SIGHUP];
+  const bool hangup_is_ours = HangupHandledHere();
   {
     BlockSignals blocked;
-    g_signals.active = 0;  // nothing more is written to the dead terminal
+    SetTerminalHeld(false);  // nothing more is written to the dead terminal
     tcsetattr(in_, TCSANOW, &original_);
-    RestoreHandlers();
+    RestoreSignalHandlers();
   }
   if (!SameDevice(STDERR_FILENO, in_)) {
     static constexpr char kMessage[] = "the terminal went away; ending\n";
@@ -536,23 +263,27 @@ std::string TerminalSession::PollKey() {
 }
 
 std::string TerminalSession::WaitKey() {
-  WaitUntilKeyReady();
+  WaitUntilKeyReady(false);
   return TakeKey();
 }
 
 Console::Input TerminalSession::WaitInput() {
-  WaitUntilKeyReady();
+  WaitUntilKeyReady(true);
+  if (resize_pending_) {
+    resize_pending_ = false;
+    return {Console::Input::Kind::kResize, {}, false};
+  }
   return TakeInput();
 }
 
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste) can be handed out.
-void TerminalSession::WaitUntilKeyReady() {
+// a paste; with `resizes`, a resize to tell) can be handed out.
+void TerminalSession::WaitUntilKeyReady(bool resizes) {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return;
+    if (KeyReady() || (resizes && resize_pending_)) return;
     ReadInput();
-    if (KeyReady()) return;
+    if (KeyReady() || (resizes && resize_pending_)) return;
     Present();
     Wait(QuietTimeLeftMs());
   }
@@ -722,7 +453,7 @@ int TerminalSession::QuietTimeLeftMs() const {
 // note, or timeout_ms (-1: no limit) pass.
 void TerminalSession::Wait(int timeout_ms) {
   const short input = RoomForInput() ? POLLIN : 0;  // a hang-up is reported anyway
-  std::array<pollfd, 2> fds = {{{in_, input, 0}, {g_signals.note_read, POLLIN, 0}}};
+  std::array<pollfd, 2> fds = {{{in_, input, 0}, {SignalNotesFd(), POLLIN, 0}}};
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
   // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
   // the frame before the wait.
@@ -738,16 +469,9 @@ void TerminalSession::Wait(int timeout_ms) {
 // ---------------------------------------------------------------------------
 
 void TerminalSession::HandleSignalNotes() {
-  bool resized = false;
-  bool continued = false;
-  char notes[64];
-  ssize_t got;
-  while ((got = read(g_signals.note_read, notes, sizeof notes)) > 0) {
-    for (ssize_t i = 0; i < got; ++i) {
-      resized = resized || notes[i] == kNoteResize;
-      continued = continued || notes[i] == kNoteContinue;
-    }
-  }
+  const SignalNotes notes = TakeSignalNotes();
+  const bool resized = notes.resized;
+  const bool continued = notes.continued;
   // A shell may have written on the screen meanwhile: redraw it all.
   if (continued) TakeTerminalAgain();
   // A SIGWINCH that leaves the size as it was (a terminal, or a program
@@ -759,6 +483,24 @@ void TerminalSession::HandleSignalNotes() {
   } else if (size_changed) {
     renderer_.Invalidate();
   }
+  if (size_changed) FollowSize();
+}
+
+bool TerminalSession::FollowsSize() const {
+  return options_.screen_size == ScreenSize::kFollowTerminal && !options_.inline_region;
+}
+
+// Following the terminal's size: the model and the area drawn take the size
+// just read, and WaitInput tells the program. A terminal that says nothing
+// of its size keeps the size it had.
+void TerminalSession::FollowSize() {
+  if (!FollowsSize() || rows_ <= 0 || columns_ <= 0) return;
+  const auto rows = static_cast<int16_t>(std::min(rows_, int{Screen::kMaxRows}));
+  const auto columns = static_cast<int16_t>(std::min(columns_, int{Screen::kMaxColumns}));
+  if (rows == screen_.Rows() && columns == screen_.Columns()) return;
+  screen_.Resize(rows, columns);
+  renderer_.Resize(rows, columns);
+  resize_pending_ = true;
 }
 
 // Reads the terminal's size; true when it differs from the one known.
@@ -773,7 +515,9 @@ bool TerminalSession::UpdateSize() {
 
 bool TerminalSession::TooSmall() const {
   // A terminal that reports no size (0 x 0) is taken to be large enough.
-  // Inline, only the region has to fit.
+  // Inline, only the region has to fit; a model that follows the terminal
+  // always fits, and beyond Screen's bounds the rest stays blank.
+  if (FollowsSize()) return false;
   const RenderLayout& layout = renderer_.layout();
   return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
 }
@@ -813,21 +557,13 @@ std::string TerminalSession::LeaveBytesNow() const {
   return bytes;
 }
 
-void TerminalSession::PublishLeaveBytes(const std::string& bytes) {
-  const int spare = 1 - g_signals.current.load();
-  LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
-  leave.size = std::min(bytes.size(), leave.bytes.size());
-  std::memcpy(leave.bytes.data(), bytes.data(), leave.size);
-  g_signals.current.store(spare);
-}
-
 // Writes all of bytes, through partial writes, EINTR and a non-blocking
 // descriptor; a write error means the terminal is gone.
 void TerminalSession::Write(const std::string& bytes) {
   size_t done = 0;
   // Handed back by Ctrl+Z in the middle: the rest is not for the shell's
   // screen, and the screen is redrawn in full once taken again.
-  while (done < bytes.size() && g_signals.active) {
+  while (done < bytes.size() && TerminalHeld()) {
     const ssize_t written = write(out_, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
       done += static_cast<size_t>(written);

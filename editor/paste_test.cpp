@@ -99,6 +99,9 @@ const PasteCase kPasteCases[] = {
     {"999.99 ", " 77.24 ", 1, kInsert, "12.5", " 12.50 ", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "5", "  5.00 ", 5, 0},
     {"999.99 ", " 77.24 ", 1, kOver, ".5", "   .50 ", 6, 0},
+    // Leading zeros go, but one stays where an integer place can show it.
+    {"999.99", " 77.24", 1, kOver, "0.5", "  0.50", 6, 0},
+    {"999.99", " 77.24", 1, kOver, "000.5", "  0.50", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "0012.340", " 12.34 ", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "12.345", " 12.34 ", 6, 1},
     {"999.99 ", " 77.24 ", 1, kOver, "$12.50", " 12.50 ", 6, 1},
@@ -121,6 +124,8 @@ const PasteCase kPasteCases[] = {
     {"########", "        ", 1, kOver, "a-b.c d", "A-B.C D ", 8, 0},
     {"########", "        ", 1, kOver, "a\tb\xe9", "AB      ", 3,
      1},  // é: typing takes none either
+    // DEL is a control character on a free position too: dropped, one bell.
+    {"########", "        ", 1, kOver, "a\177b", "AB      ", 3, 1},
     {"before 999 integer", "before     integer", 8, kOver, "before 409 integer",
      "before 409 integer", 10, 0},
 };

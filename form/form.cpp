@@ -117,9 +117,12 @@ void FormRun::Validate() const {
   Require(!form_.cancel_key.empty(), "the form needs a cancel key");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
-  Require(form_.help_row >= 0 && form_.help_row <= Screen::kRows, "the help row must be 0-25");
-  Require(form_.status_row >= 0 && form_.status_row <= Screen::kRows,
-          "the status row must be 0-25");
+  const int16_t rows = console_.Rows();
+  const std::string row_range = "1-" + std::to_string(rows);
+  Require(form_.help_row >= 0 && form_.help_row <= rows,
+          "the help row must be 0-" + std::to_string(rows));
+  Require(form_.status_row >= 0 && form_.status_row <= rows,
+          "the status row must be 0-" + std::to_string(rows));
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
   std::set<std::string> names;
@@ -127,8 +130,9 @@ void FormRun::Validate() const {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
-    Require(f.row >= 1 && f.row <= Screen::kRows, which + ": the row must be 1-25");
-    Require(f.column >= 1 && f.column <= Screen::kColumns, which + ": the column must be 1-80");
+    Require(f.row >= 1 && f.row <= rows, which + ": the row must be " + row_range);
+    Require(f.column >= 1 && f.column <= console_.Columns(),
+            which + ": the column must be 1-" + std::to_string(console_.Columns()));
     Require(ScreenFormat(f.field).find_first_not_of(LiteralSet) != std::string::npos,
             which + ": the format has no editable position");
     Require(InPalette(f.field.active) && InPalette(f.field.inactive),
@@ -138,14 +142,14 @@ void FormRun::Validate() const {
 
 int16_t FormRun::FieldColumn(size_t index) const {
   const size_t column = static_cast<size_t>(form_.fields[index].column) + labels_[index].size();
-  return static_cast<int16_t>(std::min(column, static_cast<size_t>(Screen::kColumns)));
+  return static_cast<int16_t>(std::min(column, static_cast<size_t>(console_.Columns())));
 }
 
 void FormRun::DrawLine(int16_t row, const std::string& text_cp437, Colors colors) {
   if (row == 0) return;
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.MoveCursor(row, 1);
-  console_.PrintText(std::string(Screen::kColumns, ' '));
+  console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
   console_.SetColor(colors.foreground, colors.background);
   console_.MoveCursor(row, 1);
   console_.PrintText(text_cp437);

@@ -234,6 +234,20 @@ TEST(Form, RulesKeepTheUserInTheField) {
                 {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
                 kPhoneMessage,
                 {"name", "phone"}},
+               {"submitting while the current field fails keeps the user in it, typing on",
+                {"Ada", kEnter, "555", kPgDn, "1234567", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", "5551234567"}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name", "phone"}},
+               {"after a refused submit Esc restores the field as it was entered",
+                {"Ada", kEnter, "555", kPgDn, kEsc, kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
                {"Esc restores the field as it was entered, after a refusal too",
                 {"Ada", kEnter, "555", kEnter, kEsc, kEnter, kCancel},
                 FormEnd::kCancelled,
@@ -276,6 +290,38 @@ TEST(Form, EnterOnTheLastFieldSubmitsOnlyWhenEveryFieldPasses) {
                       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
                       "Date: a value is required",
                       {"name"}},
+                 });
+}
+
+TEST(Form, ASubmitChecksTheLastFieldToo) {
+  // The last field is the only one that fails: required and opened empty.
+  Form form = RecordForm();
+  form.fields[3].required = true;
+  form.fields[3].value = "";
+  const Values kDone = {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", ""}};
+  const std::string kPaidMessage = "Paid (Y/N): a value is required";
+  RunCases(form, {
+                     {"PgDn on an earlier field takes the user to the last",
+                      {"Ada", kEnter, kEnter, "30042026", kPgDn, kCancel},
+                      FormEnd::kCancelled,
+                      3,
+                      kDone,
+                      kPaidMessage,
+                      {"name", "date"}},
+                     {"Enter on the last keeps the user there",
+                      {"Ada", kEnter, kEnter, "30042026", kEnter, kEnter, kCancel},
+                      FormEnd::kCancelled,
+                      3,
+                      kDone,
+                      kPaidMessage,
+                      {"name", "date"}},
+                     {"filled, the form submits",
+                      {"Ada", kEnter, kEnter, "30042026", kPgDn, "y", kPgDn},
+                      FormEnd::kSubmitted,
+                      3,
+                      {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "Y"}},
+                      "",
+                      {"name", "date", "paid"}},
                  });
 }
 

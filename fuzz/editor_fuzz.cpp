@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/editor/formatted_input.h"
@@ -176,12 +177,13 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     const Moment& expected = direct.moments[index];
     Check(value == expected.field_text);
     const Screen& screen = c.screen();
-    for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kColumns; ++i) {
+    for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kDefaultColumns;
+         ++i) {
       const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
-      Check(cell == (Cell{static_cast<uint8_t>(value[i]), 0, 7}));
+      Check(cell == (Cell{Cp437ToUnicode(static_cast<uint8_t>(value[i])), 0, 7}));
     }
     const int cell_column =
-        std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kColumns));
+        std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kDefaultColumns));
     Check(screen.cursor.visible && screen.cursor.row == row && screen.cursor.column == cell_column);
     if (expected.insert_mode == 1) {
       Check(screen.cursor.start == 0 && screen.cursor.stop == 15);
@@ -210,7 +212,7 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
   out.bells = console.bells();
   Check(console.keys_read() == static_cast<int>(direct.moments.size()));
   // Nothing was drawn outside the field's row.
-  for (int16_t r = 1; r <= Screen::kRows; ++r) {
+  for (int16_t r = 1; r <= Screen::kDefaultRows; ++r) {
     if (r == row) continue;
     Check(console.screen().RowText(r) == blank.RowText(r));
   }
@@ -329,8 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   flags.page_down = FlagFrom(in.Next());
   flags.enter = FlagFrom(in.Next());
   flags.tab = FlagFrom(in.Next());
-  const auto row = static_cast<int16_t>(1 + in.Next() % Screen::kRows);
-  const auto column = static_cast<int16_t>(1 + in.Next() % Screen::kColumns);
+  const auto row = static_cast<int16_t>(1 + in.Next() % Screen::kDefaultRows);
+  const auto column = static_cast<int16_t>(1 + in.Next() % Screen::kDefaultColumns);
   std::vector<std::string> keys = KeysFrom(in);
 
   if (format.find_first_not_of(LiteralSet) == std::string::npos) {

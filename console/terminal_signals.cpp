@@ -1,0 +1,349 @@
+#include "console/terminal_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "fmtinput/console/terminal_console.h"
+
+namespace fmtinput {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What the signal handlers need. Handlers cannot reach the console object, so
+// this one process-wide record holds the terminal's descriptors, its modes,
+// and the bytes that hand it back, precomputed after every frame; handlers
+// use only async-signal-safe calls (write, tcsetattr, poll, sigaction,
+// sigprocmask, raise) on it.
+// ---------------------------------------------------------------------------
+
+struct LeaveBytes {
+  std::array<char, 160> bytes{};
+  size_t size = 0;
+};
+
+struct SignalContext {
+  int in = -1;
+  int out = -1;
+  int note_read = -1;  // self-pipe: handlers write a note, the wait wakes up
+  int note_write = -1;
+  termios original{};
+  termios raw{};
+  // Double-buffered so that a handler never reads a half-copied sequence:
+  // the main code fills the spare one, then flips `current`.
+  std::array<LeaveBytes, 2> leave{};
+  std::atomic<int> current{0};
+  volatile sig_atomic_t active = 0;  // the terminal is ours to hand back
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> installed{};
+};
+
+SignalContext g_signals;
+std::atomic<bool> g_console_exists{false};
+
+constexpr char kNoteResize = 'W';
+constexpr char kNoteContinue = 'C';
+
+// Signals whose default is to end the process: the terminal is handed back
+// first. Handled only when their disposition is the default (an ignored
+// SIGHUP under nohup stays ignored; an embedder's own handler stays). The
+// real-time signals, whose default is the same, join them at run time.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM,   SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+    SIGPIPE,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults: always handled, and passed on to any handler found (a sanitizer's).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// How long a hand-back may wait for a terminal that takes no output (a hung
+// emulator, a paused serial line, a pager not reading): long enough for a
+// busy terminal to take a few hundred bytes, short enough that a kill ends
+// the program at once to the user's eye.
+constexpr int kHandBackBoundMs = 50;
+
+bool TerminalAlive(int fd) {
+  pollfd probe{fd, 0, 0};
+  if (poll(&probe, 1, 0) < 0) return true;
+  return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+}  // namespace
+
+// True unless the terminal's foreground process group is another one (after
+// bg, or under a program such as timeout that runs its child in a group of
+// its own). Then setting its modes, or writing with TOSTOP, would stop this
+// process by SIGTTOU, and the shell owns the screen. A terminal that is not
+// this process's controlling terminal has no foreground to lose.
+bool InForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
+namespace {
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Writes what the terminal takes of bytes within kHandBackBoundMs, and never
+// waits longer: the descriptor is made non-blocking for the while (and put
+// back as it was, for the shell shares it).
+void WriteWithinBound(int fd, const char* bytes, size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const long deadline = MonotonicMs() + kHandBackBoundMs;
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written > 0) {
+      bytes += written;
+      size -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const long left = deadline - MonotonicMs();
+    if (written == 0 || errno != EAGAIN || left <= 0) break;
+    pollfd room{fd, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(left));
+  }
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+}
+
+}  // namespace
+
+// Hands the terminal back, from a handler or with the signals blocked: the
+// precomputed bytes (unless the terminal is gone) within their bound, then
+// the modes found. Not in the foreground, it touches nothing: the shell has
+// the terminal, its modes and its screen, and trying would stop the process
+// with every signal blocked.
+void HandBackTerminal() {
+  if (!g_signals.active) return;
+  g_signals.active = 0;
+  if (!InForeground(g_signals.in)) return;
+  if (TerminalAlive(g_signals.out)) {
+    const LeaveBytes& leave = g_signals.leave[static_cast<size_t>(g_signals.current.load())];
+    WriteWithinBound(g_signals.out, leave.bytes.data(), leave.size);
+  }
+  tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
+}
+
+namespace {
+
+void Note(char note) {
+  if (g_signals.note_write >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(g_signals.note_write, &note, 1);
+  }
+}
+
+// SIGINT, SIGTERM, ..., SIGSEGV, ...: hand the terminal back, then let the
+// signal do what it would have done without us. The signal is blocked while
+// this runs, so the raise takes effect on return, under the old disposition.
+void OnEndingSignal(int sig) {
+  const int saved_errno = errno;
+  HandBackTerminal();
+  sigaction(sig, &g_signals.previous[static_cast<size_t>(sig)], nullptr);
+  raise(sig);
+  errno = saved_errno;
+}
+
+// Ctrl+Z: hand the terminal back and stop. Once continued, the main code
+// takes the terminal again (see RetakeTerminal), not this handler: here
+// every signal is blocked, so a SIGTERM sent with the SIGCONT (kill %1 of a
+// stopped job, timeout) could not act, and in the background the taking
+// would stop the process again, for good.
+void OnStop(int) {
+  const int saved_errno = errno;
+  HandBackTerminal();
+  struct sigaction ours {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  Note(kNoteContinue);
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  Note(kNoteResize);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  Note(kNoteContinue);
+  errno = saved_errno;
+}
+
+// Every signal but SIGTTOU and SIGTTIN: a process in the background that
+// tries to set the terminal's modes must still be stopped by SIGTTOU until it
+// is brought to the foreground (as after Ctrl+Z and bg), not take the
+// terminal from the shell.
+sigset_t AllButTerminalStops() {
+  sigset_t set;
+  sigfillset(&set);
+  sigdelset(&set, SIGTTOU);
+  sigdelset(&set, SIGTTIN);
+  return set;
+}
+
+void Install(int sig, void (*handler)(int), bool only_over_default) {
+  struct sigaction previous {};
+  if (sigaction(sig, nullptr, &previous) != 0) {
+    throw TerminalError(std::string("cannot read the handling of ") + strsignal(sig) + ": " +
+                        std::strerror(errno));
+  }
+  if (only_over_default && previous.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = AllButTerminalStops();  // nothing interrupts the hand-back
+  action.sa_flags = SA_RESTART;
+  g_signals.previous[static_cast<size_t>(sig)] = previous;
+  if (sigaction(sig, &action, nullptr) != 0) {
+    throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " +
+                        std::strerror(errno));
+  }
+  g_signals.installed[static_cast<size_t>(sig)] = true;
+}
+
+}  // namespace
+
+bool ClaimConsole() { return !g_console_exists.exchange(true); }
+
+void ReleaseConsole() { g_console_exists = false; }
+
+void SetSignalTerminal(int in, int out, const termios& original, const termios& raw) {
+  g_signals.in = in;
+  g_signals.out = out;
+  g_signals.original = original;
+  g_signals.raw = raw;
+}
+
+void OpenSignalNotes() {
+  int notes[2];
+  if (pipe2(notes, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw TerminalError(std::string("cannot create a pipe: ") + std::strerror(errno));
+  }
+  g_signals.note_read = notes[0];
+  g_signals.note_write = notes[1];
+}
+
+void CloseSignalNotes() {
+  if (g_signals.note_read >= 0) close(g_signals.note_read);
+  if (g_signals.note_write >= 0) close(g_signals.note_write);
+  g_signals.note_read = -1;
+  g_signals.note_write = -1;
+}
+
+int SignalNotesFd() { return g_signals.note_read; }
+
+SignalNotes TakeSignalNotes() {
+  SignalNotes taken;
+  char notes[64];
+  ssize_t got;
+  while ((got = read(g_signals.note_read, notes, sizeof notes)) > 0) {
+    for (ssize_t i = 0; i < got; ++i) {
+      taken.resized = taken.resized || notes[i] == kNoteResize;
+      taken.continued = taken.continued || notes[i] == kNoteContinue;
+    }
+  }
+  return taken;
+}
+
+void PublishLeaveBytes(std::string_view bytes) {
+  const int spare = 1 - g_signals.current.load();
+  LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
+  leave.size = std::min(bytes.size(), leave.bytes.size());
+  std::memcpy(leave.bytes.data(), bytes.data(), leave.size);
+  g_signals.current.store(spare);
+}
+
+void InstallSignalHandlers() {
+  for (int sig : kEndingSignals) Install(sig, &OnEndingSignal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, &OnEndingSignal, true);
+  for (int sig : kFatalSignals) Install(sig, &OnEndingSignal, false);
+  Install(SIGTSTP, &OnStop, true);
+  Install(SIGWINCH, &OnResize, false);
+  Install(SIGCONT, &OnContinue, false);
+}
+
+void RestoreSignalHandlers() {
+  for (size_t sig = 1; sig < g_signals.installed.size(); ++sig) {
+    if (!g_signals.installed[sig]) continue;
+    sigaction(static_cast<int>(sig), &g_signals.previous[sig], nullptr);
+    g_signals.installed[sig] = false;
+  }
+}
+
+bool HangupHandledHere() { return g_signals.installed[SIGHUP]; }
+
+bool TerminalHeld() { return g_signals.active != 0; }
+
+void SetTerminalHeld(bool held) { g_signals.active = held ? 1 : 0; }
+
+// Setting the modes the terminal already has changes nothing; in the
+// background the kernel stops the process by SIGTTOU, as any job that tries,
+// and here no signal is blocked, so a kill, or a SIGTERM sent with the
+// SIGCONT (kill %1, timeout), ends it as it ends any stopped program.
+bool WaitForForeground(int fd) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  while (tcsetattr(fd, TCSANOW, &now) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool RetakeTerminal(int fd) {
+  for (;;) {
+    if (!WaitForForeground(fd)) return false;  // never ours again
+    BlockSignals blocked;
+    if (!InForeground(fd)) continue;  // sent back to the background meanwhile
+    tcsetattr(fd, TCSANOW, &g_signals.raw);
+    g_signals.active = 1;
+    return true;
+  }
+}
+
+void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+BlockSignals::BlockSignals() : saved_() {
+  const sigset_t all = AllButTerminalStops();
+  sigprocmask(SIG_BLOCK, &all, &saved_);
+}
+
+BlockSignals::~BlockSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+}  // namespace fmtinput

@@ -1,0 +1,98 @@
+// The terminal console's process-wide signal handling, private to the
+// terminal backend: the handlers that hand the terminal back on a signal
+// that ends the process, the stop on Ctrl+Z and the continue after it, the
+// note pipe through which handlers wake the session, and the one-console
+// claim. Handlers cannot reach the session, so what they need (the
+// terminal's descriptors and modes, the bytes that hand it back) is kept
+// here, set by the session through the calls below.
+//
+// The session's side of the bargain: it publishes the hand-back bytes after
+// every frame (PublishLeaveBytes), marks the terminal held or not
+// (SetTerminalHeld) with the signals blocked (BlockSignals), reads the notes
+// when SignalNotesFd is readable (TakeSignalNotes), and after a continue
+// takes the terminal again with RetakeTerminal.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace fmtinput {
+
+// Claims the process's one terminal console; false when one exists already.
+bool ClaimConsole();
+// Gives the claim up, for the next console.
+void ReleaseConsole();
+
+// The terminal the handlers hand back: its descriptors, the modes found
+// (put back on every way out) and the raw modes (taken again after fg).
+void SetSignalTerminal(int in, int out, const termios& original, const termios& raw);
+
+// The note pipe: handlers write a byte to it, which wakes a poll on
+// SignalNotesFd. OpenSignalNotes throws TerminalError on failure;
+// CloseSignalNotes closes whatever is open.
+void OpenSignalNotes();
+void CloseSignalNotes();
+int SignalNotesFd();
+
+// What the handlers noted since the last call, read without blocking.
+struct SignalNotes {
+  bool resized = false;    // SIGWINCH
+  bool continued = false;  // SIGCONT, or a stop of ours ended
+};
+SignalNotes TakeSignalNotes();
+
+// The bytes a hand-back writes (colours, cursor, paste mode off), at most
+// 160 of them; a handler sees these or the ones published before, never a
+// mix.
+void PublishLeaveBytes(std::string_view bytes);
+
+// Installs the handlers (throws TerminalError when a step fails), and puts
+// back the ones found, for every signal installed.
+void InstallSignalHandlers();
+void RestoreSignalHandlers();
+// Whether SIGHUP is handled here (it had its default when installed).
+bool HangupHandledHere();
+
+// Whether the terminal is the session's to hand back. While false no
+// handler touches it, and the session's writes stop.
+bool TerminalHeld();
+void SetTerminalHeld(bool held);
+
+// Hands the terminal back if held: the published bytes within a short bound
+// (unless the terminal is gone), then the modes found. Call from a handler
+// or with the signals blocked. Marks it no longer held.
+void HandBackTerminal();
+
+// True unless the terminal's foreground process group is another one; a
+// terminal that is not the controlling one has no foreground to lose.
+bool InForeground(int fd);
+// Waits, stopped by SIGTTOU as any background job, until this process may
+// set the terminal's modes; no signal is blocked meanwhile. False when the
+// terminal refuses for good (an orphaned background group gets EIO).
+bool WaitForForeground(int fd);
+// After a continue: waits for the foreground, then puts the raw modes back
+// and marks the terminal held. False when it can never be taken again.
+bool RetakeTerminal(int fd);
+
+// Writes all of bytes, through EINTR; gives up on an error. Safe in a
+// handler.
+void WriteAllFromHandler(int fd, const char* bytes, size_t size);
+
+// Blocks every signal but SIGTTOU and SIGTTIN for the lifetime of the
+// object, so that a hand-back in progress is not raced by a handler doing
+// the same.
+class BlockSignals {
+ public:
+  BlockSignals();
+  ~BlockSignals();
+  BlockSignals(const BlockSignals&) = delete;
+  BlockSignals& operator=(const BlockSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace fmtinput
