@@ -330,6 +330,7 @@ class Spawn {
     std::string text = command;
     std::array<char*, 4> argv = {shell.data(), flag.data(), text.data(), nullptr};
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     return posix_spawn(&pid, "/bin/sh", &actions_, &attributes_, argv.data(), envp.data());

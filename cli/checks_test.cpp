@@ -25,8 +25,8 @@ using test::MakeField;
 
 TEST(DateCheck, LayoutComesFromTheFormatsGroups) {
   const struct {
-    const char* format;
-    const char* order;
+    const char* format = "";
+    const char* order = "";
     DateLayout expected;
   } cases[] = {
       {"99/99/9999", "DMY", {{0, 2}, {2, 2}, {4, 4}, 8}},
@@ -129,7 +129,7 @@ TEST(DateCheck, OnlyDatesThatExistPass) {
 
 TEST(RangeCheck, DecimalsAreReadExactly) {
   const struct {
-    const char* text;
+    const char* text = "";
     std::optional<Decimal> expected;
   } cases[] = {
       {"0", Decimal{}},
