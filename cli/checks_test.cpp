@@ -319,6 +319,11 @@ TEST(CommandCheck, StatusAndOutputMakeTheVerdict) {
       {R"(n=$(wc -c); [ "$n" -eq 100001 ] || { echo "$n bytes"; exit 1; })", big, ""},
       {"exit 0", big, ""},  // not read: neither a hang nor a broken pipe
       {"echo no; exit 1", big, "no"},
+      // More output than a pipe holds is read while the command runs.
+      {"yes taken | head -c 200000; exit 1", "ann", "taken"},
+      // A process left behind holding the output does not keep the verdict
+      // waiting for the end of its output.
+      {"sleep 3 & echo taken; exit 1", "ann", "taken"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -368,6 +373,19 @@ TEST(CommandCheck, RunsApartFromThisProcess) {
   pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
   sigaction(SIGUSR2, &before, nullptr);
   close(leaked);
+}
+
+// A process started with its standard input closed: the pipes' descriptors
+// come out as 0, and must still end up as the command's standard input.
+TEST(CommandCheck, WorksWithoutStandardInput) {
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  close(STDIN_FILENO);
+  const std::string verdict = RunCheckCommand(
+      R"(read -r v && [ "$v" = ann ] || { echo "read '$v'"; exit 1; })", "ann", "f");
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(verdict, "");
 }
 
 bool ProcessGone(const std::string& pid) {
