@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fmtinput/console/cp437.h"
@@ -344,7 +345,7 @@ class Spawn {
 // One run of a command: the value going in, the output coming out.
 class CheckRun {
  public:
-  CheckRun(std::string input) : input_(std::move(input)) {}
+  explicit CheckRun(std::string input) : input_(std::move(input)) {}
 
   // Starts the command; "" or why it could not be.
   std::string Start(const std::string& command, const std::string& value, const std::string& name);

@@ -138,7 +138,7 @@ std::string RunCheckCommand(const std::string& command, const std::string& value
                             std::chrono::milliseconds timeout = kCheckTimeout);
 
 // The first line of a command's output made safe for the status line:
-// trailing blanks and a carriage return dropped, a tab as a space, other
+// blanks and carriage returns at either end dropped, a tab as a space, other
 // control characters in caret notation (ESC as ^[), bytes that are not
 // UTF-8 and characters the screen cannot show as '?', and cut to
 // kShownCharacters characters, the last three "..." when it was longer.
