@@ -684,6 +684,60 @@ TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
   EXPECT_EQ(File("out"), "29022024\n");
 }
 
+// Every check on the real command: a value it refuses keeps the user in
+// the field with the check's message, a good one typed over it is printed;
+// a check the format cannot take is bad usage before the terminal is
+// touched.
+TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
+  const struct {
+    const char* args;
+    const char* refused;  // typed, then Enter
+    const char* message;  // on the status line
+    const char* good;     // typed over it after Home, then Enter
+    const char* out;
+  } cases[] = {
+      {"--format 9999 --prompt 'Qty: ' --range 1..100", "500", "Qty: must be from 1 to 100", "050",
+       "050\n"},
+      {"--format '99/99/99' --prompt 'Day: ' --date YMD", "230229",
+       "Day: not a date: February 23 has 28 days", "240229", "240229\n"},
+      {"--format '&&&&' --prompt 'Code: ' --pattern '[a-z]+'", "ab1",
+       "Code: not in the expected form", "abc", "abc\n"},
+      {"--format '&&&&' --prompt 'Code: ' --check 'echo \"no $FORMATTED_INPUT_NAME\"; exit 1'", "x",
+       "Code: no value", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out"; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(std::string(c.refused) + "\r");
+    ASSERT_TRUE(term.WaitForText(3, c.message)) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), 1);
+    if (c.good == nullptr) {
+      term.Send("\x18");  // Ctrl+X: cancelled, nothing printed
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "1\n");
+      EXPECT_EQ(File("out"), "");
+      continue;
+    }
+    term.Send(std::string("\x1b[H") + c.good + "\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+
+  PtyTerminal term;
+  RunScript(R"("$FI" --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
+            term);
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "2\n");
+  EXPECT_EQ(File("err"),
+            "formatted-input: --field day: --date DMY: a date needs three groups of digit "
+            "positions separated by literals; the format has 2\n"
+            "Run 'formatted-input --help' for the options.\n");
+  EXPECT_EQ(term.BytesReceived(), 0u);  // the terminal was never touched
+}
+
 // --check: the command's first line refuses the value and the user stays in
 // the field; the command cannot open the terminal (it has none), or it would
 // refuse every value.
