@@ -56,8 +56,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const std::string& KeyString) {
-    EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
-                      TextToUtf8(editor.field_text()),
+    const std::string cells = CharactersToBytes(editor.field_text());
+    EditResult result{Cp437ToUtf8(FieldResult(cells, screen.format)),
+                      TextToUtf8(cells),
                       ExitKeyOf(KeyString),
                       {}};
     if (!field.exit_keys.Contains(result.exit)) {
