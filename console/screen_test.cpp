@@ -133,5 +133,36 @@ TEST(ConsoleSize, AMemoryConsoleResizedKeepsWhatFits) {
   EXPECT_EQ(console.CursorColumn(), 78);  // was after "hello", clamped to after the last cell
 }
 
+TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
+  using Kind = Console::Input::Kind;
+  {
+    SCOPED_TRACE("WaitInput tells of it");
+    MemoryConsole console;
+    console.PushKey("a");
+    console.PushResize(40, 120);
+    console.PushKey("b");
+    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "a"}));
+    EXPECT_EQ(console.Columns(), 80) << "not before its turn";
+    EXPECT_EQ(console.WaitInput().kind, Kind::kResize);
+    EXPECT_EQ(console.Rows(), 40);
+    EXPECT_EQ(console.Columns(), 120);
+    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "b"}));
+    EXPECT_EQ(console.keys_read(), 2) << "a resize is no key";
+  }
+  {
+    SCOPED_TRACE("WaitKey and PollKey pass it by");
+    MemoryConsole console;
+    console.PushResize(10, 20);
+    console.PushKey("a");
+    console.PushResize(12, 30);
+    EXPECT_EQ(console.WaitKey(), "a");
+    EXPECT_EQ(console.Columns(), 20);
+    EXPECT_EQ(console.PollKey(), "");
+    EXPECT_EQ(console.Rows(), 12);
+    EXPECT_EQ(console.Columns(), 30);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace fmtinput

@@ -26,10 +26,12 @@ std::string PastedKey(char byte);
 
 class Console {
  public:
-  // One event of the keyboard: a key, or a text pasted as a whole (the
-  // terminal's bracketed paste).
+  // One event of the keyboard: a key, a text pasted as a whole (the
+  // terminal's bracketed paste), or the screen's size changing (a terminal
+  // whose size the console follows was resized: Rows() and Columns() give
+  // the new size, and what of the screen fitted is kept).
   struct Input {
-    enum class Kind { kKey, kPaste };
+    enum class Kind { kKey, kPaste, kResize };
     Kind kind = Kind::kKey;
     // kKey: the KeyString. kPaste: the pasted text in code page 437, one
     // byte per character, control characters included, Backspace and
@@ -108,6 +110,8 @@ class Console {
   // WaitKey hand it out key by key (PastedKey of every byte), ringing the
   // bell once first when part of it was dropped. A backend that knows no
   // pastes returns WaitKey's key as a kKey, which is what this default does.
+  // Only WaitInput tells of a resize (kResize); PollKey and WaitKey pass it
+  // by, the screen resized all the same.
   virtual Input WaitInput();
   // Sounds the bell.
   virtual void Beep() = 0;
