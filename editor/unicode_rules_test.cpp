@@ -50,7 +50,8 @@ Outcome RunKeys(const Case& c) {
   Outcome run;
   // Aligned in a decimal format, as the doors open the field.
   FieldEditor editor(
-      c.format, PrefillField(AlignToDecimalFormat(c.value, c.format), c.format), c.case_mode, [&run] { ++run.bells; }, c.options);
+      c.format, PrefillField(AlignToDecimalFormat(c.value, c.format), c.format), c.case_mode,
+      [&run] { ++run.bells; }, c.options);
   for (const Key& key : c.keys) {
     if (key.scan != 0) {
       editor.HandleExtendedKey(static_cast<uint8_t>(key.scan));
@@ -66,8 +67,13 @@ Outcome RunKeys(const Case& c) {
 TEST(UnicodeRules, WhatEachPositionTakes) {
   const std::u32string kFree = U"#####";
   const Case kCases[] = {
-      {"a free position takes a letter beyond code page 437", kFree, U"", 0, {Ch(U'Ł')},
-       U"Ł    ", 0},
+      {"a free position takes a letter beyond code page 437",
+       kFree,
+       U"",
+       0,
+       {Ch(U'Ł')},
+       U"Ł    ",
+       0},
       {"and a sign", kFree, U"", 0, {Ch(U'€'), Ch(U'é')}, U"€é   ", 0},
       {"a wide character rings and changes nothing", kFree, U"ab", 0, {Ch(U'名')}, U"ab   ", 1},
       {"so does an emoji", kFree, U"ab", 0, {Ch(U'\U0001F600')}, U"ab   ", 1},
@@ -75,21 +81,41 @@ TEST(UnicodeRules, WhatEachPositionTakes) {
       {"a zero-width character", kFree, U"ab", 0, {Ch(U'\u200B')}, U"ab   ", 1},
       {"a control character", kFree, U"ab", 0, {Ch(U'\x01'), Ch(U'\u0085')}, U"ab   ", 2},
       {"the vacated-cell mark itself", kFree, U"ab", 0, {Ch(kVacantCharacter)}, U"ab   ", 1},
-      {"'@' takes every letter and the space", U"@@@@@", U"", 0,
-       {Ch(U'é'), Ch(U'ß'), Ch(U'Ж'), Ch(U' '), Ch(U'ł')}, U"éßЖ ł", 0},
-      {"'@' refuses digits and signs silently", U"@@@", U"", 0, {Ch(U'1'), Ch(U'€'), Ch(U'-')},
-       U"   ", 0},
-      {"a digit position takes ASCII by its rule", U"999", U"", 0, {Ch(U'5'), Ch(U'-')}, U"5- ",
+      {"'@' takes every letter and the space",
+       U"@@@@@",
+       U"",
+       0,
+       {Ch(U'é'), Ch(U'ß'), Ch(U'Ж'), Ch(U' '), Ch(U'ł')},
+       U"éßЖ ł",
        0},
+      {"'@' refuses digits and signs silently",
+       U"@@@",
+       U"",
+       0,
+       {Ch(U'1'), Ch(U'€'), Ch(U'-')},
+       U"   ",
+       0},
+      {"a digit position takes ASCII by its rule", U"999", U"", 0, {Ch(U'5'), Ch(U'-')}, U"5- ", 0},
       {"and nothing beyond ASCII", U"999", U"", 0, {Ch(U'é'), Ch(U'٣'), Ch(U'５')}, U"   ", 1},
-      {"digits only refuses the punctuation", U"999", U"", 0, {Ch(U'-'), Ch(U'7')}, U"7  ", 0,
+      {"digits only refuses the punctuation",
+       U"999",
+       U"",
+       0,
+       {Ch(U'-'), Ch(U'7')},
+       U"7  ",
+       0,
        {.digits_only = true}},
       {"'*' takes Y and N only", U"*", U"", 0, {Ch(U'ÿ'), Ch(U'y')}, U"y", 0},
       {"'~' takes the space only", U"~~", U"", 0, {Ch(U'é'), Ch(U' ')}, U"  ", 0},
       {"upper case", U"@@@@", U"", 1, {Ch(U'é'), Ch(U'ł'), Ch(U'ß'), Ch(U'ÿ')}, U"ÉŁßŸ", 0},
       {"lower case", U"@@@", U"", 2, {Ch(U'É'), Ch(U'Ł'), Ch(U'Ж')}, U"éłж", 0},
-      {"a format character beyond ASCII is a free position", U"€ü", U"", 0, {Ch(U'x'), Ch(U'ö')},
-       U"xö", 0},
+      {"a format character beyond ASCII is a free position",
+       U"€ü",
+       U"",
+       0,
+       {Ch(U'x'), Ch(U'ö')},
+       U"xö",
+       0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -104,13 +130,28 @@ TEST(UnicodeRules, EditingKeysMoveCharactersBeyondCodePage437) {
   const Case kCases[] = {
       {"insert moves them right", kName, U"José", 0, {kIns, Ch(U'Ł')}, U"ŁJosé ", 0},
       {"Del moves them left", kName, U"Łódź", 0, {kDel}, U"ódź   ", 0},
-      {"Backspace blanks one at a free position", U"####", U"€€€€", 0, {kRight, kBackspace},
-       U"€ €€", 0},
+      {"Backspace blanks one at a free position",
+       U"####",
+       U"€€€€",
+       0,
+       {kRight, kBackspace},
+       U"€ €€",
+       0},
       {"Esc puts them back", kName, U"Müller", 0, {Ch(U'x'), kHome, kDel, kEsc}, U"Müller", 0},
-      {"the last position in insert mode rings", U"##", U"ée", 0, {kIns, kRight, Ch(U'ü')},
-       U"ée", 1},
-      {"a decimal format's Del leaves a vacated cell", U"99.9", U"12.5", 0, {kDel},
-       std::u32string{kVacantCharacter} + U"2.5", 0},
+      {"the last position in insert mode rings",
+       U"##",
+       U"ée",
+       0,
+       {kIns, kRight, Ch(U'ü')},
+       U"ée",
+       1},
+      {"a decimal format's Del leaves a vacated cell",
+       U"99.9",
+       U"12.5",
+       0,
+       {kDel},
+       std::u32string{kVacantCharacter} + U"2.5",
+       0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -152,8 +193,8 @@ TEST(UnicodeRules, PasteDropsWhatDoesNotFitACell) {
   const PasteCase kCases[] = {
       {"a name into free positions", std::u32string(20, U'#'), U"José Müller-Łukasz", 0,
        U"José Müller-Łukasz  ", false},
-      {"into letter positions the separators are skipped", std::u32string(8, U'@'), U"Łódź-Żory",
-       0, U"ŁódźŻory", false},
+      {"into letter positions the separators are skipped", std::u32string(8, U'@'), U"Łódź-Żory", 0,
+       U"ŁódźŻory", false},
       {"upper case", std::u32string(4, U'@'), U"josé", 1, U"JOSÉ", false},
       {"a wide character is dropped", U"#####", U"a名b", 0, U"ab   ", true},
       {"a combining mark is dropped", U"#####", U"e\u0301x", 0, U"ex   ", true},
