@@ -136,15 +136,16 @@ void FormRun::Validate() const {
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
   Utf8TextColumns(form_.help, "help");
+  const std::string row_rule = ": the row must be " + row_range;
+  const std::string column_rule = ": the column must be 1-" + std::to_string(console_.Columns());
   std::set<std::string> names;
   for (const FormField& f : form_.fields) {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
     CheckTexts(f);
-    Require(f.row >= 1 && f.row <= rows, which + ": the row must be " + row_range);
-    Require(f.column >= 1 && f.column <= console_.Columns(),
-            which + ": the column must be 1-" + std::to_string(console_.Columns()));
+    Require(f.row >= 1 && f.row <= rows, which + row_rule);
+    Require(f.column >= 1 && f.column <= console_.Columns(), which + column_rule);
     const std::u32string format = ScreenFormat(f.field);
     Require(std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); }),
             which + ": the format has no editable position");
