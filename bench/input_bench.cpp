@@ -338,7 +338,7 @@ class ProbeField final : public LineModel {
   }
 
   View Expected() const override {
-    const std::string& text = editor_->field_text();
+    const std::string text = CharactersToBytes(editor_->field_text());
     const size_t visible = std::min(text.size(), static_cast<size_t>(80 - column_ + 1));
     const int cursor = std::clamp(column_ + editor_->cursor_pos() - 1, 1, 80);
     return View{row_, column_, text.substr(0, visible), row_, cursor};

@@ -429,6 +429,50 @@ TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   EXPECT_EQ(File("out"), "5551234567");
 }
 
+// A prompt beyond code page 437 and a value in several scripts: the prompt
+// is measured in columns, and every output gives the value back byte for
+// byte.
+TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const std::string kArgs =
+      "--format '####################' --value '" + kName + "' --prompt 'Preis (€): '";
+  const struct {
+    const char* output;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"lines", R"("$FI" )" + kArgs + R"( > "$D/out")", kName + "\n"},
+      {"shell, through eval",
+       R"sh(eval "$("$FI" )sh" + kArgs +
+           R"sh( --output shell --name name)"; printf %s "$name" > "$D/out")sh",
+       kName},
+      {"json", R"("$FI" )" + kArgs + R"( --output json > "$D/out")",
+       "{\"value\":\"" + kName + "\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    PtyTerminal term;
+    RunScript(c.script + R"(; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1), "Preis (€): " + kName);
+    EXPECT_EQ(term.CursorCol(), 12) << "the field starts after the prompt's 11 columns";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
+  RunScript(R"("$FI" --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("jos\xC3\xA9");  // é, as a UTF-8 terminal sends it
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Name: JOSÉ"; })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "JOSÉ\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {

@@ -202,31 +202,45 @@ std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args
   return out;
 }
 
-// The code page 437 bytes of a text given for `option`; UsageError names the
-// option and the character when the screen cannot show it or it is a control
-// character.
-std::string ScreenText(const std::string& text, const std::string& option) {
-  std::string bytes;
-  try {
-    bytes = Utf8ToCp437(text, option);
-  } catch (const EncodingError& error) {
-    throw UsageError(error.what());
-  }
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+// A control character of ASCII a text given for `option` holds: UsageError
+// naming the option, the code and the byte.
+void RefuseAsciiControls(const std::string& text, const std::string& option) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       throw UsageError(option + ": a control character (code " + std::to_string(byte) +
                        ") at byte " + std::to_string(i + 1) + " cannot be shown");
     }
   }
-  return bytes;
+}
+
+// A text given for `option` that is drawn beside the fields (a label, a
+// prompt): any printable character. UsageError names the option and the
+// character when it is malformed UTF-8 or cannot be shown.
+void CheckLabelText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    Utf8TextColumns(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// The characters of a text given for `option` that stands in a field's
+// cells (a format, a value): each printable and one column wide.
+std::u32string FieldText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    return Utf8ToFieldCharacters(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
 }
 
 void CheckFormat(const std::string& format, const std::string& option) {
-  const std::string bytes = ScreenText(format, option);
-  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(format, option);
+  const bool editable = std::any_of(characters.begin(), characters.end(),
+                                    [](char32_t c) { return !IsLiteralChar(c); });
   if (!editable)
     throw UsageError(option + " '" + format + "': the format has no position to type in");
 }
@@ -236,10 +250,9 @@ void CheckFormat(const std::string& format, const std::string& option) {
 // never submit (--required) or the rule would ask for nothing (--complete).
 // `where` is "" or "--field NAME: ".
 void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
-  const std::string bytes = ScreenText(field.format, "FORMAT");
-  const bool takes_more = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return c != '~' && !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(characters.begin(), characters.end(),
+                                      [](char32_t c) { return c != '~' && !IsLiteralChar(c); });
   if (takes_more) return;
   for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
                                  std::pair{field.rules.complete, "--complete"}}) {
@@ -289,8 +302,8 @@ Request SingleField(const Given& given) {
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
-  ScreenText(field.value, "--value");
-  ScreenText(field.label, "--prompt");
+  FieldText(field.value, "--value");
+  CheckLabelText(field.label, "--prompt");
   if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
   Request request;
@@ -317,8 +330,8 @@ Request Form(const Given& given) {
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    ScreenText(field.value, "--field " + name + " VALUE");
-    ScreenText(field.label, "--field " + name + " LABEL");
+    FieldText(field.value, "--field " + name + " VALUE");
+    CheckLabelText(field.label, "--field " + name + " LABEL");
     if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
@@ -428,7 +441,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         "standard input, line " + std::to_string(i + 1) + " (the default of " +
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
-      ScreenText(line, where);
+      FieldText(line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

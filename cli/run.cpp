@@ -10,9 +10,9 @@ namespace fmtinput::cli {
 
 namespace {
 
-// Cells a UTF-8 text takes on the screen (one per character; the texts were
-// checked when the command line was read).
-int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
+// Columns a UTF-8 text takes on the screen (a wide character two; the texts
+// were checked when the command line was read).
+int Width(const std::string& text) { return Utf8TextColumns(text); }
 
 void ClearRow(Console& console, int16_t row) {
   if (row < 1 || row > console.Rows()) return;
