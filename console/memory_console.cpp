@@ -3,6 +3,14 @@
 namespace fmtinput {
 
 Console::Input MemoryConsole::Take() {
+  if (keys_.front().kind == Input::Kind::kResize) {
+    // Not a key: neither counted nor shown to the hook.
+    screen_.Resize(sizes_.front().rows, sizes_.front().columns);
+    sizes_.pop_front();
+    Input input = std::move(keys_.front());
+    keys_.pop_front();
+    return input;
+  }
   if (on_key_read_) on_key_read_(*this);
   Input input = std::move(keys_.front());
   keys_.pop_front();
@@ -11,10 +19,16 @@ Console::Input MemoryConsole::Take() {
 }
 
 // For the readers of single keys: a paste at the front of the queue becomes
-// its keys, in its place, with its one bell for what was dropped. True when
-// a key is then there.
+// its keys, in its place, with its one bell for what was dropped; a resize
+// there resizes the screen and goes. True when a key is then there.
 bool MemoryConsole::KeyWaits() {
-  while (!keys_.empty() && keys_.front().kind == Input::Kind::kPaste) {
+  while (!keys_.empty() && keys_.front().kind != Input::Kind::kKey) {
+    if (keys_.front().kind == Input::Kind::kResize) {
+      screen_.Resize(sizes_.front().rows, sizes_.front().columns);
+      sizes_.pop_front();
+      keys_.pop_front();
+      continue;
+    }
     const Input paste = std::move(keys_.front());
     keys_.pop_front();
     if (paste.dropped) Beep();

@@ -94,9 +94,7 @@ TEST(Screen, ResizeClampsTheCursor) {
 }
 
 TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
-  const struct {
-    int16_t rows, columns;
-  } kCases[] = {{25, 80}, {40, 120}, {5, 10}, {1, 1}};
+  const struct { int16_t rows, columns; } kCases[] = {{25, 80}, {40, 120}, {5, 10}, {1, 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
     MemoryConsole console(c.rows, c.columns);
@@ -133,6 +131,37 @@ TEST(ConsoleSize, AMemoryConsoleResizedKeepsWhatFits) {
   console.Resize(10, 77);
   EXPECT_EQ(console.screen().RowText(2).substr(74), "hel");
   EXPECT_EQ(console.CursorColumn(), 78);  // was after "hello", clamped to after the last cell
+}
+
+TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
+  using Kind = Console::Input::Kind;
+  {
+    SCOPED_TRACE("WaitInput tells of it");
+    MemoryConsole console;
+    console.PushKey("a");
+    console.PushResize(40, 120);
+    console.PushKey("b");
+    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "a"}));
+    EXPECT_EQ(console.Columns(), 80) << "not before its turn";
+    EXPECT_EQ(console.WaitInput().kind, Kind::kResize);
+    EXPECT_EQ(console.Rows(), 40);
+    EXPECT_EQ(console.Columns(), 120);
+    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "b"}));
+    EXPECT_EQ(console.keys_read(), 2) << "a resize is no key";
+  }
+  {
+    SCOPED_TRACE("WaitKey and PollKey pass it by");
+    MemoryConsole console;
+    console.PushResize(10, 20);
+    console.PushKey("a");
+    console.PushResize(12, 30);
+    EXPECT_EQ(console.WaitKey(), "a");
+    EXPECT_EQ(console.Columns(), 20);
+    EXPECT_EQ(console.PollKey(), "");
+    EXPECT_EQ(console.Rows(), 12);
+    EXPECT_EQ(console.Columns(), 30);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+  }
 }
 
 }  // namespace

@@ -124,6 +124,13 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
                              options.default_colours}) {
   if (!ClaimConsole()) throw TerminalError("the terminal is already in use by this program");
   decoder_.SetBracketedPaste(true);
+  if (options_.inline_region) {
+    // The region shows the model's first rows and columns: a region larger
+    // than 80x25 needs a model as large.
+    const RenderLayout& region = renderer_.layout();
+    screen_.Resize(std::max(screen_.Rows(), region.rows),
+                   std::max(screen_.Columns(), region.columns));
+  }
   // All or nothing: on any failure below, what was changed is put back.
   try {
     if (!WaitForForeground(in_)) {
@@ -139,6 +146,8 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
       SetTerminalHeld(true);
     }
     UpdateSize();
+    FollowSize();
+    resize_pending_ = false;  // the size at start is no change
   } catch (...) {
     {
       BlockSignals blocked;
@@ -170,7 +179,10 @@ void TerminalSession::EnterRawMode() {
 void TerminalSession::Restore() {
   if (restored_) return;
   restored_ = true;
-  if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
+  if (UpdateSize()) {  // a resize not yet seen
+    renderer_.Invalidate();
+    FollowSize();
+  }
   if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
@@ -251,23 +263,27 @@ std::string TerminalSession::PollKey() {
 }
 
 std::string TerminalSession::WaitKey() {
-  WaitUntilKeyReady();
+  WaitUntilKeyReady(false);
   return TakeKey();
 }
 
 Console::Input TerminalSession::WaitInput() {
-  WaitUntilKeyReady();
+  WaitUntilKeyReady(true);
+  if (resize_pending_) {
+    resize_pending_ = false;
+    return {Console::Input::Kind::kResize, {}, false};
+  }
   return TakeInput();
 }
 
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste) can be handed out.
-void TerminalSession::WaitUntilKeyReady() {
+// a paste; with `resizes`, a resize to tell) can be handed out.
+void TerminalSession::WaitUntilKeyReady(bool resizes) {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return;
+    if (KeyReady() || (resizes && resize_pending_)) return;
     ReadInput();
-    if (KeyReady()) return;
+    if (KeyReady() || (resizes && resize_pending_)) return;
     Present();
     Wait(QuietTimeLeftMs());
   }
@@ -467,6 +483,24 @@ void TerminalSession::HandleSignalNotes() {
   } else if (size_changed) {
     renderer_.Invalidate();
   }
+  if (size_changed) FollowSize();
+}
+
+bool TerminalSession::FollowsSize() const {
+  return options_.screen_size == ScreenSize::kFollowTerminal && !options_.inline_region;
+}
+
+// Following the terminal's size: the model and the area drawn take the size
+// just read, and WaitInput tells the program. A terminal that says nothing
+// of its size keeps the size it had.
+void TerminalSession::FollowSize() {
+  if (!FollowsSize() || rows_ <= 0 || columns_ <= 0) return;
+  const auto rows = static_cast<int16_t>(std::min(rows_, int{Screen::kMaxRows}));
+  const auto columns = static_cast<int16_t>(std::min(columns_, int{Screen::kMaxColumns}));
+  if (rows == screen_.Rows() && columns == screen_.Columns()) return;
+  screen_.Resize(rows, columns);
+  renderer_.Resize(rows, columns);
+  resize_pending_ = true;
 }
 
 // Reads the terminal's size; true when it differs from the one known.
@@ -481,7 +515,9 @@ bool TerminalSession::UpdateSize() {
 
 bool TerminalSession::TooSmall() const {
   // A terminal that reports no size (0 x 0) is taken to be large enough.
-  // Inline, only the region has to fit.
+  // Inline, only the region has to fit; a model that follows the terminal
+  // always fits, and beyond Screen's bounds the rest stays blank.
+  if (FollowsSize()) return false;
   const RenderLayout& layout = renderer_.layout();
   return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
 }

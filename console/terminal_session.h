@@ -50,6 +50,8 @@ class TerminalSession {
   void Wait(int timeout_ms);
   void HandleSignalNotes();
   bool UpdateSize();
+  bool FollowsSize() const;
+  void FollowSize();
   bool TooSmall() const;
   bool KeyReady() const;
   bool RoomForInput() const;
@@ -86,7 +88,7 @@ class TerminalSession {
   bool Queue(const DecodeResult& result);
   bool PasteFirst() const { return !keys_.empty() && keys_.front().size == 0; }
   Console::Input TakeInput();
-  void WaitUntilKeyReady();
+  void WaitUntilKeyReady(bool resizes);
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
@@ -107,6 +109,7 @@ class TerminalSession {
   int rows_ = 0;                    // terminal size; 0 when the terminal does not say
   int columns_ = 0;
   bool bell_pending_ = false;
+  bool resize_pending_ = false;  // following the size: WaitInput has a resize to tell
   bool restored_ = false;
   // During SleepSeconds: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.

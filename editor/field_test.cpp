@@ -204,11 +204,11 @@ TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
     EXPECT_EQ(result.text.substr(0, value.size()), value);
     EXPECT_EQ(DisplayText(field, value).substr(0, value.size()), value);
   }
-  // The screen holds the code page's bytes: é is 0x82, £ 0x9C.
+  // The screen holds the characters themselves.
   MemoryConsole console;
   DrawField(console, Field{.format = "##"}, "é£");
-  EXPECT_EQ(console.screen().At(1, 1).ch, 0x82);
-  EXPECT_EQ(console.screen().At(1, 2).ch, 0x9C);
+  EXPECT_EQ(console.screen().At(1, 1).ch, U'\u00E9');
+  EXPECT_EQ(console.screen().At(1, 2).ch, U'\u00A3');
 }
 
 TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
@@ -331,6 +331,28 @@ TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
   EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
+}
+
+// A resize while the field is edited: the field is drawn again where it is,
+// with what was typed and the cursor where it was.
+TEST(EditField, AResizeLosesNothingTyped) {
+  MemoryConsole console;
+  console.MoveCursor(kRow, kColumn);
+  Field phone{.format = "(999) 999-9999"};
+  for (const char* key : {"5", "5"}) console.PushKey(key);
+  console.PushResize(30, 100);
+  console.PushKey("1");
+  console.PushKey(kEnter);
+  std::vector<int16_t> cursor_columns;
+  console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
+  const EditResult result = EditField(console, phone);
+  EXPECT_EQ(result.data, "551");
+  EXPECT_EQ(result.exit, ExitKey::kEnter);
+  EXPECT_EQ(console.Columns(), 100);
+  EXPECT_EQ(console.screen().RowText(kRow).substr(kColumn - 1, 14), "(551)    -    ");
+  // The key after the resize ("1") found the cursor after the two digits
+  // typed before it; Enter found it past ") ", at the field's 7th position.
+  EXPECT_EQ(cursor_columns, (std::vector<int16_t>{21, 22, 23, 26}));
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
     ShowFieldCursor(console, row, column, editor);
     const Console::Input input = ReadInput(console, takes_pastes);
     console.HideCursor();
+    // The screen has a new size; the field is drawn again where it is.
+    if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
       // One bell at most for the whole paste.
       if (!editor.Paste(input.text) && input.dropped) console.Beep();

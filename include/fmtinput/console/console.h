@@ -26,10 +26,12 @@ std::string PastedKey(char byte);
 
 class Console {
  public:
-  // One event of the keyboard: a key, or a text pasted as a whole (the
-  // terminal's bracketed paste).
+  // One event of the keyboard: a key, a text pasted as a whole (the
+  // terminal's bracketed paste), or the screen's size changing (a terminal
+  // whose size the console follows was resized: Rows() and Columns() give
+  // the new size, and what of the screen fitted is kept).
   struct Input {
-    enum class Kind { kKey, kPaste };
+    enum class Kind { kKey, kPaste, kResize };
     Kind kind = Kind::kKey;
     // kKey: the KeyString. kPaste: the pasted text in code page 437, one
     // byte per character, control characters included, Backspace and
@@ -71,10 +73,21 @@ class Console {
   void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
   // Hides the cursor where it stands.
   void HideCursor();
-  // Writes text from the cursor in the current colours; the cursor ends after
-  // the last character. Every byte fills one cell, control codes included;
+  // Writes code page 437 text from the cursor in the current colours; the
+  // cursor ends after the last character. Every byte fills one cell, shown as
+  // its code page 437 glyph (control codes included; bytes 0 and 255 blank);
   // bytes that would fall past the last column are dropped.
   void PrintText(std::string_view text);
+  // Writes UTF-8 text from the cursor in the current colours; the cursor ends
+  // after the last character. Measured in columns: a wide character takes two
+  // cells (see Cell). Zero-width characters (combining marks) are dropped: a
+  // cell holds one character. What cannot be shown (control and format
+  // characters, malformed UTF-8) is shown as U+FFFD, one cell for each
+  // character or malformed byte, so that nothing of the text ever acts on the
+  // terminal. Text past the last column is dropped; a wide character that
+  // would need one column more leaves the last column blank in the current
+  // colours.
+  void Print(std::string_view utf8);
   // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
   // space: 5 takes three cells, -12 four.
   void PrintNumber(int16_t number);
@@ -97,6 +110,8 @@ class Console {
   // WaitKey hand it out key by key (PastedKey of every byte), ringing the
   // bell once first when part of it was dropped. A backend that knows no
   // pastes returns WaitKey's key as a kKey, which is what this default does.
+  // Only WaitInput tells of a resize (kResize); PollKey and WaitKey pass it
+  // by, the screen resized all the same.
   virtual Input WaitInput();
   // Sounds the bell.
   virtual void Beep() = 0;
@@ -112,6 +127,9 @@ class Console {
   Screen screen_;
 
  private:
+  void PrintCharacter(char32_t ch);
+  void PutCell(char32_t ch, uint8_t width);
+
   uint8_t foreground_ = 7;
   uint8_t background_ = 0;
 };

@@ -36,9 +36,16 @@ class MemoryConsole final : public Console {
                          int16_t columns = Screen::kDefaultColumns)
       : Console(rows, columns) {}
 
-  // Gives the screen a new size, keeping what fits (see Screen::Resize), as
-  // a terminal being resized would.
+  // Gives the screen a new size at once, keeping what fits (see
+  // Screen::Resize). Nobody is told: see PushResize for that.
   void Resize(int16_t rows, int16_t columns) { screen_.Resize(rows, columns); }
+  // Queues a resize, read in order with the keys: when its turn comes the
+  // screen takes the new size (as Resize) and WaitInput returns an Input of
+  // kind kResize; PollKey and WaitKey resize and pass on to the next key.
+  void PushResize(int16_t rows, int16_t columns) {
+    keys_.push_back({Input::Kind::kResize, {}});
+    sizes_.push_back({rows, columns});
+  }
 
   // Queues keys (KeyStrings) to be read in order.
   void PushKey(std::string key) { keys_.push_back({Input::Kind::kKey, std::move(key)}); }
@@ -50,7 +57,8 @@ class MemoryConsole final : public Console {
   // Queues a key that is pressed during the next SleepSeconds: it ends that
   // wait early and is then read like any other key.
   void PushKeyDuringSleep(std::string key) { keys_during_sleep_.push_back(std::move(key)); }
-  // Keys and pastes queued and not yet read (a paste not yet read counts one).
+  // Keys, pastes and resizes queued and not yet read (a paste not yet read
+  // counts one).
   size_t PendingKeys() const { return keys_.size(); }
 
   std::string PollKey() override;
@@ -75,7 +83,12 @@ class MemoryConsole final : public Console {
   Input Take();
   bool KeyWaits();
 
+  struct Size {
+    int16_t rows;
+    int16_t columns;
+  };
   std::deque<Input> keys_;
+  std::deque<Size> sizes_;  // of the kResize inputs in keys_, in order
   std::deque<std::string> keys_during_sleep_;
   std::vector<int16_t> sleeps_;
   std::function<void(const MemoryConsole&)> on_key_read_;

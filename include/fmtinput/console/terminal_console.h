@@ -33,14 +33,17 @@
 // a hang-up end it at once. A termination signal that comes with a SIGCONT is
 // acted on before the terminal is taken again.
 //
-// A terminal smaller than 80x25 shows a notice of the size needed instead of
+// The screen is 80x25 unless TerminalOptions::screen_size has it follow the
+// terminal's size (see ScreenSize). A terminal smaller than the fixed 80x25
+// shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
 // soon as the terminal is large enough. While the notice shows no key acts:
 // keys typed then are read and dropped, for the user cannot see what they
 // would change (keys typed before it showed wait, and act once the screen is
 // back). A program that ends while the notice shows leaves its screen's text
-// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen
-// at its top-left. A SIGWINCH redraws the screen in full only when the size changed.
+// as plain lines, cut to the terminal's width, instead of the notice. A
+// larger one shows the screen at its top-left. A SIGWINCH redraws the
+// screen in full only when the size changed.
 //
 // Pasted text: the terminal's bracketed-paste mode is on from the first frame
 // to every hand-back (the destructor, the signals, Ctrl+Z; on again after fg),
@@ -91,18 +94,37 @@ struct TerminalError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The size of the console's screen model.
+enum class ScreenSize {
+  // 80x25 whatever the terminal's size (the PC text screen of the legacy
+  // call and the demo); a larger terminal shows it at its top-left, a
+  // smaller one shows a notice instead.
+  kFixed,
+  // The terminal's size, read at start and after every SIGWINCH: the model
+  // is resized (keeping what fits, see Screen::Resize), the whole terminal
+  // is drawn, and WaitInput returns an Input of kind kResize so that the
+  // program can lay itself out again. Only for the full screen: an inline
+  // region keeps the rows and columns it was given.
+  kFollowTerminal,
+};
+
 // How the console shows its screen on the terminal.
 struct TerminalOptions {
-  // false: the whole 80x25 screen at the terminal's top-left; a smaller
-  // terminal shows a notice instead. true: only the screen's first `rows`
+  // kFixed by default, so that a program written for the 80x25 screen sees
+  // exactly that screen.
+  ScreenSize screen_size = ScreenSize::kFixed;
+  // false: the whole screen at the terminal's top-left (see screen_size).
+  // true: only the screen's first `rows`
   // rows and `columns` columns, as a region starting at the line the cursor
   // is on (see the Renderer's inline layout): earlier output stays above it,
   // the terminal scrolls to make room, and the notice shows only when the
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
-  int16_t rows = 25;     // 1-25
-  int16_t columns = 80;  // 1-80
+  // The region's size; the screen model is at least 80x25 and at least
+  // this large.
+  int16_t rows = 25;     // 1 to Screen::kMaxRows
+  int16_t columns = 80;  // 1 to Screen::kMaxColumns
   // Cells in the console's normal colours (7 on 0) are written in the
   // terminal's own colours, so that text around the fields keeps the look of
   // a light- or dark-themed terminal.
@@ -134,6 +156,9 @@ class TerminalConsole final : public Console {
   std::string WaitKey() override;
   // As WaitKey, but a paste (the terminal's bracketed paste) comes whole, as
   // one Input of kind kPaste; WaitKey and PollKey hand it out as its keys.
+  // Following the terminal's size, a resize is an Input of kind kResize,
+  // returned before the keys that wait (the model already has the new
+  // size); WaitKey and PollKey pass resizes by.
   Input WaitInput() override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
