@@ -301,6 +301,73 @@ TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
   EXPECT_EQ(File("err"), "34\n56\n");
 }
 
+// --header on the first row of the interface, the prompt below it; the
+// header stays with the value when the program ends.
+TEST_F(CommandOnTerminal, AHeaderAboveThePrompt) {
+  RunScript(R"(v=$("$FI" --header 'Call back' --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 3)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (   )    -");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  EXPECT_EQ(term_.CursorCol(), 9);
+  EXPECT_EQ(term_.Cell(1, 1).bg_index, PtyTerminal::kDefaultColour);
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 3), "");
+  ExpectHandedBack(term_, before_, 3);
+}
+
+// A header wider than the terminal is cut to it, as the help line is.
+TEST_F(CommandOnTerminal, AHeaderWiderThanTheTerminalIsCut) {
+  PtyTerminal term(25, 30);
+  RunScript(R"sh("$FI" --header "$(printf '%040d' 0)" --format 999 > "$D/out")sh", term);
+  ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 30).c_str()))
+      << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), std::string(30, '0'));
+  EXPECT_EQ(Row(term, 2), "");  // the empty field, in colour
+  term.Send("7\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "7\n");
+}
+
+// --no-help: the rules' messages on the row below the fields, nothing
+// else; full screen with a header on the top row and row 24 left empty.
+TEST_F(CommandOnTerminal, NoHelpRow) {
+  const struct {
+    const char* what;
+    const char* args;
+    int field_row, status_row, after_row;
+    const char* header;  // on row 1 from column header_column
+    int header_column;
+  } cases[] = {
+      {"inline", "", 1, 2, 2, "", 1},
+      {"full screen, a header", "--full-screen --header 'Order form'", 2, 25, 3, "Order form", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    RunScript(std::string(R"("$FI" --no-help --required --format 999 --prompt 'Code: ' )") +
+                  c.args + R"( > "$D/out")",
+              term);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.field_row, c.header_column) == "Code:" && term.CursorVisible();
+    })) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1, c.header_column), c.field_row == 1 ? "Code:" : c.header);
+    for (int row = c.field_row + 1; row <= term.rows(); ++row) EXPECT_EQ(Row(term, row), "");
+    term.Send("\r");  // refused: the rule's message is the only line below
+    ASSERT_TRUE(term.WaitForText(c.status_row, "a value is required")) << term.ScreenText();
+    term.Send("42\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), "42\n");
+    ExpectHandedBack(term, before, c.after_row);
+  }
+}
+
 // --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {

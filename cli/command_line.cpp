@@ -48,8 +48,8 @@ struct Given {
   // them from the command line; CLI11 sees each --field with its index here.
   std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
-  std::string format, value, prompt, name = "value", output = "lines";
-  bool formatted = false, full_screen = false;
+  std::string format, value, prompt, name = "value", output = "lines", header;
+  bool formatted = false, full_screen = false, no_help = false;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
 
@@ -134,6 +134,10 @@ void BuildApp(CLI::App& app, Given& given) {
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen,
                "Draw on the whole 80x25 screen, not inline at the cursor");
+  app.add_option("--header", given.header, "Text drawn above the fields")
+      ->type_name("TEXT")
+      ->option_text("TEXT");
+  app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
 }
 
 constexpr const char* kField = "--field";
@@ -359,6 +363,9 @@ Request ToRequest(const Given& given) {
   request.output = OutputOf(given.output);
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
+  request.header = given.header;
+  ScreenText(request.header, "--header");
+  request.help = !given.no_help;
   for (const FieldRequest& field : request.fields) {
     CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }
