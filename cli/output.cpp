@@ -298,7 +298,12 @@ std::string FormatOutcome(const Request& request, const Outcome& outcome) {
       case OutputMode::kLines: out += values[i] + "\n"; break;
       case OutputMode::kShell: out += name + "=" + ShellQuote(values[i]) + "\n"; break;
       case OutputMode::kJson:
-        out += (i == 0 ? "{" : ",") + JsonString(name) + ":" + JsonString(values[i]);
+        // Appended piece by piece: GCC 12 sees a false overlap in
+        // const char* + std::string&& when optimising (-Wrestrict).
+        out += i == 0 ? '{' : ',';
+        out += JsonString(name);
+        out += ':';
+        out += JsonString(values[i]);
         break;
     }
   }
