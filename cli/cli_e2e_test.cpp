@@ -567,6 +567,46 @@ TEST(CommandMessages, QuotedArgumentsCannotDriveTheTerminal) {
   }
 }
 
+// --output-fd N: the result on descriptor N, stdout left alone; a
+// descriptor that is not open for writing is bad usage before anything is
+// drawn.
+TEST_F(CommandOnTerminal, TheResultOnAnotherDescriptor) {
+  const struct {
+    const char* what;
+    const char* redirect;  // of descriptor 3
+    const char* status;
+    const char* out;  // descriptor 3's file
+    const char* err;
+  } cases[] = {
+      {"open for writing", R"(3> "$D/out")", "0\n", "{\"value\":\"12\"}\n", ""},
+      {"closed", "3>&-", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is not open (Bad file descriptor)\n"},
+      {"read only", "3< /dev/null", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is open for reading only\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    unlink((dir_ + "/out").c_str());
+    RunScript(std::string(R"("$FI" --format 999 --value 12 --output json --output-fd 3 )") +
+                  c.redirect + R"( > "$D/stdout" 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    if (std::string(c.status) == "0\n") {
+      ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+      term.Send("\r");
+    }
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(File("stdout"), "");
+    EXPECT_EQ(File("err"), c.err);
+    if (std::string(c.status) != "0\n") {
+      EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+    }
+  }
+  unlink((dir_ + "/stdout").c_str());
+}
+
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
 // the terminal handed back as it was found, the cursor below the help line.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {

@@ -50,6 +50,7 @@ struct Given {
   std::vector<GivenField> fields;
   std::string format, value, prompt, name = "value", output = "lines", header;
   bool formatted = false, full_screen = false, no_help = false;
+  int output_fd = 1;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
 
@@ -130,6 +131,17 @@ void BuildApp(CLI::App& app, Given& given) {
       ->type_name("lines|shell|json")
       ->option_text("lines|shell|json")
       ->check(CLI::IsMember({"lines", "shell", "json"}));
+  app.add_option("--output-fd", given.output_fd, "Write the result to descriptor N, not stdout")
+      ->type_name("N")
+      ->option_text("N")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+              return c >= '0' && c <= '9';
+            });
+            return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
+          },
+          "", "descriptor"));
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen,
@@ -366,6 +378,7 @@ Request ToRequest(const Given& given) {
   request.header = given.header;
   ScreenText(request.header, "--header");
   request.help = !given.no_help;
+  request.output_fd = given.output_fd;
   for (const FieldRequest& field : request.fields) {
     CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }

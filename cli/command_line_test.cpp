@@ -153,6 +153,15 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
          request});
   }
   {
+    Request request = One(MakeField("value", "", "9"));
+    request.output_fd = 3;
+    request.header = "Call back";
+    request.help = false;
+    cases.push_back({"--output-fd, --header, --no-help",
+                     {"--format", "9", "--output-fd", "3", "--header", "Call back", "--no-help"},
+                     request});
+  }
+  {
     Request request = One(MakeField("PATH", "", "9"));
     request.output = OutputMode::kJson;
     cases.push_back({"json takes the names the shell keeps for itself",
@@ -224,6 +233,10 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      {{"--format", "9", "--output-fd", "x"}, "--output-fd: not a descriptor (0, 1, 2, ...): x"},
+      {{"--format", "9", "--output-fd", "-1"}, "--output-fd: not a descriptor (0, 1, 2, ...): -1"},
+      {{"--format", "9", "--header", "\x1b[2J"},
+       "--header: a control character (code 27) at byte 1 cannot be shown"},
       // What the command line gave is quoted with the bytes a terminal would
       // act on made visible, in CLI11's messages and in ours.
       {{"--format", "9", "\x1b]2;pwned\a"},

@@ -37,7 +37,7 @@ _formatted_input() {
       mapfile -t COMPREPLY < <(compgen -W 'lines shell json' -- "$cur")
       return
       ;;
-    --format | --value | --prompt | --name | --header)
+    --format | --value | --prompt | --name | --header | --output-fd)
       COMPREPLY=()
       return
       ;;
@@ -52,7 +52,7 @@ _formatted_input() {
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --digits-only
     --backspace-everywhere --decimal-point-jumps'
-  local common='--output --formatted --full-screen --header --no-help'
+  local common='--output --output-fd --formatted --full-screen --header --no-help'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do

@@ -28,3 +28,4 @@ complete -c formatted-input -l formatted -d 'Print the fields as shown, laid int
 complete -c formatted-input -l full-screen -d 'Draw on the whole 80x25 screen, not inline'
 complete -c formatted-input -l header -x -d 'Text drawn above the fields'
 complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
+complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'
