@@ -509,6 +509,8 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
       {"submitted, formatted", "--format '(999)' --value 12 --formatted", "\r", "0\n", "(12 )\n"},
       {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n",
        "value='Zoë'\n"},
+      {"'*' keeps y as typed", "--format '*'", "y\r", "0\n", "y\n"},
+      {"'*' with --upper stores N", "--format '*' --upper", "n\r", "0\n", "N\n"},
       {"cancelled", "--format 999 --value 123", "4\x18", "1\n", ""},
       {"bad usage", "--format 999 --bogus", nullptr, "2\n", ""},
   };

@@ -75,8 +75,11 @@ from column 1 of the cursor's line, the keys' help and the messages
 below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
 A terminal narrower than the fields shows how many columns they need and
-waits, dropping keys, until it is made wider (a narrower help line is cut). --full-screen takes
-the 80x25 screen instead. See formatted-input(1).)";
+waits, dropping keys, until it is made wider (a narrower help line is
+cut). --full-screen takes the 80x25 screen instead.
+
+When standard input is not a terminal, the defaults not given come from
+its lines, one a field. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -87,13 +90,13 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--upper", "Store typed letters in upper case", [](Scope& s) { s.upper = true; });
   flag("--lower", "Store typed letters in lower case", [](Scope& s) { s.lower = true; });
   flag("--required", "Refuse to submit an empty field", [](Scope& s) { s.rules.required = true; });
-  flag("--complete", "Refuse to submit a field with a position not filled",
+  flag("--complete", "Refuse to submit a field with an empty position",
        [](Scope& s) { s.rules.complete = true; });
-  flag("--digits-only", "Digit positions take only digits up to their limit, and the space",
+  flag("--digits-only", "Digit positions take only digits (and the space)",
        [](Scope& s) { s.options.digits_only = true; });
   flag("--backspace-everywhere", "Backspace clears at every kind of position",
        [](Scope& s) { s.options.backspace_everywhere = true; });
-  flag("--decimal-point-jumps", "In a decimal format, '.' moves to the first place after the point",
+  flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
 }
 
@@ -101,10 +104,10 @@ void BuildApp(CLI::App& app, Given& given) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
                        "Print the version and exit");
-  given.format_option = app.add_option("--format", given.format,
-                                       "One field with this format (see formatted-input(1))")
-                            ->type_name("FORMAT")
-                            ->option_text("FORMAT");
+  given.format_option =
+      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))")
+          ->type_name("FORMAT")
+          ->option_text("FORMAT");
   auto* value = given.value_option =
       app.add_option("--value", given.value, "Its default value (else stdin's first line)")
           ->type_name("VALUE")
@@ -113,7 +116,7 @@ void BuildApp(CLI::App& app, Given& given) {
                      ->type_name("TEXT")
                      ->option_text("TEXT");
   auto* name =
-      app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
+      app.add_option("--name", given.name, "Its name for shell and json output; default: value")
           ->type_name("NAME")
           ->option_text("NAME");
   auto* field = app.add_option_function<size_t>(
@@ -127,7 +130,7 @@ void BuildApp(CLI::App& app, Given& given) {
                     ->option_text("NAME LABEL FORMAT [VALUE]");
   for (CLI::Option* single : {given.format_option, value, prompt, name}) single->excludes(field);
   AddFieldOptions(app, given);
-  app.add_option("--output", given.output, "lines (one value a line), shell (NAME='value') or json")
+  app.add_option("--output", given.output, "lines (a value a line), shell (NAME='value'), json")
       ->type_name("lines|shell|json")
       ->option_text("lines|shell|json")
       ->check(CLI::IsMember({"lines", "shell", "json"}));
@@ -144,8 +147,7 @@ void BuildApp(CLI::App& app, Given& given) {
           "", "descriptor"));
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen,
-               "Draw on the whole 80x25 screen, not inline at the cursor");
+  app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen, not inline");
   app.add_option("--header", given.header, "Text drawn above the fields")
       ->type_name("TEXT")
       ->option_text("TEXT");
@@ -396,8 +398,8 @@ std::string UsageMessage(const std::string& what) {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app{
-      "Masked prompts and forms for shell scripts: asks for values in formatted fields "
-      "on the terminal and prints them.",
+      "Masked prompts and forms for shell scripts: asks for values in formatted\n"
+      "fields on the terminal and prints them.",
       kProgram};
   Given given;
   BuildApp(app, given);

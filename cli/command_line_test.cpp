@@ -10,6 +10,7 @@
 #include <fmtinput/version.h>
 
 #include "cli/test_requests.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -362,6 +363,17 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_FALSE(version.request.has_value());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
+}
+
+// --help is read on a terminal of 80 columns: no line may wrap.
+TEST(CommandLine, HelpFitsEightyColumns) {
+  std::istringstream help(HelpText());
+  int number = 0;
+  for (std::string line; std::getline(help, line);) {
+    ++number;
+    EXPECT_LE(TextWidth(line).value_or(1000), 80) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 20);
 }
 
 std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {
