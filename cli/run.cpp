@@ -95,7 +95,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     const int end = field_column + Width(field.format) - 1;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
-      const std::string what = field.label.empty() ? "the field"
+      const char* const what = field.label.empty() ? "the field"
                                : request.form      ? "the label and the field"
                                                    : "the prompt and the field";
       throw LayoutError(which + ": " + what + " would end at column " + std::to_string(end) +
