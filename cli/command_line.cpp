@@ -100,15 +100,15 @@ void AddFieldOptions(CLI::App& app, Given& given) {
        [](Scope& s) { s.options.decimal_point_jumps = true; });
 }
 
-void BuildApp(CLI::App& app, Given& given) {
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
-                       "Print the version and exit");
+constexpr const char* kField = "--field";
+
+// One field's options, and --field for a form, which excludes them.
+void AddSingleAndFormOptions(CLI::App& app, Given& given) {
   given.format_option =
       app.add_option("--format", given.format, "One field of this format (see formatted-input(1))")
           ->type_name("FORMAT")
           ->option_text("FORMAT");
-  auto* value = given.value_option =
+  given.value_option =
       app.add_option("--value", given.value, "Its default value (else stdin's first line)")
           ->type_name("VALUE")
           ->option_text("VALUE");
@@ -119,8 +119,9 @@ void BuildApp(CLI::App& app, Given& given) {
       app.add_option("--name", given.name, "Its name for shell and json output; default: value")
           ->type_name("NAME")
           ->option_text("NAME");
+  // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
   auto* field = app.add_option_function<size_t>(
-                       "--field",
+                       kField,
                        [&given](size_t index) {
                          given.fields.push_back({given.field_args.at(index), {}});
                        },
@@ -128,8 +129,26 @@ void BuildApp(CLI::App& app, Given& given) {
                     ->trigger_on_parse()
                     ->type_name("NAME LABEL FORMAT [VALUE]")
                     ->option_text("NAME LABEL FORMAT [VALUE]");
-  for (CLI::Option* single : {given.format_option, value, prompt, name}) single->excludes(field);
-  AddFieldOptions(app, given);
+  for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
+    single->excludes(field);
+  }
+}
+
+// --output-fd's argument: a descriptor's number, digits only (CLI11 alone
+// would take "-1" or "+3").
+CLI::Validator DescriptorCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
+      },
+      "", "descriptor");
+}
+
+// Where the result goes and how the interface is drawn.
+void AddOutputOptions(CLI::App& app, Given& given) {
   app.add_option("--output", given.output, "lines (a value a line), shell (NAME='value'), json")
       ->type_name("lines|shell|json")
       ->option_text("lines|shell|json")
@@ -137,14 +156,7 @@ void BuildApp(CLI::App& app, Given& given) {
   app.add_option("--output-fd", given.output_fd, "Write the result to descriptor N, not stdout")
       ->type_name("N")
       ->option_text("N")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-              return c >= '0' && c <= '9';
-            });
-            return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
-          },
-          "", "descriptor"));
+      ->check(DescriptorCheck());
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen, not inline");
@@ -154,7 +166,14 @@ void BuildApp(CLI::App& app, Given& given) {
   app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
 }
 
-constexpr const char* kField = "--field";
+void BuildApp(CLI::App& app, Given& given) {
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
+                       "Print the version and exit");
+  AddSingleAndFormOptions(app, given);
+  AddFieldOptions(app, given);
+  AddOutputOptions(app, given);
+}
 
 // The long options that take a value, as "--name": their value is the next
 // argument, whatever it begins with, as CLI11 reads it.

@@ -58,6 +58,18 @@ Rows RowsOf(const Request& request, bool full, int rows) {
   return at;
 }
 
+// The column the header ends on, drawn from `left` (0 without one); throws
+// LayoutError when that is beyond the screen's `columns`.
+int HeaderEnd(const Request& request, int left, int columns) {
+  if (request.header.empty()) return 0;
+  const int end = left + Width(request.header) - 1;
+  if (end > columns) {
+    throw LayoutError("--header: the header would end at column " + std::to_string(end) +
+                      "; the screen has " + std::to_string(columns));
+  }
+  return end;
+}
+
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
@@ -79,15 +91,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
   // Without the help row the interface keeps the help's width all the same:
   // the rules' messages need that room.
-  int widest = std::min<int>(Width(help), columns);
-  if (at.header != 0) {
-    const int end = left + Width(request.header) - 1;
-    if (end > columns) {
-      throw LayoutError("--header: the header would end at column " + std::to_string(end) +
-                        "; the screen has " + std::to_string(columns));
-    }
-    widest = std::max(widest, end);
-  }
+  int widest = std::max(std::min<int>(Width(help), columns), HeaderEnd(request, left, columns));
   int widest_field = 1;
   for (const FieldRequest& field : request.fields) {
     // The whole format, not the part of it a field can hold: the message
