@@ -368,6 +368,34 @@ TEST_F(CommandOnTerminal, NoHelpRow) {
   }
 }
 
+// A line of standard input that cannot be a default is bad usage, found
+// before anything is drawn; input without an end of line is not read
+// without bound.
+TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
+  const struct {
+    const char* what;
+    const char* input;  // a command that writes the input
+    const char* err;
+  } cases[] = {
+      {"a control character", R"(printf 'ok\n\033[2J\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): a control character "
+       "(code 27) at byte 1 cannot be shown\n"},
+      {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
+       "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.input) +
+                  R"( | "$FI" --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("err"), c.err);
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
 // --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
