@@ -62,6 +62,9 @@ struct Request {
   OutputMode output = OutputMode::kLines;
   bool formatted = false;  // print the fields as shown, not their data
   Display display = Display::kInline;
+  std::string header;  // UTF-8, drawn above the fields; empty: none
+  bool help = true;    // draw the keys' help row
+  int output_fd = 1;   // the descriptor the result is written to (stdout)
 
   friend bool operator==(const Request&, const Request&) = default;
 };

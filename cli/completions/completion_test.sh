@@ -50,15 +50,17 @@ done
 # empty offer is "" (free text: a format, a label, a value). A line ending
 # in a space completes a new, empty word.
 cases=(
-  "--out|--output"
+  "--out|--output --output-fd"
+  "--output-fd |"
   "--output |json lines shell"
   "--output s|shell"
   "--output=j|json"
-  "--he|--help"
+  "--he|--header --help"
+  "--header |"
   "--f|--field --format --formatted --full-screen"
   "--format |"
   "--format 999 --f|--format --formatted --full-screen"
-  "--prompt 'Phone: ' --format 999 --n|--name"
+  "--prompt 'Phone: ' --format 999 --n|--name --no-help"
   "--field |"
   "--field a 'A:' |"
   "--field a 'A:' 999 --dig|--digits-only"

@@ -41,7 +41,7 @@ _formatted_input() {
       mapfile -t COMPREPLY < <(compgen -W 'DMY MDY YMD' -- "$cur")
       return
       ;;
-    --format | --value | --prompt | --name | --range | --pattern | --check)
+    --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd)
       COMPREPLY=()
       return
       ;;
@@ -56,7 +56,7 @@ _formatted_input() {
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --digits-only
     --backspace-everywhere --decimal-point-jumps --date --range --pattern --check'
-  local common='--output --formatted --full-screen'
+  local common='--output --output-fd --formatted --full-screen --header --no-help'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do
