@@ -415,7 +415,7 @@ Request ToRequest(const Given& given) {
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
   request.header = given.header;
-  ScreenText(request.header, "--header");
+  CheckLabelText(request.header, "--header");
   request.help = !given.no_help;
   request.output_fd = given.output_fd;
   for (const FieldRequest& field : request.fields) {

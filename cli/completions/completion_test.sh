@@ -50,7 +50,7 @@ done
 # empty offer is "" (free text: a format, a label, a value). A line ending
 # in a space completes a new, empty word.
 cases=(
-  "--out|--output --output-fd"
+  "--out|--output"
   "--output-fd |"
   "--output |json lines shell"
   "--output s|shell"
@@ -108,16 +108,17 @@ complete_fish() {
 }
 
 # What zsh shows for each line: every word listed must appear, every word
-# after a '!' must not. A single candidate is put on the line (--output
-# with its '='), several are listed with their descriptions.
+# after a '!' must not. What the candidates share is put on the line
+# (--out becomes --output, the start of --output and --output-fd), several
+# left after that are listed with their descriptions.
 zsh_cases=(
   "--output |json lines shell|!--format"
-  "--out|--output="
+  "--out|--output"
   "--f|--field --format --formatted --full-screen"
   "--field a 'A:' 999 --dig|--digits-only"
   "--field a 'A:' 999 --f|--formatted --full-screen|!--format"
   "--format 999 --fi||!--field"
-  "--he|--help"
+  "--he|--header --help"
 )
 
 check_zsh() {
