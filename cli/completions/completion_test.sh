@@ -50,7 +50,7 @@ done
 # empty offer is "" (free text: a format, a label, a value). A line ending
 # in a space completes a new, empty word.
 cases=(
-  "--out|--output"
+  "--out|--output --output-fd"
   "--output-fd |"
   "--output |json lines shell"
   "--output s|shell"
