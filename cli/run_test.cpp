@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/output.h"
 #include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
 
@@ -266,6 +270,71 @@ TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
   EXPECT_EQ(screen_in_second, "  Name:       Ann|  Phone:      (   )    -|  Amount due:    12.50");
   EXPECT_EQ(Row(console, 24), "");
   EXPECT_EQ(Row(console, 25), "");
+}
+
+// The command from its arguments (without the program's name) to what it
+// prints, on a console with `keys` queued (one character a key, '>' Right),
+// Enter after them.
+std::string RunCommand(const std::vector<std::string>& args, const std::string& keys) {
+  std::vector<std::string> argv{"formatted-input"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ParseResult parsed = ParseCommandLine(argv);
+  EXPECT_EQ(parsed.err, "");
+  if (!parsed.request) return "(not run)";
+  MemoryConsole console;
+  for (const char key : keys)
+    console.PushKey(key == '>' ? ExtendedKey(scan::kRight) : std::string(1, key));
+  console.PushKey("\r");
+  const Outcome outcome = RunFullScreen(console, *parsed.request);
+  std::string printed = FormatOutcome(*parsed.request, outcome);
+  if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+  return printed;
+}
+
+// What --formatted prints, given back as --value, opens the same field: the
+// same data, the same text. So does the data alone, but for blanks the user
+// left between digits (a paste takes those for separators). The formats of
+// the README's examples, and the fields its options make.
+TEST(RunRequest, WhatIsPrintedGivenBackAsTheValueOpensTheSameField) {
+  struct Case {
+    std::vector<std::string> options;  // the format and its options
+    std::string keys;                  // typed into the empty field
+    bool data_reopens = true;
+  };
+  const Case kCases[] = {
+      {{"--format", "(999) 999-9999"}, "5551234567"},
+      {{"--format", "(999) 999-9999"}, "555"},
+      {{"--format", "(999) 999-9999"}, "5>5>1", false},
+      {{"--format", "(999) 999-9999", "--complete"}, "5551234567"},
+      {{"--format", "@@@@@@@@@@@@@@@@@@@@"}, "Ann Lee"},
+      {{"--format", "39/19/2999", "--digits-only"}, "31121999"},
+      {{"--format", "@@@@@@@@", "--lower"}, "ROOT"},
+      {{"--format", "99/99/9999"}, "24122026"},
+      {{"--format", "9999-99-99"}, "20261224"},
+      {{"--format", "99.99.99"}, "241226"},
+      {{"--format", "99999.99", "--decimal-point-jumps"}, "12.5"},
+      {{"--format", "99999.99"}, "", true},     // untouched: empty
+      {{"--format", "99999.99"}, "12", false},  // "12   .00": blanks before the point
+      {{"--format", "999"}, "123"},
+      {{"--format", "&&&&&&&&&&"}, "a-b c"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.options[1] + " typed '" + c.keys + "'");
+    std::vector<std::string> formatted = c.options;
+    formatted.emplace_back("--formatted");
+    const std::string text = RunCommand(formatted, c.keys);
+    const std::string data = RunCommand(c.options, c.keys);
+
+    std::vector<std::string> from_text = c.options;
+    from_text.insert(from_text.end(), {"--value", text});
+    EXPECT_EQ(RunCommand(from_text, ""), data);
+    from_text.emplace_back("--formatted");
+    EXPECT_EQ(RunCommand(from_text, ""), text);
+    if (!c.data_reopens) continue;
+    std::vector<std::string> from_data = formatted;
+    from_data.insert(from_data.end(), {"--value", data});
+    EXPECT_EQ(RunCommand(from_data, ""), text);
+  }
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ struct FormResult {
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
   std::map<std::string, std::string> values;
+  // Every field as it shows when the form ends (UTF-8, as EditResult::text),
+  // by name: a value that opens the same field again.
+  std::map<std::string, std::string> texts;
   // The names of the fields whose data differs from their opening value's,
   // in form order.
   std::vector<std::string> changed;
