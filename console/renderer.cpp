@@ -459,12 +459,15 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   return out;
 }
 
-std::string Renderer::LeaveSequence() const {
+std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   // The reset comes before any line feed: a terminal that scrolls fills the
-  // new line with the current background.
+  // new line with the current background, and before the erasing, which
+  // fills with it too.
   std::string out(kResetPen);
+  std::optional<int16_t> at = row_;
+  out += EraseRows(erase, at);
   if (layout_.inline_region) {
-    out += InlineLeaveMove();
+    if (at) out += InlineLeaveMove(*at);
   } else if (shown_ == Shown::kScreen) {
     const int16_t last = LastTextRow();
     if (last == 0) {
@@ -481,7 +484,29 @@ std::string Renderer::LeaveSequence() const {
   return out;
 }
 
-std::string Renderer::InlineLeaveMove() const {
+// Erases every row of `rows` that the screen shows (inline: that the
+// region shows); `at` is the cursor's row (inline), then the last erased.
+std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
+                                std::optional<int16_t>& at) const {
+  std::string out;
+  if (shown_ != Shown::kScreen) return out;
+  for (const int16_t row : rows) {
+    if (row < 1 || row > front_.Rows() || row > layout_.rows) continue;
+    if (!layout_.inline_region) {
+      out += CursorPosition(row, 1);
+    } else {
+      if (!at) continue;  // nowhere known to move from
+      if (row < *at) out += CsiCount(*at - row, 'A');
+      if (row > *at) out += CsiCount(row - *at, 'B');
+      out += '\r';
+      at = row;
+    }
+    out += "\x1b[2K";
+  }
+  return out;
+}
+
+std::string Renderer::InlineLeaveMove(int16_t from) const {
   // Below the last row with text of the region (the notice's last line),
   // at column 1; the region's first row when it holds nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
@@ -490,8 +515,8 @@ std::string Renderer::InlineLeaveMove() const {
   if (shown_ == Shown::kNotice) last = notice_lines_;
   const int16_t target = std::max<int16_t>(last, 1);
   std::string out;
-  if (target < *row_) out += CsiCount(*row_ - target, 'A');
-  if (target > *row_) out += CsiCount(target - *row_, 'B');
+  if (target < from) out += CsiCount(from - target, 'A');
+  if (target > from) out += CsiCount(target - from, 'B');
   out += '\r';
   if (last > 0) out += '\n';
   return out;

@@ -18,6 +18,8 @@
 //   CR LF                  to column 1 of the next line (only when handing
 //                          the terminal back, to leave room for the prompt)
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
+//   CSI 2 K        EL      erase the whole line (rows meant to go with the
+//                          program, when handing the terminal back)
 //   CSI J          ED      erase from the cursor to the end of the display
 //                          (inline: the region and what lies below it)
 //   LF                     inline: make room for the region, scrolling the
@@ -142,9 +144,11 @@ class Renderer {
   // The bytes that hand the terminal back: colours reset, the cursor shown
   // with the terminal's default shape and, when the screen is shown, at
   // column 1 of the line below its last row with text (a notice is cleared;
-  // inline, the cursor ends below the notice). Depends only on what the
-  // terminal shows; changes nothing here.
-  std::string LeaveSequence() const;
+  // inline, the cursor ends below the notice). The screen's rows in `erase`
+  // are erased first (where the screen is shown); the cursor ends where it
+  // would without. Depends only on what the terminal shows; changes nothing
+  // here.
+  std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
  private:
   struct Position {
@@ -168,7 +172,8 @@ class Renderer {
   std::string RelativeMove(Position to) const;
   std::string CarriageReturnMove(int16_t from_row, Position to) const;
   void StartRegion(std::string& out);
-  std::string InlineLeaveMove() const;
+  std::string InlineLeaveMove(int16_t from) const;
+  std::string EraseRows(const std::vector<int16_t>& rows, std::optional<int16_t>& at) const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);

@@ -111,9 +111,10 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
 // Set-up and hand-back.
 // ---------------------------------------------------------------------------
 
-TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
-                                 const TerminalOptions& options)
+TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
+                                 int input_fd, int output_fd, const TerminalOptions& options)
     : screen_(screen),
+      transient_(transient),
       options_(options),
       in_(input_fd),
       out_(output_fd),
@@ -314,7 +315,17 @@ void TerminalSession::Beep() { bell_pending_ = true; }
 
 // A key may be handed out when one waits and the screen it acts on is shown:
 // while the notice of a too small terminal shows, none is.
-bool TerminalSession::KeyReady() const { return !keys_.empty() && !TooSmall(); }
+bool TerminalSession::KeyReady() const {
+  if (keys_.empty()) return false;
+  if (!TooSmall()) return true;
+  const QueuedKey& front = keys_.front();
+  return front.size > 0 && PassesNotice(std::string(front.bytes.data(), front.size));
+}
+
+bool TerminalSession::PassesNotice(const std::string& key) const {
+  const std::vector<std::string>& keys = options_.keys_behind_notice;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 // While keys wait to be handed out nothing is drawn, so typing ahead skips the
 // frames in between; but a flood of keys (a runaway program, a large file
@@ -374,10 +385,15 @@ Console::Input TerminalSession::TakeInput() {
 
 // Queues a decoded key; a key typed while the notice shows is dropped (false).
 bool TerminalSession::QueueKey(const std::string& key) {
-  if (TooSmall()) return false;
+  const bool passes = TooSmall() && PassesNotice(key);
+  if (TooSmall() && !passes) return false;
   QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
   std::copy_n(key.begin(), queued.size, queued.bytes.begin());
-  keys_.push_back(queued);
+  if (passes) {
+    keys_.push_front(queued);  // ahead of keys that wait for the screen
+  } else {
+    keys_.push_back(queued);
+  }
   return true;
 }
 
@@ -539,7 +555,11 @@ void TerminalSession::Present() {
     frame.insert(0, kPasteModeOn);
     paste_mode_on_ = true;
   }
-  if (frame.empty()) return;
+  if (frame.empty()) {
+    // Rows marked transient since the last frame are erased by a signal now.
+    if (published_transient_ != transient_) PublishLeaveSequence();
+    return;
+  }
   // The hand-back bytes follow the frame before it is written: a signal
   // that lands as soon as the user can see the frame must already leave the
   // cursor below it.
@@ -547,12 +567,15 @@ void TerminalSession::Present() {
   Write(frame);
 }
 
-void TerminalSession::PublishLeaveSequence() { PublishLeaveBytes(LeaveBytesNow()); }
+void TerminalSession::PublishLeaveSequence() {
+  published_transient_ = transient_;
+  PublishLeaveBytes(LeaveBytesNow());
+}
 
 // The hand-back: the renderer's (colours, cursor) and, once asked for,
 // bracketed paste off again.
 std::string TerminalSession::LeaveBytesNow() const {
-  std::string bytes = renderer_.LeaveSequence();
+  std::string bytes = renderer_.LeaveSequence(transient_);
   if (paste_mode_on_) bytes += kPasteModeOff;
   return bytes;
 }
@@ -584,7 +607,8 @@ void TerminalSession::Write(const std::string& bytes) {
 // ---------------------------------------------------------------------------
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalOptions options)
-    : session_(std::make_unique<TerminalSession>(screen_, input_fd, output_fd, options)) {}
+    : session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
+                                                 options)) {}
 
 TerminalConsole::~TerminalConsole() = default;
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/renderer.h"
@@ -25,7 +26,9 @@ namespace fmtinput {
 class TerminalSession {
  public:
   // Takes the terminal for the console whose screen model is `screen`.
-  TerminalSession(Screen& screen, int input_fd, int output_fd, const TerminalOptions& options);
+  // `transient` holds the console's transient rows (Console::TransientRows).
+  TerminalSession(Screen& screen, const std::vector<int16_t>& transient, int input_fd,
+                  int output_fd, const TerminalOptions& options);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -54,6 +57,7 @@ class TerminalSession {
   void FollowSize();
   bool TooSmall() const;
   bool KeyReady() const;
+  bool PassesNotice(const std::string& key) const;
   bool RoomForInput() const;
   void DrawNowAndThen();
   std::string TakeKey();
@@ -64,7 +68,9 @@ class TerminalSession {
   [[noreturn]] void TerminalGone();
   void Restore();
 
-  Screen& screen_;  // the console's model, drawn by Present
+  Screen& screen_;                            // the console's model, drawn by Present
+  const std::vector<int16_t>& transient_;     // erased on the hand-back
+  std::vector<int16_t> published_transient_;  // the rows the published bytes erase
   TerminalOptions options_;
   int in_;
   int out_;

@@ -78,8 +78,18 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
+  std::function<void(int16_t&, int16_t&)> on_resize;
+  if (field.on_resize) {
+    on_resize = [&](int16_t& at_row, int16_t& at_column) {
+      const FieldPlace place = field.on_resize(TextToUtf8(editor.field_text()));
+      at_row = place.row;
+      at_column = place.column;
+      // The caller may have drawn in other colours.
+      console.SetColor(field.active.foreground, field.active.background);
+    };
+  }
   return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
-                                             field.paste_through_mask));
+                                             field.paste_through_mask, on_resize));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {

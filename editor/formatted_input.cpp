@@ -81,15 +81,22 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
 
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key, bool takes_pastes) {
+                             const std::function<void()>& after_key, bool takes_pastes,
+                             const std::function<void(int16_t&, int16_t&)>& on_resize) {
   DrawText(console, row, column, editor.field_text());
   for (;;) {
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor.field_text());
     ShowFieldCursor(console, row, column, editor);
+    const int16_t rows = console.Rows();
+    const int16_t columns = console.Columns();
     const Console::Input input = ReadInput(console, takes_pastes);
     console.HideCursor();
-    // The screen has a new size; the field is drawn again where it is.
+    // A new size: the caller may move the field. A WaitKey reader learns of
+    // it only with the next key, which then acts as ever.
+    const bool resized = input.kind == Console::Input::Kind::kResize || rows != console.Rows() ||
+                         columns != console.Columns();
+    if (resized && on_resize) on_resize(row, column);
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
       // One bell at most for the whole paste.

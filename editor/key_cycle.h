@@ -48,9 +48,13 @@ enum class KeyRole {
 // console dropped part of it and the paste itself did not ring; a paste is
 // never asked about (it ends nothing), and after_key runs after it too.
 // Without, it waits with WaitKey, and a paste comes as its keys.
+//
+// When the console's size changes (a kResize from WaitInput, or a new size
+// found after a key), `on_resize` is asked where the field is from then on,
+// (row, column) given and set; unset, the field stays where it is.
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key = {},
-                             bool takes_pastes = false);
+                             const std::function<void()>& after_key = {}, bool takes_pastes = false,
+                             const std::function<void(int16_t&, int16_t&)>& on_resize = {});
 
 }  // namespace fmtinput::detail

@@ -62,9 +62,36 @@ bool InPalette(Colors colors) {
   return in(colors.foreground) && in(colors.background);
 }
 
+// How the notice names the cancel key: Ctrl+X for a control character.
+std::string CancelKeyName(const std::string& key) {
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 32) {
+    return std::string("Ctrl+") + static_cast<char>('@' + key[0]);
+  }
+  return "The cancel key";
+}
+
 void Require(bool condition, const std::string& message) {
   if (!condition) throw std::invalid_argument(message);
 }
+
+// Thrown out of the field being edited when the user cancels behind the
+// notice of a screen too small for the form.
+struct CancelledBehindNotice {};
+
+// The rows the fields are shown on. A form whose fields fit between its top
+// row and its help or status line shows them on their own rows; one that
+// does not scrolls them through the rows between a sign row at the top and
+// one at the bottom, `offset` rows up.
+struct View {
+  int16_t top = 1;     // the first row of the fields' area
+  int16_t bottom = 1;  // its last: above the help or status line below it
+  bool scrolls = false;
+  int16_t first = 1;  // the rows that show fields
+  int16_t last = 1;
+  int offset = 0;  // a field of row r shows on row r - offset
+  int lowest = 0;  // the smallest offset and the largest
+  int highest = 0;
+};
 
 // One run of a form: where the user is, what every field shows, the message
 // on the status line, and what the key that ends the current field does.
@@ -78,16 +105,25 @@ class FormRun {
   enum class Next { kMove, kSubmit, kCancel };
 
   void Validate() const;
+  int16_t LineRow(int16_t row) const;
+  bool LayOutView();
+  bool TooSmall() const;
+  bool WaitWhileTooSmall();
+  void DrawNotice();
   void DrawAll();
+  void DrawSigns();
+  void BlankRows(int16_t from, int16_t to);
+  int16_t ShownRow(size_t index) const;
   void DrawInactive(size_t index);
   void DrawLine(int16_t row, const std::string& text_cp437, Colors colors);
   void ShowMessage(std::string message);
   int16_t FieldColumn(size_t index) const;
+  FieldPlace Resized(const std::string& text);
   Field CurrentField();
   bool MayEnd(const EditResult& result);
   bool Leave(const std::string& text, size_t to, bool blocking);
   bool Submit(const std::string& text);
-  FormResult Result(FormEnd end) const;
+  FormResult Result(FormEnd end);
 
   Console& console_;
   const Form& form_;
@@ -98,16 +134,29 @@ class FormRun {
   std::string message_;
   Next next_ = Next::kMove;
   size_t next_field_ = 0;
+  View view_;
+  int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
+  int16_t bottom_row_ = 1;
+  int16_t needed_columns_ = 1;        // what the form showed whole when it opened
+  std::vector<int16_t> drawn_lines_;  // the help and status rows last drawn
 };
 
 FormRun::FormRun(Console& console, const Form& form)
     : console_(console), form_(form), current_(form.first) {
   Validate();
+  int widest = 1;
+  top_row_ = form_.fields.front().row;
+  bottom_row_ = top_row_;
   for (const FormField& f : form_.fields) {
     labels_.push_back(Utf8ToCp437(f.label, "label"));
     texts_.push_back(DisplayText(f.field, f.value));
     opening_.push_back(DataOf(f.field, texts_.back()));
+    const size_t width = labels_.back().size() + ScreenFormat(f.field).size();
+    widest = std::max(widest, f.column + static_cast<int>(width) - 1);
+    top_row_ = std::min(top_row_, f.row);
+    bottom_row_ = std::max(bottom_row_, f.row);
   }
+  needed_columns_ = static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
   Utf8ToCp437(form_.help, "help");
 }
 
@@ -118,11 +167,11 @@ void FormRun::Validate() const {
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
   const int16_t rows = console_.Rows();
-  const std::string row_range = "1-" + std::to_string(rows);
-  Require(form_.help_row >= 0 && form_.help_row <= rows,
-          "the help row must be 0-" + std::to_string(rows));
-  Require(form_.status_row >= 0 && form_.status_row <= rows,
-          "the status row must be 0-" + std::to_string(rows));
+  const std::string rows_text = std::to_string(rows);
+  const auto line_in_range = [rows](int16_t row) { return row >= -rows && row <= rows; };
+  Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
+  Require(line_in_range(form_.status_row),
+          "the status row must be -" + rows_text + " to " + rows_text);
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
   std::set<std::string> names;
@@ -130,7 +179,9 @@ void FormRun::Validate() const {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
-    Require(f.row >= 1 && f.row <= rows, which + ": the row must be " + row_range);
+    const int16_t last_row = std::max(rows, form_.last_row);
+    Require(f.row >= 1 && f.row <= last_row,
+            which + ": the row must be 1-" + std::to_string(last_row));
     Require(f.column >= 1 && f.column <= console_.Columns(),
             which + ": the column must be 1-" + std::to_string(console_.Columns()));
     Require(ScreenFormat(f.field).find_first_not_of(LiteralSet) != std::string::npos,
@@ -140,43 +191,185 @@ void FormRun::Validate() const {
   }
 }
 
+// The screen row of a help or status line: counted from the bottom when
+// negative; 0 when it is not drawn or lies off the screen.
+int16_t FormRun::LineRow(int16_t row) const {
+  const int rows = console_.Rows();
+  const int resolved = row < 0 ? rows + 1 + row : row;
+  return static_cast<int16_t>(resolved >= 1 && resolved <= rows ? resolved : 0);
+}
+
+// Works out the view for the console's size, the current field in it;
+// true when the fields shown moved.
+bool FormRun::LayOutView() {
+  const View before = view_;
+  View view;
+  view.top = top_row_;
+  view.bottom = console_.Rows();
+  for (const int16_t line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
+    if (line >= view.top)
+      view.bottom = std::min<int16_t>(view.bottom, static_cast<int16_t>(line - 1));
+  }
+  view.scrolls = bottom_row_ > view.bottom;
+  view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
+  view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
+  if (view.scrolls) {
+    view.lowest = view.top - view.first;
+    view.highest = std::max(view.lowest, bottom_row_ - view.last);
+    const int row = form_.fields[current_].row;
+    view.offset = before.scrolls ? before.offset : view.lowest;
+    if (row - view.offset < view.first) view.offset = row - view.first;
+    if (row - view.offset > view.last) view.offset = row - view.last;
+    view.offset = std::clamp(view.offset, view.lowest, view.highest);
+  }
+  view_ = view;
+  return view.scrolls != before.scrolls || view.offset != before.offset ||
+         view.first != before.first || view.last != before.last;
+}
+
+// Too small: no row to show a field on, or narrower than the form showed
+// whole when it opened.
+bool FormRun::TooSmall() const {
+  return view_.bottom < view_.top || (view_.scrolls && view_.last < view_.first) ||
+         console_.Columns() < needed_columns_;
+}
+
+// The screen row that field `index` shows on; 0 when scrolled out of view.
+int16_t FormRun::ShownRow(size_t index) const {
+  const int row = form_.fields[index].row - view_.offset;
+  return static_cast<int16_t>(row >= view_.first && row <= view_.last ? row : 0);
+}
+
 int16_t FormRun::FieldColumn(size_t index) const {
   const size_t column = static_cast<size_t>(form_.fields[index].column) + labels_[index].size();
   return static_cast<int16_t>(std::min(column, static_cast<size_t>(console_.Columns())));
 }
 
+void FormRun::BlankRows(int16_t from, int16_t to) {
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.Rows()); ++row) {
+    console_.MoveCursor(row, 1);
+    console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+  }
+}
+
 void FormRun::DrawLine(int16_t row, const std::string& text_cp437, Colors colors) {
   if (row == 0) return;
-  console_.SetColor(form_.text.foreground, form_.text.background);
-  console_.MoveCursor(row, 1);
-  console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+  BlankRows(row, row);
   console_.SetColor(colors.foreground, colors.background);
   console_.MoveCursor(row, 1);
   console_.PrintText(text_cp437);
 }
 
 void FormRun::DrawInactive(size_t index) {
-  const FormField& f = form_.fields[index];
-  console_.MoveCursor(f.row, FieldColumn(index));
-  DrawField(console_, f.field, ReentryValue(f.field, texts_[index]));
+  const int16_t row = ShownRow(index);
+  if (row == 0) return;
+  console_.MoveCursor(row, FieldColumn(index));
+  DrawField(console_, form_.fields[index].field,
+            ReentryValue(form_.fields[index].field, texts_[index]));
+}
+
+// The signs of fields scrolled out of view, at the left of the sign rows.
+void FormRun::DrawSigns() {
+  if (!view_.scrolls) return;
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  if (view_.offset > view_.lowest) {
+    console_.MoveCursor(view_.top, 1);
+    console_.PrintText("\x18 more above");  // the up arrow of code page 437
+  }
+  if (view_.offset < view_.highest) {
+    console_.MoveCursor(view_.bottom, 1);
+    console_.PrintText("\x19 more below");  // the down arrow
+  }
 }
 
 void FormRun::DrawAll() {
+  // Lines drawn before on rows that are no longer theirs (a resize) go.
+  const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
+  for (const int16_t row : drawn_lines_) {
+    if (row != 0 && std::find(lines.begin(), lines.end(), row) == lines.end()) BlankRows(row, row);
+  }
+  if (view_.scrolls) BlankRows(view_.top, view_.bottom);
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    const FormField& f = form_.fields[i];
+    const int16_t row = ShownRow(i);
+    if (row == 0) continue;
     console_.SetColor(form_.text.foreground, form_.text.background);
-    console_.MoveCursor(f.row, f.column);
+    console_.MoveCursor(row, form_.fields[i].column);
     console_.PrintText(labels_[i]);
     DrawInactive(i);
   }
-  DrawLine(form_.help_row, Utf8ToCp437(form_.help, "help"), form_.text);
-  DrawLine(form_.status_row, "", form_.message);
+  DrawSigns();
+  DrawLine(lines[0], Utf8ToCp437(form_.help, "help"), form_.text);
+  DrawLine(lines[1], Utf8ToCp437(message_, "message"), form_.message);
+  drawn_lines_ = lines;
+  std::vector<int16_t> transient;
+  for (const int16_t row : lines) {
+    if (row != 0) transient.push_back(row);
+  }
+  console_.SetTransientRows(std::move(transient));
+}
+
+// The whole screen says what the form needs, wrapped at spaces to the width.
+void FormRun::DrawNotice() {
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.ClearScreen();
+  const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
+                           " columns at least). " + CancelKeyName(form_.cancel_key) + " cancels.";
+  const auto width = static_cast<size_t>(console_.Columns());
+  std::vector<int16_t> rows;
+  size_t at = 0;
+  for (int16_t row = 1; row <= console_.Rows() && at < text.size(); ++row) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      const size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > at) end = space;
+    }
+    console_.MoveCursor(row, 1);
+    console_.PrintText(text.substr(at, end - at));
+    rows.push_back(row);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  console_.HideCursor();
+  console_.SetTransientRows(std::move(rows));
+  drawn_lines_.clear();
+}
+
+// While the screen is too small: the notice, waiting for a resize; every
+// key but the cancel key is dropped. False when the user cancels.
+bool FormRun::WaitWhileTooSmall() {
+  if (!TooSmall()) return true;
+  while (TooSmall()) {
+    DrawNotice();
+    const Console::Input input = console_.WaitInput();
+    if (input.kind == Console::Input::Kind::kKey && input.text == form_.cancel_key) return false;
+    LayOutView();
+  }
+  // The notice took the whole screen: none of it may stay.
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.ClearScreen();
+  DrawAll();
+  return true;
+}
+
+// The console has a new size: the form laid out on it again, the current
+// field kept in view, its text kept (and the user's cancel taken behind a
+// notice).
+FieldPlace FormRun::Resized(const std::string& text) {
+  texts_[current_] = text;
+  LayOutView();
+  // What was drawn for the old size may lie anywhere: the form's area and
+  // its lines are drawn afresh.
+  BlankRows(view_.top, console_.Rows());
+  if (!WaitWhileTooSmall()) throw CancelledBehindNotice{};
+  DrawAll();
+  return {ShownRow(current_), FieldColumn(current_)};
 }
 
 void FormRun::ShowMessage(std::string message) {
   if (message == message_) return;
   message_ = std::move(message);
-  DrawLine(form_.status_row, Utf8ToCp437(message_, "message"), form_.message);
+  DrawLine(LineRow(form_.status_row), Utf8ToCp437(message_, "message"), form_.message);
 }
 
 // Leaving the current field for `to`. A good value takes the message away.
@@ -237,10 +430,17 @@ Field FormRun::CurrentField() {
   field.exit_keys = ExitKeys::All();
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
+  field.on_resize = [this](const std::string& text) { return Resized(text); };
   return field;
 }
 
-FormResult FormRun::Result(FormEnd end) const {
+FormResult FormRun::Result(FormEnd end) {
+  if (form_.clear_lines) {
+    for (const int16_t row : drawn_lines_) {
+      if (row != 0) BlankRows(row, row);
+    }
+  }
+  console_.SetTransientRows({});
   FormResult result;
   result.end = end;
   result.current = current_;
@@ -255,12 +455,20 @@ FormResult FormRun::Result(FormEnd end) const {
 
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
+  LayOutView();
+  if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
   DrawAll();
   for (;;) {
+    // A move that scrolls draws the fields in their new places.
+    if (LayOutView()) DrawAll();
     const FormField& f = form_.fields[current_];
-    console_.MoveCursor(f.row, FieldColumn(current_));
-    const EditResult edited =
-        EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+    console_.MoveCursor(ShownRow(current_), FieldColumn(current_));
+    EditResult edited;
+    try {
+      edited = EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+    } catch (const CancelledBehindNotice&) {
+      return Result(FormEnd::kCancelled);
+    }
     texts_[current_] = edited.text;
     DrawInactive(current_);
     switch (next_) {

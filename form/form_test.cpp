@@ -88,7 +88,11 @@ Run RunScript(const Form& form, const std::vector<std::string>& keys) {
   PushKeys(console, keys);
   Run run;
   run.result = RunForm(console, form);
-  run.status = Row(console, form.status_row);
+  // A status row counted from the bottom, as the default is.
+  const int16_t status_row = form.status_row < 0
+                                 ? static_cast<int16_t>(console.Rows() + 1 + form.status_row)
+                                 : form.status_row;
+  run.status = Row(console, status_row);
   run.keys_left = console.PendingKeys();
   return run;
 }

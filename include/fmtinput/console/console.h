@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fmtinput/console/keys.h"
 #include "fmtinput/console/screen.h"
@@ -86,6 +88,14 @@ class Console {
 
   const Screen& screen() const { return screen_; }
 
+  // Rows that mean nothing once the program is gone, such as a form's help
+  // and message lines. A terminal handed back while some are set, by a
+  // signal as by any other way, has them erased; the rest of the screen
+  // stays as last drawn, and the cursor ends where it would have. None by
+  // default; a caller that blanks the rows itself sets none again.
+  void SetTransientRows(std::vector<int16_t> rows) { transient_rows_ = std::move(rows); }
+  const std::vector<int16_t>& TransientRows() const { return transient_rows_; }
+
   // --- Keyboard, bell, time and end: up to the backend. ---
 
   // Returns at once: empty when no key waits, else the oldest waiting key.
@@ -114,6 +124,7 @@ class Console {
 
  protected:
   Screen screen_;
+  std::vector<int16_t> transient_rows_;
 
  private:
   uint8_t foreground_ = 7;

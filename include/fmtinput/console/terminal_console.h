@@ -78,6 +78,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fmtinput/console/console.h"
 
@@ -129,6 +130,11 @@ struct TerminalOptions {
   // terminal's own colours, so that text around the fields keeps the look of
   // a light- or dark-themed terminal.
   bool default_colours = false;
+  // Keys (KeyStrings) that still reach the program while the notice of a
+  // too small terminal shows, such as a form's cancel key: every other key
+  // typed then is dropped. One of them typed behind keys still waiting
+  // goes first.
+  std::vector<std::string> keys_behind_notice{};
 };
 
 class TerminalSession;

@@ -46,6 +46,14 @@ struct Colors {
 
 struct EditResult;
 
+// Where a field is drawn: the row and column of its first cell.
+struct FieldPlace {
+  int16_t row = 1;
+  int16_t column = 1;
+
+  friend bool operator==(const FieldPlace&, const FieldPlace&) = default;
+};
+
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
@@ -78,6 +86,14 @@ struct Field {
   // one bell (FieldEditor::Paste). Off: the pasted characters are typed as
   // keys in order, as FormattedInput takes them, a pasted Enter included.
   bool paste_through_mask = true;
+  // Called when the console's screen changes size while the field is being
+  // edited (a terminal whose size the console follows was resized), with
+  // the field's text as shown (UTF-8, as EditResult::text); returns where
+  // the field is drawn from then on. It may draw the rest of the screen
+  // again meanwhile, and may throw to end the editing (the exception passes
+  // out of EditField). Empty: the field is drawn again where it was. The
+  // text, the cursor, the mode and the restore copy are kept either way.
+  std::function<FieldPlace(const std::string& text)> on_resize{};
 };
 
 // What EditField returns.

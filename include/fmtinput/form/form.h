@@ -78,10 +78,19 @@ inline constexpr const char* kFormHelp =
 
 struct Form {
   std::vector<FormField> fields;
-  // Rows (1 to the console's rows) of the help line and of the status line, which shows the
-  // message of a rule that failed. 0: the line is not drawn.
-  int16_t help_row = 24;
-  int16_t status_row = 25;
+  // Rows of the help line and of the status line, which shows the message
+  // of a rule that failed: 1 to the console's rows counted from the top, -1
+  // to minus the rows counted from the bottom (-1 is the last row, whatever
+  // the console's size). 0: the line is not drawn.
+  int16_t help_row = -2;
+  int16_t status_row = -1;
+  // Whether the help and status lines are blanked when the form ends (the
+  // fields stay as last drawn).
+  bool clear_lines = false;
+  // The last row a field may be on: the console's last row when smaller.
+  // Larger, for a form of more fields than the screen has rows: it scrolls
+  // through them.
+  int16_t last_row = 0;
   std::string help = kFormHelp;  // UTF-8
   // The KeyString that cancels the form. It must not be a key the fields
   // use; the default is one that every terminal can send.
@@ -123,11 +132,27 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // Draws the form (labels, every field in its inactive colours, the help line
 // and an empty status line) and runs it on the console until the user
 // submits or cancels. Returns the values; the screen keeps the form as last
-// drawn, the cursor hidden, and the console's colours are put back.
+// drawn (without the help and status lines when clear_lines is set), the
+// cursor hidden, and the console's colours are put back.
+//
+// The screen's size: fields whose rows do not all fit between the top
+// field's row and the help or status line below it scroll, the current
+// field and its label always in view, "↑ more above" and "↓ more below" on
+// the first and last of those rows (in the text colours) while fields lie
+// beyond them. When the console is resized (WaitInput's kResize), the form
+// is laid out again on the new size (the lines counted from the bottom
+// move with it), the current field in view and nothing typed lost. A
+// screen with no row for a field, or narrower than the form was shown whole
+// when it opened, shows a notice of what it needs instead, until it is
+// resized; every key but the cancel key is dropped meanwhile, and the
+// cancel key cancels. While the form runs its help and status lines are the
+// console's transient rows (see Console::SetTransientRows): a program
+// killed meanwhile leaves them blank.
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row or column outside the console's screen, a `first` beyond the fields or an empty
+// position, a field's row or column outside the console's screen, a help or
+// status row beyond its rows, a `first` beyond the fields or an empty
 // cancel key; EncodingError for a text outside code page 437 (checked before
 // anything is drawn, except a caller's message, checked when shown).
 // Whatever the console or a caller's check throws passes through.
