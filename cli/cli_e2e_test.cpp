@@ -2,7 +2,7 @@
 // pseudo-terminal read by libvterm, mostly started by /bin/sh with its
 // output captured or redirected, the interface on the terminal. Inline (the
 // default) the interface starts at column 1 of the cursor's line, as
-// read -p does; --full-screen takes the 80x25 screen.
+// read -p does; --full-screen takes the whole terminal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -247,7 +247,7 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
 }
 
-// --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
+// --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
   RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
@@ -470,7 +470,9 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
     ASSERT_TRUE(WaitForInterface(term, c.help_row)) << term.ScreenText();
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
+    EXPECT_EQ(Row(term, c.help_row), "") << "the help goes with the program, as on Enter";
     EXPECT_EQ(Row(term, c.help_row + 1), "");  // nothing printed
+    EXPECT_EQ(c.full_screen ? Row(term, 2, 3) : Row(term, 1), "123") << "the field stays";
     ExpectHandedBack(term, before, c.help_row + 1);
   }
 }
@@ -599,6 +601,117 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
   EXPECT_EQ(term_.BytesReceived(), 0u);
+}
+
+// --full-screen on a terminal larger than 80x25: the whole terminal, the
+// help and status lines on its last two rows; a resize moves them, keeps
+// what was typed, and the help goes at the end.
+TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
+  PtyTerminal term(40, 120);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(WaitForInterface(term, 39)) << term.ScreenText();
+  EXPECT_EQ(Row(term, 2, 3), "Phone: (   )    -");
+  EXPECT_EQ(Row(term, 24), "") << "not the 80x25 corner";
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2, 3) == "Phone: (555)    -"; }));
+  term.Resize(30, 100);
+  // The terminal scrolls the old help line up to row 29 itself; the
+  // program's frame draws the prompt back on row 2.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 2, 3) == "Phone: (555)    -" && Row(term, 29) == kPromptHelp;
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 2);
+  EXPECT_EQ(term.CursorCol(), 16) << "after (555) , on the first digit of the exchange";
+  term.Send("1234567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 29), "");
+  ExpectHandedBack(term, before, 3);
+}
+
+// Forty fields on 25 rows: the form scrolls, every field is reached, edited
+// and submitted, the current one always in view with its label.
+TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
+  std::string command = R"(v=$("$FI" --full-screen)";
+  std::string expected;
+  for (int i = 1; i <= 40; ++i) {
+    command += " --field f" + std::to_string(i) + " 'Field " + std::to_string(i) + ":' 999";
+    expected += std::to_string(100 + i) + "\n";
+  }
+  RunScript(command + R"(); echo $? > "$D/status"; printf '%s\n' "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 23), "\u2193 more below");
+  for (int i = 1; i <= 40; ++i) {
+    SCOPED_TRACE("field " + std::to_string(i));
+    const std::string label = "Field " + std::to_string(i) + ":";
+    ASSERT_TRUE(term_.WaitFor([&] {
+      return Row(term_, term_.CursorRow(), 3).substr(0, label.size()) == label &&
+             term_.CursorRow() >= 3 && term_.CursorRow() <= 22;
+    })) << term_.ScreenText();
+    term_.Send(std::to_string(100 + i) + "\r");
+  }
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), expected);
+  EXPECT_EQ(Row(term_, 2), "\u2191 more above");
+  EXPECT_EQ(Row(term_, 22, 3), "Field 40: 140");
+  EXPECT_EQ(Row(term_, 24), "");
+}
+
+// A prompt and field 150 columns wide on a 160-column terminal, inline and
+// full screen.
+TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
+  const std::string format(143, '9');  // "Wide prompt: " (13) + 143 - 1 = 155 inline
+  for (const bool full_screen : {false, true}) {
+    SCOPED_TRACE(full_screen ? "full screen" : "inline");
+    PtyTerminal term(25, 160);
+    std::vector<std::string> args = {kCommand, "--format", format, "--prompt", "Wide prompt: "};
+    if (full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    const int row = full_screen ? 2 : 1;
+    const int column = full_screen ? 3 : 1;
+    ASSERT_TRUE(WaitForInterface(term, full_screen ? 24 : 2)) << term.ScreenText();
+    const std::string digits(143, '7');
+    term.Send(digits);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, row, column) == "Wide prompt: " + digits; }))
+        << term.ScreenText();
+    EXPECT_EQ(term.CursorCol(), column + 13 + 143 - 1) << "on the last position";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+  }
+}
+
+// The cancel key acts behind the notice of a terminal too small, as Ctrl+C
+// does; what was typed before it showed is kept.
+TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
+  const struct {
+    const char* what;
+    bool full_screen;
+    int rows, columns;  // the size that is too small
+  } cases[] = {
+      {"inline, narrower than the field", false, 25, 15},
+      {"full screen, narrower than the field", true, 25, 15},
+      {"full screen, too low", true, 3, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    std::vector<std::string> args = {kCommand, "--format", "(999) 999-9999", "--prompt", "Phone: "};
+    if (c.full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    term.Send("555");
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("(555)") != std::string::npos; }));
+    term.Resize(c.rows, c.columns);
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("eeds") != std::string::npos; }))
+        << term.ScreenText();
+    term.Send("9");  // dropped
+    term.Send("\x18");
+    EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+  }
 }
 
 }  // namespace

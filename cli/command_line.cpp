@@ -69,7 +69,8 @@ below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
 A terminal narrower than the fields shows how many columns they need and
 waits, dropping keys, until it is made wider (a narrower help line is cut). --full-screen takes
-the 80x25 screen instead. See formatted-input(1).)";
+the whole terminal instead, whatever its size; a form of more fields than
+it has rows scrolls. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -127,7 +128,7 @@ void BuildApp(CLI::App& app, Given& given) {
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen,
-               "Draw on the whole 80x25 screen, not inline at the cursor");
+               "Draw on the whole terminal, not inline at the cursor");
 }
 
 // The code page 437 bytes of a text given for `option`; UsageError names the

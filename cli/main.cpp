@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,21 +26,39 @@ using namespace fmtinput::cli;
 
 constexpr const char* kProgram = "formatted-input";
 
+// The terminal's size; 0 x 0 when there is none or it does not say.
+winsize TerminalSize(int tty) {
+  winsize size{};
+  if (tty < 0 || ioctl(tty, TIOCGWINSZ, &size) != 0) return {};
+  return size;
+}
+
+// The screen the request is laid out for: the terminal's, but never less
+// than 80x25, so that what fits the PC screen is always taken (a smaller
+// terminal waits behind a notice until it is large enough).
+int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
+  return static_cast<int16_t>(std::clamp<int>(terminal, least, most));
+}
+
 // The terminal console for the layout: inline, a region of the layout's
 // rows (the fields, the help and the status line) as wide as its widest
-// line, at the cursor's line; full screen, the 80x25 screen. Either way the
-// text around the fields is in the terminal's own colours.
+// line, at the cursor's line, narrowing with the terminal down to the
+// fields' width; full screen, the whole terminal, whatever its size. Either
+// way the text around the fields is in the terminal's own colours, and the
+// cancel key acts behind the notice of a terminal too small.
 std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
   TerminalOptions options;
   options.default_colours = true;
+  options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
   if (display == Display::kInline) {
     options.inline_region = true;
     options.rows = layout.status_row;
     // A terminal narrower than the help line but wide enough for the
     // fields gets the help cut to its width, not the notice.
-    winsize size{};
-    const int terminal_columns = ioctl(tty, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    options.columns = InlineColumns(layout, terminal_columns);
+    options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
+    options.min_columns = layout.field_columns;
+  } else {
+    options.screen_size = ScreenSize::kFollowTerminal;
   }
   return std::make_unique<TerminalConsole>(tty, tty, options);
 }
@@ -66,14 +85,21 @@ int Fail(const std::string& message) {
 // terminal back when it goes out of scope, before anything is printed.
 int Run(const Request& request) {
   const Display display = request.display;
+  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const int tty_errno = errno;
+  const winsize size = TerminalSize(tty);
   Layout layout;
   try {
-    layout = LayOut(request, display);
+    layout =
+        LayOut(request, display, LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::kMaxRows),
+               LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns));
   } catch (const LayoutError& error) {
+    if (tty >= 0) close(tty);
     return Fail(error.what());
   }
-  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty < 0) return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(errno));
+  if (tty < 0) {
+    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
+  }
   Outcome outcome;
   try {
     const std::unique_ptr<Console> console = OpenConsole(tty, display, layout);

@@ -15,12 +15,6 @@ int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).s
 
 int FormatWidth(const std::string& format) { return std::min<int>(Width(format), kMaxFieldLength); }
 
-void ClearRow(Console& console, int16_t row) {
-  if (row < 1 || row > console.Rows()) return;
-  console.MoveCursor(row, 1);
-  console.PrintText(std::string(static_cast<size_t>(console.Columns()), ' '));
-}
-
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
@@ -35,8 +29,10 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   // runs straight into its field, as read -p does.
   const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
 
+  // Full screen, fields that do not fit scroll (see RunForm); inline, the
+  // region must fit the terminal.
   const int help_row = full ? rows - 1 : first_row + count;
-  if (first_row + count > help_row || help_row + 1 > rows) {
+  if (!full && help_row + 1 > rows) {
     throw LayoutError(std::to_string(count) +
                       " fields and the two lines of help and messages do not fit on " +
                       std::to_string(rows) + " rows");
@@ -95,8 +91,16 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.complete = wanted.rules.complete;
     form.fields.push_back(std::move(field));
   }
-  form.help_row = layout.help_row;
-  form.status_row = layout.status_row;
+  // The last two rows of the screen, whatever its size (inline the region's
+  // rows, help_row and status_row); the fields' rows may lie beyond a
+  // screen that is lower, and scroll.
+  form.help_row = -2;
+  form.status_row = -1;
+  form.last_row = layout.places.empty() ? 0 : layout.places.back().row;
+  // The help is of no use once the program has ended; the fields stay.
+  form.clear_lines = true;
+  // A terminal narrowed below the fields shows the notice until widened.
+  form.min_columns = layout.field_columns;
   // Everything but the fields in the terminal's own colours (the console
   // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
   form.text = {7, 0};
@@ -108,9 +112,6 @@ Form ToForm(const Request& request, const Layout& layout) {
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
   const FormResult result = RunForm(console, form);
-  // The help is of no use once the program has ended; the fields stay.
-  ClearRow(console, layout.help_row);
-  ClearRow(console, layout.status_row);
 
   Outcome outcome;
   if (result.end != FormEnd::kSubmitted) return outcome;

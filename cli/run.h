@@ -48,8 +48,9 @@ struct LayoutError : std::runtime_error {
 // a form's fields lined up one column after its longest label, a single
 // field straight after its prompt; the help and the status line on the last
 // two rows. Inline: the same from row 1, column 1, the help and the status
-// line below the last field. Throws LayoutError when a label and its field
-// are wider than the screen, or there are more fields than rows.
+// line below the last field. Full screen, fields beyond the help line's row
+// scroll (the form does it). Throws LayoutError when a label and its field
+// are wider than the screen, or, inline, there are more fields than rows.
 Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kDefaultRows,
               int16_t columns = Screen::kDefaultColumns);
 

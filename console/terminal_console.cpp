@@ -126,11 +126,10 @@ TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& tra
   if (!ClaimConsole()) throw TerminalError("the terminal is already in use by this program");
   decoder_.SetBracketedPaste(true);
   if (options_.inline_region) {
-    // The region shows the model's first rows and columns: a region larger
-    // than 80x25 needs a model as large.
-    const RenderLayout& region = renderer_.layout();
-    screen_.Resize(std::max(screen_.Rows(), region.rows),
-                   std::max(screen_.Columns(), region.columns));
+    // The model is the region (whose width may follow the terminal's, see
+    // FollowSize): what is drawn is what can be seen, and lines counted
+    // from the bottom are the region's.
+    screen_.Resize(renderer_.layout().rows, renderer_.layout().columns);
   }
   // All or nothing: on any failure below, what was changed is put back.
   try {
@@ -506,11 +505,26 @@ bool TerminalSession::FollowsSize() const {
   return options_.screen_size == ScreenSize::kFollowTerminal && !options_.inline_region;
 }
 
+bool TerminalSession::NarrowsInline() const {
+  return options_.inline_region && options_.min_columns > 0 &&
+         options_.min_columns < options_.columns;
+}
+
 // Following the terminal's size: the model and the area drawn take the size
 // just read, and WaitInput tells the program. A terminal that says nothing
 // of its size keeps the size it had.
 void TerminalSession::FollowSize() {
-  if (!FollowsSize() || rows_ <= 0 || columns_ <= 0) return;
+  if (rows_ <= 0 || columns_ <= 0) return;
+  if (NarrowsInline()) {
+    const auto width = static_cast<int16_t>(std::clamp<int>(
+        columns_, options_.min_columns, std::min<int>(options_.columns, Screen::kMaxColumns)));
+    if (width == screen_.Columns()) return;
+    screen_.Resize(screen_.Rows(), width);
+    renderer_.Resize(renderer_.layout().rows, width);
+    resize_pending_ = true;
+    return;
+  }
+  if (!FollowsSize()) return;
   const auto rows = static_cast<int16_t>(std::min(rows_, int{Screen::kMaxRows}));
   const auto columns = static_cast<int16_t>(std::min(columns_, int{Screen::kMaxColumns}));
   if (rows == screen_.Rows() && columns == screen_.Columns()) return;

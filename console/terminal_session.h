@@ -54,6 +54,7 @@ class TerminalSession {
   void HandleSignalNotes();
   bool UpdateSize();
   bool FollowsSize() const;
+  bool NarrowsInline() const;
   void FollowSize();
   bool TooSmall() const;
   bool KeyReady() const;

@@ -156,7 +156,9 @@ FormRun::FormRun(Console& console, const Form& form)
     top_row_ = std::min(top_row_, f.row);
     bottom_row_ = std::max(bottom_row_, f.row);
   }
-  needed_columns_ = static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
+  needed_columns_ = form_.min_columns > 0
+                        ? form_.min_columns
+                        : static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
   Utf8ToCp437(form_.help, "help");
 }
 

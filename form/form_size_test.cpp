@@ -45,9 +45,7 @@ std::string CurrentLabel(const MemoryConsole& console) {
 }
 
 TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
-  const struct {
-    int16_t rows, columns;
-  } kSizes[] = {{25, 80}, {40, 120}, {12, 40}};
+  const struct { int16_t rows, columns; } kSizes[] = {{25, 80}, {40, 120}, {12, 40}};
   for (const auto& size : kSizes) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
     MemoryConsole console(size.rows, size.columns);
@@ -59,12 +57,12 @@ TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
     std::vector<std::string> lines;
     console.OnKeyRead([&](const MemoryConsole& c) {
       lines.push_back(Row(c, size.rows - 1) + "|" + Row(c, size.rows));
-      EXPECT_EQ(c.TransientRows(), (std::vector<int16_t>{static_cast<int16_t>(size.rows - 1),
-                                                          size.rows}));
+      EXPECT_EQ(c.TransientRows(),
+                (std::vector<int16_t>{static_cast<int16_t>(size.rows - 1), size.rows}));
     });
     EXPECT_EQ(RunForm(console, form).end, FormEnd::kCancelled);
-    EXPECT_EQ(lines, (std::vector<std::string>{"the help|",
-                                               "the help|Field 1: a value is required"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"the help|", "the help|Field 1: a value is required"}));
     EXPECT_TRUE(console.TransientRows().empty()) << "the form is over";
   }
 }
@@ -131,7 +129,8 @@ TEST(FormOnAnySize, FieldsThatDoNotFitScrollWithTheCurrentOneInView) {
   });
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(result.values.at("f" + std::to_string(i)), std::to_string(100 + i));
+  for (int i = 1; i <= 30; ++i)
+    EXPECT_EQ(result.values.at("f" + std::to_string(i)), std::to_string(100 + i));
   // The last view: fields 11 to 30 on rows 3 to 22.
   EXPECT_EQ(Row(console, 3), "  Field 11: 111");
   EXPECT_EQ(Row(console, 22), "  Field 30: 130");
@@ -198,7 +197,7 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       MemoryConsole console(25, 80);
       console.PushKey("5");
       console.PushResize(size.rows, size.columns);
-      console.PushKey("6");  // dropped
+      console.PushKey("6");     // dropped
       console.PushKey(kEnter);  // dropped
       console.PushKey(kCancel);
       std::string notice;

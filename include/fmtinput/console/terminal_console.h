@@ -122,10 +122,16 @@ struct TerminalOptions {
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
-  // The region's size; the screen model is at least 80x25 and at least
-  // this large.
+  // The region's size, which is the screen model's: Rows() and Columns()
+  // are the region's.
   int16_t rows = 25;     // 1 to Screen::kMaxRows
   int16_t columns = 80;  // 1 to Screen::kMaxColumns
+  // Inline, when 1 to columns - 1: the region narrows with the terminal,
+  // down to min_columns (a narrower terminal shows the notice), and widens
+  // again up to `columns`; the screen model is then exactly the region
+  // (rows x its width), and WaitInput tells of every change of width with a
+  // kResize. 0: the region keeps `columns`.
+  int16_t min_columns = 0;
   // Cells in the console's normal colours (7 on 0) are written in the
   // terminal's own colours, so that text around the fields keeps the look of
   // a light- or dark-themed terminal.

@@ -91,6 +91,10 @@ struct Form {
   // Larger, for a form of more fields than the screen has rows: it scrolls
   // through them.
   int16_t last_row = 0;
+  // The narrowest screen the form is shown on: narrower, it shows the
+  // notice. 0: as wide as its fields took when it opened (up to the
+  // console's width then).
+  int16_t min_columns = 0;
   std::string help = kFormHelp;  // UTF-8
   // The KeyString that cancels the form. It must not be a key the fields
   // use; the default is one that every terminal can send.
