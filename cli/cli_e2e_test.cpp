@@ -247,6 +247,60 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
 }
 
+// Standard input that is not the terminal gives the defaults, a line a
+// field; the interface stays on the terminal, and what the command did not
+// take of the input is left for the script.
+TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
+  const struct {
+    const char* what;
+    const char* script;
+    std::vector<std::string> rows;  // the interface as it opens
+    int help_row;
+    const char* help;
+    const char* out;
+  } cases[] = {
+      {"one field",
+       R"(echo 5551234567 | "$FI" --format '(999) 999-9999' > "$D/out")",
+       {"(555) 123-4567"},
+       2,
+       kPromptHelp,
+       "5551234567\n"},
+      {"a form: a line a field, the last without a newline, a VALUE given kept",
+       R"(printf 'Ann\nignored\n01022000' | "$FI" --field name Name: '@@@@@@' )"
+       R"(--field phone Phone: '(999) 999-9999' 5551234567 --field born Born: 99/99/9999 )"
+       R"(> "$D/out")",
+       {"Name:  Ann", "Phone: (555) 123-4567", "Born:  01/02/2000"},
+       4,
+       kFormHelpLine,
+       "Ann\n5551234567\n01022000\n"},
+      {"lines missing: empty defaults",
+       R"(echo Ann | "$FI" --field name Name: '@@@@@@' --field born Born: 99/99/9999 > "$D/out")",
+       {"Name: Ann", "Born:   /  /"},
+       3,
+       kFormHelpLine,
+       "Ann\n\n"},
+      {"only the lines it takes",
+       R"(printf '12\n34\n56\n' | { "$FI" --format 99 > "$D/out"; cat > "$D/err"; })",
+       {"12"},
+       2,
+       kPromptHelp,
+       "12\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(c.script, term);
+    ASSERT_TRUE(WaitForInterface(term, c.help_row, c.help)) << term.ScreenText();
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(term, static_cast<int>(i) + 1), c.rows[i]);
+    }
+    term.Send(c.help_row == 2 ? "\r" : "\x1b[6~");  // Enter; PgDn submits a form
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+  EXPECT_EQ(File("err"), "34\n56\n");
+}
+
 // --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
@@ -578,6 +632,18 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
+      // eval would fail on a readonly variable, or set one the shell resets.
+      {{"--format", "999", "--name", "SECONDS", "--output", "shell"},
+       2,
+       "",
+       "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
+       "shell must not set; use a prefix, such as form_SECONDS" +
+           usage},
+      // Longer than a field can hold: the message names where it would end.
+      {{"--format", std::string(40000, '9')},
+       2,
+       "",
+       "formatted-input: --format: the field would end at column 40000; the screen has 80\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -42,10 +44,14 @@ struct GivenField {
 
 struct Given {
   Scope all;
+  // Every --field's NAME LABEL FORMAT [VALUE], as TakeFieldArguments took
+  // them from the command line; CLI11 sees each --field with its index here.
+  std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
   std::string format, value, prompt, name = "value", output = "lines";
   bool formatted = false, full_screen = false;
   CLI::Option* format_option = nullptr;
+  CLI::Option* value_option = nullptr;
 
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
@@ -99,9 +105,10 @@ void BuildApp(CLI::App& app, Given& given) {
                                        "One field with this format (see formatted-input(1))")
                             ->type_name("FORMAT")
                             ->option_text("FORMAT");
-  auto* value = app.add_option("--value", given.value, "Its default value")
-                    ->type_name("VALUE")
-                    ->option_text("VALUE");
+  auto* value = given.value_option =
+      app.add_option("--value", given.value, "Its default value (else stdin's first line)")
+          ->type_name("VALUE")
+          ->option_text("VALUE");
   auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
                      ->type_name("TEXT")
                      ->option_text("TEXT");
@@ -109,13 +116,12 @@ void BuildApp(CLI::App& app, Given& given) {
       app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
           ->type_name("NAME")
           ->option_text("NAME");
-  auto* field = app.add_option_function<std::vector<std::string>>(
+  auto* field = app.add_option_function<size_t>(
                        "--field",
-                       [&given](const std::vector<std::string>& args) {
-                         given.fields.push_back({args, {}});
+                       [&given](size_t index) {
+                         given.fields.push_back({given.field_args.at(index), {}});
                        },
                        "A field of a form (repeat for each field)")
-                    ->expected(3, 4)
                     ->trigger_on_parse()
                     ->type_name("NAME LABEL FORMAT [VALUE]")
                     ->option_text("NAME LABEL FORMAT [VALUE]");
@@ -129,6 +135,70 @@ void BuildApp(CLI::App& app, Given& given) {
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen,
                "Draw on the whole terminal, not inline at the cursor");
+}
+
+constexpr const char* kField = "--field";
+
+// The long options that take a value, as "--name": their value is the next
+// argument, whatever it begins with, as CLI11 reads it.
+std::set<std::string> OptionsWithAValue(const CLI::App& app) {
+  std::set<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() <= 0) continue;
+    for (const std::string& name : option->get_lnames()) names.insert("--" + name);
+  }
+  names.erase(kField);
+  return names;
+}
+
+// A --field's arguments from args[at] on: NAME LABEL FORMAT as given,
+// whatever they begin with, then VALUE unless the next argument is an
+// option (it begins with -- or is -h). `first` is NAME when it came as
+// --field=NAME. Moves `at` past what it took.
+std::vector<std::string> FieldArguments(const std::vector<std::string>& args, size_t& at,
+                                        std::optional<std::string> first) {
+  std::vector<std::string> taken;
+  if (first) taken.push_back(*first);
+  while (taken.size() < 3 && at < args.size()) taken.push_back(args[at++]);
+  if (taken.size() < 3) {
+    throw UsageError(std::string(kField) + ": At least 3 required but received " +
+                     std::to_string(taken.size()));
+  }
+  if (at < args.size() && args[at].rfind("--", 0) != 0 && args[at] != "-h") {
+    taken.push_back(args[at++]);
+  }
+  return taken;
+}
+
+// CLI11 takes an argument that begins with '-' and a letter for an option,
+// even where --field expects its LABEL ("-Name:"), while it gives --prompt
+// and --value the next argument whatever it is. So each --field takes its
+// arguments here, into given.field_args, and CLI11 is handed --field and
+// their index instead; values of the other options are passed over as
+// CLI11 will read them, and everything after "--" is left to it.
+std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args,
+                                            const CLI::App& app, Given& given) {
+  const std::set<std::string> with_value = OptionsWithAValue(app);
+  const std::string field_equals = std::string(kField) + "=";
+  std::vector<std::string> out;
+  size_t at = 0;
+  if (at < args.size()) out.push_back(args[at++]);  // the program's name
+  while (at < args.size()) {
+    const std::string& arg = args[at++];
+    std::optional<std::string> first;
+    if (arg.rfind(field_equals, 0) == 0) first = arg.substr(field_equals.size());
+    if (arg != kField && !first) {
+      out.push_back(arg);
+      if (arg == "--") break;
+      if (with_value.count(arg) != 0 && at < args.size()) out.push_back(args[at++]);
+      continue;
+    }
+    given.field_args.push_back(FieldArguments(args, at, first));
+    out.push_back(kField);
+    out.push_back(std::to_string(given.field_args.size() - 1));
+  }
+  out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  return out;
 }
 
 // The code page 437 bytes of a text given for `option`; UsageError names the
@@ -158,6 +228,25 @@ void CheckFormat(const std::string& format, const std::string& option) {
   });
   if (!editable)
     throw UsageError(option + " '" + format + "': the format has no position to type in");
+}
+
+// --required and --complete ask for something typed; in a format whose every
+// position takes only the space ('~') nothing can be, and the user could
+// never submit (--required) or the rule would ask for nothing (--complete).
+// `where` is "" or "--field NAME: ".
+void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
+  const std::string bytes = ScreenText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    return c != '~' && !IsLiteral({&c, 1});
+  });
+  if (takes_more) return;
+  for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
+                                 std::pair{field.rules.complete, "--complete"}}) {
+    if (on) {
+      throw UsageError(where + rule + " can never be met: every position of the format '" +
+                       field.format + "' takes only the space");
+    }
+  }
 }
 
 CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
@@ -194,8 +283,10 @@ Request SingleField(const Given& given) {
   field.name = given.name;
   field.format = given.format;
   field.value = given.value;
+  field.value_given = given.value_option->count() > 0;
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
+  CheckRulesCanBeMet(field, "");
   ScreenText(field.value, "--value");
   ScreenText(field.label, "--prompt");
   if (field.name.empty()) throw UsageError("--name: the name is empty");
@@ -215,10 +306,14 @@ Request Form(const Given& given) {
     field.name = name;
     field.label = given_field.args[1];
     field.format = given_field.args[2];
-    if (given_field.args.size() > 3) field.value = given_field.args[3];
+    if (given_field.args.size() > 3) {
+      field.value = given_field.args[3];
+      field.value_given = true;
+    }
     if (name.empty()) throw UsageError("--field: a field's NAME is empty");
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
+    CheckRulesCanBeMet(field, where);
     ScreenText(field.value, "--field " + name + " VALUE");
     ScreenText(field.label, "--field " + name + " LABEL");
     request.fields.push_back(std::move(field));
@@ -235,6 +330,12 @@ void CheckName(const std::string& name, const std::string& where, OutputMode out
       throw UsageError(where +
                        ": not a shell variable name (letters, digits and _, not starting with a "
                        "digit), which --output shell needs");
+    }
+    if (IsShellSpecialName(name)) {
+      throw UsageError(where +
+                       ": a variable the shell sets or reads itself, which --output shell must "
+                       "not set; use a prefix, such as form_" +
+                       name);
     }
     return;
   }
@@ -281,13 +382,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       kProgram};
   Given given;
   BuildApp(app, given);
-  std::vector<const char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  if (argv.empty()) argv.push_back(kProgram);
 
   ParseResult result;
   try {
+    const std::vector<std::string> taken = TakeFieldArguments(args, app, given);
+    std::vector<const char*> argv;
+    argv.reserve(taken.size() + 1);
+    for (const std::string& arg : taken) argv.push_back(arg.c_str());
+    if (argv.empty()) argv.push_back(kProgram);
     app.parse(static_cast<int>(argv.size()), argv.data());
     result.request = ToRequest(given);
   } catch (const CLI::CallForHelp&) {
@@ -302,6 +404,33 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     result.err = UsageMessage(error.what());
   }
   return result;
+}
+
+size_t DefaultLinesWanted(const Request& request) {
+  size_t wanted = 0;
+  for (size_t i = 0; i < request.fields.size(); ++i) {
+    if (!request.fields[i].value_given) wanted = i + 1;
+  }
+  return wanted;
+}
+
+std::string TakeDefaultLines(Request& request, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < request.fields.size() && i < lines.size(); ++i) {
+    FieldRequest& field = request.fields[i];
+    if (field.value_given) continue;
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where =
+        "standard input, line " + std::to_string(i + 1) + " (the default of " +
+        (request.form ? "--field " + field.name : std::string("--format")) + ")";
+    try {
+      ScreenText(line, where);
+    } catch (const UsageError& error) {
+      return error.what();
+    }
+    field.value = std::move(line);
+  }
+  return {};
 }
 
 std::string HelpText() { return ParseCommandLine({kProgram, "--help"}).out; }

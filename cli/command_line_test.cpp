@@ -27,6 +27,7 @@ FieldRequest Phone() {
   field.label = "Phone: ";
   field.format = "(999) 999-9999";
   field.value = "5551234567";
+  field.value_given = true;
   return field;
 }
 
@@ -122,6 +123,42 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      {"--output", "json", "--field", "9x", "A", "9", "--field", "a-b", "B", "9"},
                      request});
   }
+  {
+    // A --field's NAME LABEL FORMAT are taken whatever they begin with, its
+    // VALUE too unless it is an option; as --prompt's and --value's are.
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "-Name:", "99"), MakeField("-b", "--", "-9", "-5"),
+                      MakeField("c", "--field", "9"), MakeField("-h", "-h", "99", "-x")};
+    request.fields[1].case_mode = CaseMode::kUpper;
+    cases.push_back({"field arguments that begin with -",
+                     {"--field", "a", "-Name:", "99", "--field", "-b", "--", "-9", "-5", "--upper",
+                      "--field=c", "--field", "9", "--field", "-h", "-h", "99", "-x"},
+                     request});
+  }
+  {
+    Request request = One(MakeField("value", "--field", "9", "-h"));
+    cases.push_back({"the values of --prompt and --value",
+                     {"--format", "9", "--prompt", "--field", "--value", "-h"},
+                     request});
+  }
+  {
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "A", "~~~"), MakeField("b", "B", "~0~")};
+    request.fields[1].rules = {.required = true, .complete = true};
+    cases.push_back(
+        {"the rules on a format with one position that takes more than a space",
+         {"--field", "a", "A", "~~~", "--field", "b", "B", "~0~", "--required", "--complete"},
+         request});
+  }
+  {
+    Request request = One(MakeField("PATH", "", "9"));
+    request.output = OutputMode::kJson;
+    cases.push_back({"json takes the names the shell keeps for itself",
+                     {"--output", "json", "--format", "9", "--name", "PATH"},
+                     request});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ParseResult result = ParseCommandLine(Args(c.args));
@@ -146,6 +183,9 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "999", "--field", "a", "A", "9"}, "--format excludes --field"},
       {{"--field", "a", "A", "9", "--value", "1"}, "--value excludes --field"},
       {{"--field", "a", "A"}, "--field: At least 3 required but received 2"},
+      {{"--field", "a", "-Name:"}, "--field: At least 3 required but received 2"},
+      {{"--field=a"}, "--field: At least 3 required but received 1"},
+      {{"--field", "a", "A", "9", "--bogus"}, "The following argument was not expected: --bogus"},
       {{"--format", ""}, "--format '': the format has no position to type in"},
       {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
       {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
@@ -159,6 +199,14 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "@@@", "--prompt", "\x7fPhone: "},
        "--prompt: a control character (code 127) at byte 1 cannot be shown"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
+      // A rule that no value can meet: nothing but spaces can be typed.
+      {{"--format", "~~~", "--required"},
+       "--required can never be met: every position of the format '~~~' takes only the space"},
+      {{"--format", "(~~).~", "--complete"},
+       "--complete can never be met: every position of the format '(~~).~' takes only the space"},
+      {{"--complete", "--field", "a", "A", "9", "--field", "b", "B", "~-~"},
+       "--field b: --complete can never be met: every position of the format '~-~' takes only the "
+       "space"},
       {{"--field", "a", "A", "@@", "--upper", "--lower"},
        "--field a: --upper and --lower exclude each other"},
       {{"--field", "a", "A", "9", "--field", "a", "B", "9"},
@@ -197,6 +245,12 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a\\x09b: the name holds U+0009, a control or format character"},
       {{"--output", "json", "--field", "\u202Ea", "A", "9"},
        "--field \\u202ea: the name holds U+202E, a control or format character"},
+      {{"--output", "shell", "--format", "9", "--name", "PATH"},
+       "--name PATH: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_PATH"},
+      {{"--output", "shell", "--field", "ok", "A", "9", "--field", "UID", "B", "9"},
+       "--field UID: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_UID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -206,6 +260,79 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("formatted-input: ") + c.message +
                               "\nRun 'formatted-input --help' for the options.\n");
+  }
+}
+
+Request Parsed(const std::vector<std::string>& args) {
+  const ParseResult result = ParseCommandLine(Args(args));
+  EXPECT_EQ(result.err, "");
+  return result.request.value_or(Request{});
+}
+
+// Standard input's lines are the defaults the command line does not give:
+// line i for field i, in order.
+TEST(CommandLine, DefaultsFromTheLinesOfStandardInput) {
+  const std::vector<std::string> form = {"--field", "name",   "Name:",          "@@@@@@", "--field",
+                                         "phone",   "Phone:", "(999) 999-9999", "555",    "--field",
+                                         "born",    "Born:",  "99/99/9999"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    size_t wanted;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"one field", {"--format", "(999) 999-9999"}, {"5551234567"}, 1, {"5551234567"}},
+      {"--value given", {"--format", "999", "--value", "1"}, {}, 0, {"1"}},
+      {"--value given empty", {"--format", "999", "--value", ""}, {}, 0, {""}},
+      {"the input ended first", {"--format", "999"}, {}, 1, {""}},
+      {"a line of Windows", {"--format", "@@@"}, {"abc\r"}, 1, {"abc"}},
+      {"a form: a given VALUE keeps its line's place",
+       form,
+       {"Ann", "ignored", "01022000"},
+       3,
+       {"Ann", "555", "01022000"}},
+      {"a form: lines missing at the end", form, {"Ann"}, 3, {"Ann", "555", ""}},
+      {"a form: only the first wants a line",
+       {"--field", "a", "A", "999", "--field", "b", "B", "999", "2"},
+       {"1"},
+       1,
+       {"1", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(DefaultLinesWanted(request), c.wanted);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), "");
+    std::vector<std::string> values;
+    for (const FieldRequest& field : request.fields) values.push_back(field.value);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {{"--format", "@@@"},
+       {"a\tb"},
+       "standard input, line 1 (the default of --format): a control character (code 9) at byte 2 "
+       "cannot be shown"},
+      {{"--field", "a", "A", "@@", "--field", "b", "B", "@@"},
+       {"ok", "\xE6\x97\xA5"},
+       "standard input, line 2 (the default of --field b): U+65E5 is not in code page 437 at byte "
+       "1"},
+      {{"--format", "@@@"},
+       {"a\r\r"},
+       "standard input, line 1 (the default of --format): a "
+       "control character (code 13) at byte 2 cannot be shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), c.message);
   }
 }
 

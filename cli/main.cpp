@@ -81,9 +81,59 @@ int Fail(const std::string& message) {
   return exit_status::kUsage;
 }
 
+// The longest line of standard input taken as a default: far more than a
+// field can hold, but a bound, so that input without newlines (</dev/zero)
+// ends in a message instead of filling the memory.
+constexpr size_t kMaxDefaultLine = 65536;
+
+// Up to `count` lines of fd, without their newlines; a final line without
+// one counts, and fewer come back at the end of the input. Read a byte at a
+// time, as read(1) reads a pipe, so that nothing past the last line taken
+// is consumed: the rest of the input stays for the script. Returns false,
+// with a message, on a line longer than kMaxDefaultLine.
+bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::string& error) {
+  std::string line;
+  bool pending = false;  // bytes of a line not yet ended
+  while (lines.size() < count) {
+    char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end of the input, or input that cannot be read
+    if (byte == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+      continue;
+    }
+    if (line.size() == kMaxDefaultLine) {
+      error = "standard input, line " + std::to_string(lines.size() + 1) + ": longer than " +
+              std::to_string(kMaxDefaultLine) + " bytes";
+      return false;
+    }
+    line += byte;
+    pending = true;
+  }
+  if (pending) lines.push_back(std::move(line));
+  return true;
+}
+
+// When standard input is not a terminal, the defaults that the command line
+// does not give come from its lines. Returns false, with a message, when
+// one cannot be taken.
+bool TakeDefaultsFromInput(Request& request, std::string& error) {
+  const size_t wanted = DefaultLinesWanted(request);
+  if (wanted == 0 || isatty(STDIN_FILENO)) return true;
+  std::vector<std::string> lines;
+  if (!ReadLines(STDIN_FILENO, wanted, lines, error)) return false;
+  error = TakeDefaultLines(request, lines);
+  return error.empty();
+}
+
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
-int Run(const Request& request) {
+// Standard input is read only once the terminal is there to ask on, so that
+// a run that cannot ask takes none of it.
+int Run(Request& request) {
   const Display display = request.display;
   const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   const int tty_errno = errno;
@@ -99,6 +149,11 @@ int Run(const Request& request) {
   }
   if (tty < 0) {
     return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
+  }
+  std::string input_error;
+  if (!TakeDefaultsFromInput(request, input_error)) {
+    close(tty);
+    return Fail(input_error);
   }
   Outcome outcome;
   try {
@@ -128,5 +183,6 @@ int main(int argc, char** argv) {
     std::fputs(parsed.err.c_str(), stderr);
     return parsed.status;
   }
-  return Run(*parsed.request);
+  Request request = *parsed.request;
+  return Run(request);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "fmtinput/unicode/unicode.h"
 
@@ -87,6 +88,181 @@ bool IsShellName(std::string_view name) {
   return true;
 }
 
+bool IsShellSpecialName(std::string_view name) {
+  // The variables the shells' manuals list as set or used by the shell:
+  // POSIX sh (XCU 2.5.3 "Shell Variables", and getopts, cd, fc), bash
+  // ("Bourne Shell Variables" and "Bash Variables") and zsh (zshparam,
+  // "Parameters Set By The Shell" and "Parameters Used By The Shell"). Taken
+  // whole rather than judged one by one: a script that needs such a name
+  // can put a prefix before it.
+  static const std::set<std::string_view> kNames = {
+      // POSIX sh
+      "CDPATH",
+      "ENV",
+      "FCEDIT",
+      "HISTFILE",
+      "HISTSIZE",
+      "HOME",
+      "IFS",
+      "LANG",
+      "LINENO",
+      "MAIL",
+      "MAILCHECK",
+      "MAILPATH",
+      "NLSPATH",
+      "OLDPWD",
+      "OPTARG",
+      "OPTIND",
+      "PATH",
+      "PPID",
+      "PS1",
+      "PS2",
+      "PS4",
+      "PWD",
+      // bash (BASH_* and COMP_* below, as prefixes)
+      "_",
+      "BASH",
+      "BASHOPTS",
+      "BASHPID",
+      "CHILD_MAX",
+      "COLUMNS",
+      "COMPREPLY",
+      "COPROC",
+      "DIRSTACK",
+      "EMACS",
+      "EPOCHREALTIME",
+      "EPOCHSECONDS",
+      "EUID",
+      "EXECIGNORE",
+      "FIGNORE",
+      "FUNCNAME",
+      "FUNCNEST",
+      "GLOBIGNORE",
+      "GLOBSORT",
+      "GROUPS",
+      "histchars",
+      "HISTCMD",
+      "HISTCONTROL",
+      "HISTFILESIZE",
+      "HISTIGNORE",
+      "HISTTIMEFORMAT",
+      "HOSTFILE",
+      "HOSTNAME",
+      "HOSTTYPE",
+      "IGNOREEOF",
+      "INPUTRC",
+      "INSIDE_EMACS",
+      "LINES",
+      "MACHTYPE",
+      "MAPFILE",
+      "OPTERR",
+      "OSTYPE",
+      "PIPESTATUS",
+      "POSIXLY_CORRECT",
+      "PROMPT_COMMAND",
+      "PROMPT_DIRTRIM",
+      "PS0",
+      "PS3",
+      "RANDOM",
+      "REPLY",
+      "SECONDS",
+      "SHELL",
+      "SHELLOPTS",
+      "SHLVL",
+      "SRANDOM",
+      "TIMEFORMAT",
+      "TMOUT",
+      "TMPDIR",
+      "UID",
+      // zsh (ZSH_* and ZLE_* below, as prefixes)
+      "ARGC",
+      "argv",
+      "ARGV0",
+      "BAUD",
+      "cdpath",
+      "CORRECT_IGNORE",
+      "CORRECT_IGNORE_FILE",
+      "CPUTYPE",
+      "DIRSTACKSIZE",
+      "EGID",
+      "ERRNO",
+      "fignore",
+      "fpath",
+      "FPATH",
+      "GID",
+      "HISTCHARS",
+      "HISTORY_IGNORE",
+      "HOST",
+      "KEYBOARD_HACK",
+      "KEYTIMEOUT",
+      "LISTMAX",
+      "LOGNAME",
+      "mailpath",
+      "manpath",
+      "MANPATH",
+      "match",
+      "MATCH",
+      "mbegin",
+      "MBEGIN",
+      "mend",
+      "MEND",
+      "module_path",
+      "MODULE_PATH",
+      "NULLCMD",
+      "path",
+      "pipestatus",
+      "POSTEDIT",
+      "PROMPT",
+      "prompt",
+      "PROMPT2",
+      "PROMPT3",
+      "PROMPT4",
+      "PROMPT_EOL_MARK",
+      "psvar",
+      "PSVAR",
+      "READNULLCMD",
+      "REPORTMEMORY",
+      "REPORTTIME",
+      "reply",
+      "RPROMPT",
+      "RPROMPT2",
+      "RPS1",
+      "RPS2",
+      "SAVEHIST",
+      "signals",
+      "SPROMPT",
+      "status",
+      "STTY",
+      "TERM",
+      "TERMINFO",
+      "TERMINFO_DIRS",
+      "TIMEFMT",
+      "TMPPREFIX",
+      "TMPSUFFIX",
+      "TRY_BLOCK_ERROR",
+      "TRY_BLOCK_INTERRUPT",
+      "TTY",
+      "TTYIDLE",
+      "USERNAME",
+      "VENDOR",
+      "watch",
+      "WATCH",
+      "WATCHFMT",
+      "WORDCHARS",
+      "ZBEEP",
+      "ZDOTDIR",
+  };
+  // Families: bash's own and its completion's and readline's, zsh's own and
+  // its line editor's, and the locale's categories.
+  static constexpr std::string_view kPrefixes[] = {"BASH_", "COMP_", "READLINE_",
+                                                   "ZSH_",  "ZLE_",  "LC_"};
+  if (kNames.count(name) != 0) return true;
+  for (std::string_view prefix : kPrefixes) {
+    if (name.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
   for (char c : text) {
@@ -122,7 +298,12 @@ std::string FormatOutcome(const Request& request, const Outcome& outcome) {
       case OutputMode::kLines: out += values[i] + "\n"; break;
       case OutputMode::kShell: out += name + "=" + ShellQuote(values[i]) + "\n"; break;
       case OutputMode::kJson:
-        out += (i == 0 ? "{" : ",") + JsonString(name) + ":" + JsonString(values[i]);
+        // Appended piece by piece: GCC 12 sees a false overlap in
+        // const char* + std::string&& when optimising (-Wrestrict).
+        out += i == 0 ? '{' : ',';
+        out += JsonString(name);
+        out += ':';
+        out += JsonString(values[i]);
         break;
     }
   }

@@ -18,6 +18,13 @@ std::string ShellQuote(std::string_view text);
 // letters, digits and _.
 bool IsShellName(std::string_view name);
 
+// True when name is a variable that a shell keeps for itself: one it will
+// not let a script set (UID, BASH_VERSINFO, zsh's status), one it sets
+// again by itself so that what eval set cannot be read back (_, SECONDS,
+// RANDOM, LINENO), or one that changes how the shell and the commands after
+// it work (PATH, IFS, HOME, LANG). Case matters, as it does to the shells.
+bool IsShellSpecialName(std::string_view name);
+
 // text (UTF-8) as a JSON string with its quotes: ", \ and the control
 // characters escaped (\n, \t, ... or \u00XX), everything else as it is.
 std::string JsonString(std::string_view text);

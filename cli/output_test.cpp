@@ -38,6 +38,23 @@ TEST(Output, ShellQuoteAndNames) {
   }
 }
 
+// Names eval cannot set (readonly), cannot read back (the shell sets them
+// again) or must not set (they change how the shell runs), in POSIX sh, bash
+// and zsh; beside them names that only look alike.
+TEST(Output, ShellSpecialNames) {
+  for (std::string_view name : {"UID",      "EUID",   "PPID",       "BASH_VERSINFO",   "SHELLOPTS",
+                                "BASHOPTS", "_",      "SECONDS",    "RANDOM",          "LINENO",
+                                "PATH",     "IFS",    "HOME",       "BASH_ARGV0",      "COMP_WORDS",
+                                "LC_ALL",   "OPTIND", "PS4",        "POSIXLY_CORRECT", "status",
+                                "path",     "argv",   "ZSH_VERSION"}) {
+    EXPECT_TRUE(IsShellSpecialName(name)) << name;
+  }
+  for (std::string_view name : {"value", "form_PATH", "Path", "uid", "PATH_", "BASHFUL", "LC", "_x",
+                                "phone", "Status", "name", "SECONDS2"}) {
+    EXPECT_FALSE(IsShellSpecialName(name)) << name;
+  }
+}
+
 TEST(Output, JsonEscaping) {
   const struct {
     std::string_view text;

@@ -33,6 +33,9 @@ struct FieldRequest {
   std::string label;  // drawn before the field (the prompt of a single field)
   std::string format;
   std::string value;  // the default value
+  // The command line gave the default (--value, VALUE): standard input
+  // does not replace it.
+  bool value_given = false;
   CaseMode case_mode = CaseMode::kAsTyped;
   FieldRules rules;
   FieldOptions options;

@@ -13,8 +13,6 @@ namespace {
 // checked when the command line was read).
 int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
 
-int FormatWidth(const std::string& format) { return std::min<int>(Width(format), kMaxFieldLength); }
-
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
@@ -45,11 +43,15 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   int widest = std::min<int>(Width(help), columns);
   int widest_field = 1;
   for (const FieldRequest& field : request.fields) {
-    const int end = field_column + FormatWidth(field.format) - 1;
+    // The whole format, not the part of it a field can hold: the message
+    // names where the field given would really end.
+    const int end = field_column + Width(field.format) - 1;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
-      throw LayoutError(which + ": the " + (request.form ? "label" : "prompt") +
-                        " and the field would end at column " + std::to_string(end) +
+      const std::string what = field.label.empty() ? "the field"
+                               : request.form      ? "the label and the field"
+                                                   : "the prompt and the field";
+      throw LayoutError(which + ": " + what + " would end at column " + std::to_string(end) +
                         "; the screen has " + std::to_string(columns));
     }
     layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
 namespace {
@@ -10,6 +13,23 @@ namespace {
 int16_t Clamp(int16_t value, int16_t low, int16_t high) { return std::clamp(value, low, high); }
 
 uint8_t PaletteIndex(int16_t colour) { return static_cast<uint8_t>(colour & 15); }
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// Before a cell is written: when it is one half of a wide character, the
+// other half becomes a blank in its colours, so that no pair is ever left
+// split.
+void Unpair(Screen& screen, int16_t row, int16_t column) {
+  if (column < 1 || column > screen.Columns()) return;
+  const Cell& cell = screen.At(row, column);
+  int16_t other = 0;
+  if (cell.IsContinuation()) other = static_cast<int16_t>(column - 1);
+  if (cell.width == 2) other = static_cast<int16_t>(column + 1);
+  if (other < 1 || other > screen.Columns()) return;
+  Cell& half = screen.At(row, other);
+  half.ch = U' ';
+  half.width = 1;
+}
 
 }  // namespace
 
@@ -49,14 +69,66 @@ void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t s
 
 void Console::HideCursor() { screen_.cursor.visible = false; }
 
-void Console::PrintText(std::string_view text) {
-  CursorState& cursor = screen_.cursor;
-  for (char ch : text) {
-    if (cursor.column > Columns()) break;
-    screen_.At(cursor.row, cursor.column) =
-        Cell{static_cast<uint8_t>(ch), foreground_, background_};
-    ++cursor.column;
+std::string Screen::RowText(int16_t row) const {
+  std::string text;
+  for (int16_t c = 1; c <= columns_; ++c) {
+    const Cell& cell = At(row, c);
+    if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
+  return text;
+}
+
+void Console::PutCell(char32_t ch, uint8_t width) {
+  CursorState& cursor = screen_.cursor;
+  Unpair(screen_, cursor.row, cursor.column);
+  if (width == 2) Unpair(screen_, cursor.row, static_cast<int16_t>(cursor.column + 1));
+  screen_.At(cursor.row, cursor.column) = Cell{ch, foreground_, background_, width};
+  if (width == 2) {
+    screen_.At(cursor.row, static_cast<int16_t>(cursor.column + 1)) =
+        Cell{0, foreground_, background_, 0};
+  }
+  cursor.column = static_cast<int16_t>(cursor.column + width);
+}
+
+void Console::PrintText(std::string_view text) {
+  for (char ch : text) {
+    if (screen_.cursor.column > Columns()) break;
+    PutCell(Cp437ToUnicode(static_cast<uint8_t>(ch)), 1);
+  }
+}
+
+void Console::PrintCharacter(char32_t ch) {
+  int width = CharWidth(ch);
+  if (width == 0) return;  // a combining mark: a cell holds one character
+  if (width < 0) {
+    ch = kReplacement;
+    width = 1;
+  }
+  const int16_t column = screen_.cursor.column;
+  if (column > Columns()) return;
+  if (width == 2 && column == Columns()) {
+    // Half a wide character cannot be shown: the last column stays blank.
+    PutCell(U' ', 1);
+    return;
+  }
+  PutCell(ch, static_cast<uint8_t>(width));
+}
+
+void Console::Print(std::string_view utf8) {
+  Utf8Decoder decoder;
+  size_t i = 0;
+  while (i < utf8.size() && screen_.cursor.column <= Columns()) {
+    switch (decoder.Feed(static_cast<uint8_t>(utf8[i]))) {
+      case Utf8Decoder::Step::kChar: PrintCharacter(decoder.Char()); break;
+      case Utf8Decoder::Step::kNeedMore: break;
+      case Utf8Decoder::Step::kInvalid: PrintCharacter(kReplacement); break;
+      case Utf8Decoder::Step::kBroken:
+        PrintCharacter(kReplacement);
+        continue;  // the byte starts afresh
+    }
+    ++i;
+  }
+  if (decoder.Pending()) PrintCharacter(kReplacement);  // cut short at the end
 }
 
 void Console::PrintNumber(int16_t number) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -51,35 +51,24 @@ std::string_view ShapeSequence(CursorDialect dialect, std::optional<bool> block)
 // A code point that a terminal would act on instead of drawing.
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-std::array<std::string, 256> BuildGlyphTable() {
-  std::array<std::string, 256> table;
-  for (int byte = 0; byte < 256; ++byte) {
-    char32_t code = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (IsControl(code)) code = U'\uFFFD';  // never let a table slip reach the terminal
-    AppendUtf8(table[static_cast<size_t>(byte)], code);
-  }
-  return table;
+bool IsBlank(const Cell& cell) {
+  return !cell.IsContinuation() && (cell.ch == ' ' || cell.ch == 0);
 }
-
-bool IsBlankByte(uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
 
 // The first cell of a row: the cells of a row lie one after another.
 const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
 
-size_t RowBytes(const Screen& screen) {
-  return sizeof(Cell) * static_cast<size_t>(screen.Columns());
-}
-
 // Both screens are of one size.
 bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
-  return std::memcmp(RowCells(a, row), RowCells(b, row), RowBytes(a)) == 0;
+  const Cell* cells = RowCells(a, row);
+  return std::equal(cells, cells + a.Columns(), RowCells(b, row));
 }
 
 // True when the row holds a visible glyph or a coloured background.
 bool RowHasText(const Screen& screen, int16_t row) {
   const Cell* cells = RowCells(screen, row);
   return std::any_of(cells, cells + screen.Columns(),
-                     [](const Cell& cell) { return !IsBlankByte(cell.ch) || cell.bg != 0; });
+                     [](const Cell& cell) { return !IsBlank(cell) || cell.bg != 0; });
 }
 
 // Splits the notice into lines of at most `width` characters at spaces.
@@ -126,9 +115,12 @@ int AnsiColourNumber(uint8_t pc_index) {
 
 bool IsBlockCursor(int16_t start, int16_t stop) { return stop - start + 1 >= 8; }
 
-const std::string& GlyphUtf8(uint8_t byte) {
-  static const std::array<std::string, 256> kTable = BuildGlyphTable();
-  return kTable[byte];
+void AppendGlyph(std::string& out, char32_t ch) {
+  if (ch == 0) ch = U' ';
+  // Never let a control character or one that is not shown reach the
+  // terminal, whoever put it into the cell.
+  if (IsControl(ch) || CharWidth(ch) < 0) ch = U'\uFFFD';
+  AppendUtf8(out, ch);
 }
 
 Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
@@ -192,7 +184,7 @@ std::string Renderer::Render(const Screen& screen) {
   // The front copy takes the drawn rows only after the cursor is placed: a
   // move that rewrites cells must find what the terminal showed before.
   for (const int16_t row : drawn_) {
-    std::memcpy(&front_.At(row, 1), RowCells(screen, row), RowBytes(screen));
+    std::copy(RowCells(screen, row), RowCells(screen, row) + screen.Columns(), &front_.At(row, 1));
     text_rows_[static_cast<size_t>(row - 1)] = RowHasText(screen, row);
   }
   front_.cursor = screen.cursor;
@@ -242,6 +234,9 @@ void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool
   const int16_t columns = Area(screen).column;
   for (int16_t column = 1; column <= columns; ++column) {
     const Cell& cell = screen.At(row, column);
+    // A wide character's second cell was written with its first: a change
+    // of either changes the first (they share colours).
+    if (cell.IsContinuation()) continue;
     if (!full && cell == front_.At(row, column)) continue;
     MoveTo(out, screen, Position{row, column});
     WriteCell(out, cell, Position{row, column}, columns);
@@ -250,14 +245,18 @@ void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool
 
 void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns) {
   SetPen(out, Pen{cell.fg, cell.bg});
-  out += GlyphUtf8(cell.ch);
+  // A wide character whose right half lies beyond the region is shown as a
+  // blank: a terminal would wrap it to the next line.
+  const bool wide = cell.width == 2 && at.column < columns;
+  AppendGlyph(out, cell.width == 2 && !wide ? U' ' : cell.ch);
+  const int16_t last = wide ? static_cast<int16_t>(at.column + 1) : at.column;
   // After the last column terminals differ (pending wrap or not): only an
   // absolute move, or a CR on the same row, is safe from there.
   row_ = at.row;
-  if (at.column == columns) {
+  if (last == columns) {
     cursor_.reset();
   } else {
-    cursor_ = Position{at.row, static_cast<int16_t>(at.column + 1)};
+    cursor_ = Position{at.row, static_cast<int16_t>(last + 1)};
   }
 }
 
@@ -316,8 +315,9 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
   std::string out;
   for (int16_t column = cursor_->column; column < to.column; ++column) {
     const Cell& cell = screen.At(to.row, column);
-    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_) return std::nullopt;
-    out += GlyphUtf8(cell.ch);
+    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_ || cell.width != 1)
+      return std::nullopt;
+    AppendGlyph(out, cell.ch);
     if (out.size() > 8) return std::nullopt;  // no cheaper than a CUP any more
   }
   return out;
@@ -447,10 +447,15 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
     std::string line;
     int16_t text_end = 0;
     for (int16_t column = 1; column <= width; ++column) {
-      if (!IsBlankByte(screen.At(row, column).ch)) text_end = column;
+      const Cell& cell = screen.At(row, column);
+      // A wide character that the cut would split is left out.
+      if (cell.width == 2 && column == width) break;
+      if (!IsBlank(cell)) text_end = column;
     }
-    for (int16_t column = 1; column <= text_end; ++column)
-      line += GlyphUtf8(screen.At(row, column).ch);
+    for (int16_t column = 1; column <= text_end; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (!cell.IsContinuation()) AppendGlyph(line, cell.ch);
+    }
     if (text_end > 0) last = lines.size() + 1;
     lines.push_back(std::move(line));
   }

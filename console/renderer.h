@@ -5,9 +5,8 @@
 // terminal's cursor place, the colours last set and the cursor's visibility
 // and shape, so that a frame writes only what changed: a typed character in
 // overtype mode costs its glyph and perhaps a colour or a cursor move, not a
-// redraw of the field. Every byte of the model is written as its code page
-// 437 glyph in UTF-8, so no byte of a text ever reaches the terminal as a
-// control character.
+// redraw of the field. Every cell's character is written in UTF-8, a wide
+// character once for its two cells, and never as a control character.
 //
 // Control sequences written (ESC is 0x1B, CSI is ESC [):
 //   CSI r ; c H    CUP     cursor to row r, column c (CSI r H for column 1,
@@ -67,9 +66,10 @@ int AnsiColourNumber(uint8_t pc_index);
 // cell), false for an underline.
 bool IsBlockCursor(int16_t start, int16_t stop);
 
-// The UTF-8 text a cell with this byte shows: its code page 437 glyph; bytes 0
-// and 255 give a space. Never a control character.
-const std::string& GlyphUtf8(uint8_t byte);
+// Appends the UTF-8 text a cell with this character shows: the character
+// itself; 0 gives a space, and a control character or one that is not shown
+// (CharWidth -1) gives U+FFFD. Never a control character.
+void AppendGlyph(std::string& out, char32_t ch);
 
 // Where and how the screen model is shown.
 struct RenderLayout {

@@ -9,15 +9,20 @@
 #include <string>
 
 #include "fmtinput/console/cp437.h"
+#include "fmtinput/console/memory_console.h"
 #include "testing/pty_terminal.h"
+#include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
-// The character a terminal shows for a model byte.
-char32_t ExpectedGlyph(uint8_t byte) {
-  const char32_t code = Cp437ToUnicode(byte);
-  return code == 0 ? U' ' : code;
+// The character a terminal shows for a model cell's character: the
+// character itself (0 is a blank).
+char32_t ExpectedGlyph(char32_t ch) { return ch == 0 ? U' ' : ch; }
+
+// The cell that Console::PrintText makes of a byte: its code page 437 glyph.
+Cell Cp437Cell(int byte, uint8_t fg, uint8_t bg) {
+  return Cell{Cp437ToUnicode(static_cast<uint8_t>(byte)), fg, bg};
 }
 
 char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
@@ -28,7 +33,7 @@ void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uin
          uint8_t bg) {
   for (char ch : text) {
     if (column > Screen::kDefaultColumns) break;
-    screen.At(row, column++) = Cell{static_cast<uint8_t>(ch), fg, bg};
+    screen.At(row, column++) = Cp437Cell(static_cast<unsigned char>(ch), fg, bg);
   }
 }
 
@@ -69,12 +74,20 @@ class RendererTest : public ::testing::Test {
       for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
         const Cell& want = screen_.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
-        if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg ||
-            got.bg_index != want.bg) {
-          ADD_FAILURE() << "cell (" << row << ", " << column << "): byte " << int{want.ch} << " "
-                        << int{want.fg} << " on " << int{want.bg} << " shows U+" << std::hex
-                        << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
-                        << " on " << got.bg_index << "\n"
+        // libvterm keeps no colours of its own for a wide character's
+        // right half: only that it is one.
+        if (want.IsContinuation()) {
+          if (got.continuation) continue;
+        } else if (ShownGlyph(got) == ExpectedGlyph(want.ch) && got.width == want.width &&
+                   !got.continuation && got.fg_index == want.fg && got.bg_index == want.bg) {
+          continue;
+        }
+        {
+          ADD_FAILURE() << "cell (" << row << ", " << column << "): U+" << std::hex
+                        << static_cast<uint32_t>(want.ch) << std::dec << " width "
+                        << int{want.width} << " " << int{want.fg} << " on " << int{want.bg}
+                        << " shows U+" << std::hex << static_cast<uint32_t>(ShownGlyph(got))
+                        << std::dec << " " << got.fg_index << " on " << got.bg_index << "\n"
                         << term_.ScreenText();
           return;
         }
@@ -105,7 +118,7 @@ class RendererTest : public ::testing::Test {
 TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
   for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
     for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
-      screen_.At(row, column) = Cell{static_cast<uint8_t>('A' + (row + column) % 26),
+      screen_.At(row, column) = Cell{static_cast<char32_t>('A' + (row + column) % 26),
                                      static_cast<uint8_t>((row + column) % 16),
                                      static_cast<uint8_t>((row * 3 + column) % 16)};
     }
@@ -149,7 +162,7 @@ TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   Show();
   for (int byte = 0; byte < 256; ++byte) {
     screen_.At(static_cast<int16_t>(1 + byte / 64), static_cast<int16_t>(1 + byte % 64)) =
-        Cell{static_cast<uint8_t>(byte), 7, 0};
+        Cp437Cell(byte, 7, 0);
   }
   // A text that would clear the screen, change colours, move and ring if its
   // bytes reached the terminal as themselves.
@@ -244,7 +257,7 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       const auto fg = static_cast<uint8_t>(pick(0, 15));
       const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
       for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
-        screen_.At(row, column++) = Cell{static_cast<uint8_t>(pick(0, 255)), fg, bg};
+        screen_.At(row, column++) = Cp437Cell(pick(0, 255), fg, bg);
       }
     }
     if (pick(0, 1) == 0) {
@@ -258,6 +271,96 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     if (pick(0, 9) == 0) screen_.cursor.stop = screen_.cursor.stop == 15 ? 7 : 15;
     const std::string bytes = Show();
     ASSERT_TRUE(OnlyRendererControls(bytes));
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+}
+
+TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
+  MemoryConsole console;
+  console.MoveCursor(2, 1);
+  console.Print("Größe: Preis (€)");
+  console.MoveCursor(3, 1);
+  console.SetColor(0, 7);
+  console.Print("名前: 山田");
+  console.SetColor(7, 0);
+  console.MoveCursor(4, 77);
+  console.Print("ab名");  // the pair fits in columns 79 and 80
+  console.MoveCursor(5, 78);
+  console.Print("abc名");  // no room: dropped
+  console.MoveCursor(6, 80);
+  console.Print("名");  // half of it would be cut: column 80 stays blank
+  screen_ = console.screen();
+  const std::string bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(Row(term_, 2), "Größe: Preis (€)");
+  EXPECT_EQ(Row(term_, 3), "名前: 山田");
+  EXPECT_EQ(term_.Cell(3, 1).width, 2);
+  EXPECT_TRUE(term_.Cell(3, 2).continuation);
+  EXPECT_EQ(term_.Cell(3, 3).bg_index, 7);
+  EXPECT_EQ(Row(term_, 4, 77), "ab名");
+  EXPECT_EQ(term_.Cell(4, 79).chars, U"名");
+  EXPECT_EQ(Row(term_, 5, 78), "abc");
+  EXPECT_EQ(term_.Cell(6, 80).chars, U" ");
+  EXPECT_EQ(term_.Cell(6, 80).width, 1);
+  EXPECT_EQ(term_.ScrolledLines(), 0) << "a wide character in the last columns must not wrap";
+
+  // Narrow text over half of a pair, a pair over narrow text: the frame of
+  // the difference leaves the terminal as the model.
+  console.MoveCursor(3, 2);
+  console.Print("x");
+  console.MoveCursor(2, 1);
+  console.Print("大");
+  console.MoveCursor(4, 80);
+  console.Print("z");
+  screen_ = console.screen();
+  EXPECT_TRUE(OnlyRendererControls(Show()));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(Row(term_, 3), " x前: 山田");
+  EXPECT_EQ(Row(term_, 2), "大öße: Preis (€)");
+  EXPECT_EQ(Row(term_, 4, 77), "ab z");
+}
+
+TEST_F(RendererTest, ControlCharactersInACellNeverReachTheTerminal) {
+  Show();
+  // Cells that no console would make: the renderer still writes no control.
+  const char32_t kCodes[] = {U'\x1b', U'\r',   U'\n',     U'\x07',   U'\x7f',
+                             U'\x9b', U'\x85', U'\u202E', U'\u2028', U'\U0010FFFF'};
+  int16_t column = 1;
+  for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, 7, 0};
+  const std::string bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_EQ(term_.Bells(), 0);
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+  for (int16_t c = 1; c < column; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(term_.Cell(7, c).chars, U"\uFFFD");
+  }
+}
+
+TEST_F(RendererTest, RandomUnicodeTextKeepsTheTerminalEqualToTheModel) {
+  // Narrow, wide and zero-width characters written over each other at
+  // random, as the console writes them: no frame may split a pair.
+  static const char* const kTexts[] = {"Größe", "名前",          "€", "a", "山田太郎", "e\u0301",
+                                       "ab",    "\u00e9\u4e00x", "  "};
+  std::mt19937 random(20261224);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  MemoryConsole console;
+  Show();
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    for (int run = pick(1, 3); run > 0; --run) {
+      console.SetColor(static_cast<int16_t>(pick(0, 15)), static_cast<int16_t>(pick(0, 3)));
+      console.MoveCursor(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)));
+      console.Print(kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)]);
+    }
+    console.ShowCursorAt(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)), 7, 7);
+    screen_ = console.screen();
+    ASSERT_TRUE(OnlyRendererControls(Show()));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
     if (HasFailure()) return;
   }

@@ -204,11 +204,11 @@ TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
     EXPECT_EQ(result.text.substr(0, value.size()), value);
     EXPECT_EQ(DisplayText(field, value).substr(0, value.size()), value);
   }
-  // The screen holds the code page's bytes: é is 0x82, £ 0x9C.
+  // The screen holds the characters themselves.
   MemoryConsole console;
   DrawField(console, Field{.format = "##"}, "é£");
-  EXPECT_EQ(console.screen().At(1, 1).ch, 0x82);
-  EXPECT_EQ(console.screen().At(1, 2).ch, 0x9C);
+  EXPECT_EQ(console.screen().At(1, 1).ch, U'\u00E9');
+  EXPECT_EQ(console.screen().At(1, 2).ch, U'\u00A3');
 }
 
 TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {

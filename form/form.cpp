@@ -277,11 +277,11 @@ void FormRun::DrawSigns() {
   console_.SetColor(form_.text.foreground, form_.text.background);
   if (view_.offset > view_.lowest) {
     console_.MoveCursor(view_.top, 1);
-    console_.PrintText("\x18 more above");  // the up arrow of code page 437
+    console_.Print("\u2191 more above");
   }
   if (view_.offset < view_.highest) {
     console_.MoveCursor(view_.bottom, 1);
-    console_.PrintText("\x19 more below");  // the down arrow
+    console_.Print("\u2193 more below");
   }
 }
 

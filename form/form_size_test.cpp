@@ -20,8 +20,8 @@ namespace {
 using namespace test_keys;
 
 const std::string kCancel(1, key::kCtrlX);
-const std::string kMoreAbove = "\x18 more above";  // the arrows of code page 437
-const std::string kMoreBelow = "\x19 more below";
+const std::string kMoreAbove = "\u2191 more above";
+const std::string kMoreBelow = "\u2193 more below";
 
 // `count` three-digit fields "f1", "f2", ... labelled "Field 1: ", one a
 // row from row 2.

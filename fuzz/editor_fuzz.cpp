@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/editor/formatted_input.h"
@@ -179,7 +180,7 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kDefaultColumns;
          ++i) {
       const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
-      Check(cell == (Cell{static_cast<uint8_t>(value[i]), 0, 7}));
+      Check(cell == (Cell{Cp437ToUnicode(static_cast<uint8_t>(value[i])), 0, 7}));
     }
     const int cell_column =
         std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kDefaultColumns));

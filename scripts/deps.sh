@@ -48,10 +48,11 @@ install_packages() {
 # libvterm for the test harness too; CLI11 parses the command line of
 # formatted-input, built and tested with the rest (a build without it skips
 # that command). The completions of formatted-input are tried in bash (with
-# bash-completion's helpers), zsh and fish.
+# bash-completion's helpers), zsh and fish; the Debian package is built
+# with dpkg-dev (dpkg-shlibdeps finds its Depends).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
 TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev
-  bash-completion zsh fish)
+  bash-completion zsh fish dpkg-dev)
 
 # Every script configures with a preset of CMakePresets.json (cmake --preset
 # NAME), each building in build/NAME with Ninja.

@@ -451,6 +451,7 @@ std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int col = 1; col <= cols_; ++col) {
     const CellInfo cell = Cell(row, col);
+    if (cell.continuation) continue;  // shown with the left half
     if (cell.chars.empty()) {
       text.push_back(' ');
     } else {
@@ -474,8 +475,14 @@ PtyTerminal::CellInfo PtyTerminal::Cell(int row, int col) const {
   const VTermPos pos{row - 1, col - 1};
   CellInfo info;
   if (!vterm_screen_get_cell(screen_, pos, &cell)) return info;
+  if (cell.chars[0] == static_cast<uint32_t>(-1)) {  // right half of a wide character
+    info.continuation = true;
+    info.width = 0;
+  } else {
+    info.width = cell.width;
+  }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;  // right half of a wide character
+    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;
     info.chars.push_back(static_cast<char32_t>(cell.chars[i]));
   }
   info.fg_index = PcIndexOf(screen_, cell.fg, true);

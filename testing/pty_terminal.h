@@ -55,6 +55,8 @@ class PtyTerminal {
     int bg_index = kDefaultColour;
     bool reverse = false;
     bool bold = false;
+    int width = 1;              // columns the cell's character takes (2: a wide one)
+    bool continuation = false;  // the right half of a wide character (chars empty)
   };
 
   // Opens a pty of the given size. Throws std::runtime_error on failure.
@@ -107,7 +109,8 @@ class PtyTerminal {
   // (through the pty's flip buffer), so it first pumps for 50 ms.
   bool WaitForInputRead(int timeout_ms = 5000);
 
-  // The row as UTF-8, an erased cell as a space, trailing spaces kept.
+  // The row as UTF-8, an erased cell as a space, trailing spaces kept; a
+  // wide character once for its two cells.
   std::string RowText(int row) const;
   // Every row, one per line, for failure messages.
   std::string ScreenText() const;

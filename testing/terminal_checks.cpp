@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -125,8 +125,13 @@ std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
       const Cell& want = model.At(row, col);
       const PtyTerminal::CellInfo got = term.Cell(row, col);
       std::string glyph;
-      AppendUtf8(glyph, Cp437ToUnicode(want.ch));
-      if (CellText(got) == glyph && got.fg_index == want.fg && got.bg_index == want.bg) continue;
+      if (!want.IsContinuation()) AppendUtf8(glyph, want.ch == 0 ? U' ' : want.ch);
+      // libvterm keeps no colours of its own for a wide character's right
+      // half: only that it is one.
+      if (want.IsContinuation() && got.continuation) continue;
+      if (!want.IsContinuation() && CellText(got) == glyph && got.fg_index == want.fg &&
+          got.bg_index == want.bg)
+        continue;
       if (differences.size() > 2000) return differences + "...\n";
       differences += "(" + std::to_string(row) + "," + std::to_string(col) + ") shows " +
                      Describe(got) + ", want '" + glyph + "' " + std::to_string(want.fg) + "/" +

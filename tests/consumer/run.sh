@@ -11,12 +11,21 @@
 # tests, demo or examples would be built.
 #
 # Usage: run.sh [work-folder]   (default: a temporary folder, removed after)
+#        run.sh --prefix PREFIX [work-folder]
+#   With --prefix, only the ways of an installed library (find_package and
+#   pkg-config), against the library already installed in PREFIX (the
+#   Debian package's check runs them on the unpacked package's /usr).
 # Extra CMake arguments for the consumer (every way) come from
 # FI_CONSUMER_CMAKE_ARGS.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
+prefix=""
+if [ $# -ge 2 ] && [ "$1" = --prefix ]; then
+  prefix=$(cd "$2" && pwd)
+  shift 2
+fi
 if [ $# -ge 1 ]; then
   work=$1
   rm -rf "$work"
@@ -68,9 +77,6 @@ consumer() {
   echo "consumer check: $name: ok"
 }
 
-install_library static library
-consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/static-prefix"
-
 # pkg_config_consumer <prefix>: the same program built from the pkg-config
 # file alone, with the C++20 the README asks for, and a program built as
 # C++23 with the file's flags after -std=c++23.
@@ -85,6 +91,22 @@ pkg_config_consumer() {
   step pkg-config "$work/newer_standard_pc"
   echo "consumer check: pkg-config: ok"
 }
+
+if [ -n "$prefix" ]; then
+  consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$prefix"
+  # Found there, not in an fmtinput installed on this machine.
+  found=$(sed -n 's/^fmtinput_DIR:PATH=//p' "$work/consumer-find_package/CMakeCache.txt")
+  if [[ $found != "$prefix"/* ]]; then
+    echo "consumer check: find_package took fmtinput from $found, not from $prefix" >&2
+    exit 1
+  fi
+  pkg_config_consumer "$prefix"
+  echo "consumer check: the library in $prefix: ok"
+  exit 0
+fi
+
+install_library static library
+consumer find_package -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/static-prefix"
 
 if command -v pkg-config > /dev/null; then
   pkg_config_consumer "$work/static-prefix"

@@ -75,10 +75,21 @@ class Console {
   void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
   // Hides the cursor where it stands.
   void HideCursor();
-  // Writes text from the cursor in the current colours; the cursor ends after
-  // the last character. Every byte fills one cell, control codes included;
+  // Writes code page 437 text from the cursor in the current colours; the
+  // cursor ends after the last character. Every byte fills one cell, shown as
+  // its code page 437 glyph (control codes included; bytes 0 and 255 blank);
   // bytes that would fall past the last column are dropped.
   void PrintText(std::string_view text);
+  // Writes UTF-8 text from the cursor in the current colours; the cursor ends
+  // after the last character. Measured in columns: a wide character takes two
+  // cells (see Cell). Zero-width characters (combining marks) are dropped: a
+  // cell holds one character. What cannot be shown (control and format
+  // characters, malformed UTF-8) is shown as U+FFFD, one cell for each
+  // character or malformed byte, so that nothing of the text ever acts on the
+  // terminal. Text past the last column is dropped; a wide character that
+  // would need one column more leaves the last column blank in the current
+  // colours.
+  void Print(std::string_view utf8);
   // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
   // space: 5 takes three cells, -12 four.
   void PrintNumber(int16_t number);
@@ -127,6 +138,9 @@ class Console {
   std::vector<int16_t> transient_rows_;
 
  private:
+  void PrintCharacter(char32_t ch);
+  void PutCell(char32_t ch, uint8_t width);
+
   uint8_t foreground_ = 7;
   uint8_t background_ = 0;
 };

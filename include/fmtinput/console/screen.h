@@ -16,10 +16,18 @@
 
 namespace fmtinput {
 
+// One cell of the screen: the character it shows, in its colours. A wide
+// character (two columns on a terminal) takes two cells: the first holds it
+// with width 2, the second is its continuation (width 0, character 0) and
+// shows its right half. The console never splits a pair: writing over either
+// half blanks the other.
 struct Cell {
-  uint8_t ch = ' ';  // the byte shown, in code page 437 (255 shows blank)
-  uint8_t fg = 7;    // PC text palette index 0-15
-  uint8_t bg = 0;    // PC text palette index 0-15
+  char32_t ch = U' ';  // the character shown
+  uint8_t fg = 7;      // PC text palette index 0-15
+  uint8_t bg = 0;      // PC text palette index 0-15
+  uint8_t width = 1;   // columns the character takes; 0 marks a continuation
+
+  bool IsContinuation() const { return width == 0; }
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -67,7 +75,11 @@ class Screen {
     const auto keep_columns = static_cast<size_t>(std::min(columns, columns_));
     for (size_t r = 0; r < keep_rows; ++r) {
       const Cell* from = &cells_[r * static_cast<size_t>(columns_)];
-      std::copy(from, from + keep_columns, &cells[r * new_columns]);
+      Cell* to = &cells[r * new_columns];
+      std::copy(from, from + keep_columns, to);
+      // A wide character whose right half is cut away goes with it.
+      if (to[keep_columns - 1].width == 2)
+        to[keep_columns - 1] = Cell{U' ', to[keep_columns - 1].fg, to[keep_columns - 1].bg};
     }
     cells_ = std::move(cells);
     rows_ = rows;
@@ -80,12 +92,10 @@ class Screen {
   Cell& At(int16_t row, int16_t column) { return cells_[Index(row, column)]; }
   const Cell& At(int16_t row, int16_t column) const { return cells_[Index(row, column)]; }
 
-  // The bytes of one row (Columns() characters), for tests and diagnostics.
-  std::string RowText(int16_t row) const {
-    std::string text;
-    for (int16_t c = 1; c <= columns_; ++c) text.push_back(static_cast<char>(At(row, c).ch));
-    return text;
-  }
+  // The characters of one row in UTF-8, for tests and diagnostics: one per
+  // cell, a wide character once for its two cells (a character that is no
+  // Unicode scalar as U+FFFD).
+  std::string RowText(int16_t row) const;
 
   CursorState cursor;
 

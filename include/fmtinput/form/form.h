@@ -2,15 +2,64 @@
 // label, a name and rules, edited one after another with the keys the editor
 // already reports, checked as the user leaves them, returned by name.
 //
-//   fmtinput::Form form;
-//   form.fields = {
-//       {.name = "phone", .label = "Phone: ", .row = 3, .column = 2,
-//        .field = {.format = "(999) 999-9999"}, .complete = true},
-//       {.name = "paid", .label = "Paid (Y/N): ", .row = 4, .column = 2,
-//        .field = {.format = "*", .case_mode = fmtinput::CaseMode::kUpper}},
-//   };
-//   fmtinput::FormResult r = fmtinput::RunForm(console, form);
-//   if (r.end == fmtinput::FormEnd::kSubmitted) use(r.values["phone"]);
+// A complete program, three fields on the terminal (docs/api.md shows the
+// same program and says more; the tests compile it):
+//
+//   #include <cstdio>
+//   #include <cstdlib>
+//   #include <exception>
+//   #include <string>
+//
+//   #include <fmtinput/console/terminal_console.h>
+//   #include <fmtinput/form/form.h>
+//
+//   int main() {
+//     fmtinput::FormField phone;
+//     phone.name = "phone";
+//     phone.label = "Phone:       ";
+//     phone.row = 3;
+//     phone.column = 2;
+//     phone.field.format = "(999) 999-9999";
+//     phone.complete = true;  // every digit typed
+//
+//     fmtinput::FormField amount;
+//     amount.name = "amount";
+//     amount.label = "Amount:      ";
+//     amount.row = 4;
+//     amount.column = 2;
+//     amount.field.format = "9999.99";
+//     amount.field.options.digits_only = true;
+//     amount.field.options.decimal_point_jumps = true;  // '.' goes to the cents
+//     amount.required = true;
+//     amount.check = [](const std::string& data) -> std::string {
+//       return std::strtod(data.c_str(), nullptr) > 0 ? "" : "must be more than 0.00";
+//     };
+//
+//     fmtinput::FormField paid;
+//     paid.name = "paid";
+//     paid.label = "Paid (Y/N):  ";
+//     paid.row = 5;
+//     paid.column = 2;
+//     paid.field.format = "*";
+//     paid.field.case_mode = fmtinput::CaseMode::kUpper;
+//     paid.value = "N";
+//
+//     fmtinput::Form form;
+//     form.fields = {phone, amount, paid};
+//
+//     fmtinput::FormResult result;
+//     try {
+//       fmtinput::TerminalConsole console;  // takes the terminal
+//       console.ClearScreen();
+//       result = fmtinput::RunForm(console, form);
+//     } catch (const std::exception& error) {  // no terminal, or a bad form
+//       std::fprintf(stderr, "%s\n", error.what());
+//       return 2;
+//     }
+//     if (result.end == fmtinput::FormEnd::kCancelled) return 1;  // Ctrl+X
+//     std::printf("%s %s %s\n", result.values["phone"].c_str(), result.values["amount"].c_str(),
+//                 result.values["paid"].c_str());
+//   }
 //
 // Keys (the field's own editing keys work as in EditField; Esc restores the
 // field as it was when the user entered it):
