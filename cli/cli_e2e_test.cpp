@@ -1054,5 +1054,95 @@ TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
   EXPECT_EQ(File("out"), "bob\n12345\n");
 }
 
+// Six fields "F1:" to "F6:" of three digits, inline after `seq 30`.
+std::string SixFieldsAfterSeq30() {
+  std::string command = R"(seq 30; "$FI")";
+  for (int i = 1; i <= 6; ++i) {
+    command += " --field f" + std::to_string(i) + " F" + std::to_string(i) + ": 999";
+  }
+  return command + R"( > "$D/out")";
+}
+
+// The six fields on rows first..first+5, field i showing `values[i]`, the
+// help on the row below them.
+bool ShowsSixFields(const PtyTerminal& term, int first, const std::vector<std::string>& values) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string want = "F" + std::to_string(i + 1) + ": " + values[static_cast<size_t>(i)];
+    if (Row(term, first + i) != (values[static_cast<size_t>(i)].empty() ? want.substr(0, 3) : want))
+      return false;
+  }
+  return Row(term, first + 6).substr(0, 10) == std::string(kFormHelpLine).substr(0, 10);
+}
+
+// An inline form across resizes of the terminal's height: made lower while
+// it still fits, then as high again, it never draws over the output above
+// it, and its fields stay on their rows, typed digits by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
+  PtyTerminal term(12, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  // Eight rows from row 12: the terminal scrolls seven, lines 27-30 above.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  term.Send("11");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 5) == "F1: 11"; })) << term.ScreenText();
+
+  // Nine rows: the terminal keeps the cursor's rows, lines 27-29 go to its
+  // scrollback, 30 stays on row 1.
+  term.Resize(9, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("1\r2");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 2, {"111", "2", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "30");
+  EXPECT_EQ(term.CursorRow(), 3);
+
+  // Twelve again: lines 27-29 come back above, the fields with them.
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("22\r3");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"111", "222", "3", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  EXPECT_EQ(term.CursorRow(), 7);
+  term.Send("\x1b[6~");  // PgDn submits
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "111\n222\n3\n\n\n\n");
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+}
+
+// Started at the bottom of a terminal too low for it, the form shows the
+// notice on the cursor's line only; grown, it is drawn below the output,
+// on the right rows, and typed digits land by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormStartedOnATerminalTooLowIsDrawnOnceItFits) {
+  PtyTerminal term(5, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return term.ScreenText().find("Needs 8 rows, has 5") != std::string::npos;
+  })) << term.ScreenText();
+  // The notice takes two lines below "30": one line scrolled, not seven.
+  EXPECT_EQ(Row(term, 3), "30") << term.ScreenText();
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 4), "30");
+  EXPECT_EQ(Row(term, 3), "29");
+  EXPECT_EQ(term.CursorRow(), 5);
+  term.Send("12\r34");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"12", "34", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 6);
+  term.Send("\x1b[6~");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "12\n34\n\n\n\n\n");
+}
+
 }  // namespace
 }  // namespace fmtinput

@@ -156,7 +156,7 @@ Form ToForm(const Request& request, const Layout& layout) {
   // the fields' rows may lie beyond a screen that is lower, and scroll.
   form.help_row = layout.help_row == 0 ? int16_t{0} : int16_t{-2};
   form.status_row = -1;
-  form.last_row = layout.places.empty() ? 0 : layout.places.back().row;
+  form.last_row = layout.places.empty() ? int16_t{0} : layout.places.back().row;
   // The help is of no use once the program has ended; the fields stay.
   form.clear_lines = true;
   // A terminal narrowed below the fields shows the notice until widened.

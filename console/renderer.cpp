@@ -150,6 +150,7 @@ int16_t Renderer::LastTextRow() const {
 
 void Renderer::Relocate() {
   region_placed_ = false;
+  room_ = 0;
   row_.reset();
   Invalidate();
 }
@@ -214,20 +215,32 @@ void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
 }
 
 void Renderer::StartRegion(std::string& out) {
-  if (region_placed_ && row_) {
-    // Back to the region's first row, wherever the cursor stands in it.
-    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
-    out += '\r';
-    return;
-  }
-  // A new region from the cursor's line: line feeds scroll the terminal
-  // when the region would pass its last row, then the cursor goes back up.
-  out += '\r';
+  GoToRegionTop(out);
+  // Room for the whole region below its first row: line feeds scroll the
+  // terminal when the region would pass its last row, then the cursor goes
+  // back up. A region that had room keeps it (the terminal moves the
+  // cursor with what it shows when it is resized).
+  if (room_ >= layout_.rows) return;
   if (layout_.rows > 1) {
     out.append(static_cast<size_t>(layout_.rows - 1), '\n');
     out += CsiCount(layout_.rows - 1, 'A');
   }
+  room_ = layout_.rows;
+}
+
+// To column 1 of the region's first row, wherever the cursor stands in it;
+// a region not placed yet starts at the cursor's line. A first row that a
+// lower terminal scrolled away is out of reach: the move stops at the top
+// row, which the region then starts from, over nothing but itself.
+void Renderer::GoToRegionTop(std::string& out) {
+  if (region_placed_ && row_) {
+    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
+    out += '\r';
+    return;
+  }
+  out += '\r';
   region_placed_ = true;
+  room_ = 1;
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
@@ -391,8 +404,10 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   std::string text;
   size_t max_lines = static_cast<size_t>(std::max(rows, 0));
   if (layout_.inline_region) {
-    // In the region, from its first row: the output above stays.
-    StartRegion(out);
+    // In the region, from its first row: the output above stays. Only the
+    // notice's lines are made room for: a region taller than the terminal
+    // would scroll the earlier output away for nothing.
+    GoToRegionTop(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
     if (columns < layout_.columns) {
@@ -425,6 +440,9 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   notice_rows_ = rows;
   notice_columns_ = columns;
   notice_lines_ = static_cast<int16_t>(lines.size());
+  // Inline, what lies below the notice is not known to be there any more
+  // (the terminal may be lower than the region): room is made again.
+  if (layout_.inline_region) room_ = std::max<int16_t>(notice_lines_, 1);
   cursor_.reset();
   row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
   return out;

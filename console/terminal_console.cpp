@@ -620,7 +620,7 @@ void TerminalSession::Write(const std::string& bytes) {
 // The console: its model here, the terminal in the session.
 // ---------------------------------------------------------------------------
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalOptions options)
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, const TerminalOptions& options)
     : session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
                                                  options)) {}
 

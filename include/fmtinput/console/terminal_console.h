@@ -152,7 +152,8 @@ class TerminalConsole final : public Console {
   // mode. Writes nothing yet: the first frame comes at the first wait.
   // Throws TerminalError when either is not a terminal, when TERM is
   // "dumb", when another TerminalConsole exists, or when a step fails.
-  explicit TerminalConsole(int input_fd = 0, int output_fd = 1, TerminalOptions options = {});
+  explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
+                           const TerminalOptions& options = {});
   // Draws the last frame and hands the terminal back as EndProgram does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;
