@@ -1144,5 +1144,36 @@ TEST_F(CommandOnTerminal, AnInlineFormStartedOnATerminalTooLowIsDrawnOnceItFits)
   EXPECT_EQ(File("out"), "12\n34\n\n\n\n\n");
 }
 
+// Narrowed while it runs, the inline interface is laid out as it would have
+// been at the new width: the help cut to it, the field and what was typed
+// kept; widened again, the help comes back whole.
+TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
+  PtyTerminal term(25, 80);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(echo "earlier 1"; v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555)    -"; }));
+  term.Resize(25, 30);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 3) == std::string(kPromptHelp).substr(0, 30) &&
+           Row(term, 2) == "Phone: (555)    -";
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  term.Send("123");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555) 123-"; }))
+      << term.ScreenText();
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("4567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
+  ExpectHandedBack(term, before, 3);
+}
+
 }  // namespace
 }  // namespace fmtinput
