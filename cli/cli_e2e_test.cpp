@@ -524,6 +524,50 @@ TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   EXPECT_EQ(File("out"), "5551234567");
 }
 
+// A prompt beyond code page 437 and a value in several scripts: the prompt
+// is measured in columns, and every output gives the value back byte for
+// byte.
+TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const std::string kArgs =
+      "--format '####################' --value '" + kName + "' --prompt 'Preis (€): '";
+  const struct {
+    const char* output;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"lines", R"("$FI" )" + kArgs + R"( > "$D/out")", kName + "\n"},
+      {"shell, through eval",
+       R"sh(eval "$("$FI" )sh" + kArgs +
+           R"sh( --output shell --name name)"; printf %s "$name" > "$D/out")sh",
+       kName},
+      {"json", R"("$FI" )" + kArgs + R"( --output json > "$D/out")",
+       "{\"value\":\"" + kName + "\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    PtyTerminal term;
+    RunScript(c.script + R"(; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1), "Preis (€): " + kName);
+    EXPECT_EQ(term.CursorCol(), 12) << "the field starts after the prompt's 11 columns";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
+  RunScript(R"("$FI" --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("jos\xC3\xA9");  // é, as a UTF-8 terminal sends it
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Name: JOSÉ"; })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "JOSÉ\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {
@@ -802,6 +846,99 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
   EXPECT_EQ(term_.BytesReceived(), 0u);
+}
+
+// --date: a date that does not exist is refused with its message on the
+// status line and the user stays in the field; the leap day then passes.
+TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
+  RunScript(R"("$FI" --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("31022024\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Born: not a date: February 2024 has 29 days"))
+      << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Born: 31/02/2024");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[H29\r");  // Home, then over the day
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "29022024\n");
+}
+
+// Every check on the real command: a value it refuses keeps the user in
+// the field with the check's message, a good one typed over it is printed;
+// a check the format cannot take is bad usage before the terminal is
+// touched.
+TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
+  const struct {
+    const char* args;
+    const char* refused;  // typed, then Enter
+    const char* message;  // on the status line
+    const char* good;     // typed over it after Home, then Enter
+    const char* out;
+  } cases[] = {
+      {"--format 9999 --prompt 'Qty: ' --range 1..100", "500", "Qty: must be from 1 to 100", "050",
+       "050\n"},
+      {"--format '99/99/99' --prompt 'Day: ' --date YMD", "230229",
+       "Day: not a date: February 23 has 28 days", "240229", "240229\n"},
+      {"--format '&&&&' --prompt 'Code: ' --pattern '[a-z]+'", "ab1",
+       "Code: not in the expected form", "abc", "abc\n"},
+      {"--format '&&&&' --prompt 'Code: ' --check 'echo \"no $FORMATTED_INPUT_NAME\"; exit 1'", "x",
+       "Code: no value", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out"; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(std::string(c.refused) + "\r");
+    ASSERT_TRUE(term.WaitForText(3, c.message)) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), 1);
+    if (c.good == nullptr) {
+      term.Send("\x18");  // Ctrl+X: cancelled, nothing printed
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "1\n");
+      EXPECT_EQ(File("out"), "");
+      continue;
+    }
+    term.Send(std::string("\x1b[H") + c.good + "\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+
+  PtyTerminal term;
+  RunScript(R"("$FI" --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
+            term);
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "2\n");
+  EXPECT_EQ(File("err"),
+            "formatted-input: --field day: --date DMY: a date needs three groups of digit "
+            "positions separated by literals; the format has 2\n"
+            "Run 'formatted-input --help' for the options.\n");
+  EXPECT_EQ(term.BytesReceived(), 0u);  // the terminal was never touched
+}
+
+// --check: the command's first line refuses the value and the user stays in
+// the field; the command cannot open the terminal (it has none), or it would
+// refuse every value.
+TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
+  RunScript(R"("$FI" --field user 'User:' '@@@@@@@@' --check ')"
+            R"(if (exec 3</dev/tty) 2>/dev/null; then echo "reached the terminal"; exit 1; fi; )"
+            R"([ "$FORMATTED_INPUT_VALUE" != ann ] || { echo taken; echo second line; exit 1; }' )"
+            R"(--field zip 'Zip:' 99999 > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 3, kFormHelpLine)) << term_.ScreenText();
+  term_.Send("ann\r");
+  ASSERT_TRUE(term_.WaitForText(4, "User: taken")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 4), "User: taken");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[Hbob\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 2 && Row(term_, 4).empty(); }))
+      << term_.ScreenText();
+  term_.Send("12345\r");  // on submit the user's check runs again, and passes
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "bob\n12345\n");
 }
 
 }  // namespace

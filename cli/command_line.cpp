@@ -10,6 +10,7 @@
 
 #include <fmtinput/version.h>
 
+#include "cli/checks.h"
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
@@ -58,7 +59,7 @@ struct Given {
 };
 
 const char* const kFooter =
-    R"(Field options (--upper ... --decimal-point-jumps) given before the first
+    R"(Field options (--upper ... --check) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -98,6 +99,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
        [](Scope& s) { s.options.backspace_everywhere = true; });
   flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
+  AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
 }
 
 constexpr const char* kField = "--field";
@@ -237,31 +239,45 @@ std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args
   return out;
 }
 
-// The code page 437 bytes of a text given for `option`; UsageError names the
-// option and the character when the screen cannot show it or it is a control
-// character.
-std::string ScreenText(const std::string& text, const std::string& option) {
-  std::string bytes;
-  try {
-    bytes = Utf8ToCp437(text, option);
-  } catch (const EncodingError& error) {
-    throw UsageError(error.what());
-  }
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+// A control character of ASCII a text given for `option` holds: UsageError
+// naming the option, the code and the byte.
+void RefuseAsciiControls(const std::string& text, const std::string& option) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       throw UsageError(option + ": a control character (code " + std::to_string(byte) +
                        ") at byte " + std::to_string(i + 1) + " cannot be shown");
     }
   }
-  return bytes;
+}
+
+// A text given for `option` that is drawn beside the fields (a label, a
+// prompt): any printable character. UsageError names the option and the
+// character when it is malformed UTF-8 or cannot be shown.
+void CheckLabelText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    Utf8TextColumns(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// The characters of a text given for `option` that stands in a field's
+// cells (a format, a value): each printable and one column wide.
+std::u32string FieldText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    return Utf8ToFieldCharacters(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
 }
 
 void CheckFormat(const std::string& format, const std::string& option) {
-  const std::string bytes = ScreenText(format, option);
-  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(format, option);
+  const bool editable = std::any_of(characters.begin(), characters.end(),
+                                    [](char32_t c) { return !IsLiteralChar(c); });
   if (!editable)
     throw UsageError(option + " '" + format + "': the format has no position to type in");
 }
@@ -271,10 +287,9 @@ void CheckFormat(const std::string& format, const std::string& option) {
 // never submit (--required) or the rule would ask for nothing (--complete).
 // `where` is "" or "--field NAME: ".
 void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
-  const std::string bytes = ScreenText(field.format, "FORMAT");
-  const bool takes_more = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return c != '~' && !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(characters.begin(), characters.end(),
+                                      [](char32_t c) { return c != '~' && !IsLiteralChar(c); });
   if (takes_more) return;
   for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
                                  std::pair{field.rules.complete, "--complete"}}) {
@@ -305,6 +320,7 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.backspace_everywhere || own.options.backspace_everywhere;
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }
 
@@ -323,8 +339,9 @@ Request SingleField(const Given& given) {
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
-  ScreenText(field.value, "--value");
-  ScreenText(field.label, "--prompt");
+  FieldText(field.value, "--value");
+  CheckLabelText(field.label, "--prompt");
+  if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
   Request request;
   request.fields.push_back(std::move(field));
@@ -350,8 +367,9 @@ Request Form(const Given& given) {
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    ScreenText(field.value, "--field " + name + " VALUE");
-    ScreenText(field.label, "--field " + name + " LABEL");
+    FieldText(field.value, "--field " + name + " VALUE");
+    CheckLabelText(field.label, "--field " + name + " LABEL");
+    if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
   return request;
@@ -397,7 +415,7 @@ Request ToRequest(const Given& given) {
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
   request.header = given.header;
-  ScreenText(request.header, "--header");
+  CheckLabelText(request.header, "--header");
   request.help = !given.no_help;
   request.output_fd = given.output_fd;
   for (const FieldRequest& field : request.fields) {
@@ -464,7 +482,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         "standard input, line " + std::to_string(i + 1) + " (the default of " +
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
-      ScreenText(line, where);
+      FieldText(line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/checks.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field.h"
 
@@ -9,9 +10,9 @@ namespace fmtinput::cli {
 
 namespace {
 
-// Cells a UTF-8 text takes on the screen (one per character; the texts were
-// checked when the command line was read).
-int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
+// Columns a UTF-8 text takes on the screen (a wide character two; the texts
+// were checked when the command line was read).
+int Width(const std::string& text) { return Utf8TextColumns(text); }
 
 void ClearRow(Console& console, int16_t row) {
   if (row < 1 || row > console.Rows()) return;
@@ -115,6 +116,11 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     widest_field = std::max(widest_field, end);
     ++row;
   }
+  // The message of a check (a --check command's line among them) runs
+  // longer than the built-in rules': a request with checks takes the
+  // screen's width, so that its status line is not cut to the help line's.
+  const auto checked = [](const FieldRequest& field) { return HasChecks(field.rules); };
+  if (std::any_of(request.fields.begin(), request.fields.end(), checked)) widest = columns;
   layout.columns = static_cast<int16_t>(widest);
   layout.field_columns = static_cast<int16_t>(widest_field);
   return layout;
@@ -146,6 +152,7 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
+    field.check = MakeFieldCheck(wanted);
     form.fields.push_back(std::move(field));
   }
   form.help_row = layout.help_row;

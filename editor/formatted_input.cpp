@@ -7,6 +7,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -22,9 +23,13 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
   return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
 }
 
-void DrawText(Console& console, int16_t row, int16_t column, const std::string& field_text) {
+void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
   console.MoveCursor(row, column);
-  console.PrintText(field_text);
+  if (editor.rules() == CharacterRules::kCodePage437) {
+    console.PrintText(CharactersToBytes(editor.field_text()));
+  } else {
+    console.Print(FieldTextUtf8(editor.field_text()));
+  }
 }
 
 // A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
@@ -63,8 +68,25 @@ std::string PrepareValue(std::string value, std::string_view format) {
   return value;
 }
 
+std::u32string PrepareValue(std::u32string value, std::u32string_view format) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  if (value.size() > format.size()) value.resize(format.size());
+  return value;
+}
+
 bool HasEditablePosition(std::string_view format) {
   return format.find_first_not_of(LiteralSet) != std::string_view::npos;
+}
+
+bool HasEditablePosition(std::u32string_view format) {
+  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
+}
+
+std::string FieldTextUtf8(std::u32string_view field_text) {
+  std::string utf8;
+  utf8.reserve(field_text.size());
+  for (const char32_t c : field_text) AppendUtf8(utf8, c == kVacantCharacter ? U' ' : c);
+  return utf8;
 }
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
@@ -82,10 +104,10 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
 std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                              const std::function<KeyRole(const std::string&)>& role_of,
                              const std::function<void()>& after_key, bool takes_pastes) {
-  DrawText(console, row, column, editor.field_text());
+  DrawText(console, row, column, editor);
   for (;;) {
     // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor.field_text());
+    DrawText(console, row, column, editor);
     ShowFieldCursor(console, row, column, editor);
     const Console::Input input = ReadInput(console, takes_pastes);
     console.HideCursor();
@@ -126,7 +148,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  value = editor.field_text();
+  value = CharactersToBytes(editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -143,8 +165,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // place: kept in step after every key, so that it holds what is drawn to
   // anyone who reads it while the call runs (a console's key hook) and when
   // the console's wait throws. Copying only on the way out is not the same.
-  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
-      console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
+  ExitCode = static_cast<int16_t>(
+      detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
+                          [&] { value = CharactersToBytes(editor.field_text()); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

@@ -5,8 +5,9 @@
 # --help`, and no option the command does not have. bash: the completion
 # function is called as bash calls it (COMP_WORDS, COMP_CWORD) on a table of
 # command lines, with bash-completion's helpers and without them. fish: the
-# same table through `complete -C`. zsh: the file's syntax (zsh -n), since
-# its completion system runs only in an interactive shell.
+# same table through `complete -C`. zsh: the file's syntax (zsh -n), and a
+# table of its own (zsh lists and completes differently) completed by an
+# interactive zsh on a pseudo-terminal (zsh_complete.zsh).
 # Exit status 77 (a skip for ctest) when the shell is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -40,13 +41,12 @@ done
 mapfile -t named < <(grep -oE -- '(^|[^a-z-])--[a-z][a-z-]*|-l [a-z][a-z-]*' "$file" |
   sed -E 's/^[^-]//; s/^-l /--/' | sort -u)
 for option in "${named[@]}"; do
-  printf '%s\n' "${options[@]}" | grep -qxF -- "$option" ||
+  # Not printf | grep -q: grep may leave before printf has written all, and
+  # printf's SIGPIPE would fail the pipeline (pipefail) on an option found.
+  grep -qxF -- "$option" < <(printf '%s\n' "${options[@]}") ||
     fail "$kind: completes $option, which formatted-input does not have"
 done
 
-if [ "$kind" = zsh ]; then
-  zsh -n "$file" || fail "zsh -n $file"
-fi
 
 # The command lines and what completing their last word offers, sorted; an
 # empty offer is "" (free text: a format, a label, a value). A line ending
@@ -68,7 +68,13 @@ cases=(
   "--field a 'A:' 999 --dig|--digits-only"
   "--field a 'A:' 999 --f|--field --formatted --full-screen"
   "--field a 'A:' 999 --required --output |json lines shell"
-  "--required --c|--complete"
+  "--required --c|--check --complete"
+  "--field a 'A:' 99/99/9999 --da|--date"
+  "--date |DMY MDY YMD"
+  "--date M|MDY"
+  "--range |"
+  "--pattern |"
+  "--check |"
 )
 
 # complete_bash LINE [helpers]: what the completion function offers for
@@ -103,6 +109,43 @@ complete_fish() {
     cut -f1 | sed -E 's/^--[a-z-]+=//' | sort | tr '\n' ' '
 }
 
+# What zsh shows for each line: every word listed must appear, every word
+# after a '!' must not. A single candidate is put on the line
+# (--output-fd), several are listed with their descriptions, their common
+# beginning put on the line first (--out gives --output).
+zsh_cases=(
+  "--output |json lines shell|!--format"
+  "--out|--output"
+  "--output|--output --output-fd"
+  "--output=|json lines shell"
+  "--output-|--output-fd"
+  "--f|--field --format --formatted --full-screen"
+  "--field a 'A:' 999 --dig|--digits-only"
+  "--field a 'A:' 999 --f|--formatted --full-screen|!--format"
+  "--format 999 --fi||!--field"
+  "--he|--header --help"
+)
+
+check_zsh() {
+  local entry line present absent shown word
+  for entry in "${zsh_cases[@]}"; do
+    IFS='|' read -r line present absent <<<"$entry"
+    if ! shown=$(timeout 60 zsh -f "$here/zsh_complete.zsh" "$here" "formatted-input $line"); then
+      fail "zsh: formatted-input $line<TAB>: the interactive zsh did not answer"
+      continue
+    fi
+    # Whole words: --format is not the start of --formatted.
+    for word in $present; do
+      grep -qE -- "(^|[^a-z-])$word(\$|[^a-z-])" <<<"$shown" ||
+        fail "zsh: formatted-input $line<TAB> does not offer $word: $shown"
+    done
+    for word in $absent; do
+      grep -qE -- "(^|[^a-z-])${word#!}(\$|[^a-z-])" <<<"$shown" &&
+        fail "zsh: formatted-input $line<TAB> offers ${word#!}: $shown"
+    done
+  done
+}
+
 check_cases() {
   local how=$1 entry line expected got
   for entry in "${cases[@]}"; do
@@ -130,6 +173,10 @@ case $kind in
   fish)
     fish -n "$file" || fail "fish -n $file"
     check_cases fish
+    ;;
+  zsh)
+    zsh -n "$file" || fail "zsh -n $file"
+    check_zsh
     ;;
 esac
 
