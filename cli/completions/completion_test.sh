@@ -110,9 +110,9 @@ complete_fish() {
 }
 
 # What zsh shows for each line: every word listed must appear, every word
-# after a '!' must not. A single candidate is put on the line
-# (--output-fd), several are listed with their descriptions, their common
-# beginning put on the line first (--out gives --output).
+# after a '!' must not. What the candidates share is put on the line
+# (--out becomes --output, the start of --output and --output-fd), several
+# left after that are listed with their descriptions.
 zsh_cases=(
   "--output |json lines shell|!--format"
   "--out|--output"
