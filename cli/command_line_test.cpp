@@ -10,6 +10,7 @@
 #include <fmtinput/version.h>
 
 #include "cli/test_requests.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -153,6 +154,15 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
          request});
   }
   {
+    Request request = One(MakeField("value", "", "9"));
+    request.output_fd = 3;
+    request.header = "Call back";
+    request.help = false;
+    cases.push_back({"--output-fd, --header, --no-help",
+                     {"--format", "9", "--output-fd", "3", "--header", "Call back", "--no-help"},
+                     request});
+  }
+  {
     Request request = One(MakeField("PATH", "", "9"));
     request.output = OutputMode::kJson;
     cases.push_back({"json takes the names the shell keeps for itself",
@@ -229,6 +239,10 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      {{"--format", "9", "--output-fd", "x"}, "--output-fd: not a descriptor (0, 1, 2, ...): x"},
+      {{"--format", "9", "--output-fd", "-1"}, "--output-fd: not a descriptor (0, 1, 2, ...): -1"},
+      {{"--format", "9", "--header", "\x1b[2J"},
+       "--header: a control character (code 27) at byte 1 cannot be shown"},
       // What the command line gave is quoted with the bytes a terminal would
       // act on made visible, in CLI11's messages and in ours.
       {{"--format", "9", "\x1b]2;pwned\a"},
@@ -354,6 +368,17 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_FALSE(version.request.has_value());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
+}
+
+// --help is read on a terminal of 80 columns: no line may wrap.
+TEST(CommandLine, HelpFitsEightyColumns) {
+  std::istringstream help(HelpText());
+  int number = 0;
+  for (std::string line; std::getline(help, line);) {
+    ++number;
+    EXPECT_LE(TextWidth(line).value_or(1000), 80) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 20);
 }
 
 std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {
