@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/console/keys.h"
+
 namespace fmtinput {
 
 namespace {
@@ -408,8 +411,17 @@ void TerminalSession::ReadTerminal() {
 
 // Queues a decoded key or paste; true when it was queued.
 bool TerminalSession::Queue(const DecodeResult& result) {
-  if (result.kind == DecodeResult::Kind::kKey) return QueueKey(result.key);
-  if (result.kind == DecodeResult::Kind::kPaste) return QueuePaste(result.text, result.dropped);
+  if (result.kind == DecodeResult::Kind::kKey) {
+    // A character without a KeyString is dropped here, as the keys are
+    // handed out as KeyStrings.
+    const std::string key = KeyStringOf(result.key);
+    return !key.empty() && QueueKey(key);
+  }
+  if (result.kind == DecodeResult::Kind::kPaste) {
+    bool dropped = result.dropped;
+    std::string text = Utf8ToCp437Lossy(result.text, dropped);
+    return QueuePaste(std::move(text), dropped);
+  }
   return false;
 }
 
