@@ -200,29 +200,34 @@ TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
 
 // Off, as it is until the terminal console turns the terminal's mode on, the
 // markers are unknown keys and the pasted bytes are the keys they were; and
-// those keys are what the paste's text expands to with PastedKey.
+// those keys are what the paste's text expands to with PastedKey, one key
+// per character.
 TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
   const std::string kPasted[] = {"(555) 123-4567\r", "a\tb\n\x7f\b", std::string("x\0y", 3),
-                                 "\xc3\xa9t\xc3\xa9"};
+                                 "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac\x01\xc5\x81"};
+  const DecodeResult unknown{Kind::kKey, Key::Unknown()};
   for (const std::string& pasted : kPasted) {
     SCOPED_TRACE(testing::PrintToString(pasted));
     std::string marked = kStart;
     marked += pasted;
     marked += kEnd;
     for (const int erase : {8, 127}) {
-      LegacyDecoder off(static_cast<unsigned char>(erase));
-      std::vector<LegacyResult> typed = Decode(off, {Bytes(marked)});
+      KeyDecoder off(static_cast<unsigned char>(erase));
+      std::vector<DecodeResult> typed = Decode(off, {Bytes(marked)});
       ASSERT_GE(typed.size(), 2u);
-      EXPECT_EQ(typed.front(), Unknown());
-      EXPECT_EQ(typed.back(), Unknown());
+      EXPECT_EQ(typed.front(), unknown);
+      EXPECT_EQ(typed.back(), unknown);
 
-      LegacyDecoder on(static_cast<unsigned char>(erase));
+      KeyDecoder on(static_cast<unsigned char>(erase));
       on.SetBracketedPaste(true);
-      const std::vector<LegacyResult> whole = Decode(on, {Bytes(marked)});
+      const std::vector<DecodeResult> whole = Decode(on, {Bytes(marked)});
       ASSERT_EQ(whole.size(), 1u);
-      std::vector<LegacyResult> expanded{Unknown()};
-      for (const char byte : whole[0].text) expanded.push_back({Kind::kKey, PastedKey(byte)});
-      expanded.push_back(Unknown());
+      std::vector<DecodeResult> expanded{unknown};
+      const std::u32string characters = DecodeUtf8(whole[0].text).value();
+      for (const char32_t character : characters) {
+        expanded.push_back({Kind::kKey, PastedKey(character)});
+      }
+      expanded.push_back(unknown);
       EXPECT_EQ(typed, expanded);
     }
   }

@@ -241,20 +241,23 @@ TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
 }
 
 TEST(EditField, EndKeysEndTheEditingAndAreReported) {
-  const std::string kCtrlX(1, key::kCtrlX);
-  const std::string kF10 = ExtendedKey(68);
+  const Key kCtrlX = Key::Ctrl('x');
+  const Key kF10 = Key::Named(KeyCode::kF10);
+  const Key kEnterKey = Key::Named(KeyCode::kEnter);
+  const Key kQ = Key::Char('q');
+  const std::nullopt_t kNoEndKey = std::nullopt;
   struct Case {
     const char* what;
     ExitKeys exit_keys;
-    std::vector<std::string> end_keys;
-    std::vector<std::string> keys;
+    std::vector<Key> end_keys;
+    std::vector<Key> keys;
     EditResult result;
   };
   const Case kCases[] = {
       {"a control key",
        {ExitKey::kEnter},
        {kCtrlX},
-       {"1", kCtrlX},
+       {Key::Char('1'), kCtrlX},
        {"1", "1  ", ExitKey::kNone, kCtrlX}},
       {"an extended key",
        {ExitKey::kEnter},
@@ -263,29 +266,39 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
        {"", "   ", ExitKey::kNone, kF10}},
       {"a printable key, not typed",
        {ExitKey::kEnter},
-       {"q"},
-       {"1", "q"},
-       {"1", "1  ", ExitKey::kNone, "q"}},
+       {kQ},
+       {Key::Char('1'), kQ},
+       {"1", "1  ", ExitKey::kNone, kQ}},
+      {"a character outside code page 437",
+       {ExitKey::kEnter},
+       {Key::Char(U'\u20AC')},
+       {Key::Char('4'), Key::Char(U'\u20AC')},
+       {"4", "4  ", ExitKey::kNone, Key::Char(U'\u20AC')}},
+      {"a key with modifiers the PC has no code for",
+       {ExitKey::kEnter},
+       {Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {Key::Named(KeyCode::kUp), Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {"", "   ", ExitKey::kNone, Key::Named(KeyCode::kUp, Modifiers::kShift)}},
       {"an exit key of the set counts as that",
        {ExitKey::kEnter},
-       {kEnter},
-       {kEnter},
-       {"", "   ", ExitKey::kEnter, ""}},
+       {kEnterKey},
+       {kEnterKey},
+       {"", "   ", ExitKey::kEnter, kNoEndKey}},
       {"an exit key outside the set is an end key",
        {ExitKey::kDown},
-       {kEnter},
-       {"2", kEnter},
-       {"2", "2  ", ExitKey::kNone, kEnter}},
+       {kEnterKey},
+       {Key::Char('2'), kEnterKey},
+       {"2", "2  ", ExitKey::kNone, kEnterKey}},
       {"exit keys still end it",
        {ExitKey::kTab},
        {kCtrlX},
-       {"3", kTab},
-       {"3", "3  ", ExitKey::kTab, ""}},
+       {Key::Char('3'), Key::Named(KeyCode::kTab)},
+       {"3", "3  ", ExitKey::kTab, kNoEndKey}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(key);
+    for (const Key& key : c.keys) console.PushKey(key);
     Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
     EXPECT_EQ(EditField(console, field, ""), c.result);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -301,7 +314,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     console.PushKey(key);
   }
   std::vector<EditResult> asked;
-  Field field{.format = "@@@@", .end_keys = {"q"}};
+  Field field{.format = "@@@@", .end_keys = {Key::Char('q')}};
   field.may_end = [&](const EditResult& result) {
     asked.push_back(result);
     // What the callback draws elsewhere in its own colours does not colour
@@ -313,11 +326,11 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   };
   console.MoveCursor(3, 5);
   const EditResult result = EditField(console, field, "xy");
-  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, std::nullopt}));
   const std::vector<EditResult> expected = {
-      {"ay", "ay  ", ExitKey::kEnter, ""},
-      {"ay", "ay  ", ExitKey::kNone, "q"},
-      {"aby", "aby ", ExitKey::kEnter, ""},
+      {"ay", "ay  ", ExitKey::kEnter, std::nullopt},
+      {"ay", "ay  ", ExitKey::kNone, Key::Char('q')},
+      {"aby", "aby ", ExitKey::kEnter, std::nullopt},
   };
   EXPECT_EQ(asked, expected);
   EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
@@ -330,7 +343,8 @@ TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
-  EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(EditField(console, field, "42"),
+            (EditResult{"42", "42 ", ExitKey::kEnter, std::nullopt}));
 }
 
 // A resize while the field is edited: the field is drawn again where it is,

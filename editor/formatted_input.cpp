@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "editor/key_cycle.h"
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
@@ -38,21 +39,16 @@ void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldE
   }
 }
 
-std::string ReadKey(Console& console) {
-  // A blocking wait instead of polling in a loop: the same keys, but no CPU
-  // burnt while the user thinks.
-  std::string KeyString;
-  while (KeyString.empty()) KeyString = console.WaitKey();
-  return KeyString;
-}
-
-// A key, or with takes_pastes a paste, as ReadKey waits for a key.
-Console::Input ReadInput(Console& console, bool takes_pastes) {
-  if (!takes_pastes) return {Console::Input::Kind::kKey, ReadKey(console)};
-  Console::Input input;
-  while (input.kind == Console::Input::Kind::kKey && input.text.empty())
-    input = console.WaitInput();
-  return input;
+// A key, or a paste or a resize, as `reading` says. A blocking wait
+// instead of polling in a loop: the same keys, but no CPU burnt while the
+// user thinks.
+Console::Input ReadInput(Console& console, KeyReading reading) {
+  switch (reading) {
+    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, KeyOf(console.WaitKey())};
+    case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
+    case KeyReading::kKeysAndPastes: break;
+  }
+  return console.ReadInput();
 }
 
 }  // namespace
@@ -68,40 +64,46 @@ bool HasEditablePosition(std::string_view format) {
 }
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                    const std::function<ExitKey(const std::string&)>& exit_for,
+                    const std::function<ExitKey(const Key&)>& exit_for,
                     const std::function<void()>& after_key) {
   ExitKey exit = ExitKey::kNone;
-  const auto role_of = [&](const std::string& KeyString) {
-    exit = exit_for(KeyString);
+  const auto role_of = [&](const Key& key) {
+    exit = exit_for(key);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key);
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kKeyStrings);
   return exit;
 }
 
-std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                             const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key, bool takes_pastes) {
+Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                     const std::function<KeyRole(const Key&)>& role_of,
+                     const std::function<void()>& after_key, KeyReading reading) {
   DrawText(console, row, column, editor.field_text());
   for (;;) {
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor.field_text());
     ShowFieldCursor(console, row, column, editor);
-    const Console::Input input = ReadInput(console, takes_pastes);
+    const Console::Input input = ReadInput(console, reading);
     console.HideCursor();
     // The screen has a new size; the field is drawn again where it is.
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
-      // One bell at most for the whole paste.
-      if (!editor.Paste(input.text) && input.dropped) console.Beep();
+      // One bell at most for the whole paste, what code page 437 lacks
+      // counted as dropped.
+      bool dropped = input.dropped;
+      const std::string text = Utf8ToCp437Lossy(input.text, dropped);
+      if (!editor.Paste(text) && dropped) console.Beep();
       if (after_key) after_key();
       continue;
     }
-    const std::string& KeyString = input.text;
-    const KeyRole role = role_of(KeyString);
-    if (role == KeyRole::kEnd) return KeyString;
+    const KeyRole role = role_of(input.key);
+    if (role == KeyRole::kEnd) return input.key;
     if (role == KeyRole::kIgnore) continue;
-    editor.HandleEditingKey(KeyString);
+    // The editor takes KeyStrings: a key without one (a character code page
+    // 437 lacks) is dropped, as WaitKey drops it.
+    const std::string key_string = KeyStringOf(input.key);
+    if (key_string.empty()) continue;
+    editor.HandleEditingKey(key_string);
     if (after_key) after_key();
   }
 }
@@ -131,8 +133,8 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   console.SetColor(0, 7);
 
   // The flags are read at every key, as the caller's variables.
-  const auto exit_for = [&](const std::string& KeyString) {
-    const ExitKey key = ExitKeyOf(KeyString);
+  const auto exit_for = [&](const Key& pressed) {
+    const ExitKey key = ExitKeyOf(pressed);
     const bool allowed =
         (key == ExitKey::kUp && IsSet(UpExit)) || (key == ExitKey::kPgUp && IsSet(PgUpExit)) ||
         (key == ExitKey::kDown && IsSet(DownExit)) || (key == ExitKey::kPgDn && IsSet(PgDnExit)) ||

@@ -335,7 +335,7 @@ void TypePaste(Harness& harness, Reader& in) {
   Check(keys.size() == text.size() + 2);
   Check(keys.front() == Key::Unknown() && keys.back() == Key::Unknown());
   for (size_t i = 0; i < text.size(); ++i) {
-    Check(fmtinput::KeyStringOf(keys[i + 1]) == fmtinput::PastedKey(text[i]));
+    Check(keys[i + 1] == fmtinput::PastedKey(static_cast<unsigned char>(text[i])));
   }
 }
 
