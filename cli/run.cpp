@@ -55,8 +55,12 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
       const std::string what = field.label.empty() ? "the field"
                                : request.form      ? "the label and the field"
                                                    : "the prompt and the field";
-      throw LayoutError(which + ": " + what + " would end at column " + std::to_string(end) +
-                        "; the screen has " + std::to_string(columns));
+      std::string message = which;
+      message += ": ";
+      message += what;
+      message += " would end at column " + std::to_string(end);
+      message += "; the screen has " + std::to_string(columns);
+      throw LayoutError(message);
     }
     layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
                              static_cast<int16_t>(field_column)});

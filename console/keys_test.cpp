@@ -174,7 +174,7 @@ TEST(KeyOf, KeyStringsAreTheKeysTheyStandFor) {
       {ExtendedKey(0), Key::Unknown()},
       {"", Key::Unknown()},
       {"ab", Key::Unknown()},
-      {"\0\x48x", Key::Unknown()},
+      {std::string("\0\x48x", 3), Key::Unknown()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.key_string));
@@ -198,7 +198,7 @@ TEST(Key, ExitKeysAreTheSixKeysWithoutModifiers) {
 TEST(KeyName, NamesReadAsOnTheKeyboard) {
   const struct {
     Key key;
-    const char* name;
+    const char* name = nullptr;
   } kCases[] = {
       {Named(KeyCode::kEnter), "Enter"},
       {Named(KeyCode::kUp, kShift), "Shift+Up"},

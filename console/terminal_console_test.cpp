@@ -695,7 +695,7 @@ TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
       << term.ScreenText();
   const std::string row = term.RowText(2);
   EXPECT_NE(row.find(" unread."), std::string::npos) << row;
-  const int kept = std::atoi(row.c_str() + 5);
+  const int kept = std::stoi(row.substr(5));  // "kept N ..."
   EXPECT_GE(kept, kMaxWaitingKeys) << row;
   EXPECT_LT(kept, 2 * kMaxWaitingKeys)
       << row << ": read on past the bound (of " << keys.size() - pending.size() << " written)";

@@ -125,14 +125,15 @@ void FormRun::Validate() const {
           "the status row must be 0-" + std::to_string(rows));
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
+  const std::string row_rule = ": the row must be " + row_range;
+  const std::string column_rule = ": the column must be 1-" + std::to_string(console_.Columns());
   std::set<std::string> names;
   for (const FormField& f : form_.fields) {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
-    Require(f.row >= 1 && f.row <= rows, which + ": the row must be " + row_range);
-    Require(f.column >= 1 && f.column <= console_.Columns(),
-            which + ": the column must be 1-" + std::to_string(console_.Columns()));
+    Require(f.row >= 1 && f.row <= rows, which + row_rule);
+    Require(f.column >= 1 && f.column <= console_.Columns(), which + column_rule);
     Require(ScreenFormat(f.field).find_first_not_of(LiteralSet) != std::string::npos,
             which + ": the format has no editable position");
     Require(InPalette(f.field.active) && InPalette(f.field.inactive),

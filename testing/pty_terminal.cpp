@@ -479,7 +479,7 @@ PtyTerminal::CellInfo PtyTerminal::Cell(int row, int col) const {
     info.continuation = true;
     info.width = 0;
   } else {
-    info.width = cell.width;
+    info.width = static_cast<unsigned char>(cell.width);
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     if (cell.chars[i] == static_cast<uint32_t>(-1)) break;
