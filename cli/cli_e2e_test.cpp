@@ -301,6 +301,101 @@ TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
   EXPECT_EQ(File("err"), "34\n56\n");
 }
 
+// --header on the first row of the interface, the prompt below it; the
+// header stays with the value when the program ends.
+TEST_F(CommandOnTerminal, AHeaderAboveThePrompt) {
+  RunScript(R"(v=$("$FI" --header 'Call back' --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 3)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (   )    -");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  EXPECT_EQ(term_.CursorCol(), 9);
+  EXPECT_EQ(term_.Cell(1, 1).bg_index, PtyTerminal::kDefaultColour);
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 3), "");
+  ExpectHandedBack(term_, before_, 3);
+}
+
+// A header wider than the terminal is cut to it, as the help line is.
+TEST_F(CommandOnTerminal, AHeaderWiderThanTheTerminalIsCut) {
+  PtyTerminal term(25, 30);
+  RunScript(R"sh("$FI" --header "$(printf '%040d' 0)" --format 999 > "$D/out")sh", term);
+  ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 30).c_str()))
+      << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), std::string(30, '0'));
+  EXPECT_EQ(Row(term, 2), "");  // the empty field, in colour
+  term.Send("7\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "7\n");
+}
+
+// --no-help: the rules' messages on the row below the fields, nothing
+// else; full screen with a header on the top row and row 24 left empty.
+TEST_F(CommandOnTerminal, NoHelpRow) {
+  const struct {
+    const char* what;
+    const char* args;
+    int field_row, status_row, after_row;
+    const char* header;  // on row 1 from column header_column
+    int header_column;
+  } cases[] = {
+      {"inline", "", 1, 2, 2, "", 1},
+      {"full screen, a header", "--full-screen --header 'Order form'", 2, 25, 3, "Order form", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    RunScript(std::string(R"("$FI" --no-help --required --format 999 --prompt 'Code: ' )") +
+                  c.args + R"( > "$D/out")",
+              term);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.field_row, c.header_column) == "Code:" && term.CursorVisible();
+    })) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1, c.header_column), c.field_row == 1 ? "Code:" : c.header);
+    for (int row = c.field_row + 1; row <= term.rows(); ++row) EXPECT_EQ(Row(term, row), "");
+    term.Send("\r");  // refused: the rule's message is the only line below
+    ASSERT_TRUE(term.WaitForText(c.status_row, "a value is required")) << term.ScreenText();
+    term.Send("42\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), "42\n");
+    ExpectHandedBack(term, before, c.after_row);
+  }
+}
+
+// A line of standard input that cannot be a default is bad usage, found
+// before anything is drawn; input without an end of line is not read
+// without bound.
+TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
+  const struct {
+    const char* what;
+    const char* input;  // a command that writes the input
+    const char* err;
+  } cases[] = {
+      {"a control character", R"(printf 'ok\n\033[2J\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): a control character "
+       "(code 27) at byte 1 cannot be shown\n"},
+      {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
+       "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.input) +
+                  R"( | "$FI" --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("err"), c.err);
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
 // --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
@@ -429,6 +524,50 @@ TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   EXPECT_EQ(File("out"), "5551234567");
 }
 
+// A prompt beyond code page 437 and a value in several scripts: the prompt
+// is measured in columns, and every output gives the value back byte for
+// byte.
+TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const std::string kArgs =
+      "--format '####################' --value '" + kName + "' --prompt 'Preis (€): '";
+  const struct {
+    const char* output;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"lines", R"("$FI" )" + kArgs + R"( > "$D/out")", kName + "\n"},
+      {"shell, through eval",
+       R"sh(eval "$("$FI" )sh" + kArgs +
+           R"sh( --output shell --name name)"; printf %s "$name" > "$D/out")sh",
+       kName},
+      {"json", R"("$FI" )" + kArgs + R"( --output json > "$D/out")",
+       "{\"value\":\"" + kName + "\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    PtyTerminal term;
+    RunScript(c.script + R"(; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1), "Preis (€): " + kName);
+    EXPECT_EQ(term.CursorCol(), 12) << "the field starts after the prompt's 11 columns";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
+  RunScript(R"("$FI" --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("jos\xC3\xA9");  // é, as a UTF-8 terminal sends it
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Name: JOSÉ"; })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "JOSÉ\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {
@@ -442,6 +581,8 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
       {"submitted, formatted", "--format '(999)' --value 12 --formatted", "\r", "0\n", "(12 )\n"},
       {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n",
        "value='Zoë'\n"},
+      {"'*' keeps y as typed", "--format '*'", "y\r", "0\n", "y\n"},
+      {"'*' with --upper stores N", "--format '*' --upper", "n\r", "0\n", "N\n"},
       {"cancelled", "--format 999 --value 123", "4\x18", "1\n", ""},
       {"bad usage", "--format 999 --bogus", nullptr, "2\n", ""},
   };
@@ -498,6 +639,46 @@ TEST(CommandMessages, QuotedArgumentsCannotDriveTheTerminal) {
     EXPECT_FALSE(term.AltScreen());
     EXPECT_TRUE(term.CursorVisible());
   }
+}
+
+// --output-fd N: the result on descriptor N, stdout left alone; a
+// descriptor that is not open for writing is bad usage before anything is
+// drawn.
+TEST_F(CommandOnTerminal, TheResultOnAnotherDescriptor) {
+  const struct {
+    const char* what;
+    const char* redirect;  // of descriptor 3
+    const char* status;
+    const char* out;  // descriptor 3's file
+    const char* err;
+  } cases[] = {
+      {"open for writing", R"(3> "$D/out")", "0\n", "{\"value\":\"12\"}\n", ""},
+      {"closed", "3>&-", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is not open (Bad file descriptor)\n"},
+      {"read only", "3< /dev/null", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is open for reading only\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    unlink((dir_ + "/out").c_str());
+    RunScript(std::string(R"("$FI" --format 999 --value 12 --output json --output-fd 3 )") +
+                  c.redirect + R"( > "$D/stdout" 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    if (std::string(c.status) == "0\n") {
+      ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+      term.Send("\r");
+    }
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(File("stdout"), "");
+    EXPECT_EQ(File("err"), c.err);
+    if (std::string(c.status) != "0\n") {
+      EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+    }
+  }
+  unlink((dir_ + "/stdout").c_str());
 }
 
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
@@ -665,6 +846,99 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
   EXPECT_EQ(term_.BytesReceived(), 0u);
+}
+
+// --date: a date that does not exist is refused with its message on the
+// status line and the user stays in the field; the leap day then passes.
+TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
+  RunScript(R"("$FI" --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("31022024\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Born: not a date: February 2024 has 29 days"))
+      << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Born: 31/02/2024");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[H29\r");  // Home, then over the day
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "29022024\n");
+}
+
+// Every check on the real command: a value it refuses keeps the user in
+// the field with the check's message, a good one typed over it is printed;
+// a check the format cannot take is bad usage before the terminal is
+// touched.
+TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
+  const struct {
+    const char* args;
+    const char* refused;  // typed, then Enter
+    const char* message;  // on the status line
+    const char* good;     // typed over it after Home, then Enter
+    const char* out;
+  } cases[] = {
+      {"--format 9999 --prompt 'Qty: ' --range 1..100", "500", "Qty: must be from 1 to 100", "050",
+       "050\n"},
+      {"--format '99/99/99' --prompt 'Day: ' --date YMD", "230229",
+       "Day: not a date: February 23 has 28 days", "240229", "240229\n"},
+      {"--format '&&&&' --prompt 'Code: ' --pattern '[a-z]+'", "ab1",
+       "Code: not in the expected form", "abc", "abc\n"},
+      {"--format '&&&&' --prompt 'Code: ' --check 'echo \"no $FORMATTED_INPUT_NAME\"; exit 1'", "x",
+       "Code: no value", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out"; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(std::string(c.refused) + "\r");
+    ASSERT_TRUE(term.WaitForText(3, c.message)) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), 1);
+    if (c.good == nullptr) {
+      term.Send("\x18");  // Ctrl+X: cancelled, nothing printed
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "1\n");
+      EXPECT_EQ(File("out"), "");
+      continue;
+    }
+    term.Send(std::string("\x1b[H") + c.good + "\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+
+  PtyTerminal term;
+  RunScript(R"("$FI" --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
+            term);
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "2\n");
+  EXPECT_EQ(File("err"),
+            "formatted-input: --field day: --date DMY: a date needs three groups of digit "
+            "positions separated by literals; the format has 2\n"
+            "Run 'formatted-input --help' for the options.\n");
+  EXPECT_EQ(term.BytesReceived(), 0u);  // the terminal was never touched
+}
+
+// --check: the command's first line refuses the value and the user stays in
+// the field; the command cannot open the terminal (it has none), or it would
+// refuse every value.
+TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
+  RunScript(R"("$FI" --field user 'User:' '@@@@@@@@' --check ')"
+            R"(if (exec 3</dev/tty) 2>/dev/null; then echo "reached the terminal"; exit 1; fi; )"
+            R"([ "$FORMATTED_INPUT_VALUE" != ann ] || { echo taken; echo second line; exit 1; }' )"
+            R"(--field zip 'Zip:' 99999 > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 3, kFormHelpLine)) << term_.ScreenText();
+  term_.Send("ann\r");
+  ASSERT_TRUE(term_.WaitForText(4, "User: taken")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 4), "User: taken");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[Hbob\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 2 && Row(term_, 4).empty(); }))
+      << term_.ScreenText();
+  term_.Send("12345\r");  // on submit the user's check runs again, and passes
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "bob\n12345\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <fmtinput/version.h>
 
+#include "cli/checks.h"
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
@@ -48,8 +49,9 @@ struct Given {
   // them from the command line; CLI11 sees each --field with its index here.
   std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
-  std::string format, value, prompt, name = "value", output = "lines";
-  bool formatted = false, full_screen = false;
+  std::string format, value, prompt, name = "value", output = "lines", header;
+  bool formatted = false, full_screen = false, no_help = false;
+  int output_fd = 1;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
 
@@ -57,7 +59,7 @@ struct Given {
 };
 
 const char* const kFooter =
-    R"(Field options (--upper ... --decimal-point-jumps) given before the first
+    R"(Field options (--upper ... --check) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -74,8 +76,11 @@ from column 1 of the cursor's line, the keys' help and the messages
 below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
 A terminal narrower than the fields shows how many columns they need and
-waits, dropping keys, until it is made wider (a narrower help line is cut). --full-screen takes
-the 80x25 screen instead. See formatted-input(1).)";
+waits, dropping keys, until it is made wider (a narrower help line is
+cut). --full-screen takes the 80x25 screen instead.
+
+When standard input is not a terminal, the defaults not given come from
+its lines, one a field. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -86,25 +91,26 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--upper", "Store typed letters in upper case", [](Scope& s) { s.upper = true; });
   flag("--lower", "Store typed letters in lower case", [](Scope& s) { s.lower = true; });
   flag("--required", "Refuse to submit an empty field", [](Scope& s) { s.rules.required = true; });
-  flag("--complete", "Refuse to submit a field with a position not filled",
+  flag("--complete", "Refuse to submit a field with an empty position",
        [](Scope& s) { s.rules.complete = true; });
-  flag("--digits-only", "Digit positions take only digits up to their limit, and the space",
+  flag("--digits-only", "Digit positions take only digits (and the space)",
        [](Scope& s) { s.options.digits_only = true; });
   flag("--backspace-everywhere", "Backspace clears at every kind of position",
        [](Scope& s) { s.options.backspace_everywhere = true; });
-  flag("--decimal-point-jumps", "In a decimal format, '.' moves to the first place after the point",
+  flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
+  AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
 }
 
-void BuildApp(CLI::App& app, Given& given) {
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
-                       "Print the version and exit");
-  given.format_option = app.add_option("--format", given.format,
-                                       "One field with this format (see formatted-input(1))")
-                            ->type_name("FORMAT")
-                            ->option_text("FORMAT");
-  auto* value = given.value_option =
+constexpr const char* kField = "--field";
+
+// One field's options, and --field for a form, which excludes them.
+void AddSingleAndFormOptions(CLI::App& app, Given& given) {
+  given.format_option =
+      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))")
+          ->type_name("FORMAT")
+          ->option_text("FORMAT");
+  given.value_option =
       app.add_option("--value", given.value, "Its default value (else stdin's first line)")
           ->type_name("VALUE")
           ->option_text("VALUE");
@@ -112,11 +118,12 @@ void BuildApp(CLI::App& app, Given& given) {
                      ->type_name("TEXT")
                      ->option_text("TEXT");
   auto* name =
-      app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
+      app.add_option("--name", given.name, "Its name for shell and json output; default: value")
           ->type_name("NAME")
           ->option_text("NAME");
+  // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
   auto* field = app.add_option_function<size_t>(
-                       "--field",
+                       kField,
                        [&given](size_t index) {
                          given.fields.push_back({given.field_args.at(index), {}});
                        },
@@ -124,19 +131,51 @@ void BuildApp(CLI::App& app, Given& given) {
                     ->trigger_on_parse()
                     ->type_name("NAME LABEL FORMAT [VALUE]")
                     ->option_text("NAME LABEL FORMAT [VALUE]");
-  for (CLI::Option* single : {given.format_option, value, prompt, name}) single->excludes(field);
-  AddFieldOptions(app, given);
-  app.add_option("--output", given.output, "lines (one value a line), shell (NAME='value') or json")
+  for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
+    single->excludes(field);
+  }
+}
+
+// --output-fd's argument: a descriptor's number, digits only (CLI11 alone
+// would take "-1" or "+3").
+CLI::Validator DescriptorCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
+      },
+      "", "descriptor");
+}
+
+// Where the result goes and how the interface is drawn.
+void AddOutputOptions(CLI::App& app, Given& given) {
+  app.add_option("--output", given.output, "lines (a value a line), shell (NAME='value'), json")
       ->type_name("lines|shell|json")
       ->option_text("lines|shell|json")
       ->check(CLI::IsMember({"lines", "shell", "json"}));
+  app.add_option("--output-fd", given.output_fd, "Write the result to descriptor N, not stdout")
+      ->type_name("N")
+      ->option_text("N")
+      ->check(DescriptorCheck());
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen,
-               "Draw on the whole 80x25 screen, not inline at the cursor");
+  app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen, not inline");
+  app.add_option("--header", given.header, "Text drawn above the fields")
+      ->type_name("TEXT")
+      ->option_text("TEXT");
+  app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
 }
 
-constexpr const char* kField = "--field";
+void BuildApp(CLI::App& app, Given& given) {
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
+                       "Print the version and exit");
+  AddSingleAndFormOptions(app, given);
+  AddFieldOptions(app, given);
+  AddOutputOptions(app, given);
+}
 
 // The long options that take a value, as "--name": their value is the next
 // argument, whatever it begins with, as CLI11 reads it.
@@ -200,31 +239,45 @@ std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args
   return out;
 }
 
-// The code page 437 bytes of a text given for `option`; UsageError names the
-// option and the character when the screen cannot show it or it is a control
-// character.
-std::string ScreenText(const std::string& text, const std::string& option) {
-  std::string bytes;
-  try {
-    bytes = Utf8ToCp437(text, option);
-  } catch (const EncodingError& error) {
-    throw UsageError(error.what());
-  }
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+// A control character of ASCII a text given for `option` holds: UsageError
+// naming the option, the code and the byte.
+void RefuseAsciiControls(const std::string& text, const std::string& option) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       throw UsageError(option + ": a control character (code " + std::to_string(byte) +
                        ") at byte " + std::to_string(i + 1) + " cannot be shown");
     }
   }
-  return bytes;
+}
+
+// A text given for `option` that is drawn beside the fields (a label, a
+// prompt): any printable character. UsageError names the option and the
+// character when it is malformed UTF-8 or cannot be shown.
+void CheckLabelText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    Utf8TextColumns(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// The characters of a text given for `option` that stands in a field's
+// cells (a format, a value): each printable and one column wide.
+std::u32string FieldText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    return Utf8ToFieldCharacters(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
 }
 
 void CheckFormat(const std::string& format, const std::string& option) {
-  const std::string bytes = ScreenText(format, option);
-  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(format, option);
+  const bool editable = std::any_of(characters.begin(), characters.end(),
+                                    [](char32_t c) { return !IsLiteralChar(c); });
   if (!editable)
     throw UsageError(option + " '" + format + "': the format has no position to type in");
 }
@@ -234,10 +287,9 @@ void CheckFormat(const std::string& format, const std::string& option) {
 // never submit (--required) or the rule would ask for nothing (--complete).
 // `where` is "" or "--field NAME: ".
 void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
-  const std::string bytes = ScreenText(field.format, "FORMAT");
-  const bool takes_more = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return c != '~' && !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(characters.begin(), characters.end(),
+                                      [](char32_t c) { return c != '~' && !IsLiteralChar(c); });
   if (takes_more) return;
   for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
                                  std::pair{field.rules.complete, "--complete"}}) {
@@ -268,6 +320,7 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.backspace_everywhere || own.options.backspace_everywhere;
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }
 
@@ -286,8 +339,9 @@ Request SingleField(const Given& given) {
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
-  ScreenText(field.value, "--value");
-  ScreenText(field.label, "--prompt");
+  FieldText(field.value, "--value");
+  CheckLabelText(field.label, "--prompt");
+  if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
   Request request;
   request.fields.push_back(std::move(field));
@@ -313,8 +367,9 @@ Request Form(const Given& given) {
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    ScreenText(field.value, "--field " + name + " VALUE");
-    ScreenText(field.label, "--field " + name + " LABEL");
+    FieldText(field.value, "--field " + name + " VALUE");
+    CheckLabelText(field.label, "--field " + name + " LABEL");
+    if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
   return request;
@@ -359,6 +414,10 @@ Request ToRequest(const Given& given) {
   request.output = OutputOf(given.output);
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
+  request.header = given.header;
+  CheckLabelText(request.header, "--header");
+  request.help = !given.no_help;
+  request.output_fd = given.output_fd;
   for (const FieldRequest& field : request.fields) {
     CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }
@@ -376,8 +435,8 @@ std::string UsageMessage(const std::string& what) {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app{
-      "Masked prompts and forms for shell scripts: asks for values in formatted fields "
-      "on the terminal and prints them.",
+      "Masked prompts and forms for shell scripts: asks for values in formatted\n"
+      "fields on the terminal and prints them.",
       kProgram};
   Given given;
   BuildApp(app, given);
@@ -423,7 +482,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         "standard input, line " + std::to_string(i + 1) + " (the default of " +
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
-      ScreenText(line, where);
+      FieldText(line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

@@ -21,8 +21,9 @@ struct ParseResult {
 // Parses args (args[0] is the program's name, as in argv). Never throws for
 // anything a user can type: every mistake comes back as err with status
 // exit_status::kUsage. Checks everything that does not need the terminal:
-// the formats and texts (code page 437, a position to type in, no control
-// characters), the names (present, different, shell variable names for
+// the formats and texts (UTF-8, a position to type in, no control
+// characters, in formats and values every character one column wide), the names (present,
+// different, shell variable names for
 // --output shell), and which options go together.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 

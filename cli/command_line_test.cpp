@@ -10,6 +10,7 @@
 #include <fmtinput/version.h>
 
 #include "cli/test_requests.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -153,6 +154,15 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
          request});
   }
   {
+    Request request = One(MakeField("value", "", "9"));
+    request.output_fd = 3;
+    request.header = "Call back";
+    request.help = false;
+    cases.push_back({"--output-fd, --header, --no-help",
+                     {"--format", "9", "--output-fd", "3", "--header", "Call back", "--no-help"},
+                     request});
+  }
+  {
     Request request = One(MakeField("PATH", "", "9"));
     request.output = OutputMode::kJson;
     cases.push_back({"json takes the names the shell keeps for itself",
@@ -188,7 +198,11 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--field", "a", "A", "9", "--bogus"}, "The following argument was not expected: --bogus"},
       {{"--format", ""}, "--format '': the format has no position to type in"},
       {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
-      {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
+      {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not one column wide at byte 3"},
+      {{"--format", "99", "--value", "e\xCC\x81"},
+       "--value: U+0301 is not one column wide at byte 2"},
+      {{"--format", "99", "--prompt", "a\xE2\x80\xAE"},
+       "--prompt: U+202E cannot be shown at byte 2"},
       {{"--format", "99", "--value", "\xC3"}, "--value: malformed UTF-8 at byte 1"},
       {{"--format", "@@@", "--value", "a\nb"},
        "--value: a control character (code 10) at byte 2 cannot be shown"},
@@ -213,8 +227,9 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--field a: the name is given to two fields"},
       {{"--field", "", "A", "9"}, "--field: a field's NAME is empty"},
       {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
-      {{"--field", "a", "\xE2\x82\xAC:", "9"},
-       "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--field", "a", "\xC2\x85:", "9"}, "--field a LABEL: U+0085 cannot be shown at byte 1"},
+      {{"--field", "a", "A", "9", "\xE6\x97\xA5"},
+       "--field a VALUE: U+65E5 is not one column wide at byte 1"},
       {{"--field", "a", "A:\x7f", "9"},
        "--field a LABEL: a control character (code 127) at byte 3 cannot be shown"},
       {{"--output", "shell", "--field", "9x", "A", "9"},
@@ -224,6 +239,10 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      {{"--format", "9", "--output-fd", "x"}, "--output-fd: not a descriptor (0, 1, 2, ...): x"},
+      {{"--format", "9", "--output-fd", "-1"}, "--output-fd: not a descriptor (0, 1, 2, ...): -1"},
+      {{"--format", "9", "--header", "\x1b[2J"},
+       "--header: a control character (code 27) at byte 1 cannot be shown"},
       // What the command line gave is quoted with the bytes a terminal would
       // act on made visible, in CLI11's messages and in ours.
       {{"--format", "9", "\x1b]2;pwned\a"},
@@ -322,7 +341,7 @@ TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
        "cannot be shown"},
       {{"--field", "a", "A", "@@", "--field", "b", "B", "@@"},
        {"ok", "\xE6\x97\xA5"},
-       "standard input, line 2 (the default of --field b): U+65E5 is not in code page 437 at byte "
+       "standard input, line 2 (the default of --field b): U+65E5 is not one column wide at byte "
        "1"},
       {{"--format", "@@@"},
        {"a\r\r"},
@@ -349,6 +368,17 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_FALSE(version.request.has_value());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
+}
+
+// --help is read on a terminal of 80 columns: no line may wrap.
+TEST(CommandLine, HelpFitsEightyColumns) {
+  std::istringstream help(HelpText());
+  int number = 0;
+  for (std::string line; std::getline(help, line);) {
+    ++number;
+    EXPECT_LE(TextWidth(line).value_or(1000), 80) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 20);
 }
 
 std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {

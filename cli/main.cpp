@@ -112,9 +112,29 @@ bool TakeDefaultsFromInput(Request& request, std::string& error) {
 
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
+// The descriptor the result goes to must be open for writing; checked
+// before anything is drawn, so that a user never fills in a form whose
+// result is lost. Returns false, with a message, when it is not.
+bool CanWriteTo(int fd, std::string& error) {
+  const int flags = fcntl(fd, F_GETFL);
+  const std::string which =
+      "--output-fd " + std::to_string(fd) + ": descriptor " + std::to_string(fd);
+  if (flags < 0) {
+    error = which + " is not open (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    error = which + " is open for reading only";
+    return false;
+  }
+  return true;
+}
+
 // Standard input is read only once the terminal is there to ask on, so that
 // a run that cannot ask takes none of it.
 int Run(Request& request) {
+  std::string fd_error;
+  if (!CanWriteTo(request.output_fd, fd_error)) return Fail(fd_error);
   const Display display = request.display;
   Layout layout;
   try {
@@ -141,7 +161,7 @@ int Run(Request& request) {
     return Fail(error.what());
   }
   close(tty);
-  if (!WriteAll(STDOUT_FILENO, FormatOutcome(request, outcome))) {
+  if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
     return Fail(std::string("cannot write the result: ") + std::strerror(errno));
   }
   return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted

@@ -4,6 +4,7 @@
 // on a console into an Outcome (run.h), and the Outcome printed (output.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ inline constexpr int kUsage = 2;  // bad usage, no terminal, a terminal that can
 struct FieldRules {
   bool required = false;  // not empty
   bool complete = false;  // every placeholder filled
+  // Checks the mask cannot make, as the command line gives them (read and
+  // made by cli/checks.h); nullopt when not given.
+  std::optional<std::string> date = std::nullopt;     // --date DMY|MDY|YMD
+  std::optional<std::string> range = std::nullopt;    // --range MIN..MAX
+  std::optional<std::string> pattern = std::nullopt;  // --pattern REGEX
+  std::optional<std::string> command = std::nullopt;  // --check COMMAND
 
   friend bool operator==(const FieldRules&, const FieldRules&) = default;
 };
@@ -55,6 +62,9 @@ struct Request {
   OutputMode output = OutputMode::kLines;
   bool formatted = false;  // print the fields as shown, not their data
   Display display = Display::kInline;
+  std::string header;  // UTF-8, drawn above the fields; empty: none
+  bool help = true;    // draw the keys' help row
+  int output_fd = 1;   // the descriptor the result is written to (stdout)
 
   friend bool operator==(const Request&, const Request&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/checks.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field.h"
 
@@ -9,9 +10,9 @@ namespace fmtinput::cli {
 
 namespace {
 
-// Cells a UTF-8 text takes on the screen (one per character; the texts were
-// checked when the command line was read).
-int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
+// Columns a UTF-8 text takes on the screen (a wide character two; the texts
+// were checked when the command line was read).
+int Width(const std::string& text) { return Utf8TextColumns(text); }
 
 void ClearRow(Console& console, int16_t row) {
   if (row < 1 || row > console.Rows()) return;
@@ -19,13 +20,62 @@ void ClearRow(Console& console, int16_t row) {
   console.PrintText(std::string(static_cast<size_t>(console.Columns()), ' '));
 }
 
+// The header in the terminal's own colours, as the labels are; it stays
+// when the run ends, as the fields do.
+void DrawHeader(Console& console, const Request& request, const Layout& layout) {
+  if (layout.header_row == 0 || layout.places.empty()) return;
+  const ColorScope colors(console);
+  console.SetColor(7, 0);
+  console.MoveCursor(layout.header_row, layout.places[0].label_column);
+  console.Print(request.header);
+}
+
+// The rows of the interface: the header's and the help's (0: none), the
+// first field's and the status line's.
+struct Rows {
+  int header = 0, first = 1, help = 0, status = 1;
+};
+
+Rows RowsOf(const Request& request, bool full, int rows) {
+  const bool header = !request.header.empty();
+  const int count = static_cast<int>(request.fields.size());
+  Rows at;
+  at.header = header ? 1 : 0;
+  at.first = full || header ? 2 : 1;
+  if (full) {
+    at.status = rows;
+    at.help = request.help ? rows - 1 : 0;
+  } else {
+    at.help = request.help ? at.first + count : 0;
+    at.status = at.first + count + (request.help ? 1 : 0);
+  }
+  const int below_fields = request.help ? at.help : at.status;
+  if (at.first + count > below_fields || at.status > rows) {
+    throw LayoutError(
+        std::to_string(count) + " fields" + (header ? ", the header" : "") +
+        (request.help ? " and the two lines of help and messages" : " and the line of messages") +
+        " do not fit on " + std::to_string(rows) + " rows");
+  }
+  return at;
+}
+
+// The column the header ends on, drawn from `left` (0 without one); throws
+// LayoutError when that is beyond the screen's `columns`.
+int HeaderEnd(const Request& request, int left, int columns) {
+  if (request.header.empty()) return 0;
+  const int end = left + Width(request.header) - 1;
+  if (end > columns) {
+    throw LayoutError("--header: the header would end at column " + std::to_string(end) +
+                      "; the screen has " + std::to_string(columns));
+  }
+  return end;
+}
+
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
   const bool full = display == Display::kFullScreen;
-  const int first_row = full ? 2 : 1;
   const int left = full ? 3 : 1;
-  const int count = static_cast<int>(request.fields.size());
   int label_width = 0;
   for (const FieldRequest& field : request.fields)
     label_width = std::max(label_width, Width(field.label));
@@ -33,18 +83,16 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   // runs straight into its field, as read -p does.
   const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
 
-  const int help_row = full ? rows - 1 : first_row + count;
-  if (first_row + count > help_row || help_row + 1 > rows) {
-    throw LayoutError(std::to_string(count) +
-                      " fields and the two lines of help and messages do not fit on " +
-                      std::to_string(rows) + " rows");
-  }
+  const Rows at = RowsOf(request, full, rows);
   Layout layout;
-  layout.help_row = static_cast<int16_t>(help_row);
-  layout.status_row = static_cast<int16_t>(help_row + 1);
-  int row = first_row;
+  layout.header_row = static_cast<int16_t>(at.header);
+  layout.help_row = static_cast<int16_t>(at.help);
+  layout.status_row = static_cast<int16_t>(at.status);
+  int row = at.first;
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
-  int widest = std::min<int>(Width(help), columns);
+  // Without the help row the interface keeps the help's width all the same:
+  // the rules' messages need that room.
+  int widest = std::max(std::min<int>(Width(help), columns), HeaderEnd(request, left, columns));
   int widest_field = 1;
   for (const FieldRequest& field : request.fields) {
     // The whole format, not the part of it a field can hold: the message
@@ -52,7 +100,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     const int end = field_column + Width(field.format) - 1;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
-      const std::string what = field.label.empty() ? "the field"
+      const char* const what = field.label.empty() ? "the field"
                                : request.form      ? "the label and the field"
                                                    : "the prompt and the field";
       std::string message = which;
@@ -68,6 +116,11 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     widest_field = std::max(widest_field, end);
     ++row;
   }
+  // The message of a check (a --check command's line among them) runs
+  // longer than the built-in rules': a request with checks takes the
+  // screen's width, so that its status line is not cut to the help line's.
+  const auto checked = [](const FieldRequest& field) { return HasChecks(field.rules); };
+  if (std::any_of(request.fields.begin(), request.fields.end(), checked)) widest = columns;
   layout.columns = static_cast<int16_t>(widest);
   layout.field_columns = static_cast<int16_t>(widest_field);
   return layout;
@@ -99,6 +152,7 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
+    field.check = MakeFieldCheck(wanted);
     form.fields.push_back(std::move(field));
   }
   form.help_row = layout.help_row;
@@ -113,6 +167,7 @@ Form ToForm(const Request& request, const Layout& layout) {
 
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
+  DrawHeader(console, request, layout);
   const FormResult result = RunForm(console, form);
   // The help is of no use once the program has ended; the fields stay.
   ClearRow(console, layout.help_row);

@@ -58,6 +58,71 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
   }
 }
 
+Request WithHeader(Request request, std::string header, bool help = true) {
+  request.header = std::move(header);
+  request.help = help;
+  return request;
+}
+
+// A header takes the first row (full screen: the top row, above the fields'
+// own); without the help the status line takes the help's row, and the
+// width the help would take stays for the rules' messages.
+TEST(Layout, TheHeaderAndTheHelpRow) {
+  const std::string wide(50, 'H');  // wider than the help line's 38
+  const struct {
+    const char* what = "";
+    Request request;
+    Display display = Display::kInline;
+    Layout expected;
+  } cases[] = {
+      {"inline, a header",
+       WithHeader(PhonePrompt(), "Call"),
+       Display::kInline,
+       {{{2, 1, 8}}, 3, 4, 38, 21, 1}},
+      {"inline, no help",
+       WithHeader(PhonePrompt(), "", false),
+       Display::kInline,
+       {{{1, 1, 8}}, 0, 2, 38, 21, 0}},
+      {"inline, a header wider than the rest, no help",
+       WithHeader(PhonePrompt(), wide, false),
+       Display::kInline,
+       {{{2, 1, 8}}, 0, 3, 50, 21, 1}},
+      {"inline form, a header",
+       WithHeader(ThreeFieldForm(), "Sign up"),
+       Display::kInline,
+       {{{2, 1, 13}, {3, 1, 13}, {4, 1, 13}}, 5, 6, 76, 26, 1}},
+      // Full screen the header goes from column 3: 3 + 50 - 1.
+      {"full screen, a header, no help",
+       WithHeader(PhonePrompt(), wide, false),
+       Display::kFullScreen,
+       {{{2, 3, 10}}, 0, 25, 52, 23, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LayOut(c.request, c.display), c.expected);
+  }
+  // The header ends on the last column (3 + 78 - 1 = 80) or beyond it.
+  EXPECT_NO_THROW(LayOut(WithHeader(PhonePrompt(), std::string(78, 'H')), Display::kFullScreen));
+  try {
+    LayOut(WithHeader(PhonePrompt(), std::string(79, 'H')), Display::kFullScreen);
+    ADD_FAILURE() << "no LayoutError";
+  } catch (const LayoutError& error) {
+    EXPECT_STREQ(error.what(), "--header: the header would end at column 81; the screen has 80");
+  }
+  // Inline, three fields and a header need 6 rows with the help, 5 without.
+  EXPECT_NO_THROW(LayOut(WithHeader(ThreeFieldForm(), "H"), Display::kInline, 6, 80));
+  EXPECT_THROW(LayOut(WithHeader(ThreeFieldForm(), "H"), Display::kInline, 5, 80), LayoutError);
+  EXPECT_NO_THROW(LayOut(WithHeader(ThreeFieldForm(), "H", false), Display::kInline, 5, 80));
+  EXPECT_THROW(LayOut(WithHeader(ThreeFieldForm(), "H", false), Display::kInline, 4, 80),
+               LayoutError);
+  // Full screen without the help the fields may take row 24.
+  Request many = ThreeFieldForm();
+  many.fields.resize(23, many.fields[0]);  // rows 2-24
+  EXPECT_THROW(LayOut(many, Display::kFullScreen), LayoutError);
+  many.help = false;
+  EXPECT_NO_THROW(LayOut(many, Display::kFullScreen));
+}
+
 TEST(Layout, InlineTheHelpLineIsCutToANarrowTerminalButNeverTheFields) {
   const Layout prompt = LayOut(PhonePrompt(), Display::kInline);  // fields 21, help 38
   const struct {

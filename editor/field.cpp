@@ -6,6 +6,7 @@
 #include "editor/key_cycle.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -20,24 +21,22 @@ void CheckColors(Colors colors, const char* which) {
   }
 }
 
-// A field's format and value on the screen's side of the boundary.
+// A field's format and value on the editor's side of the boundary: UTF-8
+// outside, characters in the field.
 struct ScreenField {
-  std::string format;  // code page 437, cut to the widest field
-  std::string value;   // code page 437, aligned and cut
+  std::u32string format;  // cut to the widest field
+  std::u32string value;   // aligned and cut
 };
 
 ScreenField ToScreen(const Field& field, std::string_view value) {
   ScreenField screen;
-  screen.format = std::string(FieldFormat(Utf8ToCp437(field.format, "format")));
-  screen.value = detail::PrepareValue(Utf8ToCp437(value, "value"), screen.format);
+  screen.format = std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
+  screen.value = detail::PrepareValue(Utf8ToFieldCharacters(value, "value"), screen.format);
   return screen;
 }
 
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
-std::string TextToUtf8(std::string text) {
-  std::replace(text.begin(), text.end(), VacantMark, ' ');
-  return Cp437ToUtf8(text);
-}
+std::string TextToUtf8(std::u32string_view text) { return detail::FieldTextUtf8(text); }
 
 }  // namespace
 
@@ -52,11 +51,12 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   const int16_t column = console.CursorColumn();
   FieldEditor editor(
       screen.format, PrefillField(screen.value, screen.format),
-      static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options);
+      static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options,
+      CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const Key& key) {
-    EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
+    EditResult result{EncodeUtf8(FieldResult(editor.field_text(), screen.format)),
                       TextToUtf8(editor.field_text()), ExitKeyOf(key), std::nullopt};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
@@ -93,7 +93,7 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
-  console.PrintText(PrefillField(screen.value, screen.format));
+  console.Print(TextToUtf8(PrefillField(screen.value, screen.format)));
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value) {

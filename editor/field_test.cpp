@@ -9,6 +9,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/formatted_input.h"
+#include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -51,8 +52,9 @@ const DoorCase kDoorCases[] = {
     {"Press TAB key to Continue (enter to exit):~", "", 1, {"a", " ", kEnter}},
     {"19/39/99", "123187", 1, {"4", "4", "9", "2", kDelChar, kEnter}},
     // Keys a caller may choose as end keys are editing keys without them:
-    // Ctrl+X and F10 do nothing, 'q' is typed.
-    {"###", "", 1, {"\x18", "a", ExtendedKey(68), "q", kTab}},
+    // F10 does nothing, 'q' is typed. (A control character such as Ctrl+X
+    // rings in EditField: see the Unicode rules' test below.)
+    {"###", "", 1, {"a", ExtendedKey(68), "q", kTab}},
 };
 
 Outcome ThroughFormattedInput(const DoorCase& c) {
@@ -87,6 +89,16 @@ Outcome ThroughEditField(const DoorCase& c) {
   out.screen = console.screen();
   out.bells = console.bells();
   return out;
+}
+
+TEST(EditField, AControlCharacterIsRefusedWithTheBellWhereFormattedInputIgnoresIt) {
+  const DoorCase c{"###", "", 1, {"\x18", "a", ExtendedKey(68), "\x01", "q", kTab}};
+  const Outcome legacy = ThroughFormattedInput(c);
+  const Outcome modern = ThroughEditField(c);
+  EXPECT_EQ(legacy.data, "AQ");
+  EXPECT_EQ(modern.data, "AQ");
+  EXPECT_EQ(legacy.bells, 0);
+  EXPECT_EQ(modern.bells, 2);
 }
 
 TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
@@ -193,12 +205,13 @@ TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
   EXPECT_EQ(console.screen().At(1, 1), (Cell{'4', 1, 2}));
 }
 
-TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
-  for (const std::string value : {"é", "ü", "ñ", "£", "Müller", "Señor £5"}) {
+TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
+  for (const std::string value : {"é", "ü", "ñ", "£", "Müller", "Señor £5", "€ 5", "Łódź",
+                                  "José Müller-Łukasz", "Жанна", "a\u00A0b", "ÿ"}) {
     SCOPED_TRACE(value);
     MemoryConsole console;
     console.PushKey(kEnter);
-    Field field{.format = std::string(12, '#')};
+    Field field{.format = std::string(20, '#')};
     const EditResult result = EditField(console, field, value);
     EXPECT_EQ(result.data, value);
     EXPECT_EQ(result.text.substr(0, value.size()), value);
@@ -206,24 +219,111 @@ TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
   }
   // The screen holds the characters themselves.
   MemoryConsole console;
-  DrawField(console, Field{.format = "##"}, "é£");
+  DrawField(console, Field{.format = "###"}, "é£€");
   EXPECT_EQ(console.screen().At(1, 1).ch, U'\u00E9');
   EXPECT_EQ(console.screen().At(1, 2).ch, U'\u00A3');
+  EXPECT_EQ(console.screen().At(1, 3).ch, U'\u20AC');
 }
 
-TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
+TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
+  const std::string kName = "José Müller-Łukasz";
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string value;
+    std::vector<std::string> keys;  // Enter ends each
+    std::string pasted;             // UTF-8, as the console gives a paste
+    CaseMode case_mode;
+    std::string data;
+  };
+  const Case kCases[] = {
+      {"given as the value of a free field",
+       std::string(20, '#'),
+       kName,
+       {},
+       "",
+       CaseMode::kAsTyped,
+       kName},
+      {"given as the value of a letter field",
+       std::string(20, '@'),
+       kName,
+       {},
+       "",
+       CaseMode::kAsTyped,
+       kName},
+      {"typed into a letter field",
+       std::string(20, '@'),
+       "",
+       {"J", "o", "s", "\x82", " ", "M", "\x81", "l", "l", "e", "r"},
+       "",
+       CaseMode::kAsTyped,
+       "José Müller"},
+      {"pasted into a free field", std::string(20, '#'), "", {}, kName, CaseMode::kAsTyped, kName},
+      {"typed in upper case", "@@@@", "", {"j", "o", "s", "\x82"}, "", CaseMode::kUpper, "JOSÉ"},
+      {"kept in upper case where the mapping is not one to one",
+       "@@@@@",
+       "",
+       {"s", "t", "r", "a", "\xE1"},
+       "",
+       CaseMode::kUpper,
+       "STRAß"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    if (!c.pasted.empty()) console.PushPaste(c.pasted);
+    console.PushKey(kEnter);
+    const Field field{.format = c.format, .case_mode = c.case_mode};
+    const EditResult result = EditField(console, field, c.value);
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(result.text.substr(0, c.data.size()), c.data);
+    EXPECT_EQ(Row(console, 1), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+// Typed characters reach the field as themselves, those code page 437 lacks
+// too; a letter field takes the space among them and refuses the hyphen (a
+// refused key does nothing, and rings no bell).
+TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
+  const std::u32string kName = U"José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string data;
+  } kCases[] = {
+      {"a free field", std::string(18, '&'), "José Müller-Łukasz"},
+      {"a letter field: the hyphen refused", std::string(18, '@'), "José MüllerŁukasz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const char32_t character : kName) console.PushKey(Key::Char(character));
+    console.PushKey(Key::Named(KeyCode::kEnter));
+    const EditResult result = EditField(console, Field{.format = c.format}, "");
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(Row(console, 1), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
   struct Case {
     std::string format;
     std::string value;
     std::string message_part;
   };
   const Case kCases[] = {
-      {"######", "5 €", "value: U+20AC is not in code page 437 at byte 3"},
-      {"######", "日本", "value: U+65E5"},
+      {"######", "名前", "value: U+540D is not one column wide at byte 1"},
+      {"######", "5 \U0001F600", "value: U+1F600 is not one column wide at byte 3"},
+      {"######", "e\u0301", "value: U+0301 is not one column wide at byte 2"},
+      {"######", "a\x07", "value: U+0007 cannot be shown at byte 2"},
+      {"######", "a\u202E", "value: U+202E cannot be shown at byte 2"},
+      {"######", "\uFFFF", "value: U+FFFF cannot be shown"},  // the vacated-cell mark
       {"######", "a\xC3", "value: malformed UTF-8 at byte 2"},
       {"######", "\xC0\xAF", "malformed UTF-8"},  // an overlong '/'
-      {"######", "\xC2\xA0", "U+00A0"},           // would vanish as a vacated cell
-      {"999 €", "1", "format: U+20AC"},
+      {"999 名", "1", "format: U+540D is not one column wide at byte 5"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message_part);

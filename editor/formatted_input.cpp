@@ -25,7 +25,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  value = editor.field_text();
+  value = CharactersToBytes(editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -42,8 +42,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // place: kept in step after every key, so that it holds what is drawn to
   // anyone who reads it while the call runs (a console's key hook) and when
   // the console's wait throws. Copying only on the way out is not the same.
-  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
-      console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
+  ExitCode = static_cast<int16_t>(
+      detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
+                          [&] { value = CharactersToBytes(editor.field_text()); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

@@ -7,6 +7,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -22,9 +23,13 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
   return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
 }
 
-void DrawText(Console& console, int16_t row, int16_t column, const std::string& field_text) {
+void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
   console.MoveCursor(row, column);
-  console.PrintText(field_text);
+  if (editor.rules() == CharacterRules::kCodePage437) {
+    console.PrintText(CharactersToBytes(editor.field_text()));
+  } else {
+    console.Print(FieldTextUtf8(editor.field_text()));
+  }
 }
 
 // A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
@@ -50,6 +55,55 @@ Console::Input ReadInput(Console& console, KeyReading reading) {
   return console.ReadInput();
 }
 
+// The characters of a pasted text (UTF-8, well formed from a console);
+// what is malformed is left out and noted in `dropped`.
+std::u32string PastedCharacters(std::string_view utf8, bool& dropped) {
+  std::u32string characters;
+  characters.reserve(utf8.size());
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
+    if (step != Utf8Decoder::Step::kBroken) ++at;
+    if (step == Utf8Decoder::Step::kChar) characters.push_back(decoder.Char());
+    if (step == Utf8Decoder::Step::kInvalid || step == Utf8Decoder::Step::kBroken) dropped = true;
+  }
+  if (decoder.Pending()) dropped = true;
+  return characters;
+}
+
+// Lays a paste into the field whole, ringing once more only when the
+// console dropped part of it and the editor did not ring for the paste
+// itself. A code page 437 field takes the paste in the code page, what it
+// lacks counted as dropped.
+void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste) {
+  bool dropped = paste.dropped;
+  bool rang = false;
+  if (editor.rules() == CharacterRules::kCodePage437) {
+    rang = editor.Paste(std::string_view(Utf8ToCp437Lossy(paste.text, dropped)));
+  } else {
+    rang = editor.Paste(std::u32string_view(PastedCharacters(paste.text, dropped)));
+  }
+  if (!rang && dropped) console.Beep();
+}
+
+// Hands a key that does not end the editing to the editor: to a Unicode
+// field a character as itself (a typed 'é', 'Ł' or '€'), to a code page 437
+// field as its KeyString; every other key as its KeyString, whose scan code
+// or control code the editor knows. False when the key has no KeyString
+// and the field does not take characters as themselves: then it is dropped,
+// as WaitKey drops it.
+bool HandleKey(FieldEditor& editor, const Key& key) {
+  if (key.IsCharacter() && key.mods == Modifiers::kNone &&
+      editor.rules() == CharacterRules::kUnicode) {
+    editor.HandleCharacter(key.character);
+    return true;
+  }
+  const std::string key_string = KeyStringOf(key);
+  if (key_string.empty()) return false;
+  editor.HandleEditingKey(key_string);
+  return true;
+}
+
 }  // namespace
 
 std::string PrepareValue(std::string value, std::string_view format) {
@@ -58,8 +112,25 @@ std::string PrepareValue(std::string value, std::string_view format) {
   return value;
 }
 
+std::u32string PrepareValue(std::u32string value, std::u32string_view format) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  if (value.size() > format.size()) value.resize(format.size());
+  return value;
+}
+
 bool HasEditablePosition(std::string_view format) {
   return format.find_first_not_of(LiteralSet) != std::string_view::npos;
+}
+
+bool HasEditablePosition(std::u32string_view format) {
+  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
+}
+
+std::string FieldTextUtf8(std::u32string_view field_text) {
+  std::string utf8;
+  utf8.reserve(field_text.size());
+  for (const char32_t c : field_text) AppendUtf8(utf8, c == kVacantCharacter ? U' ' : c);
+  return utf8;
 }
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
@@ -79,29 +150,20 @@ Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t
                      const std::function<void()>& after_key, KeyReading reading) {
   for (;;) {
     // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor.field_text());
+    DrawText(console, row, column, editor);
     ShowFieldCursor(console, row, column, editor);
     const Console::Input input = ReadInput(console, reading);
     console.HideCursor();
     // The screen has a new size; the field is drawn again where it is.
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
-      // One bell at most for the whole paste, what code page 437 lacks
-      // counted as dropped.
-      bool dropped = input.dropped;
-      const std::string text = Utf8ToCp437Lossy(input.text, dropped);
-      if (!editor.Paste(text) && dropped) console.Beep();
+      LayPaste(console, editor, input);  // one bell at most for the whole paste
       if (after_key) after_key();
       continue;
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
-    if (role == KeyRole::kIgnore) continue;
-    // The editor takes KeyStrings: a key without one (a character code page
-    // 437 lacks) is dropped, as WaitKey drops it.
-    const std::string key_string = KeyStringOf(input.key);
-    if (key_string.empty()) continue;
-    editor.HandleEditingKey(key_string);
+    if (role == KeyRole::kIgnore || !HandleKey(editor, input.key)) continue;
     if (after_key) after_key();
   }
 }

@@ -17,11 +17,19 @@ namespace fmtinput::detail {
 // a decimal format, then cut to the format's width. format is already cut to
 // the widest field.
 std::string PrepareValue(std::string value, std::string_view format);
+std::u32string PrepareValue(std::u32string value, std::u32string_view format);
 
 // True when some position of format is a placeholder.
 bool HasEditablePosition(std::string_view format);
+bool HasEditablePosition(std::u32string_view format);
 
-// Draws the field at (row, column) in the current colours and runs keys
+// A field of characters under the Unicode rules as UTF-8, a vacated cell
+// as the blank it shows.
+std::string FieldTextUtf8(std::u32string_view field_text);
+
+// Draws the field at (row, column) in the current colours (a code page 437
+// field as PrintText draws its bytes, a Unicode one as Print its UTF-8) and
+// runs keys
 // through the editor until `exit_for` names an exit key for one (it is
 // asked at every key, so flags changed meanwhile count). Every cycle draws
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and

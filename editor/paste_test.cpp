@@ -136,7 +136,7 @@ TEST(Paste, LaysTheTextThroughTheMask) {
                  (c.mode == kInsert ? " insert" : " overtype") + " pasting '" + c.pasted + "'");
     Editor e(c.format, c.before, c.cursor, c.mode);
     const bool dropped = e.editor.Paste(c.pasted);
-    EXPECT_EQ(e.editor.field_text(), c.after);
+    EXPECT_EQ(CharactersToBytes(e.editor.field_text()), c.after);
     EXPECT_EQ(e.editor.cursor_pos(), c.cursor_after);
     EXPECT_EQ(e.bells, c.bells);
     EXPECT_EQ(dropped, c.bells == 1);
@@ -171,7 +171,7 @@ TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
         const std::string blank = PrefillField("", c.format);
         Editor e(c.format, blank, 1, mode);
         EXPECT_FALSE(e.editor.Paste(pasted));
-        EXPECT_EQ(e.editor.field_text(), field);
+        EXPECT_EQ(CharactersToBytes(e.editor.field_text()), field);
         EXPECT_EQ(e.bells, 0);
       }
     }
@@ -216,7 +216,8 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
                        "'" + (mode == kInsert ? " insert" : ""));
           typed.editor.HandleEditingKey(std::string(1, ch));
           pasted.editor.Paste(std::string(1, ch));
-          EXPECT_EQ(pasted.editor.field_text(), typed.editor.field_text());
+          EXPECT_EQ(CharactersToBytes(pasted.editor.field_text()),
+                    CharactersToBytes(typed.editor.field_text()));
           EXPECT_EQ(pasted.editor.cursor_pos(), typed.editor.cursor_pos());
           EXPECT_EQ(pasted.bells, typed.bells);
         }
@@ -231,12 +232,12 @@ TEST(Paste, TheWidestFieldTakesABoundedPasteInOnePass) {
   // 64 KiB that no position takes: every copy is dropped, with one bell.
   Editor refused(format, blank, 1, kOver);
   EXPECT_TRUE(refused.editor.Paste(std::string(65536, 'x')));
-  EXPECT_TRUE(refused.editor.field_text() == blank);
+  EXPECT_TRUE(CharactersToBytes(refused.editor.field_text()) == blank);
   EXPECT_EQ(refused.bells, 1);
   // Twice the field's digits, in insert mode: it fills, the rest is dropped.
   Editor filled(format, blank, 1, kInsert);
   EXPECT_TRUE(filled.editor.Paste(std::string(size_t{2} * kMaxFieldLength, '7')));
-  EXPECT_TRUE(filled.editor.field_text() == std::string(kMaxFieldLength, '7'));
+  EXPECT_TRUE(CharactersToBytes(filled.editor.field_text()) == std::string(kMaxFieldLength, '7'));
   EXPECT_EQ(filled.editor.cursor_pos(), kMaxFieldLength);
   EXPECT_EQ(filled.bells, 1);
 }

@@ -9,6 +9,7 @@
 #include "fmtinput/console/screen.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -18,25 +19,25 @@ namespace {
 constexpr const char* kRequired = "a value is required";
 constexpr const char* kIncomplete = "every position must be filled";
 
-// The field's format as the editor takes it: code page 437, cut to the
-// widest field.
-std::string ScreenFormat(const Field& field) {
-  return std::string(FieldFormat(Utf8ToCp437(field.format, "format")));
+// The field's format as the editor takes it: characters, cut to the widest
+// field.
+std::u32string ScreenFormat(const Field& field) {
+  return std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
 }
 
 // The data of a field that shows `text` (UTF-8, as EditResult::text): what
 // EditField returns for it.
 std::string DataOf(const Field& field, const std::string& text) {
-  return Cp437ToUtf8(FieldResult(Utf8ToCp437(text, "text"), ScreenFormat(field)));
+  return EncodeUtf8(FieldResult(Utf8ToFieldCharacters(text, "text"), ScreenFormat(field)));
 }
 
 // True when every placeholder of the field that can hold something but a
 // space does hold something else.
 bool IsComplete(const Field& field, const std::string& text) {
-  const std::string format = ScreenFormat(field);
-  const std::string cells = Utf8ToCp437(text, "text");
+  const std::u32string format = ScreenFormat(field);
+  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
   for (size_t i = 0; i < format.size(); ++i) {
-    if (IsLiteral(format.substr(i, 1)) || format[i] == '~') continue;
+    if (IsLiteralChar(format[i]) || format[i] == '~') continue;
     if (i >= cells.size() || cells[i] == ' ') return false;
   }
   return true;
@@ -47,14 +48,14 @@ bool IsComplete(const Field& field, const std::string& text) {
 // they stood (blanks included, so nothing closes up). A decimal format
 // aligns its value on the point instead, so there it is the data.
 std::string ReentryValue(const Field& field, const std::string& text) {
-  const std::string format = ScreenFormat(field);
+  const std::u32string format = ScreenFormat(field);
   if (IsDecimalFormat(format)) return DataOf(field, text);
-  const std::string cells = Utf8ToCp437(text, "text");
-  std::string value;
+  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
+  std::u32string value;
   for (size_t i = 0; i < format.size() && i < cells.size(); ++i) {
-    if (!IsLiteral(format.substr(i, 1))) value.push_back(cells[i]);
+    if (!IsLiteralChar(format[i])) value.push_back(cells[i]);
   }
-  return Cp437ToUtf8(value);
+  return EncodeUtf8(value);
 }
 
 bool InPalette(Colors colors) {
@@ -64,6 +65,16 @@ bool InPalette(Colors colors) {
 
 void Require(bool condition, const std::string& message) {
   if (!condition) throw std::invalid_argument(message);
+}
+
+// The field's texts, each checked for where it goes: the format and the
+// value into the field's cells, the label beside it. The errors name the
+// field.
+void CheckTexts(const FormField& f) {
+  const std::string which = "field '" + f.name + "' ";
+  Utf8ToFieldCharacters(f.field.format, which + "format");
+  Utf8ToFieldCharacters(f.value, which + "value");
+  Utf8TextColumns(f.label, which + "label");
 }
 
 // One run of a form: where the user is, what every field shows, the message
@@ -80,7 +91,7 @@ class FormRun {
   void Validate() const;
   void DrawAll();
   void DrawInactive(size_t index);
-  void DrawLine(int16_t row, const std::string& text_cp437, Colors colors);
+  void DrawLine(int16_t row, const std::string& text, Colors colors);
   void ShowMessage(std::string message);
   int16_t FieldColumn(size_t index) const;
   Field CurrentField();
@@ -91,7 +102,7 @@ class FormRun {
 
   Console& console_;
   const Form& form_;
-  std::vector<std::string> labels_;   // code page 437
+  std::vector<int> label_columns_;    // the columns each label takes
   std::vector<std::string> texts_;    // what each field shows, UTF-8
   std::vector<std::string> opening_;  // each field's data when the form opened
   size_t current_;
@@ -104,11 +115,10 @@ FormRun::FormRun(Console& console, const Form& form)
     : console_(console), form_(form), current_(form.first) {
   Validate();
   for (const FormField& f : form_.fields) {
-    labels_.push_back(Utf8ToCp437(f.label, "label"));
+    label_columns_.push_back(Utf8TextColumns(f.label, "label"));
     texts_.push_back(DisplayText(f.field, f.value));
     opening_.push_back(DataOf(f.field, texts_.back()));
   }
-  Utf8ToCp437(form_.help, "help");
 }
 
 void FormRun::Validate() const {
@@ -125,6 +135,7 @@ void FormRun::Validate() const {
           "the status row must be 0-" + std::to_string(rows));
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
+  Utf8TextColumns(form_.help, "help");
   const std::string row_rule = ": the row must be " + row_range;
   const std::string column_rule = ": the column must be 1-" + std::to_string(console_.Columns());
   std::set<std::string> names;
@@ -132,9 +143,11 @@ void FormRun::Validate() const {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
+    CheckTexts(f);
     Require(f.row >= 1 && f.row <= rows, which + row_rule);
     Require(f.column >= 1 && f.column <= console_.Columns(), which + column_rule);
-    Require(ScreenFormat(f.field).find_first_not_of(LiteralSet) != std::string::npos,
+    const std::u32string format = ScreenFormat(f.field);
+    Require(std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); }),
             which + ": the format has no editable position");
     Require(InPalette(f.field.active) && InPalette(f.field.inactive),
             which + ": colours must be palette indices 0-15");
@@ -142,18 +155,18 @@ void FormRun::Validate() const {
 }
 
 int16_t FormRun::FieldColumn(size_t index) const {
-  const size_t column = static_cast<size_t>(form_.fields[index].column) + labels_[index].size();
-  return static_cast<int16_t>(std::min(column, static_cast<size_t>(console_.Columns())));
+  const int column = form_.fields[index].column + label_columns_[index];
+  return static_cast<int16_t>(std::min(column, static_cast<int>(console_.Columns())));
 }
 
-void FormRun::DrawLine(int16_t row, const std::string& text_cp437, Colors colors) {
+void FormRun::DrawLine(int16_t row, const std::string& text, Colors colors) {
   if (row == 0) return;
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.MoveCursor(row, 1);
   console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
   console_.SetColor(colors.foreground, colors.background);
   console_.MoveCursor(row, 1);
-  console_.PrintText(text_cp437);
+  console_.Print(text);
 }
 
 void FormRun::DrawInactive(size_t index) {
@@ -167,17 +180,18 @@ void FormRun::DrawAll() {
     const FormField& f = form_.fields[i];
     console_.SetColor(form_.text.foreground, form_.text.background);
     console_.MoveCursor(f.row, f.column);
-    console_.PrintText(labels_[i]);
+    console_.Print(f.label);
     DrawInactive(i);
   }
-  DrawLine(form_.help_row, Utf8ToCp437(form_.help, "help"), form_.text);
+  DrawLine(form_.help_row, form_.help, form_.text);
   DrawLine(form_.status_row, "", form_.message);
 }
 
 void FormRun::ShowMessage(std::string message) {
   if (message == message_) return;
+  Utf8TextColumns(message, "message");  // a caller's check may give any text
   message_ = std::move(message);
-  DrawLine(form_.status_row, Utf8ToCp437(message_, "message"), form_.message);
+  DrawLine(form_.status_row, message_, form_.message);
 }
 
 // Leaving the current field for `to`. A good value takes the message away.

@@ -443,17 +443,86 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
     EXPECT_EQ(console.keys_read(), 0);
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
   }
-  // Texts outside code page 437, also before anything is drawn.
-  for (const auto& spoil :
-       std::vector<std::function<void(Form&)>>{[](Form& f) { f.fields[0].label = "Name €: "; },
-                                               [](Form& f) { f.fields[0].value = "日本"; },
-                                               [](Form& f) { f.help = "PgDn → submit"; }}) {
+  // Texts that cannot be shown where they go, also before anything is
+  // drawn; the error names the field.
+  struct TextCase {
+    std::function<void(Form&)> spoil;
+    const char* message_part;
+  };
+  const TextCase kTextCases[] = {
+      {[](Form& f) { f.fields[0].label = "Name\x1b[31m: "; },
+       "field 'name' label: U+001B cannot be shown at byte 5"},
+      {[](Form& f) { f.fields[0].label = "Name\xC3: "; },
+       "field 'name' label: malformed UTF-8 at byte 5"},
+      {[](Form& f) { f.fields[1].value = "日本"; },
+       "field 'phone' value: U+65E5 is not one column wide at byte 1"},
+      {[](Form& f) { f.fields[1].field.format = "(999) 名"; },
+       "field 'phone' format: U+540D is not one column wide at byte 7"},
+      {[](Form& f) { f.help = "PgDn\tsubmit"; }, "help: U+0009 cannot be shown at byte 5"},
+  };
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.message_part);
     Form form = RecordForm();
-    spoil(form);
+    c.spoil(form);
     MemoryConsole console;
-    EXPECT_THROW(RunForm(console, form), EncodingError);
+    try {
+      RunForm(console, form);
+      ADD_FAILURE() << "no error";
+    } catch (const EncodingError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos) << error.what();
+    }
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
   }
+}
+
+TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
+  const std::string kName = "José Müller-Łukasz";
+  Form form;
+  form.fields = {
+      {.name = "free",
+       .label = "Größe: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = std::string(20, '#')},
+       .value = kName},
+      {.name = "letters",
+       .label = "名前: ",
+       .row = 3,
+       .column = 1,
+       .field = {.format = std::string(20, '@')},
+       .value = kName},
+      {.name = "typed",
+       .label = "Preis (€): ",
+       .row = 4,
+       .column = 1,
+       .field = {.format = std::string(6, '@'), .case_mode = CaseMode::kUpper}},
+  };
+  form.help = "Enter → next, PgDn ✓";
+  MemoryConsole console;
+  Screen first;
+  console.OnKeyRead([&first](const MemoryConsole& c) {
+    if (c.keys_read() == 0) first = c.screen();
+  });
+  // é and ü as the keyboard gives them today: their code page 437 bytes.
+  for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
+    for (const char byte : key) console.PushKey(std::string(1, byte));
+  }
+  console.PushKey(kPgDn);
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kSubmitted);
+  EXPECT_EQ(result.values.at("free"), kName);
+  EXPECT_EQ(result.values.at("letters"), kName);
+  EXPECT_EQ(result.values.at("typed"), "JOSÉ");
+  // "Größe: " takes 7 columns, "名前: " 6 (two wide characters), "Preis (€): "
+  // 11: each field starts right after its label.
+  EXPECT_EQ(Row(first, 2), "Größe: " + kName);
+  EXPECT_EQ(Row(first, 3), "名前: " + kName);
+  EXPECT_EQ(first.At(2, 8).ch, U'J');
+  EXPECT_EQ(first.At(3, 7).ch, U'J');
+  EXPECT_EQ(first.At(3, 1).width, 2);
+  EXPECT_EQ(Row(console, 4), "Preis (€): JOSÉ");
+  EXPECT_EQ(console.screen().At(4, 12).ch, U'J');
+  EXPECT_EQ(Row(first, 24), "Enter → next, PgDn ✓");
 }
 
 TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {

@@ -146,7 +146,7 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   FieldEditor editor(
       format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; }, options);
-  const std::string& text = editor.field_text();
+  std::string text = CharactersToBytes(editor.field_text());
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
   Check(editor.field_length() == static_cast<int16_t>(format.size()));
@@ -164,9 +164,11 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
     if (key_string.empty()) continue;
     const std::string text_before = text;
     editor.HandleEditingKey(key_string);
+    text = CharactersToBytes(editor.field_text());
     CheckFieldText(text, format);
     if (key == Key::Named(KeyCode::kEsc))
-      Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
+      Check(text == CharactersToBytes(editor.restore_copy()) &&
+            editor.cursor_pos() == first_placeholder);
     if (MovesOnly(key_string)) Check(text == text_before);
   }
   out.field_text = text;
@@ -282,12 +284,12 @@ bool PastesBackWhole(const std::string& text, std::string_view format, int16_t c
 }
 
 void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells) {
-  const std::string format = editor.format();
-  const std::string before = editor.field_text();
+  const std::string format = CharactersToBytes(editor.format());
+  const std::string before = CharactersToBytes(editor.field_text());
   const int16_t cursor = editor.cursor_pos();
   const int bells_before = bells;
   const bool dropped = editor.Paste(pasted);
-  const std::string& after = editor.field_text();
+  const std::string after = CharactersToBytes(editor.field_text());
   CheckFieldText(after, format);
   Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
   Check(!IsLiteralPosition(format, editor.cursor_pos()));
@@ -302,7 +304,7 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
     FieldEditor fresh(format, PrefillField("", format), editor.case_mode(),
                       [&fresh_bells] { ++fresh_bells; });
     Check(!fresh.Paste(after));
-    Check(fresh.field_text() == after);
+    Check(CharactersToBytes(fresh.field_text()) == after);
     Check(fresh_bells == 0);
   }
 }

@@ -22,9 +22,7 @@ cd "$root"
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  # newer_standard.cpp is compiled as C++23 by the consumer check alone and
-  # asserts it: it has no entry in the compile commands to be read with.
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.cc' ':!tests/consumer/newer_standard.cpp')
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.cc')
 fi
 [ ${#files[@]} -gt 0 ] || { echo "tidy: no C++ sources to check"; exit 0; }
 

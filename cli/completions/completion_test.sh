@@ -5,8 +5,9 @@
 # --help`, and no option the command does not have. bash: the completion
 # function is called as bash calls it (COMP_WORDS, COMP_CWORD) on a table of
 # command lines, with bash-completion's helpers and without them. fish: the
-# same table through `complete -C`. zsh: the file's syntax (zsh -n), since
-# its completion system runs only in an interactive shell.
+# same table through `complete -C`. zsh: the file's syntax (zsh -n), and a
+# table of its own (zsh lists and completes differently) completed by an
+# interactive zsh on a pseudo-terminal (zsh_complete.zsh).
 # Exit status 77 (a skip for ctest) when the shell is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -44,29 +45,34 @@ for option in "${named[@]}"; do
     fail "$kind: completes $option, which formatted-input does not have"
 done
 
-if [ "$kind" = zsh ]; then
-  zsh -n "$file" || fail "zsh -n $file"
-fi
 
 # The command lines and what completing their last word offers, sorted; an
 # empty offer is "" (free text: a format, a label, a value). A line ending
 # in a space completes a new, empty word.
 cases=(
-  "--out|--output"
+  "--out|--output --output-fd"
+  "--output-fd |"
   "--output |json lines shell"
   "--output s|shell"
   "--output=j|json"
-  "--he|--help"
+  "--he|--header --help"
+  "--header |"
   "--f|--field --format --formatted --full-screen"
   "--format |"
   "--format 999 --f|--format --formatted --full-screen"
-  "--prompt 'Phone: ' --format 999 --n|--name"
+  "--prompt 'Phone: ' --format 999 --n|--name --no-help"
   "--field |"
   "--field a 'A:' |"
   "--field a 'A:' 999 --dig|--digits-only"
   "--field a 'A:' 999 --f|--field --formatted --full-screen"
   "--field a 'A:' 999 --required --output |json lines shell"
-  "--required --c|--complete"
+  "--required --c|--check --complete"
+  "--field a 'A:' 99/99/9999 --da|--date"
+  "--date |DMY MDY YMD"
+  "--date M|MDY"
+  "--range |"
+  "--pattern |"
+  "--check |"
 )
 
 # complete_bash LINE [helpers]: what the completion function offers for
@@ -101,6 +107,40 @@ complete_fish() {
     cut -f1 | sed -E 's/^--[a-z-]+=//' | sort | tr '\n' ' '
 }
 
+# What zsh shows for each line: every word listed must appear, every word
+# after a '!' must not. What the candidates share is put on the line
+# (--out becomes --output, the start of --output and --output-fd), several
+# left after that are listed with their descriptions.
+zsh_cases=(
+  "--output |json lines shell|!--format"
+  "--out|--output"
+  "--f|--field --format --formatted --full-screen"
+  "--field a 'A:' 999 --dig|--digits-only"
+  "--field a 'A:' 999 --f|--formatted --full-screen|!--format"
+  "--format 999 --fi||!--field"
+  "--he|--header --help"
+)
+
+check_zsh() {
+  local entry line present absent shown word
+  for entry in "${zsh_cases[@]}"; do
+    IFS='|' read -r line present absent <<<"$entry"
+    if ! shown=$(timeout 60 zsh -f "$here/zsh_complete.zsh" "$here" "formatted-input $line"); then
+      fail "zsh: formatted-input $line<TAB>: the interactive zsh did not answer"
+      continue
+    fi
+    # Whole words: --format is not the start of --formatted.
+    for word in $present; do
+      grep -qE -- "(^|[^a-z-])$word(\$|[^a-z-])" <<<"$shown" ||
+        fail "zsh: formatted-input $line<TAB> does not offer $word: $shown"
+    done
+    for word in $absent; do
+      grep -qE -- "(^|[^a-z-])${word#!}(\$|[^a-z-])" <<<"$shown" &&
+        fail "zsh: formatted-input $line<TAB> offers ${word#!}: $shown"
+    done
+  done
+}
+
 check_cases() {
   local how=$1 entry line expected got
   for entry in "${cases[@]}"; do
@@ -128,6 +168,10 @@ case $kind in
   fish)
     fish -n "$file" || fail "fish -n $file"
     check_cases fish
+    ;;
+  zsh)
+    zsh -n "$file" || fail "zsh -n $file"
+    check_zsh
     ;;
 esac
 

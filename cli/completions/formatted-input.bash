@@ -37,7 +37,11 @@ _formatted_input() {
       mapfile -t COMPREPLY < <(compgen -W 'lines shell json' -- "$cur")
       return
       ;;
-    --format | --value | --prompt | --name)
+    --date)
+      mapfile -t COMPREPLY < <(compgen -W 'DMY MDY YMD' -- "$cur")
+      return
+      ;;
+    --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd)
       COMPREPLY=()
       return
       ;;
@@ -51,8 +55,8 @@ _formatted_input() {
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --digits-only
-    --backspace-everywhere --decimal-point-jumps'
-  local common='--output --formatted --full-screen'
+    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check'
+  local common='--output --output-fd --formatted --full-screen --header --no-help'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do

@@ -22,7 +22,14 @@ complete -c formatted-input -l complete -d 'Refuse to submit a field with a posi
 complete -c formatted-input -l digits-only -d 'Digit positions take only digits up to their limit'
 complete -c formatted-input -l backspace-everywhere -d 'Backspace clears at every kind of position'
 complete -c formatted-input -l decimal-point-jumps -d "'.' moves to the first place after the point"
+complete -c formatted-input -l date -x -a 'DMY MDY YMD' -d 'Refuse a value that is not a date that exists'
+complete -c formatted-input -l range -x -d 'Refuse a value that is not a number in MIN..MAX'
+complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regular expression does not match'
+complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
 complete -c formatted-input -l full-screen -d 'Draw on the whole 80x25 screen, not inline'
+complete -c formatted-input -l header -x -d 'Text drawn above the fields'
+complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
+complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'

@@ -7,7 +7,12 @@
 
 #include <fmtinput/editor/field.h>
 
+// The consumer check defines FI_EXPECT_AFTER_CXX20 when it builds this with
+// -std=c++23; without it (clang-tidy, which takes a neighbour's C++20 flags)
+// the file is checked as the C++20 it then is.
+#ifdef FI_EXPECT_AFTER_CXX20
 static_assert(__cplusplus > 202002L, "compiled as C++20 or older: a -std in the flags won");
+#endif
 
 int main() {
   fmtinput::Field field;

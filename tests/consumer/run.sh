@@ -87,7 +87,8 @@ pkg_config_consumer() {
   read -r -a pc_flags <<< "$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs fmtinput)"
   step pkg-config "${CXX:-c++}" -std=c++20 -o "$work/edit_in_memory_pc" "$here/edit_in_memory.cpp" "${pc_flags[@]}"
   step pkg-config "$work/edit_in_memory_pc"
-  step pkg-config "${CXX:-c++}" -std=c++23 -o "$work/newer_standard_pc" "$here/newer_standard.cpp" "${pc_flags[@]}"
+  step pkg-config "${CXX:-c++}" -std=c++23 -DFI_EXPECT_AFTER_CXX20 -o "$work/newer_standard_pc" \
+    "$here/newer_standard.cpp" "${pc_flags[@]}"
   step pkg-config "$work/newer_standard_pc"
   echo "consumer check: pkg-config: ok"
 }

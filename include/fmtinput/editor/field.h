@@ -8,8 +8,11 @@
 //
 // It is a second door into the editor behind FormattedInput: the same keys
 // do the same things, key for key. What differs is at the boundary: texts
-// are UTF-8 (the screen shows code page 437), the exit keys are a set, the
-// colours are the caller's, and errors are exceptions instead of limits.
+// are UTF-8 and the field holds Unicode characters under the Unicode rules
+// (CharacterRules::kUnicode: '@' takes every letter, a free position every
+// printable character one column wide; a wide character or a combining mark
+// is refused with the bell), the exit keys are a set, the colours are the
+// caller's, and errors are exceptions instead of limits.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +53,9 @@ struct EditResult;
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
-  // The format, UTF-8; see the format alphabet (alphabet.h). Characters
-  // outside code page 437 are an error.
+  // The format, UTF-8; see the format alphabet (alphabet.h). Every
+  // character beyond ASCII is a free position. A character that is not
+  // printable and one column wide is an error.
   std::string format;
   CaseMode case_mode = CaseMode::kAsTyped;
   // The keys that end the editing. Must not be empty.
@@ -111,7 +115,9 @@ struct EditResult {
 // are those that were current when the call began. A format with no
 // editable position returns at once: nothing drawn, no key read, exit kNone.
 //
-// Throws EncodingError for a format or value that is not code page 437 text,
+// Throws EncodingError for a format or value that is not well-formed UTF-8
+// or holds a character that is not printable and one column wide (naming
+// it as U+XXXX and its byte),
 // std::invalid_argument for an empty exit key set or a colour outside 0-15;
 // whatever the console throws passes through (the screen then shows the
 // field as last drawn). A format longer than 32767 characters is taken as

@@ -99,7 +99,9 @@ struct FormField {
   // The key of the field's value in FormResult. Unique within the form.
   std::string name;
   // UTF-8, drawn at (row, column) in Form::text; the field follows it
-  // directly, so pad labels to line fields up. May be empty.
+  // directly, so pad labels to line fields up. Any printable character may
+  // stand in it; it is measured in columns (a wide character counts two), so
+  // that the fields after "Größe: " and "名前: " line up. May be empty.
   std::string label;
   int16_t row = 1;
   int16_t column = 1;
@@ -176,9 +178,12 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row or column outside the console's screen, a `first` beyond the fields or a
-// cancel key of KeyCode::kUnknown; EncodingError for a text outside code page 437 (checked before
-// anything is drawn, except a caller's message, checked when shown).
+// position, a row or column outside the console's screen, a `first` beyond
+// the fields or a cancel key of KeyCode::kUnknown; EncodingError for a text
+// that cannot be shown where it goes: malformed UTF-8 or a control character
+// anywhere, or in a format or value a character that is not one column wide.
+// The error names the field (or the help); every text is checked before
+// anything is drawn, except a caller's message, checked when shown.
 // Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 
