@@ -87,11 +87,12 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
 }
 
 // Hands a key that does not end the editing to the editor: to a Unicode
-// field a character as itself (a typed 'é', 'Ł' or '€'), to a code page 437
-// field as its KeyString; every other key as its KeyString, whose scan code
-// or control code the editor knows. False when the key has no KeyString
-// and the field does not take characters as themselves: then it is dropped,
-// as WaitKey drops it.
+// field a character as itself (a typed 'é', 'Ł' or '€'); to a code page 437
+// field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
+// as its control code and an extended key by its scan code, as the
+// KeyString has them. False when the key has no KeyString and the field
+// does not take characters as themselves: then it is dropped, as WaitKey
+// drops it.
 bool HandleKey(FieldEditor& editor, const Key& key) {
   if (key.IsCharacter() && key.mods == Modifiers::kNone &&
       editor.rules() == CharacterRules::kUnicode) {
@@ -99,9 +100,12 @@ bool HandleKey(FieldEditor& editor, const Key& key) {
     return true;
   }
   const std::string key_string = KeyStringOf(key);
-  if (key_string.empty()) return false;
-  editor.HandleEditingKey(key_string);
-  return true;
+  if (key_string.size() == 2) {
+    editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
+  } else if (key_string.size() == 1) {
+    editor.HandleCharacter(static_cast<uint8_t>(key_string[0]));
+  }
+  return !key_string.empty();
 }
 
 }  // namespace
