@@ -391,7 +391,7 @@ TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
 
 TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   Form form = RecordForm();
-  form.cancel_key = ExtendedKey(68);  // F10
+  form.cancel_key = Key::Named(KeyCode::kF10);
   form.help = "F10 quits";
   form.help_row = 0;
   form.status_row = 1;
@@ -421,8 +421,9 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"column 81", [](Form& f) { f.fields[0].column = 81; }},
       {"a status row of 26", [](Form& f) { f.status_row = 26; }},
       {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
-      {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
-      {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
+      {"no cancel key", [](Form& f) { f.cancel_key = Key::Unknown(); }},
+      {"an exit key as the cancel key",
+       [](Form& f) { f.cancel_key = Key::Named(KeyCode::kEnter); }},
       {"a colour outside the palette",
        [](Form& f) {
          f.fields[2].field.inactive = {0, 16};
