@@ -23,13 +23,27 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
   return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
 }
 
+// The field from its first cell on, as far as the screen shows it: a field
+// wider than the screen is clipped by the console anyway, and converting
+// only what is seen keeps a key of the widest field cheap.
 void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
   console.MoveCursor(row, column);
+  const int seen = std::max(console.Columns() - console.CursorColumn() + 1, 0);
+  const std::u32string_view text =
+      std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
   if (editor.rules() == CharacterRules::kCodePage437) {
-    console.PrintText(CharactersToBytes(editor.field_text()));
+    console.PrintText(CharactersToBytes(text));
   } else {
-    console.Print(FieldTextUtf8(editor.field_text()));
+    console.Print(FieldTextUtf8(text));
   }
+}
+
+// The code page 437 field text into the caller's variable, its storage
+// reused from key to key.
+void AssignBytes(std::string& bytes, std::u32string_view characters) {
+  bytes.resize(characters.size());
+  std::transform(characters.begin(), characters.end(), bytes.begin(),
+                 [](char32_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
 }
 
 // A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
@@ -148,7 +162,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  value = CharactersToBytes(editor.field_text());
+  detail::AssignBytes(value, editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -167,7 +181,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // the console's wait throws. Copying only on the way out is not the same.
   ExitCode = static_cast<int16_t>(
       detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
-                          [&] { value = CharactersToBytes(editor.field_text()); }));
+                          [&] { detail::AssignBytes(value, editor.field_text()); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);
