@@ -14,12 +14,12 @@ namespace {
 // were checked when the command line was read).
 int Width(const std::string& text) { return Utf8TextColumns(text); }
 
-// The header in the terminal's own colours, as the labels are; it stays
-// when the run ends, as the fields do.
-void DrawHeader(Console& console, const Request& request, const Layout& layout) {
+// The header in the colours of the form's labels; it stays when the run
+// ends, as the fields do.
+void DrawHeader(Console& console, const Request& request, const Layout& layout, Colors text) {
   if (layout.header_row == 0 || layout.places.empty()) return;
   const ColorScope colors(console);
-  console.SetColor(7, 0);
+  console.SetColor(text.foreground, text.background);
   console.MoveCursor(layout.header_row, layout.places[0].label_column);
   console.Print(request.header);
 }
@@ -171,7 +171,7 @@ Form ToForm(const Request& request, const Layout& layout) {
 
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
-  DrawHeader(console, request, layout);
+  DrawHeader(console, request, layout, form.text);
   const FormResult result = RunForm(console, form);
 
   Outcome outcome;

@@ -63,14 +63,6 @@ bool InPalette(Colors colors) {
   return in(colors.foreground) && in(colors.background);
 }
 
-// How the notice names the cancel key: Ctrl+X for a control character.
-std::string CancelKeyName(const std::string& key) {
-  if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 32) {
-    return std::string("Ctrl+") + static_cast<char>('@' + key[0]);
-  }
-  return "The cancel key";
-}
-
 void Require(bool condition, const std::string& message) {
   if (!condition) throw std::invalid_argument(message);
 }
@@ -175,7 +167,7 @@ FormRun::FormRun(Console& console, const Form& form)
 void FormRun::Validate() const {
   Require(!form_.fields.empty(), "a form needs at least one field");
   Require(form_.first < form_.fields.size(), "the first field is beyond the form's fields");
-  Require(!form_.cancel_key.empty(), "the form needs a cancel key");
+  Require(form_.cancel_key.code != KeyCode::kUnknown, "the form needs a cancel key");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
   const int16_t rows = console_.Rows();
@@ -329,7 +321,7 @@ void FormRun::DrawNotice() {
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
   const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
-                           " columns at least). " + CancelKeyName(form_.cancel_key) + " cancels.";
+                           " columns at least). " + KeyName(form_.cancel_key) + " cancels.";
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int16_t> rows;
   size_t at = 0;
@@ -356,8 +348,8 @@ bool FormRun::WaitWhileTooSmall() {
   if (!TooSmall()) return true;
   while (TooSmall()) {
     DrawNotice();
-    const Console::Input input = console_.WaitInput();
-    if (input.kind == Console::Input::Kind::kKey && input.text == form_.cancel_key) return false;
+    const Console::Input input = console_.ReadInput();
+    if (input.kind == Console::Input::Kind::kKey && input.key == form_.cancel_key) return false;
     LayOutView();
   }
   // The notice took the whole screen: none of it may stay.
@@ -423,7 +415,7 @@ bool FormRun::Submit(const std::string& text) {
 // Decides, when the user presses a key that would end the current field,
 // whether it may end and what comes next. Refusing keeps the field open.
 bool FormRun::MayEnd(const EditResult& result) {
-  if (!result.end_key.empty()) {  // the cancel key: no rule is asked
+  if (result.end_key) {  // the cancel key: no rule is asked
     next_ = Next::kCancel;
     return true;
   }
