@@ -129,7 +129,7 @@ struct TerminalOptions {
   // Inline, when 1 to columns - 1: the region narrows with the terminal,
   // down to min_columns (a narrower terminal shows the notice), and widens
   // again up to `columns`; the screen model is then exactly the region
-  // (rows x its width), and WaitInput tells of every change of width with a
+  // (rows x its width), and ReadInput tells of every change of width with a
   // kResize. 0: the region keeps `columns`.
   int16_t min_columns = 0;
   // Cells in the console's normal colours (7 on 0) are written in the

@@ -194,7 +194,7 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // field's row and the help or status line below it scroll, the current
 // field and its label always in view, "↑ more above" and "↓ more below" on
 // the first and last of those rows (in the text colours) while fields lie
-// beyond them. When the console is resized (WaitInput's kResize), the form
+// beyond them. When the console is resized (ReadInput's kResize), the form
 // is laid out again on the new size (the lines counted from the bottom
 // move with it), the current field in view and nothing typed lost. A
 // screen with no row for a field, or narrower than the form was shown whole
