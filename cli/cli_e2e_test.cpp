@@ -568,6 +568,33 @@ TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
   EXPECT_EQ(File("out"), "JOSÉ\n");
 }
 
+// A name beyond code page 437, typed as a UTF-8 terminal sends it, comes
+// back byte for byte from a free field; a letter field takes its letters and
+// the space and refuses the hyphen.
+TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string out;
+  } cases[] = {
+      {"free field", std::string(18, '&'), kName + "\n"},
+      {"letter field", std::string(18, '@'), "José MüllerŁukasz\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(R"("$FI" --format ')" + c.format + R"(' --prompt 'Name: ' > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(kName);
+    const std::string shown = "Name: " + c.out.substr(0, c.out.size() - 1);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == shown; })) << term.ScreenText();
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {

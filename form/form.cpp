@@ -124,7 +124,7 @@ FormRun::FormRun(Console& console, const Form& form)
 void FormRun::Validate() const {
   Require(!form_.fields.empty(), "a form needs at least one field");
   Require(form_.first < form_.fields.size(), "the first field is beyond the form's fields");
-  Require(!form_.cancel_key.empty(), "the form needs a cancel key");
+  Require(form_.cancel_key.code != KeyCode::kUnknown, "the form needs a cancel key");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
   const int16_t rows = console_.Rows();
@@ -228,7 +228,7 @@ bool FormRun::Submit(const std::string& text) {
 // Decides, when the user presses a key that would end the current field,
 // whether it may end and what comes next. Refusing keeps the field open.
 bool FormRun::MayEnd(const EditResult& result) {
-  if (!result.end_key.empty()) {  // the cancel key: no rule is asked
+  if (result.end_key) {  // the cancel key: no rule is asked
     next_ = Next::kCancel;
     return true;
   }

@@ -391,7 +391,7 @@ TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
 
 TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   Form form = RecordForm();
-  form.cancel_key = ExtendedKey(68);  // F10
+  form.cancel_key = Key::Named(KeyCode::kF10);
   form.help = "F10 quits";
   form.help_row = 0;
   form.status_row = 1;
@@ -421,8 +421,9 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"column 81", [](Form& f) { f.fields[0].column = 81; }},
       {"a status row of 26", [](Form& f) { f.status_row = 26; }},
       {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
-      {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
-      {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
+      {"no cancel key", [](Form& f) { f.cancel_key = Key::Unknown(); }},
+      {"an exit key as the cancel key",
+       [](Form& f) { f.cancel_key = Key::Named(KeyCode::kEnter); }},
       {"a colour outside the palette",
        [](Form& f) {
          f.fields[2].field.inactive = {0, 16};
@@ -502,7 +503,7 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   console.OnKeyRead([&first](const MemoryConsole& c) {
     if (c.keys_read() == 0) first = c.screen();
   });
-  // é and ü as the keyboard gives them today: their code page 437 bytes.
+  // é as a KeyString, its code page 437 byte: the key it stands for.
   for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
     for (const char byte : key) console.PushKey(std::string(1, byte));
   }
@@ -537,6 +538,28 @@ TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
               std::string::npos)
         << error.what();
   }
+}
+
+// Characters the code page lacks, typed, reach the fields as themselves and
+// take the field's case.
+TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {
+  Form form;
+  form.fields = {
+      {.name = "city",
+       .row = 2,
+       .field = {.format = std::string(8, '@'), .case_mode = CaseMode::kUpper}},
+      {.name = "price", .row = 3, .field = {.format = std::string(8, '&')}},
+  };
+  MemoryConsole console;
+  for (const char32_t c : std::u32string(U"łódź")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kTab));
+  for (const char32_t c : std::u32string(U"€ 5")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kPgDn));
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kSubmitted);
+  EXPECT_EQ(result.values.at("city"), "ŁÓDŹ");
+  EXPECT_EQ(result.values.at("price"), "€ 5");
+  EXPECT_EQ(console.bells(), 0);
 }
 
 TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {

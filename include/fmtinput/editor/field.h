@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,11 +65,11 @@ struct Field {
   Colors active{0, 7};
   Colors inactive{0, 3};
   FieldOptions options;
-  // Keys beyond the exit keys that end the editing as well, as KeyStrings
-  // (for example std::string(1, key::kCtrlX)); EditResult::end_key reports
-  // the one pressed. A key that is also an exit key of the set counts as
-  // that exit key. Empty: only the exit keys end the editing.
-  std::vector<std::string> end_keys;
+  // Keys beyond the exit keys that end the editing as well (for example
+  // Key::Ctrl('x'), or Key::Named(KeyCode::kF10)); EditResult::end_key
+  // reports the one pressed. A key that is also an exit key of the set
+  // counts as that exit key. Empty: only the exit keys end the editing.
+  std::vector<Key> end_keys;
   // Asked when a key that would end the editing (an exit key of the set or
   // one of end_keys) is pressed, with the result the call would return then.
   // false keeps the field open exactly as it is (text, cursor, mode, restore
@@ -95,9 +96,9 @@ struct EditResult {
   // The key that ended the editing; kNone when the format has no editable
   // position (then no key was read) or when one of Field::end_keys ended it.
   ExitKey exit = ExitKey::kNone;
-  // The KeyString of the Field::end_keys member that ended the editing;
-  // empty when an exit key ended it or no key was read.
-  std::string end_key;
+  // The Field::end_keys member that ended the editing; nullopt when an exit
+  // key ended it or no key was read.
+  std::optional<Key> end_key;
 
   friend bool operator==(const EditResult&, const EditResult&) = default;
 };

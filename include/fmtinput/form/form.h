@@ -137,9 +137,9 @@ struct Form {
   int16_t help_row = 24;
   int16_t status_row = 25;
   std::string help = kFormHelp;  // UTF-8
-  // The KeyString that cancels the form. It must not be a key the fields
-  // use; the default is one that every terminal can send.
-  std::string cancel_key = std::string(1, key::kCtrlX);
+  // The key that cancels the form. It must not be a key the fields use;
+  // the default, Ctrl+X, is one that every terminal can send.
+  Key cancel_key = Key::Ctrl('x');
   // Labels and the help line, and the status line's message.
   Colors text{7, 0};
   Colors message{15, 4};
@@ -181,12 +181,12 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row or column outside the console's screen, a `first` beyond the fields or an empty
-// cancel key; EncodingError for a text that cannot be shown where it goes:
-// malformed UTF-8 or a control character anywhere, or in a format or value a
-// character that is not one column wide. The error names the field (or the
-// help); every text is checked before anything is drawn, except a caller's
-// message, checked when shown.
+// position, a row or column outside the console's screen, a `first` beyond
+// the fields or a cancel key of KeyCode::kUnknown; EncodingError for a text
+// that cannot be shown where it goes: malformed UTF-8 or a control character
+// anywhere, or in a format or value a character that is not one column wide.
+// The error names the field (or the help); every text is checked before
+// anything is drawn, except a caller's message, checked when shown.
 // Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 
