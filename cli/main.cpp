@@ -110,8 +110,6 @@ bool TakeDefaultsFromInput(Request& request, std::string& error) {
   return error.empty();
 }
 
-// Runs the request on the controlling terminal. The console hands the
-// terminal back when it goes out of scope, before anything is printed.
 // The descriptor the result goes to must be open for writing; checked
 // before anything is drawn, so that a user never fills in a form whose
 // result is lost. Returns false, with a message, when it is not.
@@ -130,6 +128,8 @@ bool CanWriteTo(int fd, std::string& error) {
   return true;
 }
 
+// Runs the request on the controlling terminal. The console hands the
+// terminal back when it goes out of scope, before anything is printed.
 // Standard input is read only once the terminal is there to ask on, so that
 // a run that cannot ask takes none of it.
 int Run(Request& request) {

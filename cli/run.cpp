@@ -20,12 +20,12 @@ void ClearRow(Console& console, int16_t row) {
   console.PrintText(std::string(static_cast<size_t>(console.Columns()), ' '));
 }
 
-// The header in the terminal's own colours, as the labels are; it stays
-// when the run ends, as the fields do.
-void DrawHeader(Console& console, const Request& request, const Layout& layout) {
+// The header in the colours of the form's labels; it stays when the run
+// ends, as the fields do.
+void DrawHeader(Console& console, const Request& request, const Layout& layout, Colors text) {
   if (layout.header_row == 0 || layout.places.empty()) return;
   const ColorScope colors(console);
-  console.SetColor(7, 0);
+  console.SetColor(text.foreground, text.background);
   console.MoveCursor(layout.header_row, layout.places[0].label_column);
   console.Print(request.header);
 }
@@ -167,7 +167,7 @@ Form ToForm(const Request& request, const Layout& layout) {
 
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
-  DrawHeader(console, request, layout);
+  DrawHeader(console, request, layout, form.text);
   const FormResult result = RunForm(console, form);
   // The help is of no use once the program has ended; the fields stay.
   ClearRow(console, layout.help_row);

@@ -1,5 +1,6 @@
 #include "fmtinput/editor/formatted_input.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "editor/key_cycle.h"
@@ -10,6 +11,14 @@ namespace fmtinput {
 namespace {
 
 bool IsSet(int16_t flag) { return flag == 1; }
+
+// The code page 437 field text into the caller's variable, its storage
+// reused from key to key.
+void AssignBytes(std::string& bytes, std::u32string_view characters) {
+  bytes.resize(characters.size());
+  std::transform(characters.begin(), characters.end(), bytes.begin(),
+                 [](char32_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
+}
 
 }  // namespace
 
@@ -25,7 +34,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  value = CharactersToBytes(editor.field_text());
+  AssignBytes(value, editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -42,9 +51,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // place: kept in step after every key, so that it holds what is drawn to
   // anyone who reads it while the call runs (a console's key hook) and when
   // the console's wait throws. Copying only on the way out is not the same.
-  ExitCode = static_cast<int16_t>(
-      detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
-                          [&] { value = CharactersToBytes(editor.field_text()); }));
+  ExitCode =
+      static_cast<int16_t>(detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
+                                               [&] { AssignBytes(value, editor.field_text()); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

@@ -23,12 +23,18 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
   return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
 }
 
+// The field from its first cell on, as far as the screen shows it: a field
+// wider than the screen is clipped by the console anyway, and converting
+// only what is seen keeps a key of the widest field cheap.
 void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
   console.MoveCursor(row, column);
+  const int seen = std::max(console.Columns() - console.CursorColumn() + 1, 0);
+  const std::u32string_view text =
+      std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
   if (editor.rules() == CharacterRules::kCodePage437) {
-    console.PrintText(CharactersToBytes(editor.field_text()));
+    console.PrintText(CharactersToBytes(text));
   } else {
-    console.Print(FieldTextUtf8(editor.field_text()));
+    console.Print(FieldTextUtf8(text));
   }
 }
 

@@ -20,6 +20,11 @@
 //    read, nothing drawn, ExitCode untouched;
 //  - with every FieldOptions behaviour on, the same rules hold at every key
 //    of a direct run;
+//  - the same keys as characters (arbitrary code points: see CharactersFrom)
+//    through the Unicode rules, with and without the options: the field
+//    keeps its rules, a character that is not one column wide rings once and
+//    changes nothing, only characters one column wide are ever typed or
+//    pasted in, and the result holds no vacated-cell mark;
 //  - pastes (the keys between two Ctrl+B keys, pasted as one text, in a run
 //    of their own): after every paste the field keeps its rules (length,
 //    literals, cursor on a placeholder), the bell rang at most once and
@@ -41,6 +46,7 @@
 #include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -333,6 +339,114 @@ void RunPastes(std::string value, std::string_view format, int16_t case_mode,
   if (collecting) CheckPaste(editor, pasted, bells);
 }
 
+// Characters the Unicode rules treat apart: beyond code page 437, wide,
+// zero-width, combining, controls, the vacated-cell mark, and values that
+// are no Unicode scalar at all.
+constexpr char32_t kTrickyCharacters[] = {
+    U'\u00E9',        U'\u0141',     U'\u00DF', U'\u00FF',  U'\u00A0', U'\u20AC', U'\u0416',
+    U'\u540D',        U'\U0001F600', U'\u0301', U'\u200B',  U'\u202E', U'\u0085', U'\u2028',
+    kVacantCharacter, 0xD800,        0x110000,  0x7FFFFFFF, U'\uFF15', U'\u0663'};
+
+// The characters of a text taken from fuzz bytes: ASCII as itself, a byte
+// 0x80-0xEF as one of the tricky characters, and 0xF0-0xFF followed by
+// three bytes as an arbitrary 24-bit value.
+std::u32string CharactersFrom(std::string_view bytes) {
+  std::u32string characters;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte < 0x80) {
+      characters.push_back(byte);
+    } else if (byte < 0xF0) {
+      characters.push_back(kTrickyCharacters[byte % std::size(kTrickyCharacters)]);
+    } else {
+      char32_t code = 0;
+      for (int k = 0; k < 3 && i + 1 < bytes.size(); ++k) {
+        code = (code << 8) | static_cast<uint8_t>(bytes[++i]);
+      }
+      characters.push_back(code);
+    }
+  }
+  return characters;
+}
+
+bool IsKeyCode(char32_t c) { return c == 8 || c == 9 || c == 13 || c == 27 || c == 127; }
+
+// The keys through FieldEditor under the Unicode rules, characters taken
+// from the keys' bytes, the runs between Ctrl+B keys pasted whole: the
+// field keeps its rules, a character that is not one column wide rings
+// once and changes nothing, and nothing that is not one column wide ever
+// enters the field except what the format and the default put there.
+void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int16_t case_mode,
+                const std::vector<Key>& keys, FieldOptions options) {
+  const std::u32string format = CharactersFrom(format_bytes.substr(0, 200));
+  const std::u32string value = CharactersFrom(value_bytes);
+  int bells = 0;
+  FieldEditor editor(
+      format, PrefillField(AlignToDecimalFormat(value, format), format), case_mode,
+      [&bells] { ++bells; }, options);
+  if (!editor.HasPlaceholder()) return;
+  const std::u32string opened = editor.field_text();
+  const auto check_field = [&] {
+    const std::u32string& text = editor.field_text();
+    Check(text.size() == format.size());
+    Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
+    Check(!IsLiteralPosition(format, editor.cursor_pos()));
+    for (size_t i = 0; i < format.size(); ++i) {
+      if (IsLiteralChar(format[i])) {
+        Check(text[i] == format[i]);
+      } else if (opened.find(text[i]) == std::u32string::npos && text[i] != U' ' &&
+                 text[i] != kVacantCharacter) {
+        Check(CharWidth(text[i]) == 1);
+      }
+    }
+    const std::u32string result = FieldResult(text, format);
+    Check(result.find(kVacantCharacter) == std::u32string::npos);
+    Check(result.empty() || (result.front() != U' ' && result.back() != U' '));
+  };
+  bool collecting = false;
+  std::u32string pasted;
+  const Key paste_mark = KeyOf("\x02");
+  for (const Key& key : keys) {
+    check_field();
+    if (key == paste_mark) {
+      if (collecting) {
+        const int before = bells;
+        Check(editor.Paste(pasted) == (bells == before + 1));
+        Check(bells <= before + 1);
+      }
+      collecting = !collecting;
+      pasted.clear();
+      continue;
+    }
+    // A character key types its character as itself; every other key goes
+    // through its KeyString, as the key cycle hands it to the editor.
+    const bool plain_character = key.IsCharacter() && key.mods == Modifiers::kNone;
+    const std::string key_string = KeyStringOf(key);
+    if (collecting && (plain_character || key_string.size() == 1)) {
+      pasted += plain_character ? std::u32string(1, key.character) : CharactersFrom(key_string);
+      continue;
+    }
+    const int before = bells;
+    if (!plain_character && key_string.size() == 2) {
+      editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
+      Check(bells <= before + 1);
+      continue;
+    }
+    if (!plain_character && key_string.size() != 1) continue;
+    const char32_t c = plain_character ? key.character : CharactersFrom(key_string).front();
+    const std::u32string text_before = editor.field_text();
+    const int16_t cursor_before = editor.cursor_pos();
+    editor.HandleCharacter(c);
+    if (!IsKeyCode(c) && CharWidth(c) != 1) {
+      Check(bells == before + 1);
+      Check(editor.field_text() == text_before && editor.cursor_pos() == cursor_before);
+    } else {
+      Check(bells <= before + 1);
+    }
+  }
+  check_field();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -356,6 +470,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   RunPastes(value, format, flags.case_mode, keys);
+  RunUnicode(format, value, flags.case_mode, keys, {});
+  RunUnicode(format, value, flags.case_mode, keys,
+             {.digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true});
   if (const std::optional<Key> exit_key = SomeExitKey(flags)) keys.push_back(*exit_key);
 
   const Outcome direct = RunDirect(value, format, flags, keys);
