@@ -58,7 +58,7 @@ std::vector<size_t> PlaceholderGroups(std::string_view format) {
       continue;
     }
     if (!HoldsDigit(c)) {
-      throw CheckError(std::string("the format's '") + static_cast<char>(c) +
+      throw CheckError("the format's '" + EncodeUtf8(std::u32string(1, c)) +
                        "' positions cannot hold a digit");
     }
     if (!in_group) groups.push_back(0);
@@ -501,9 +501,9 @@ std::string Verdict(const CheckRun& run) {
 // Shown text
 // ---------------------------------------------------------------------------
 
-// A character the status line can show: printable, and one of the screen's
-// code page (U+00A0's byte is the editor's mark for a vacated cell).
-bool Showable(char32_t c) { return IsPrintable(c) && c != 0xA0 && UnicodeToCp437(c).has_value(); }
+// A character the status line can show: a printable one (the console
+// draws a wide one in two cells).
+bool Showable(char32_t c) { return IsPrintable(c); }
 
 // How one character of a command's output is shown.
 std::string Shown(char32_t c) {
@@ -542,8 +542,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // of a format with a '.' ("." for 9999.99, ".  ." for 99.99.9999), which
 // stay in the data. A field holding that is empty to the user.
 std::string BlankData(const std::string& format) {
-  const std::string screen = Utf8ToCp437(format, "format");
-  return Cp437ToUtf8(FieldResult(PrefillField("", screen), screen));
+  const std::u32string characters = Utf8ToFieldCharacters(format, "format");
+  return EncodeUtf8(FieldResult(PrefillField(U"", characters), characters));
 }
 
 }  // namespace
@@ -694,11 +694,26 @@ std::string RunCheckCommand(const std::string& command, const std::string& value
 
 std::string ShowableLine(std::string_view output) {
   const std::vector<std::string> shown = ShownCharacters(TrimBlanks(FirstLine(output)));
+  std::vector<int> widths;
+  size_t columns = 0;
+  for (const std::string& piece : shown) {
+    widths.push_back(TextWidth(piece).value_or(1));
+    columns += static_cast<size_t>(widths.back());
+  }
+  if (columns <= kShownColumns) {
+    std::string text;
+    for (const std::string& piece : shown) text += piece;
+    return text;
+  }
+  // Cut so that the text and the "..." fit in kShownColumns columns.
   std::string text;
-  const bool cut = shown.size() > kShownCharacters;
-  const size_t kept = cut ? kShownCharacters - 3 : shown.size();
-  for (size_t i = 0; i < kept; ++i) text += shown[i];
-  return cut ? text + "..." : text;
+  size_t used = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (used + static_cast<size_t>(widths[i]) > kShownColumns - 3) break;
+    used += static_cast<size_t>(widths[i]);
+    text += shown[i];
+  }
+  return text + "...";
 }
 
 // ---------------------------------------------------------------------------

@@ -141,9 +141,10 @@ std::string RunCheckCommand(const std::string& command, const std::string& value
 // blanks and carriage returns at either end dropped, a tab as a space, other
 // control characters in caret notation (ESC as ^[), bytes that are not
 // UTF-8 and characters the screen cannot show as '?', and cut to
-// kShownCharacters characters, the last three "..." when it was longer.
+// kShownColumns terminal columns (a wide character counts two), the last
+// three "..." when it was longer.
 std::string ShowableLine(std::string_view output);
-inline constexpr size_t kShownCharacters = 60;
+inline constexpr size_t kShownColumns = 60;
 
 // ---------------------------------------------------------------------------
 // The command line's side

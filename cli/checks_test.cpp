@@ -268,6 +268,12 @@ TEST(PatternCheck, AnInvalidExpressionSaysWhy) {
   }
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(CommandCheck, OutputIsShownSafely) {
   const struct {
     std::string output;
@@ -283,7 +289,10 @@ TEST(CommandCheck, OutputIsShownSafely) {
       {"bad \xFF byte", "bad ? byte"},
       {"cut \xC3", "cut ?"},
       {"Zo\xC3\xAB", "Zo\xC3\xAB"},
-      {"\xE6\x97\xA5", "?"},  // not on the screen
+      {"\xE6\x97\xA5", "\xE6\x97\xA5"},  // a wide character, two columns
+      {"\xE2\x80\xAE", "?"},             // a format character cannot be shown
+      {Repeat("\xE6\x97\xA5", 30), Repeat("\xE6\x97\xA5", 30)},          // 60 columns: whole
+      {Repeat("\xE6\x97\xA5", 31), Repeat("\xE6\x97\xA5", 28) + "..."},  // 62: cut to 59
       {std::string(60, 'x'), std::string(60, 'x')},
       {std::string(61, 'x'), std::string(57, 'x') + "..."},
       {"", ""},

@@ -2,7 +2,7 @@
 // pseudo-terminal read by libvterm, mostly started by /bin/sh with its
 // output captured or redirected, the interface on the terminal. Inline (the
 // default) the interface starts at column 1 of the cursor's line, as
-// read -p does; --full-screen takes the 80x25 screen.
+// read -p does; --full-screen takes the whole terminal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -396,7 +396,7 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
   }
 }
 
-// --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
+// --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
   RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
@@ -568,6 +568,43 @@ TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
   EXPECT_EQ(File("out"), "JOSÉ\n");
 }
 
+// A name beyond code page 437, typed as a UTF-8 terminal sends it, comes
+// back byte for byte from a free field; a letter field takes its letters and
+// the space and refuses the hyphen.
+TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string out;
+  } cases[] = {
+      {"free field", std::string(18, '&'), kName + "\n"},
+      {"letter field", std::string(18, '@'), "José MüllerŁukasz\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(R"("$FI" --format ')" + c.format + R"(' --prompt 'Name: ' > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(kName);
+    const std::string shown = "Name: " + c.out.substr(0, c.out.size() - 1);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == shown; })) << term.ScreenText();
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, AWideCharacterTypedRingsAndChangesNothing) {
+  RunScript(R"("$FI" --format '####' --value ab > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\xE5\x90\x8D");  // 名
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.Bells() == 1; })) << term_.ScreenText();
+  term_.Send("\xC5\x81\r");  // Ł, then Enter
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "Łb\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {
@@ -705,7 +742,9 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
     ASSERT_TRUE(WaitForInterface(term, c.help_row)) << term.ScreenText();
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
+    EXPECT_EQ(Row(term, c.help_row), "") << "the help goes with the program, as on Enter";
     EXPECT_EQ(Row(term, c.help_row + 1), "");  // nothing printed
+    EXPECT_EQ(c.full_screen ? Row(term, 2, 3) : Row(term, 1), "123") << "the field stays";
     ExpectHandedBack(term, before, c.help_row + 1);
   }
 }
@@ -914,6 +953,117 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(term_.BytesReceived(), 0u);
 }
 
+// --full-screen on a terminal larger than 80x25: the whole terminal, the
+// help and status lines on its last two rows; a resize moves them, keeps
+// what was typed, and the help goes at the end.
+TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
+  PtyTerminal term(40, 120);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(WaitForInterface(term, 39)) << term.ScreenText();
+  EXPECT_EQ(Row(term, 2, 3), "Phone: (   )    -");
+  EXPECT_EQ(Row(term, 24), "") << "not the 80x25 corner";
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2, 3) == "Phone: (555)    -"; }));
+  term.Resize(30, 100);
+  // The terminal scrolls the old help line up to row 29 itself; the
+  // program's frame draws the prompt back on row 2.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 2, 3) == "Phone: (555)    -" && Row(term, 29) == kPromptHelp;
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 2);
+  EXPECT_EQ(term.CursorCol(), 16) << "after (555) , on the first digit of the exchange";
+  term.Send("1234567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 29), "");
+  ExpectHandedBack(term, before, 3);
+}
+
+// Forty fields on 25 rows: the form scrolls, every field is reached, edited
+// and submitted, the current one always in view with its label.
+TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
+  std::string command = R"(v=$("$FI" --full-screen)";
+  std::string expected;
+  for (int i = 1; i <= 40; ++i) {
+    command += " --field f" + std::to_string(i) + " 'Field " + std::to_string(i) + ":' 999";
+    expected += std::to_string(100 + i) + "\n";
+  }
+  RunScript(command + R"(); echo $? > "$D/status"; printf '%s\n' "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 23), "\u2193 more below");
+  for (int i = 1; i <= 40; ++i) {
+    SCOPED_TRACE("field " + std::to_string(i));
+    const std::string label = "Field " + std::to_string(i) + ":";
+    ASSERT_TRUE(term_.WaitFor([&] {
+      return Row(term_, term_.CursorRow(), 3).substr(0, label.size()) == label &&
+             term_.CursorRow() >= 3 && term_.CursorRow() <= 22;
+    })) << term_.ScreenText();
+    term_.Send(std::to_string(100 + i) + "\r");
+  }
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), expected);
+  EXPECT_EQ(Row(term_, 2), "\u2191 more above");
+  EXPECT_EQ(Row(term_, 22, 3), "Field 40: 140");
+  EXPECT_EQ(Row(term_, 24), "");
+}
+
+// A prompt and field 150 columns wide on a 160-column terminal, inline and
+// full screen.
+TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
+  const std::string format(143, '9');  // "Wide prompt: " (13) + 143 - 1 = 155 inline
+  for (const bool full_screen : {false, true}) {
+    SCOPED_TRACE(full_screen ? "full screen" : "inline");
+    PtyTerminal term(25, 160);
+    std::vector<std::string> args = {kCommand, "--format", format, "--prompt", "Wide prompt: "};
+    if (full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    const int row = full_screen ? 2 : 1;
+    const int column = full_screen ? 3 : 1;
+    ASSERT_TRUE(WaitForInterface(term, full_screen ? 24 : 2)) << term.ScreenText();
+    const std::string digits(143, '7');
+    term.Send(digits);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, row, column) == "Wide prompt: " + digits; }))
+        << term.ScreenText();
+    EXPECT_EQ(term.CursorCol(), column + 13 + 143 - 1) << "on the last position";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+  }
+}
+
+// The cancel key acts behind the notice of a terminal too small, as Ctrl+C
+// does; what was typed before it showed is kept.
+TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
+  const struct {
+    const char* what;
+    bool full_screen;
+    int rows, columns;  // the size that is too small
+  } cases[] = {
+      {"inline, narrower than the field", false, 25, 15},
+      {"full screen, narrower than the field", true, 25, 15},
+      {"full screen, too low", true, 3, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    std::vector<std::string> args = {kCommand, "--format", "(999) 999-9999", "--prompt", "Phone: "};
+    if (c.full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    term.Send("555");
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("(555)") != std::string::npos; }));
+    term.Resize(c.rows, c.columns);
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("eeds") != std::string::npos; }))
+        << term.ScreenText();
+    term.Send("9");  // dropped
+    term.Send("\x18");
+    EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+  }
+}
+
 // --date: a date that does not exist is refused with its message on the
 // status line and the user stays in the field; the leap day then passes.
 TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
@@ -1005,6 +1155,127 @@ TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("out"), "bob\n12345\n");
+}
+
+// Six fields "F1:" to "F6:" of three digits, inline after `seq 30`.
+std::string SixFieldsAfterSeq30() {
+  std::string command = R"(seq 30; "$FI")";
+  for (int i = 1; i <= 6; ++i) {
+    command += " --field f" + std::to_string(i) + " F" + std::to_string(i) + ": 999";
+  }
+  return command + R"( > "$D/out")";
+}
+
+// The six fields on rows first..first+5, field i showing `values[i]`, the
+// help on the row below them.
+bool ShowsSixFields(const PtyTerminal& term, int first, const std::vector<std::string>& values) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string want = "F" + std::to_string(i + 1) + ": " + values[static_cast<size_t>(i)];
+    if (Row(term, first + i) != (values[static_cast<size_t>(i)].empty() ? want.substr(0, 3) : want))
+      return false;
+  }
+  return Row(term, first + 6).substr(0, 10) == std::string(kFormHelpLine).substr(0, 10);
+}
+
+// An inline form across resizes of the terminal's height: made lower while
+// it still fits, then as high again, it never draws over the output above
+// it, and its fields stay on their rows, typed digits by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
+  PtyTerminal term(12, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  // Eight rows from row 12: the terminal scrolls seven, lines 27-30 above.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  term.Send("11");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 5) == "F1: 11"; })) << term.ScreenText();
+
+  // Nine rows: the terminal keeps the cursor's rows, lines 27-29 go to its
+  // scrollback, 30 stays on row 1.
+  term.Resize(9, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("1\r2");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 2, {"111", "2", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "30");
+  EXPECT_EQ(term.CursorRow(), 3);
+
+  // Twelve again: lines 27-29 come back above, the fields with them.
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("22\r3");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"111", "222", "3", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  EXPECT_EQ(term.CursorRow(), 7);
+  term.Send("\x1b[6~");  // PgDn submits
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "111\n222\n3\n\n\n\n");
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+}
+
+// Started at the bottom of a terminal too low for it, the form shows the
+// notice on the cursor's line only; grown, it is drawn below the output,
+// on the right rows, and typed digits land by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormStartedOnATerminalTooLowIsDrawnOnceItFits) {
+  PtyTerminal term(5, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return term.ScreenText().find("Needs 8 rows, has 5") != std::string::npos;
+  })) << term.ScreenText();
+  // The notice takes two lines below "30": one line scrolled, not seven.
+  EXPECT_EQ(Row(term, 3), "30") << term.ScreenText();
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 4), "30");
+  EXPECT_EQ(Row(term, 3), "29");
+  EXPECT_EQ(term.CursorRow(), 5);
+  term.Send("12\r34");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"12", "34", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 6);
+  term.Send("\x1b[6~");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "12\n34\n\n\n\n\n");
+}
+
+// Narrowed while it runs, the inline interface is laid out as it would have
+// been at the new width: the help cut to it, the field and what was typed
+// kept; widened again, the help comes back whole.
+TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
+  PtyTerminal term(25, 80);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(echo "earlier 1"; v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555)    -"; }));
+  term.Resize(25, 30);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 3) == std::string(kPromptHelp).substr(0, 30) &&
+           Row(term, 2) == "Phone: (555)    -";
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  term.Send("123");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555) 123-"; }))
+      << term.ScreenText();
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("4567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
+  ExpectHandedBack(term, before, 3);
 }
 
 }  // namespace

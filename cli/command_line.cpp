@@ -77,7 +77,8 @@ below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
 A terminal narrower than the fields shows how many columns they need and
 waits, dropping keys, until it is made wider (a narrower help line is
-cut). --full-screen takes the 80x25 screen instead.
+cut). --full-screen takes the whole terminal instead, whatever its size; a
+form of more fields than it has rows scrolls.
 
 When standard input is not a terminal, the defaults not given come from
 its lines, one a field. See formatted-input(1).)";
@@ -161,7 +162,7 @@ void AddOutputOptions(CLI::App& app, Given& given) {
       ->check(DescriptorCheck());
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen, "Draw on the whole 80x25 screen, not inline");
+  app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
   app.add_option("--header", given.header, "Text drawn above the fields")
       ->type_name("TEXT")
       ->option_text("TEXT");

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,21 +26,39 @@ using namespace fmtinput::cli;
 
 constexpr const char* kProgram = "formatted-input";
 
+// The terminal's size; 0 x 0 when there is none or it does not say.
+winsize TerminalSize(int tty) {
+  winsize size{};
+  if (tty < 0 || ioctl(tty, TIOCGWINSZ, &size) != 0) return {};
+  return size;
+}
+
+// The screen the request is laid out for: the terminal's, but never less
+// than 80x25, so that what fits the PC screen is always taken (a smaller
+// terminal waits behind a notice until it is large enough).
+int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
+  return static_cast<int16_t>(std::clamp<int>(terminal, least, most));
+}
+
 // The terminal console for the layout: inline, a region of the layout's
 // rows (the fields, the help and the status line) as wide as its widest
-// line, at the cursor's line; full screen, the 80x25 screen. Either way the
-// text around the fields is in the terminal's own colours.
+// line, at the cursor's line, narrowing with the terminal down to the
+// fields' width; full screen, the whole terminal, whatever its size. Either
+// way the text around the fields is in the terminal's own colours, and the
+// cancel key acts behind the notice of a terminal too small.
 std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
   TerminalOptions options;
   options.default_colours = true;
+  options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
   if (display == Display::kInline) {
     options.inline_region = true;
     options.rows = layout.status_row;
     // A terminal narrower than the help line but wide enough for the
     // fields gets the help cut to its width, not the notice.
-    winsize size{};
-    const int terminal_columns = ioctl(tty, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    options.columns = InlineColumns(layout, terminal_columns);
+    options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
+    options.min_columns = layout.field_columns;
+  } else {
+    options.screen_size = ScreenSize::kFollowTerminal;
   }
   return std::make_unique<TerminalConsole>(tty, tty, options);
 }
@@ -110,8 +129,6 @@ bool TakeDefaultsFromInput(Request& request, std::string& error) {
   return error.empty();
 }
 
-// Runs the request on the controlling terminal. The console hands the
-// terminal back when it goes out of scope, before anything is printed.
 // The descriptor the result goes to must be open for writing; checked
 // before anything is drawn, so that a user never fills in a form whose
 // result is lost. Returns false, with a message, when it is not.
@@ -130,20 +147,29 @@ bool CanWriteTo(int fd, std::string& error) {
   return true;
 }
 
+// Runs the request on the controlling terminal. The console hands the
+// terminal back when it goes out of scope, before anything is printed.
 // Standard input is read only once the terminal is there to ask on, so that
 // a run that cannot ask takes none of it.
 int Run(Request& request) {
   std::string fd_error;
   if (!CanWriteTo(request.output_fd, fd_error)) return Fail(fd_error);
   const Display display = request.display;
+  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const int tty_errno = errno;
+  const winsize size = TerminalSize(tty);
   Layout layout;
   try {
-    layout = LayOut(request, display);
+    layout =
+        LayOut(request, display, LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::kMaxRows),
+               LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns));
   } catch (const LayoutError& error) {
+    if (tty >= 0) close(tty);
     return Fail(error.what());
   }
-  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty < 0) return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(errno));
+  if (tty < 0) {
+    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
+  }
   std::string input_error;
   if (!TakeDefaultsFromInput(request, input_error)) {
     close(tty);

@@ -14,18 +14,12 @@ namespace {
 // were checked when the command line was read).
 int Width(const std::string& text) { return Utf8TextColumns(text); }
 
-void ClearRow(Console& console, int16_t row) {
-  if (row < 1 || row > console.Rows()) return;
-  console.MoveCursor(row, 1);
-  console.PrintText(std::string(static_cast<size_t>(console.Columns()), ' '));
-}
-
-// The header in the terminal's own colours, as the labels are; it stays
-// when the run ends, as the fields do.
-void DrawHeader(Console& console, const Request& request, const Layout& layout) {
+// The header in the colours of the form's labels; it stays when the run
+// ends, as the fields do.
+void DrawHeader(Console& console, const Request& request, const Layout& layout, Colors text) {
   if (layout.header_row == 0 || layout.places.empty()) return;
   const ColorScope colors(console);
-  console.SetColor(7, 0);
+  console.SetColor(text.foreground, text.background);
   console.MoveCursor(layout.header_row, layout.places[0].label_column);
   console.Print(request.header);
 }
@@ -49,8 +43,10 @@ Rows RowsOf(const Request& request, bool full, int rows) {
     at.help = request.help ? at.first + count : 0;
     at.status = at.first + count + (request.help ? 1 : 0);
   }
+  // Full screen, fields that do not fit scroll (see RunForm); inline, the
+  // region must fit the terminal.
   const int below_fields = request.help ? at.help : at.status;
-  if (at.first + count > below_fields || at.status > rows) {
+  if (!full && (at.first + count > below_fields || at.status > rows)) {
     throw LayoutError(
         std::to_string(count) + " fields" + (header ? ", the header" : "") +
         (request.help ? " and the two lines of help and messages" : " and the line of messages") +
@@ -155,8 +151,16 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.check = MakeFieldCheck(wanted);
     form.fields.push_back(std::move(field));
   }
-  form.help_row = layout.help_row;
-  form.status_row = layout.status_row;
+  // The last two rows of the screen, whatever its size (inline the region's
+  // rows, help_row and status_row; without the help the last row only);
+  // the fields' rows may lie beyond a screen that is lower, and scroll.
+  form.help_row = layout.help_row == 0 ? int16_t{0} : int16_t{-2};
+  form.status_row = -1;
+  form.last_row = layout.places.empty() ? int16_t{0} : layout.places.back().row;
+  // The help is of no use once the program has ended; the fields stay.
+  form.clear_lines = true;
+  // A terminal narrowed below the fields shows the notice until widened.
+  form.min_columns = layout.field_columns;
   // Everything but the fields in the terminal's own colours (the console
   // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
   form.text = {7, 0};
@@ -167,11 +171,8 @@ Form ToForm(const Request& request, const Layout& layout) {
 
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
-  DrawHeader(console, request, layout);
+  DrawHeader(console, request, layout, form.text);
   const FormResult result = RunForm(console, form);
-  // The help is of no use once the program has ended; the fields stay.
-  ClearRow(console, layout.help_row);
-  ClearRow(console, layout.status_row);
 
   Outcome outcome;
   if (result.end != FormEnd::kSubmitted) return outcome;

@@ -52,8 +52,9 @@ struct LayoutError : std::runtime_error {
 // line below the last field. A header goes on the first row (full screen:
 // the top row, above the fields' row 2; inline: the fields move down one);
 // without the help (request.help false) the status line takes its place.
+// Full screen, fields beyond the help line's row scroll (the form does it).
 // Throws LayoutError when a label and its field, or the header, are wider
-// than the screen, or there are more fields than rows.
+// than the screen, or, inline, there are more fields than rows.
 Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kDefaultRows,
               int16_t columns = Screen::kDefaultColumns);
 

@@ -119,12 +119,19 @@ TEST(Layout, TheHeaderAndTheHelpRow) {
   EXPECT_NO_THROW(LayOut(WithHeader(ThreeFieldForm(), "H", false), Display::kInline, 5, 80));
   EXPECT_THROW(LayOut(WithHeader(ThreeFieldForm(), "H", false), Display::kInline, 4, 80),
                LayoutError);
-  // Full screen without the help the fields may take row 24.
+  // Full screen without the help the fields may take row 24, above the
+  // status line; with it, a field on row 24 scrolls into view below the
+  // help line's row instead of being refused.
   Request many = ThreeFieldForm();
   many.fields.resize(23, many.fields[0]);  // rows 2-24
-  EXPECT_THROW(LayOut(many, Display::kFullScreen), LayoutError);
+  const Layout with_help = LayOut(many, Display::kFullScreen);
+  EXPECT_EQ(with_help.help_row, 24);
+  EXPECT_EQ(with_help.places.back().row, 24);
   many.help = false;
-  EXPECT_NO_THROW(LayOut(many, Display::kFullScreen));
+  const Layout without_help = LayOut(many, Display::kFullScreen);
+  EXPECT_EQ(without_help.help_row, 0);
+  EXPECT_EQ(without_help.status_row, 25);
+  EXPECT_EQ(without_help.places.back().row, 24);
 }
 
 TEST(Layout, InlineTheHelpLineIsCutToANarrowTerminalButNeverTheFields) {
@@ -164,8 +171,17 @@ TEST(Layout, WhatDoesNotFitIsNamed) {
   Request many = ThreeFieldForm();
   many.fields.resize(22, many.fields[0]);  // rows 2-23, help 24, status 25: fits
   EXPECT_NO_THROW(LayOut(many, Display::kFullScreen));
+  // Full screen, more fields than rows scroll: rows 2-41, the help still on
+  // the next to last row.
+  many.fields.resize(40, many.fields[0]);
+  const Layout scrolled = LayOut(many, Display::kFullScreen);
+  EXPECT_EQ(scrolled.places.back().row, 41);
+  EXPECT_EQ(scrolled.help_row, 24);
+  // Inline the region must fit: 22 fields, the help and the status line.
+  many.fields.resize(23, many.fields[0]);
+  EXPECT_NO_THROW(LayOut(many, Display::kInline));
   many.fields.push_back(many.fields[0]);
-  EXPECT_THROW(LayOut(many, Display::kFullScreen), LayoutError);
+  EXPECT_THROW(LayOut(many, Display::kInline), LayoutError);
   EXPECT_NO_THROW(LayOut(ThreeFieldForm(), Display::kInline, 5, 80));
   EXPECT_THROW(LayOut(ThreeFieldForm(), Display::kInline, 4, 80), LayoutError);
 }
@@ -191,8 +207,13 @@ TEST(RunRequest, TheFormAtTheLayoutsPlaces) {
   EXPECT_TRUE(phone.complete);
   EXPECT_FALSE(form.fields[0].required);
   EXPECT_EQ(form.help, kFormHelp);
-  EXPECT_EQ(form.help_row, 24);
-  EXPECT_EQ(form.status_row, 25);
+  // The lines on the screen's last two rows whatever its size, blanked when
+  // the form ends; the fields' rows as laid out, the fields' width needed.
+  EXPECT_EQ(form.help_row, -2);
+  EXPECT_EQ(form.status_row, -1);
+  EXPECT_TRUE(form.clear_lines);
+  EXPECT_EQ(form.last_row, 4);
+  EXPECT_EQ(form.min_columns, 28);
   // One field: its prompt as given, the help of the keys it has.
   const Form single = ToForm(PhonePrompt(), LayOut(PhonePrompt(), Display::kFullScreen));
   EXPECT_EQ(single.fields[0].label, "Phone: ");

@@ -33,12 +33,63 @@ void Unpair(Screen& screen, int16_t row, int16_t column) {
 
 }  // namespace
 
-std::string PastedKey(char byte) {
-  if (byte == '\0') return ExtendedKey(3);
-  return std::string(1, byte);
+Key PastedKey(char32_t character) {
+  switch (character) {
+    case 0: return Key::Ctrl(U' ');
+    case 8: return Key::Named(KeyCode::kBackspace);
+    case 127: return Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
+    case U'\t': return Key::Named(KeyCode::kTab);
+    case U'\r': return Key::Named(KeyCode::kEnter);
+    case 27: return Key::Named(KeyCode::kEsc);
+    default: break;
+  }
+  if (character < 0x20) return Key::Ctrl(character < 27 ? U'a' + character - 1 : U'@' + character);
+  return Key::Char(character);
 }
 
-Console::Input Console::WaitInput() { return {Input::Kind::kKey, WaitKey()}; }
+bool PasteFitsKeyStrings(std::string_view utf8) {
+  // ASCII, the most of every paste, has its bytes: only the rest is looked up.
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto byte = static_cast<uint8_t>(utf8[at]);
+    if (byte < 0x80 && !decoder.Pending()) {
+      ++at;
+      continue;
+    }
+    const Utf8Decoder::Step step = decoder.Feed(byte);
+    if (step != Utf8Decoder::Step::kBroken) ++at;  // a broken byte is read again
+    if (step == Utf8Decoder::Step::kChar && !UnicodeToCp437(decoder.Char())) return false;
+  }
+  return true;
+}
+
+Key Console::ReadKey() {
+  for (;;) {
+    if (const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeys)) return *key;
+  }
+}
+
+std::optional<Key> Console::TryReadKey() { return NextKey(KeyWait::kNoWait, KeyView::kKeys); }
+
+Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
+
+std::string Console::PollKey() {
+  for (;;) {
+    const std::optional<Key> key = NextKey(KeyWait::kNoWait, KeyView::kKeyStrings);
+    if (!key) return {};
+    std::string key_string = KeyStringOf(*key);
+    if (!key_string.empty()) return key_string;
+  }
+}
+
+std::string Console::WaitKey() {
+  for (;;) {
+    const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeyStrings);
+    if (!key) continue;
+    std::string key_string = KeyStringOf(*key);
+    if (!key_string.empty()) return key_string;
+  }
+}
 
 void Console::ClearScreen() {
   for (int16_t r = 1; r <= Rows(); ++r) {

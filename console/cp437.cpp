@@ -124,6 +124,29 @@ std::string Utf8ToCp437(std::string_view utf8, std::string_view what) {
   return out;
 }
 
+std::string Utf8ToCp437Lossy(std::string_view utf8, bool& dropped) {
+  std::string out;
+  out.reserve(utf8.size());
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto byte = static_cast<uint8_t>(utf8[at]);
+    const Utf8Decoder::Step step = decoder.Feed(byte);
+    if (step != Utf8Decoder::Step::kBroken) ++at;  // a broken byte is read again
+    if (step == Utf8Decoder::Step::kNeedMore) continue;
+    if (step != Utf8Decoder::Step::kChar) {
+      dropped = true;
+      continue;
+    }
+    if (const std::optional<uint8_t> cp437 = UnicodeToCp437(decoder.Char())) {
+      out.push_back(static_cast<char>(*cp437));
+    } else {
+      dropped = true;
+    }
+  }
+  if (decoder.Pending()) dropped = true;
+  return out;
+}
+
 namespace {
 
 // Walks the characters of a UTF-8 text, calling `check` with each and the

@@ -150,6 +150,7 @@ int16_t Renderer::LastTextRow() const {
 
 void Renderer::Relocate() {
   region_placed_ = false;
+  room_ = 0;
   row_.reset();
   Invalidate();
 }
@@ -214,20 +215,32 @@ void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
 }
 
 void Renderer::StartRegion(std::string& out) {
-  if (region_placed_ && row_) {
-    // Back to the region's first row, wherever the cursor stands in it.
-    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
-    out += '\r';
-    return;
-  }
-  // A new region from the cursor's line: line feeds scroll the terminal
-  // when the region would pass its last row, then the cursor goes back up.
-  out += '\r';
+  GoToRegionTop(out);
+  // Room for the whole region below its first row: line feeds scroll the
+  // terminal when the region would pass its last row, then the cursor goes
+  // back up. A region that had room keeps it (the terminal moves the
+  // cursor with what it shows when it is resized).
+  if (room_ >= layout_.rows) return;
   if (layout_.rows > 1) {
     out.append(static_cast<size_t>(layout_.rows - 1), '\n');
     out += CsiCount(layout_.rows - 1, 'A');
   }
+  room_ = layout_.rows;
+}
+
+// To column 1 of the region's first row, wherever the cursor stands in it;
+// a region not placed yet starts at the cursor's line. A first row that a
+// lower terminal scrolled away is out of reach: the move stops at the top
+// row, which the region then starts from, over nothing but itself.
+void Renderer::GoToRegionTop(std::string& out) {
+  if (region_placed_ && row_) {
+    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
+    out += '\r';
+    return;
+  }
+  out += '\r';
   region_placed_ = true;
+  room_ = 1;
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
@@ -391,8 +404,10 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   std::string text;
   size_t max_lines = static_cast<size_t>(std::max(rows, 0));
   if (layout_.inline_region) {
-    // In the region, from its first row: the output above stays.
-    StartRegion(out);
+    // In the region, from its first row: the output above stays. Only the
+    // notice's lines are made room for: a region taller than the terminal
+    // would scroll the earlier output away for nothing.
+    GoToRegionTop(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
     if (columns < layout_.columns) {
@@ -425,6 +440,9 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   notice_rows_ = rows;
   notice_columns_ = columns;
   notice_lines_ = static_cast<int16_t>(lines.size());
+  // Inline, what lies below the notice is not known to be there any more
+  // (the terminal may be lower than the region): room is made again.
+  if (layout_.inline_region) room_ = std::max<int16_t>(notice_lines_, 1);
   cursor_.reset();
   row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
   return out;
@@ -464,12 +482,15 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   return out;
 }
 
-std::string Renderer::LeaveSequence() const {
+std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   // The reset comes before any line feed: a terminal that scrolls fills the
-  // new line with the current background.
+  // new line with the current background, and before the erasing, which
+  // fills with it too.
   std::string out(kResetPen);
+  std::optional<int16_t> at = row_;
+  out += EraseRows(erase, at);
   if (layout_.inline_region) {
-    out += InlineLeaveMove();
+    if (at) out += InlineLeaveMove(*at);
   } else if (shown_ == Shown::kScreen) {
     const int16_t last = LastTextRow();
     if (last == 0) {
@@ -486,7 +507,29 @@ std::string Renderer::LeaveSequence() const {
   return out;
 }
 
-std::string Renderer::InlineLeaveMove() const {
+// Erases every row of `rows` that the screen shows (inline: that the
+// region shows); `at` is the cursor's row (inline), then the last erased.
+std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
+                                std::optional<int16_t>& at) const {
+  std::string out;
+  if (shown_ != Shown::kScreen) return out;
+  for (const int16_t row : rows) {
+    if (row < 1 || row > front_.Rows() || row > layout_.rows) continue;
+    if (!layout_.inline_region) {
+      out += CursorPosition(row, 1);
+    } else {
+      if (!at) continue;  // nowhere known to move from
+      if (row < *at) out += CsiCount(*at - row, 'A');
+      if (row > *at) out += CsiCount(row - *at, 'B');
+      out += '\r';
+      at = row;
+    }
+    out += "\x1b[2K";
+  }
+  return out;
+}
+
+std::string Renderer::InlineLeaveMove(int16_t from) const {
   // Below the last row with text of the region (the notice's last line),
   // at column 1; the region's first row when it holds nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
@@ -495,8 +538,8 @@ std::string Renderer::InlineLeaveMove() const {
   if (shown_ == Shown::kNotice) last = notice_lines_;
   const int16_t target = std::max<int16_t>(last, 1);
   std::string out;
-  if (target < *row_) out += CsiCount(*row_ - target, 'A');
-  if (target > *row_) out += CsiCount(target - *row_, 'B');
+  if (target < from) out += CsiCount(from - target, 'A');
+  if (target > from) out += CsiCount(target - from, 'B');
   out += '\r';
   if (last > 0) out += '\n';
   return out;

@@ -17,6 +17,8 @@
 //   CR LF                  to column 1 of the next line (only when handing
 //                          the terminal back, to leave room for the prompt)
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
+//   CSI 2 K        EL      erase the whole line (rows meant to go with the
+//                          program, when handing the terminal back)
 //   CSI J          ED      erase from the cursor to the end of the display
 //                          (inline: the region and what lies below it)
 //   LF                     inline: make room for the region, scrolling the
@@ -78,7 +80,11 @@ struct RenderLayout {
   // that starts at column 1 of the line the cursor is on at the first frame;
   // the terminal scrolls up to make room when that line is near its bottom.
   // Only relative moves are used and only the region and what lies below it
-  // is ever erased, so earlier output above the region stays intact.
+  // is ever erased, so earlier output above the region stays intact. A
+  // terminal resized moves the cursor with what it shows, so the region is
+  // found again from the cursor; a notice shown while the terminal is too
+  // low takes only its own lines, and the region then starts at its line,
+  // below whatever the terminal still shows above it.
   bool inline_region = false;
   // Inline: the region's size. Full screen: always 80x25 at first (see
   // Renderer::Resize). Never more than the model's is drawn.
@@ -142,9 +148,11 @@ class Renderer {
   // The bytes that hand the terminal back: colours reset, the cursor shown
   // with the terminal's default shape and, when the screen is shown, at
   // column 1 of the line below its last row with text (a notice is cleared;
-  // inline, the cursor ends below the notice). Depends only on what the
-  // terminal shows; changes nothing here.
-  std::string LeaveSequence() const;
+  // inline, the cursor ends below the notice). The screen's rows in `erase`
+  // are erased first (where the screen is shown); the cursor ends where it
+  // would without. Depends only on what the terminal shows; changes nothing
+  // here.
+  std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
  private:
   struct Position {
@@ -168,7 +176,9 @@ class Renderer {
   std::string RelativeMove(Position to) const;
   std::string CarriageReturnMove(int16_t from_row, Position to) const;
   void StartRegion(std::string& out);
-  std::string InlineLeaveMove() const;
+  void GoToRegionTop(std::string& out);
+  std::string InlineLeaveMove(int16_t from) const;
+  std::string EraseRows(const std::vector<int16_t>& rows, std::optional<int16_t>& at) const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);
@@ -180,6 +190,7 @@ class Renderer {
   bool monochrome_;
   RenderLayout layout_;
   bool region_placed_ = false;  // inline: the region exists on the terminal
+  int16_t room_ = 0;            // inline: its rows known to lie on the terminal
   std::optional<int16_t> row_;  // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
   Screen front_;                 // what the terminal shows, when kScreen

@@ -509,6 +509,56 @@ TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
   }
 }
 
+// Rows to erase on the hand-back (a form's help and message lines) go, the
+// rest stays, and the cursor ends where it would without them; inline the
+// moves are relative, from wherever the cursor stands in the region.
+TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsAsWithout) {
+  const struct {
+    const char* what;
+    bool inline_region;
+    std::vector<int16_t> erase;
+    int cursor_row;  // the terminal's row after the hand-back
+  } kCases[] = {
+      // The help on row 23, the message on 24: the cursor below, on 25.
+      {"full screen, the lines' rows", false, {23, 24}, 25},
+      {"full screen, none", false, {}, 25},
+      {"full screen, rows off the screen too", false, {0, 23, 24, 26}, 25},
+      // Below "above": the region on rows 2-6, the lines on its rows 4 and
+      // 5 (the terminal's 5 and 6), the cursor then on the terminal's 7.
+      {"inline, the region's rows", true, {4, 5}, 7},
+      {"inline, none", true, {}, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int16_t rows = c.inline_region ? 6 : 25;
+    const int16_t help = c.inline_region ? 4 : 23;
+    const int top = c.inline_region ? 1 : 0;  // terminal row = top + screen row
+    Screen screen(rows, 80);
+    Put(screen, 2, 3, "Field: 123", 7, 0);
+    Put(screen, help, 1, "the help", 7, 0);
+    Put(screen, static_cast<int16_t>(help + 1), 1, "a message", 7, 0);
+    screen.cursor = CursorState{2, 12, true, 7, 7};
+    PtyTerminal term(25, 80);
+    if (c.inline_region) term.Display("above\r\n");
+    Renderer renderer(CursorDialect::kXterm, false,
+                      RenderLayout{.inline_region = c.inline_region, .rows = rows, .columns = 80});
+    term.Display(renderer.Render(screen));
+    term.Display(renderer.LeaveSequence(c.erase));
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + 2), 1), "  Field: 123");
+    const bool erased = !c.erase.empty();
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + help), 1), erased ? "" : "the help");
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + help + 1), 1), erased ? "" : "a message");
+    if (c.inline_region) {
+      EXPECT_EQ(TrimmedFrom(term.RowText(1), 1), "above");
+    }
+    // Below the last row with text, as if nothing had been erased: rows
+    // erased by a signal leave the shell's prompt where Enter would.
+    EXPECT_EQ(term.CursorRow(), c.cursor_row);
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.ScrolledLines(), 0);
+  }
+}
+
 TEST(RendererDialect, CursorShapeSequencesFollowTheTerminal) {
   struct Case {
     const char* term;

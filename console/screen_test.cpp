@@ -136,17 +136,17 @@ TEST(ConsoleSize, AMemoryConsoleResizedKeepsWhatFits) {
 TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
   using Kind = Console::Input::Kind;
   {
-    SCOPED_TRACE("WaitInput tells of it");
+    SCOPED_TRACE("ReadInput tells of it");
     MemoryConsole console;
     console.PushKey("a");
     console.PushResize(40, 120);
     console.PushKey("b");
-    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "a"}));
+    EXPECT_EQ(console.ReadInput(), (Console::Input{Kind::kKey, Key::Char('a')}));
     EXPECT_EQ(console.Columns(), 80) << "not before its turn";
-    EXPECT_EQ(console.WaitInput().kind, Kind::kResize);
+    EXPECT_EQ(console.ReadInput().kind, Kind::kResize);
     EXPECT_EQ(console.Rows(), 40);
     EXPECT_EQ(console.Columns(), 120);
-    EXPECT_EQ(console.WaitInput(), (Console::Input{Kind::kKey, "b"}));
+    EXPECT_EQ(console.ReadInput(), (Console::Input{Kind::kKey, Key::Char('b')}));
     EXPECT_EQ(console.keys_read(), 2) << "a resize is no key";
   }
   {

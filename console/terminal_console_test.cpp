@@ -378,6 +378,61 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
   }
 }
 
+// The core reads give Keys: characters beyond code page 437 as themselves,
+// modifiers the PC had no code for kept. The legacy reads, in the same run,
+// drop a character without a KeyString and hand out the next key.
+TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKeyString) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string shown;  // KeyName of the key, or for the legacy reads its KeyString
+  } cases[] = {
+      {"letter", "a", "a"},
+      {"euro sign", "\xe2\x82\xac", "\xe2\x82\xac"},
+      {"L with stroke", "\xc5\x81", "\xc5\x81"},
+      {"e acute", "\xc3\xa9", "\xc3\xa9"},
+      {"Shift+Up", "\x1b[1;2A", "Shift+Up"},
+      {"Ctrl+X", "\x18", "Ctrl+X"},
+      {"Alt+x", "\x1bx", "Alt+X"},
+      {"legacy: the euro sign dropped, the next key read",
+       "\xe2\x82\xac"
+       "b",
+       "62"},
+      {"legacy: e acute as its byte", "\xc3\xa9", "82"},
+  };
+  PtyTerminal term;
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      console.PrintText("ready");
+      for (int count = 1;; ++count) {
+        std::string shown;
+        if (count <= 3) {
+          shown = KeyName(console.ReadKey());
+        } else if (count <= 7) {
+          std::optional<Key> key = console.TryReadKey();
+          while (!key) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            key = console.TryReadKey();
+          }
+          shown = KeyName(*key);
+        } else {
+          shown = Hex(console.WaitKey());
+        }
+        console.MoveCursor(2, 1);
+        console.Print(std::to_string(count) + ": " + shown + "      ");
+      }
+    });
+  });
+  ASSERT_TRUE(term.WaitForText(1, "ready"));
+  int count = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    term.Send(test.typed);
+    const std::string expected = std::to_string(++count) + ": " + test.shown + " ";
+    EXPECT_TRUE(term.WaitForText(2, expected)) << "want " << expected << "\n" << term.RowText(2);
+  }
+}
+
 // Shows every key read on row 2, one after another, until "e".
 void EchoKeys(TerminalConsole& console) {
   console.PrintText("ready");
@@ -521,6 +576,27 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
     console.EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "sleeping"));
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// A character without a KeyString, typed during the pause, is no key to the
+// legacy readers: it neither ends the pause nor is read after it.
+TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
+  Start([](TerminalConsole& console) {
+    console.PrintText("sleeping");
+    console.SleepSeconds(60);
+    console.MoveCursor(2, 1);
+    console.PrintText("woke, then read " + Hex(console.PollKey()));
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "sleeping"));
+  term.Send("\xe2\x82\xac");
+  ASSERT_TRUE(term.WaitForQuiet(300));
+  EXPECT_EQ(term.RowText(2).find("woke"), std::string::npos) << term.ScreenText();
   term.Send("x");
   EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
   term.Send(" ");

@@ -27,7 +27,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 struct LeaveBytes {
-  std::array<char, 160> bytes{};
+  std::array<char, 512> bytes{};
   size_t size = 0;
 };
 

@@ -43,9 +43,9 @@ int SizedUntilEnd() {
     int resizes = 0;
     DrawSized(console, resizes);
     for (;;) {
-      const Console::Input input = console.WaitInput();
+      const Console::Input input = console.ReadInput();
       if (input.kind == Console::Input::Kind::kResize) DrawSized(console, ++resizes);
-      if (input.kind == Console::Input::Kind::kKey && input.text == "e") return 0;
+      if (input.kind == Console::Input::Kind::kKey && input.key == Key::Char('e')) return 0;
     }
   } catch (const TerminalError&) {
     return 99;

@@ -180,31 +180,41 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
-  const auto result_for = [&](const std::string& KeyString) {
+  const auto result_for = [&](const Key& key) {
     EditResult result{EncodeUtf8(DataOfCells(editor.field_text(), screen.format)),
-                      TextToUtf8(editor.field_text()),
-                      ExitKeyOf(KeyString),
-                      {}};
+                      TextToUtf8(editor.field_text()), ExitKeyOf(key), std::nullopt};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
-      result.end_key = KeyString;
+      result.end_key = key;
     }
     return result;
   };
-  const auto role_of = [&](const std::string& KeyString) {
+  const auto role_of = [&](const Key& key) {
     const bool ends =
-        field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
-        std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) != field.end_keys.end();
+        field.exit_keys.Contains(ExitKeyOf(key)) ||
+        std::find(field.end_keys.begin(), field.end_keys.end(), key) != field.end_keys.end();
     if (!ends) return detail::KeyRole::kEdit;
     if (!field.may_end) return detail::KeyRole::kEnd;
-    const bool may = field.may_end(result_for(KeyString));
+    const bool may = field.may_end(result_for(key));
     // The callback may have drawn elsewhere (a message line): the field is
     // drawn on in its own colours whatever it left set.
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
-  return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
-                                             field.paste_through_mask));
+  const detail::KeyReading reading =
+      field.paste_through_mask ? detail::KeyReading::kKeysAndPastes : detail::KeyReading::kKeys;
+  std::function<void(int16_t&, int16_t&)> on_resize;
+  if (field.on_resize) {
+    on_resize = [&](int16_t& at_row, int16_t& at_column) {
+      const FieldPlace place = field.on_resize(TextToUtf8(editor.field_text()));
+      at_row = place.row;
+      at_column = place.column;
+      // The caller may have drawn in other colours.
+      console.SetColor(field.active.foreground, field.active.background);
+    };
+  }
+  return result_for(
+      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, reading, on_resize));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {

@@ -413,7 +413,7 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
     std::string format;
     std::string value;
     std::vector<std::string> keys;  // Enter ends each
-    std::string pasted;             // code page 437, as the console gives a paste
+    std::string pasted;             // UTF-8, as the console gives a paste
     CaseMode case_mode;
     std::string data;
   };
@@ -441,13 +441,7 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
        "",
        CaseMode::kAsTyped,
        "José Müller"},
-      {"pasted into a free field",
-       std::string(20, '#'),
-       "",
-       {},
-       "Jos\x82 M\x81ller-",
-       CaseMode::kAsTyped,
-       "José Müller-"},
+      {"pasted into a free field", std::string(20, '#'), "", {}, kName, CaseMode::kAsTyped, kName},
       {"typed in upper case", "@@@@", "", {"j", "o", "s", "\x82"}, "", CaseMode::kUpper, "JOSÉ"},
       {"kept in upper case where the mapping is not one to one",
        "@@@@@",
@@ -469,6 +463,44 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
     EXPECT_EQ(result.text.substr(0, c.data.size()), c.data);
     EXPECT_EQ(Row(console, 1), c.data);
     EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+// Typed characters reach the field as themselves, those code page 437 lacks
+// too; a letter field takes the space among them and refuses the hyphen (a
+// refused key does nothing, and rings no bell).
+TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
+  const std::u32string kName = U"José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string data;
+  } kCases[] = {
+      {"a free field", std::string(18, '&'), "José Müller-Łukasz"},
+      {"a letter field: the hyphen refused", std::string(18, '@'), "José MüllerŁukasz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const char32_t character : kName) console.PushKey(Key::Char(character));
+    console.PushKey(Key::Named(KeyCode::kEnter));
+    const EditResult result = EditField(console, Field{.format = c.format}, "");
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(Row(console, 1), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
+  for (const char32_t c : {U'名', U'\U0001F600', U'\u0301', U'\u200B'}) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    MemoryConsole console;
+    console.PushKey(Key::Char(c));
+    console.PushKey(Key::Char(U'Ł'));
+    console.PushKey(kEnter);
+    const EditResult result = EditField(console, Field{.format = "####"}, "ab");
+    EXPECT_EQ(result.data, "Łb");
+    EXPECT_EQ(console.bells(), 1);
   }
 }
 
@@ -505,20 +537,23 @@ TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
 }
 
 TEST(EditField, EndKeysEndTheEditingAndAreReported) {
-  const std::string kCtrlX(1, key::kCtrlX);
-  const std::string kF10 = ExtendedKey(68);
+  const Key kCtrlX = Key::Ctrl('x');
+  const Key kF10 = Key::Named(KeyCode::kF10);
+  const Key kEnterKey = Key::Named(KeyCode::kEnter);
+  const Key kQ = Key::Char('q');
+  const std::nullopt_t kNoEndKey = std::nullopt;
   struct Case {
     const char* what;
     ExitKeys exit_keys;
-    std::vector<std::string> end_keys;
-    std::vector<std::string> keys;
+    std::vector<Key> end_keys;
+    std::vector<Key> keys;
     EditResult result;
   };
   const Case kCases[] = {
       {"a control key",
        {ExitKey::kEnter},
        {kCtrlX},
-       {"1", kCtrlX},
+       {Key::Char('1'), kCtrlX},
        {"1", "1  ", ExitKey::kNone, kCtrlX}},
       {"an extended key",
        {ExitKey::kEnter},
@@ -527,29 +562,39 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
        {"", "   ", ExitKey::kNone, kF10}},
       {"a printable key, not typed",
        {ExitKey::kEnter},
-       {"q"},
-       {"1", "q"},
-       {"1", "1  ", ExitKey::kNone, "q"}},
+       {kQ},
+       {Key::Char('1'), kQ},
+       {"1", "1  ", ExitKey::kNone, kQ}},
+      {"a character outside code page 437",
+       {ExitKey::kEnter},
+       {Key::Char(U'\u20AC')},
+       {Key::Char('4'), Key::Char(U'\u20AC')},
+       {"4", "4  ", ExitKey::kNone, Key::Char(U'\u20AC')}},
+      {"a key with modifiers the PC has no code for",
+       {ExitKey::kEnter},
+       {Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {Key::Named(KeyCode::kUp), Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {"", "   ", ExitKey::kNone, Key::Named(KeyCode::kUp, Modifiers::kShift)}},
       {"an exit key of the set counts as that",
        {ExitKey::kEnter},
-       {kEnter},
-       {kEnter},
-       {"", "   ", ExitKey::kEnter, ""}},
+       {kEnterKey},
+       {kEnterKey},
+       {"", "   ", ExitKey::kEnter, kNoEndKey}},
       {"an exit key outside the set is an end key",
        {ExitKey::kDown},
-       {kEnter},
-       {"2", kEnter},
-       {"2", "2  ", ExitKey::kNone, kEnter}},
+       {kEnterKey},
+       {Key::Char('2'), kEnterKey},
+       {"2", "2  ", ExitKey::kNone, kEnterKey}},
       {"exit keys still end it",
        {ExitKey::kTab},
        {kCtrlX},
-       {"3", kTab},
-       {"3", "3  ", ExitKey::kTab, ""}},
+       {Key::Char('3'), Key::Named(KeyCode::kTab)},
+       {"3", "3  ", ExitKey::kTab, kNoEndKey}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(key);
+    for (const Key& key : c.keys) console.PushKey(key);
     Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
     EXPECT_EQ(EditField(console, field, ""), c.result);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -565,7 +610,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     console.PushKey(key);
   }
   std::vector<EditResult> asked;
-  Field field{.format = "@@@@", .end_keys = {"q"}};
+  Field field{.format = "@@@@", .end_keys = {Key::Char('q')}};
   field.may_end = [&](const EditResult& result) {
     asked.push_back(result);
     // What the callback draws elsewhere in its own colours does not colour
@@ -577,11 +622,11 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   };
   console.MoveCursor(3, 5);
   const EditResult result = EditField(console, field, "xy");
-  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, std::nullopt}));
   const std::vector<EditResult> expected = {
-      {"ay", "ay  ", ExitKey::kEnter, ""},
-      {"ay", "ay  ", ExitKey::kNone, "q"},
-      {"aby", "aby ", ExitKey::kEnter, ""},
+      {"ay", "ay  ", ExitKey::kEnter, std::nullopt},
+      {"ay", "ay  ", ExitKey::kNone, Key::Char('q')},
+      {"aby", "aby ", ExitKey::kEnter, std::nullopt},
   };
   EXPECT_EQ(asked, expected);
   EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
@@ -594,7 +639,8 @@ TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
-  EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(EditField(console, field, "42"),
+            (EditResult{"42", "42 ", ExitKey::kEnter, std::nullopt}));
 }
 
 // A resize while the field is edited: the field is drawn again where it is,

@@ -334,7 +334,8 @@ TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
         typed.push_back(input);
         continue;
       }
-      for (const char byte : input.substr(6)) typed.push_back(PastedKey(byte));
+      for (const char byte : input.substr(6))
+        typed.push_back(KeyStringOf(PastedKey(static_cast<unsigned char>(byte))));
     }
     SCOPED_TRACE(testing::PrintToString(script));
     const DoorRun keys = ThroughFormattedInput(kPhoneFormat, typed);
@@ -372,8 +373,8 @@ TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   MemoryConsole whole;
   whole.PushPaste("xyz", true);
   whole.PushKey("c");
-  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kPaste, "xyz", true}));
-  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kKey, "c"}));
+  EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kPaste, {}, "xyz", true}));
+  EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kKey, Key::Char('c')}));
   EXPECT_EQ(whole.bells(), 0);  // the caller that takes the paste rings for it
   EXPECT_EQ(whole.keys_read(), 2);
 }

@@ -40,10 +40,10 @@ void EditForm(fmtinput::Console& console, std::vector<FormField>& form) {
   using fmtinput::ExitKey;
   console.ClearScreen();
   console.MoveCursor(1, kLabelColumn);
-  console.PrintText("Up/Down: move   Enter: next field (on the last one: done)");
+  console.Print("Up/Down: move   Enter: next field (on the last one: done)");
   for (const FormField& f : form) {
     console.MoveCursor(f.row, kLabelColumn);
-    console.PrintText(f.label);
+    console.Print(f.label);
   }
   size_t current = 0;
   for (;;) {

@@ -88,7 +88,11 @@ Run RunScript(const Form& form, const std::vector<std::string>& keys) {
   PushKeys(console, keys);
   Run run;
   run.result = RunForm(console, form);
-  run.status = Row(console, form.status_row);
+  // A status row counted from the bottom, as the default is.
+  const int16_t status_row = form.status_row < 0
+                                 ? static_cast<int16_t>(console.Rows() + 1 + form.status_row)
+                                 : form.status_row;
+  run.status = Row(console, status_row);
   run.keys_left = console.PendingKeys();
   return run;
 }
@@ -463,7 +467,7 @@ TEST(Form, AnUntouchedDecimalFieldFailsItsRequiredRule) {
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kCancelled);
   EXPECT_EQ(Row(console, 2), "Amount:      .00");
-  EXPECT_EQ(Row(console, form.status_row), "Amount: a value is required");
+  EXPECT_EQ(Row(console, console.Rows()), "Amount: a value is required");  // the status line, last
   EXPECT_EQ(result.values.at("amount"), "");
 }
 
@@ -497,7 +501,7 @@ TEST(Form, ADefaultTheFieldRefusesIsAnErrorNamingTheField) {
 
 TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   Form form = RecordForm();
-  form.cancel_key = ExtendedKey(68);  // F10
+  form.cancel_key = Key::Named(KeyCode::kF10);
   form.help = "F10 quits";
   form.help_row = 0;
   form.status_row = 1;
@@ -527,8 +531,9 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"column 81", [](Form& f) { f.fields[0].column = 81; }},
       {"a status row of 26", [](Form& f) { f.status_row = 26; }},
       {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
-      {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
-      {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
+      {"no cancel key", [](Form& f) { f.cancel_key = Key::Unknown(); }},
+      {"an exit key as the cancel key",
+       [](Form& f) { f.cancel_key = Key::Named(KeyCode::kEnter); }},
       {"a colour outside the palette",
        [](Form& f) {
          f.fields[2].field.inactive = {0, 16};
@@ -608,7 +613,7 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   console.OnKeyRead([&first](const MemoryConsole& c) {
     if (c.keys_read() == 0) first = c.screen();
   });
-  // é and ü as the keyboard gives them today: their code page 437 bytes.
+  // é as a KeyString, its code page 437 byte: the key it stands for.
   for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
     for (const char byte : key) console.PushKey(std::string(1, byte));
   }
@@ -631,6 +636,43 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   EXPECT_EQ(Row(console, 4), "Preis (€): JOSÉ");
   EXPECT_EQ(console.screen().At(4, 12).ch, U'J');
   EXPECT_EQ(Row(first, 24), "Enter → next, PgDn ✓");
+}
+
+TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
+  FormField field{.name = "amount", .label = "Betrag: ", .field = {.format = "9999"}};
+  field.check = [](const std::string&) { return std::string("zu groß: ≤ 100 €"); };
+  EXPECT_EQ(CheckFormField(field, "1234"), "Betrag: zu groß: ≤ 100 €");
+  field.check = [](const std::string&) { return std::string("too big\x1b[2J"); };
+  try {
+    CheckFormField(field, "1234");
+    ADD_FAILURE() << "no error";
+  } catch (const EncodingError& error) {
+    EXPECT_NE(std::string(error.what()).find("field 'amount' check: U+001B cannot be shown"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+// Characters the code page lacks, typed, reach the fields as themselves and
+// take the field's case.
+TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {
+  Form form;
+  form.fields = {
+      {.name = "city",
+       .row = 2,
+       .field = {.format = std::string(8, '@'), .case_mode = CaseMode::kUpper}},
+      {.name = "price", .row = 3, .field = {.format = std::string(8, '&')}},
+  };
+  MemoryConsole console;
+  for (const char32_t c : std::u32string(U"łódź")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kTab));
+  for (const char32_t c : std::u32string(U"€ 5")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kPgDn));
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kSubmitted);
+  EXPECT_EQ(result.values.at("city"), "ŁÓDŹ");
+  EXPECT_EQ(result.values.at("price"), "€ 5");
+  EXPECT_EQ(console.bells(), 0);
 }
 
 TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {

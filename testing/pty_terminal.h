@@ -114,6 +114,13 @@ class PtyTerminal {
   std::string RowText(int row) const;
   // Every row, one per line, for failure messages.
   std::string ScreenText() const;
+  // From now on, a terminal that grows takes lines back from its scrollback
+  // at the top, moving what it shows (the cursor with it) down, as xterm
+  // and VTE do; without, it adds blank rows at the bottom.
+  void KeepScrollback() { keep_scrollback_ = true; }
+  // The lines scrolled off the top and not taken back, oldest first,
+  // trailing blanks cut.
+  std::vector<std::string> ScrollbackText() const;
   // The cell at (row, col) as libvterm shows it; an empty CellInfo outside
   // the terminal.
   CellInfo Cell(int row, int col) const;
@@ -198,6 +205,8 @@ class PtyTerminal {
   bool alt_screen_ = false;
   int bells_ = 0;
   int scrolled_lines_ = 0;
+  std::vector<std::string> scrollback_;  // the cells of each line, as bytes
+  bool keep_scrollback_ = false;
 };
 
 // Appends a code point to a UTF-8 string (for building expected rows).

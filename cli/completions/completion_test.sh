@@ -41,7 +41,9 @@ done
 mapfile -t named < <(grep -oE -- '(^|[^a-z-])--[a-z][a-z-]*|-l [a-z][a-z-]*' "$file" |
   sed -E 's/^[^-]//; s/^-l /--/' | sort -u)
 for option in "${named[@]}"; do
-  printf '%s\n' "${options[@]}" | grep -qxF -- "$option" ||
+  # Not printf | grep -q: grep may leave before printf has written all, and
+  # printf's SIGPIPE would fail the pipeline (pipefail) on an option found.
+  grep -qxF -- "$option" < <(printf '%s\n' "${options[@]}") ||
     fail "$kind: completes $option, which formatted-input does not have"
 done
 
@@ -114,6 +116,9 @@ complete_fish() {
 zsh_cases=(
   "--output |json lines shell|!--format"
   "--out|--output"
+  "--output|--output --output-fd"
+  "--output=|json lines shell"
+  "--output-|--output-fd"
   "--f|--field --format --formatted --full-screen"
   "--field a 'A:' 999 --dig|--digits-only"
   "--field a 'A:' 999 --f|--formatted --full-screen|!--format"

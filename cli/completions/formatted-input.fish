@@ -29,7 +29,7 @@ complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMA
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
-complete -c formatted-input -l full-screen -d 'Draw on the whole 80x25 screen, not inline'
+complete -c formatted-input -l full-screen -d 'Draw on the whole terminal, not inline'
 complete -c formatted-input -l header -x -d 'Text drawn above the fields'
 complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
 complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'

@@ -1,6 +1,8 @@
-// Code page 437, the character set of the text screen: every byte of a text
-// is shown as its code page 437 glyph, and typed characters outside ASCII
-// come back to the program as their code page 437 bytes.
+// Code page 437, the character set of the legacy call and the demo: every
+// byte that Console::PrintText writes is shown as its code page 437 glyph,
+// and typed characters outside ASCII come back to the program as their code
+// page 437 bytes. Also the checks of UTF-8 texts for the Unicode doors: what
+// may stand in a field's cells, and how many columns a label takes.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +52,12 @@ struct EncodingError : std::invalid_argument {
 // malformed UTF-8 or the first character that has no byte.
 std::string Utf8ToCp437(std::string_view utf8, std::string_view what = "text");
 
+// The code page 437 bytes of a UTF-8 text as far as the code page has them,
+// as the keyboard would type them: every character through UnicodeToCp437
+// (U+00A0 as byte 255), the characters it lacks and malformed UTF-8 left
+// out. `dropped` is set true when anything was left out, and left alone
+// otherwise. For pastes handed to code page 437 callers.
+std::string Utf8ToCp437Lossy(std::string_view utf8, bool& dropped);
 // The characters of a UTF-8 text that is to stand in a field's cells (a
 // format, a value): every one printable and one column wide. Throws
 // EncodingError naming `what` for malformed UTF-8, a character that cannot

@@ -219,13 +219,9 @@ class ExitKeys {
             ExitKey::kPgDn, ExitKey::kEnter, ExitKey::kTab};
   }
 
-  // Adds or removes a key; kNone is never a member.
+  // Adds a key; kNone is never a member.
   constexpr ExitKeys& Add(ExitKey k) {
     bits_ = static_cast<uint8_t>(bits_ | Bit(k));
-    return *this;
-  }
-  constexpr ExitKeys& Remove(ExitKey k) {
-    bits_ = static_cast<uint8_t>(bits_ & ~Bit(k));
     return *this;
   }
   constexpr bool Contains(ExitKey k) const { return (bits_ & Bit(k)) != 0; }

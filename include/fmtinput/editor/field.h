@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,14 @@ struct Colors {
 
 struct EditResult;
 
+// Where a field is drawn: the row and column of its first cell.
+struct FieldPlace {
+  int16_t row = 1;
+  int16_t column = 1;
+
+  friend bool operator==(const FieldPlace&, const FieldPlace&) = default;
+};
+
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
@@ -66,11 +75,11 @@ struct Field {
   Colors active{0, 7};
   Colors inactive{0, 3};
   FieldOptions options;
-  // Keys beyond the exit keys that end the editing as well, as KeyStrings
-  // (for example std::string(1, key::kCtrlX)); EditResult::end_key reports
-  // the one pressed. A key that is also an exit key of the set counts as
-  // that exit key. Empty: only the exit keys end the editing.
-  std::vector<std::string> end_keys;
+  // Keys beyond the exit keys that end the editing as well (for example
+  // Key::Ctrl('x'), or Key::Named(KeyCode::kF10)); EditResult::end_key
+  // reports the one pressed. A key that is also an exit key of the set
+  // counts as that exit key. Empty: only the exit keys end the editing.
+  std::vector<Key> end_keys;
   // Asked when a key that would end the editing (an exit key of the set or
   // one of end_keys) is pressed, with the result the call would return then.
   // false keeps the field open exactly as it is (text, cursor, mode, restore
@@ -91,6 +100,14 @@ struct Field {
   // it was, whatever the editing moved where (insert mode can move a letter
   // into a digit position). Off: the value is laid in as EditField says.
   bool value_is_field_text = false;
+  // Called when the console's screen changes size while the field is being
+  // edited (a terminal whose size the console follows was resized), with
+  // the field's text as shown (UTF-8, as EditResult::text); returns where
+  // the field is drawn from then on. It may draw the rest of the screen
+  // again meanwhile, and may throw to end the editing (the exception passes
+  // out of EditField). Empty: the field is drawn again where it was. The
+  // text, the cursor, the mode and the restore copy are kept either way.
+  std::function<FieldPlace(const std::string& text)> on_resize{};
 };
 
 // What EditField returns.
@@ -105,9 +122,9 @@ struct EditResult {
   // The key that ended the editing; kNone when the format has no editable
   // position (then no key was read) or when one of Field::end_keys ended it.
   ExitKey exit = ExitKey::kNone;
-  // The KeyString of the Field::end_keys member that ended the editing;
-  // empty when an exit key ended it or no key was read.
-  std::string end_key;
+  // The Field::end_keys member that ended the editing; nullopt when an exit
+  // key ended it or no key was read.
+  std::optional<Key> end_key;
 
   friend bool operator==(const EditResult&, const EditResult&) = default;
 };

@@ -120,7 +120,10 @@ struct FormField {
   // positions, which take only the space, excepted): "every position must
   // be filled".
   bool complete = false;
-  FieldCheck check;  // the caller's rule, its text shown as it is
+  // The caller's rule, its text shown as it is: any printable text, wide
+  // characters included; one that cannot be shown (malformed UTF-8, a
+  // control character) is an EncodingError naming the field.
+  FieldCheck check;
 };
 
 // The help line's text by default.
@@ -129,14 +132,27 @@ inline constexpr const char* kFormHelp =
 
 struct Form {
   std::vector<FormField> fields;
-  // Rows (1 to the console's rows) of the help line and of the status line, which shows the
-  // message of a rule that failed. 0: the line is not drawn.
-  int16_t help_row = 24;
-  int16_t status_row = 25;
+  // Rows of the help line and of the status line, which shows the message
+  // of a rule that failed: 1 to the console's rows counted from the top, -1
+  // to minus the rows counted from the bottom (-1 is the last row, whatever
+  // the console's size). 0: the line is not drawn.
+  int16_t help_row = -2;
+  int16_t status_row = -1;
+  // Whether the help and status lines are blanked when the form ends (the
+  // fields stay as last drawn).
+  bool clear_lines = false;
+  // The last row a field may be on: the console's last row when smaller.
+  // Larger, for a form of more fields than the screen has rows: it scrolls
+  // through them.
+  int16_t last_row = 0;
+  // The narrowest screen the form is shown on: narrower, it shows the
+  // notice. 0: as wide as its fields took when it opened (up to the
+  // console's width then).
+  int16_t min_columns = 0;
   std::string help = kFormHelp;  // UTF-8
-  // The KeyString that cancels the form. It must not be a key the fields
-  // use; the default is one that every terminal can send.
-  std::string cancel_key = std::string(1, key::kCtrlX);
+  // The key that cancels the form. It must not be a key the fields use;
+  // the default, Ctrl+X, is one that every terminal can send.
+  Key cancel_key = Key::Ctrl('x');
   // Labels and the help line, and the status line's message.
   Colors text{7, 0};
   Colors message{15, 4};
@@ -177,16 +193,33 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // Draws the form (labels, every field in its inactive colours, the help line
 // and an empty status line) and runs it on the console until the user
 // submits or cancels. Returns the values; the screen keeps the form as last
-// drawn, the cursor hidden, and the console's colours are put back.
+// drawn (without the help and status lines when clear_lines is set), the
+// cursor hidden, and the console's colours are put back.
+//
+// The screen's size: fields whose rows do not all fit between the top
+// field's row and the help or status line below it scroll, the current
+// field and its label always in view, "↑ more above" and "↓ more below" on
+// the first and last of those rows (in the text colours) while fields lie
+// beyond them. When the console is resized (ReadInput's kResize), the form
+// is laid out again on the new size (the lines counted from the bottom
+// move with it), the current field in view and nothing typed lost. A
+// screen with no row for a field, or narrower than the form was shown whole
+// when it opened, shows a notice of what it needs instead, until it is
+// resized; every key but the cancel key is dropped meanwhile, and the
+// cancel key cancels. While the form runs its help and status lines are the
+// console's transient rows (see Console::SetTransientRows): a program
+// killed meanwhile leaves them blank.
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row or column outside the console's screen, a `first` beyond the fields or an empty
-// cancel key; EncodingError for a text that cannot be shown where it goes:
-// malformed UTF-8 or a control character anywhere, or in a format or value a
-// character that is not one column wide. The error names the field (or the
-// help); every text is checked before anything is drawn, except a caller's
-// message, checked when shown.
+// position, a field's row or column outside the console's screen, a help or
+// status row beyond its rows, a `first` beyond the fields or a cancel key
+// of KeyCode::kUnknown; EncodingError for a text that cannot be shown where
+// it goes: malformed UTF-8 or a control character anywhere, or in a format
+// or value a character that is not one column wide. The error names the
+// field (or the help); every text is checked before anything is drawn,
+// except a caller's message, checked when shown. ValueRefused, naming the
+// field, for a value its field cannot take (as EditField refuses it).
 // Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 
