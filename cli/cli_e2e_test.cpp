@@ -985,6 +985,9 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
     term.Send("9");  // dropped
     term.Send("\x18");
     EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("eeds"), std::string::npos)
+        << "the notice goes with the program\n"
+        << term.ScreenText();
   }
 }
 

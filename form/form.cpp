@@ -142,6 +142,7 @@ class FormRun {
   int16_t bottom_row_ = 1;
   int16_t needed_columns_ = 1;        // what the form showed whole when it opened
   std::vector<int16_t> drawn_lines_;  // the help and status rows last drawn
+  std::vector<int16_t> notice_rows_;  // the notice's rows while it shows
 };
 
 FormRun::FormRun(Console& console, const Form& form)
@@ -338,7 +339,8 @@ void FormRun::DrawNotice() {
     while (at < text.size() && text[at] == ' ') ++at;
   }
   console_.HideCursor();
-  console_.SetTransientRows(std::move(rows));
+  console_.SetTransientRows(rows);
+  notice_rows_ = std::move(rows);
   drawn_lines_.clear();
 }
 
@@ -355,6 +357,7 @@ bool FormRun::WaitWhileTooSmall() {
   // The notice took the whole screen: none of it may stay.
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
+  notice_rows_.clear();
   DrawAll();
   return true;
 }
@@ -443,6 +446,8 @@ Field FormRun::CurrentField() {
 }
 
 FormResult FormRun::Result(FormEnd end) {
+  // Cancelled behind the notice: it says nothing once the form is over.
+  for (const int16_t row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
     for (const int16_t row : drawn_lines_) {
       if (row != 0) BlankRows(row, row);

@@ -212,6 +212,10 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       EXPECT_EQ(result.end, FormEnd::kCancelled);
       EXPECT_EQ(result.values.at("f1"), "5") << "what was typed is kept";
       EXPECT_NE(notice.find("Ctrl+X"), std::string::npos) << notice;
+      for (int16_t row = 1; row <= console.Rows(); ++row) {
+        EXPECT_EQ(Row(console, row), "") << "the notice goes with the form, row " << row;
+      }
+      EXPECT_TRUE(console.TransientRows().empty());
     }
     {
       SCOPED_TRACE("resized back");
