@@ -595,6 +595,16 @@ TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
   }
 }
 
+TEST_F(CommandOnTerminal, AWideCharacterTypedRingsAndChangesNothing) {
+  RunScript(R"("$FI" --format '####' --value ab > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\xE5\x90\x8D");  // 名
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.Bells() == 1; })) << term_.ScreenText();
+  term_.Send("\xC5\x81\r");  // Ł, then Enter
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "Łb\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {

@@ -142,7 +142,10 @@ TEST(KeyDecoderPaste, TheTextIsUtf8WithEveryCharacter) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
     decoder.SetBracketedPaste(true);
-    EXPECT_EQ(Decode(decoder, {Bytes(kStart + c.pasted + kEnd)}),
+    std::string marked = kStart;
+    marked += c.pasted;
+    marked += kEnd;
+    EXPECT_EQ(Decode(decoder, {Bytes(marked)}),
               (std::vector<DecodeResult>{{Kind::kPaste, {}, c.text, c.dropped}}));
   }
 }

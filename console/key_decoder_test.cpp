@@ -70,7 +70,7 @@ std::vector<std::string> KeysOf(const std::vector<LegacyResult>& results) {
 // (the key checked as its KeyString) or DecodeResult (the Key itself).
 template <typename Result>
 struct SequenceCase {
-  const char* name;
+  const char* name = "";
   std::string bytes;
   Result key;
 };

@@ -308,6 +308,19 @@ TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
   }
 }
 
+TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
+  for (const char32_t c : {U'名', U'\U0001F600', U'\u0301', U'\u200B'}) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    MemoryConsole console;
+    console.PushKey(Key::Char(c));
+    console.PushKey(Key::Char(U'Ł'));
+    console.PushKey(kEnter);
+    const EditResult result = EditField(console, Field{.format = "####"}, "ab");
+    EXPECT_EQ(result.data, "Łb");
+    EXPECT_EQ(console.bells(), 1);
+  }
+}
+
 TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
   struct Case {
     std::string format;

@@ -378,7 +378,6 @@ FieldPlace FormRun::Resized(const std::string& text) {
 
 void FormRun::ShowMessage(std::string message) {
   if (message == message_) return;
-  Utf8TextColumns(message, "message");  // a caller's check may give any text
   message_ = std::move(message);
   DrawLine(LineRow(form_.status_row), message_, form_.message);
 }
@@ -507,6 +506,9 @@ std::string CheckFormField(const FormField& field, const std::string& text) {
   if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, kIncomplete);
   if (field.check) {
     const std::string error = field.check(data);
+    // The caller's text goes to the status line: it must be one that can be
+    // shown there.
+    if (!error.empty()) Utf8TextColumns(error, "field '" + field.name + "' check");
     if (!error.empty()) return FormMessage(field, error);
   }
   return {};

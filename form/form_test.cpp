@@ -529,6 +529,21 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   EXPECT_EQ(Row(first, 24), "Enter → next, PgDn ✓");
 }
 
+TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
+  FormField field{.name = "amount", .label = "Betrag: ", .field = {.format = "9999"}};
+  field.check = [](const std::string&) { return std::string("zu groß: ≤ 100 €"); };
+  EXPECT_EQ(CheckFormField(field, "1234"), "Betrag: zu groß: ≤ 100 €");
+  field.check = [](const std::string&) { return std::string("too big\x1b[2J"); };
+  try {
+    CheckFormField(field, "1234");
+    ADD_FAILURE() << "no error";
+  } catch (const EncodingError& error) {
+    EXPECT_NE(std::string(error.what()).find("field 'amount' check: U+001B cannot be shown"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 // Characters the code page lacks, typed, reach the fields as themselves and
 // take the field's case.
 TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {

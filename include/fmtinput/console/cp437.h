@@ -1,6 +1,8 @@
-// Code page 437, the character set of the text screen: every byte of a text
-// is shown as its code page 437 glyph, and typed characters outside ASCII
-// come back to the program as their code page 437 bytes.
+// Code page 437, the character set of the legacy call and the demo: every
+// byte that Console::PrintText writes is shown as its code page 437 glyph,
+// and typed characters outside ASCII come back to the program as their code
+// page 437 bytes. Also the checks of UTF-8 texts for the Unicode doors: what
+// may stand in a field's cells, and how many columns a label takes.
 #pragma once
 
 #include <cstdint>

@@ -156,9 +156,8 @@ class FieldEditor {
   // none was). Rings the bell once, and returns true, when anything of the
   // text was dropped. Does nothing when the format has no placeholder.
   bool Paste(std::u32string_view text);
-  // The same for code page 437 text (as Console::Input holds a paste): each
-  // byte as the character it shows (under the code page 437 rules, as the
-  // byte).
+  // The same for code page 437 text: each byte as the character it shows
+  // (under the code page 437 rules, as the byte).
   bool Paste(std::string_view cp437);
 
   // True when the format has at least one placeholder position.

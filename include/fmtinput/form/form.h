@@ -120,7 +120,10 @@ struct FormField {
   // positions, which take only the space, excepted): "every position must
   // be filled".
   bool complete = false;
-  FieldCheck check;  // the caller's rule, its text shown as it is
+  // The caller's rule, its text shown as it is: any printable text, wide
+  // characters included; one that cannot be shown (malformed UTF-8, a
+  // control character) is an EncodingError naming the field.
+  FieldCheck check;
 };
 
 // The help line's text by default.
