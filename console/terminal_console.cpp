@@ -531,7 +531,7 @@ bool TerminalSession::FollowsSize() const {
 }
 
 // Following the terminal's size: the model and the area drawn take the size
-// just read, and WaitInput tells the program. A terminal that says nothing
+// just read, and ReadInput tells the program. A terminal that says nothing
 // of its size keeps the size it had.
 void TerminalSession::FollowSize() {
   if (!FollowsSize() || rows_ <= 0 || columns_ <= 0) return;
