@@ -1061,6 +1061,9 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
     term.Send("9");  // dropped
     term.Send("\x18");
     EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("eeds"), std::string::npos)
+        << "the notice goes with the program\n"
+        << term.ScreenText();
   }
 }
 
@@ -1202,6 +1205,11 @@ TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
   })) << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "30");
   EXPECT_EQ(term.CursorRow(), 3);
+  const std::vector<std::string> scrollback = term.ScrollbackText();
+  ASSERT_GE(scrollback.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(scrollback.end() - 3, scrollback.end()),
+            (std::vector<std::string>{"27", "28", "29"}))
+      << "kept by the terminal, not drawn over";
 
   // Twelve again: lines 27-29 come back above, the fields with them.
   term.Resize(12, 40);

@@ -108,6 +108,8 @@ class FormRun {
   bool TooSmall() const;
   bool WaitWhileTooSmall();
   void DrawNotice();
+  std::vector<std::vector<Cell>> RowsAbove() const;
+  void PutBack(const std::vector<std::vector<Cell>>& rows);
   void DrawAll();
   void DrawSigns();
   void BlankRows(int16_t from, int16_t to);
@@ -135,8 +137,10 @@ class FormRun {
   View view_;
   int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
   int16_t bottom_row_ = 1;
-  int16_t needed_columns_ = 1;        // what the form showed whole when it opened
-  std::vector<int16_t> drawn_lines_;  // the help and status rows last drawn
+  int16_t needed_columns_ = 1;            // what the form showed whole when it opened
+  std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
+  std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
+  std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
 };
 
 FormRun::FormRun(Console& console, const Form& form)
@@ -285,6 +289,10 @@ void FormRun::DrawSigns() {
 }
 
 void FormRun::DrawAll() {
+  // What the caller drew above the fields (a title), as it was when the
+  // screen last showed the form: put back after a notice, which takes the
+  // whole screen (a resize that brings one has cut the model already).
+  above_ = RowsAbove();
   // Lines drawn before on rows that are no longer theirs (a resize) go.
   const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
   for (const int16_t row : drawn_lines_) {
@@ -332,7 +340,8 @@ void FormRun::DrawNotice() {
     while (at < text.size() && text[at] == ' ') ++at;
   }
   console_.HideCursor();
-  console_.SetTransientRows(std::move(rows));
+  console_.SetTransientRows(rows);
+  notice_rows_ = std::move(rows);
   drawn_lines_.clear();
 }
 
@@ -349,8 +358,37 @@ bool FormRun::WaitWhileTooSmall() {
   // The notice took the whole screen: none of it may stay.
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
+  notice_rows_.clear();
+  PutBack(above_);
   DrawAll();
   return true;
+}
+
+// The cells of the rows above the fields' area.
+std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
+  std::vector<std::vector<Cell>> rows;
+  const Screen& screen = console_.screen();
+  for (int16_t row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
+    rows.emplace_back(&screen.At(row, 1), &screen.At(row, 1) + screen.Columns());
+  }
+  return rows;
+}
+
+// Draws saved rows again, as far as the screen holds them.
+void FormRun::PutBack(const std::vector<std::vector<Cell>>& rows) {
+  const ColorScope colors(console_);
+  for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(console_.Rows()); ++r) {
+    const auto row = static_cast<int16_t>(r + 1);
+    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(console_.Columns()); ++c) {
+      const Cell& cell = rows[r][c];
+      if (cell.IsContinuation()) continue;
+      std::string glyph;
+      AppendUtf8(glyph, cell.ch);
+      console_.SetColor(cell.fg, cell.bg);
+      console_.MoveCursor(row, static_cast<int16_t>(c + 1));
+      console_.Print(glyph);
+    }
+  }
 }
 
 // The console has a new size: the form laid out on it again, the current
@@ -436,6 +474,8 @@ Field FormRun::CurrentField() {
 }
 
 FormResult FormRun::Result(FormEnd end) {
+  // Cancelled behind the notice: it says nothing once the form is over.
+  for (const int16_t row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
     for (const int16_t row : drawn_lines_) {
       if (row != 0) BlankRows(row, row);
