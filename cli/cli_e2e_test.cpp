@@ -380,6 +380,9 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
       {"a control character", R"(printf 'ok\n\033[2J\n')",
        "formatted-input: standard input, line 2 (the default of --field b): a control character "
        "(code 27) at byte 1 cannot be shown\n"},
+      {"more than the field holds", R"(printf 'ok\nxyz\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): 'z' (U+007A) at "
+       "character 3 finds no place in the field '@@'\n"},
       {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
   };

@@ -149,9 +149,10 @@ struct ValueRefused : std::invalid_argument {
 //
 // The value is laid into the field as a paste is (FieldEditor::Paste): the
 // format's literals and the separators in it skipped, its data in the
-// placeholders that take it (as given: the case mode is for typing), a number in a
-// decimal format of digits aligned on the point, its fraction padded with
-// '0' (the empty value too: the integer places blank, the fraction zeros).
+// placeholders that take it (as given: the case mode is for typing), a
+// number in a decimal format of digits aligned on the point, its fraction
+// padded with '0' (the empty value too: the integer places blank, the
+// fraction zeros).
 // So the field's data and its text both open the same field. A value that
 // is a text the field can show (the format's length, the format's literals
 // in their places, every other cell a space or a character its position
@@ -159,7 +160,8 @@ struct ValueRefused : std::invalid_argument {
 // stand, so that a field's own text always opens the same field again.
 // A value of which anything would be dropped (a character no placeholder
 // takes, data beyond the last placeholder) is refused: ValueRefused.
-// The field is drawn in field.active, and every key does what it does in
+// (With field.value_is_field_text the value is laid cell for cell, and
+// nothing is refused.) The field is drawn in field.active, and every key does what it does in
 // FormattedInput (plus the field.options turned on). On return the field
 // stays on screen in the active colours, the cursor is hidden where it
 // last stood, and the colours are those that were current when the call
