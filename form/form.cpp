@@ -105,6 +105,7 @@ class FormRun {
   void Validate() const;
   int16_t LineRow(int16_t row) const;
   bool LayOutView();
+  void Scroll(View& view, int from) const;
   bool TooSmall() const;
   bool WaitWhileTooSmall();
   void DrawNotice();
@@ -219,18 +220,22 @@ bool FormRun::LayOutView() {
   view.scrolls = bottom_row_ > view.bottom;
   view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
   view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
-  if (view.scrolls) {
-    view.lowest = view.top - view.first;
-    view.highest = std::max(view.lowest, bottom_row_ - view.last);
-    const int row = form_.fields[current_].row;
-    view.offset = before.scrolls ? before.offset : view.lowest;
-    if (row - view.offset < view.first) view.offset = row - view.first;
-    if (row - view.offset > view.last) view.offset = row - view.last;
-    view.offset = std::clamp(view.offset, view.lowest, view.highest);
-  }
+  if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
   view_ = view;
   return view.scrolls != before.scrolls || view.offset != before.offset ||
          view.first != before.first || view.last != before.last;
+}
+
+// Sets the scrolled view's offset: `from` where it was, moved as little as
+// brings the current field into view, within what the fields' rows allow.
+void FormRun::Scroll(View& view, int from) const {
+  view.lowest = view.top - view.first;
+  view.highest = std::max(view.lowest, bottom_row_ - view.last);
+  const int row = form_.fields[current_].row;
+  view.offset = from;
+  if (row - view.offset < view.first) view.offset = row - view.first;
+  if (row - view.offset > view.last) view.offset = row - view.last;
+  view.offset = std::clamp(view.offset, view.lowest, view.highest);
 }
 
 // Too small: no row to show a field on, or narrower than the form showed
