@@ -14,8 +14,7 @@ log="$build/build.log"
 echo "Building the benchmark in $build..." >&2
 mkdir -p "$build"
 : >"$log"
-build_logged "$log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
-  -DCMAKE_BUILD_TYPE=Release -DFI_BUILD_BENCH=ON -DFI_BUILD_TESTS=OFF
+build_logged "$log" cmake -S "$root" --preset bench
 build_logged "$log" cmake --build "$build" --target input_bench -j"$(nproc)"
 
 echo "Peers: $(dpkg-query -W -f='whiptail ${Version}' whiptail), $(dpkg-query -W -f='dialog ${Version}' dialog)."

@@ -2,7 +2,7 @@
 // pseudo-terminal read by libvterm, mostly started by /bin/sh with its
 // output captured or redirected, the interface on the terminal. Inline (the
 // default) the interface starts at column 1 of the cursor's line, as
-// read -p does; --full-screen takes the 80x25 screen.
+// read -p does; --full-screen takes the whole terminal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -247,7 +247,159 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
 }
 
-// --full-screen: the 80x25 screen, the prompt on row 2 from column 3, the
+// Standard input that is not the terminal gives the defaults, a line a
+// field; the interface stays on the terminal, and what the command did not
+// take of the input is left for the script.
+TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
+  const struct {
+    const char* what;
+    const char* script;
+    std::vector<std::string> rows;  // the interface as it opens
+    int help_row;
+    const char* help;
+    const char* out;
+  } cases[] = {
+      {"one field",
+       R"(echo 5551234567 | "$FI" --format '(999) 999-9999' > "$D/out")",
+       {"(555) 123-4567"},
+       2,
+       kPromptHelp,
+       "5551234567\n"},
+      {"a form: a line a field, the last without a newline, a VALUE given kept",
+       R"(printf 'Ann\nignored\n01022000' | "$FI" --field name Name: '@@@@@@' )"
+       R"(--field phone Phone: '(999) 999-9999' 5551234567 --field born Born: 99/99/9999 )"
+       R"(> "$D/out")",
+       {"Name:  Ann", "Phone: (555) 123-4567", "Born:  01/02/2000"},
+       4,
+       kFormHelpLine,
+       "Ann\n5551234567\n01022000\n"},
+      {"lines missing: empty defaults",
+       R"(echo Ann | "$FI" --field name Name: '@@@@@@' --field born Born: 99/99/9999 > "$D/out")",
+       {"Name: Ann", "Born:   /  /"},
+       3,
+       kFormHelpLine,
+       "Ann\n\n"},
+      {"only the lines it takes",
+       R"(printf '12\n34\n56\n' | { "$FI" --format 99 > "$D/out"; cat > "$D/err"; })",
+       {"12"},
+       2,
+       kPromptHelp,
+       "12\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(c.script, term);
+    ASSERT_TRUE(WaitForInterface(term, c.help_row, c.help)) << term.ScreenText();
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(term, static_cast<int>(i) + 1), c.rows[i]);
+    }
+    term.Send(c.help_row == 2 ? "\r" : "\x1b[6~");  // Enter; PgDn submits a form
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+  EXPECT_EQ(File("err"), "34\n56\n");
+}
+
+// --header on the first row of the interface, the prompt below it; the
+// header stays with the value when the program ends.
+TEST_F(CommandOnTerminal, AHeaderAboveThePrompt) {
+  RunScript(R"(v=$("$FI" --header 'Call back' --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 3)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (   )    -");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  EXPECT_EQ(term_.CursorCol(), 9);
+  EXPECT_EQ(term_.Cell(1, 1).bg_index, PtyTerminal::kDefaultColour);
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term_, 1), "Call back");
+  EXPECT_EQ(Row(term_, 2), "Phone: (555) 123-4567");
+  EXPECT_EQ(Row(term_, 3), "");
+  ExpectHandedBack(term_, before_, 3);
+}
+
+// A header wider than the terminal is cut to it, as the help line is.
+TEST_F(CommandOnTerminal, AHeaderWiderThanTheTerminalIsCut) {
+  PtyTerminal term(25, 30);
+  RunScript(R"sh("$FI" --header "$(printf '%040d' 0)" --format 999 > "$D/out")sh", term);
+  ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 30).c_str()))
+      << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), std::string(30, '0'));
+  EXPECT_EQ(Row(term, 2), "");  // the empty field, in colour
+  term.Send("7\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "7\n");
+}
+
+// --no-help: the rules' messages on the row below the fields, nothing
+// else; full screen with a header on the top row and row 24 left empty.
+TEST_F(CommandOnTerminal, NoHelpRow) {
+  const struct {
+    const char* what;
+    const char* args;
+    int field_row, status_row, after_row;
+    const char* header;  // on row 1 from column header_column
+    int header_column;
+  } cases[] = {
+      {"inline", "", 1, 2, 2, "", 1},
+      {"full screen, a header", "--full-screen --header 'Order form'", 2, 25, 3, "Order form", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    RunScript(std::string(R"("$FI" --no-help --required --format 999 --prompt 'Code: ' )") +
+                  c.args + R"( > "$D/out")",
+              term);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.field_row, c.header_column) == "Code:" && term.CursorVisible();
+    })) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1, c.header_column), c.field_row == 1 ? "Code:" : c.header);
+    for (int row = c.field_row + 1; row <= term.rows(); ++row) EXPECT_EQ(Row(term, row), "");
+    term.Send("\r");  // refused: the rule's message is the only line below
+    ASSERT_TRUE(term.WaitForText(c.status_row, "a value is required")) << term.ScreenText();
+    term.Send("42\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), "42\n");
+    ExpectHandedBack(term, before, c.after_row);
+  }
+}
+
+// A line of standard input that cannot be a default is bad usage, found
+// before anything is drawn; input without an end of line is not read
+// without bound.
+TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
+  const struct {
+    const char* what;
+    const char* input;  // a command that writes the input
+    const char* err;
+  } cases[] = {
+      {"a control character", R"(printf 'ok\n\033[2J\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): a control character "
+       "(code 27) at byte 1 cannot be shown\n"},
+      {"more than the field holds", R"(printf 'ok\nxyz\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): 'z' (U+007A) at "
+       "character 3 finds no place in the field '@@'\n"},
+      {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
+       "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.input) +
+                  R"( | "$FI" --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("err"), c.err);
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
+// --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
   RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
@@ -375,6 +527,87 @@ TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   EXPECT_EQ(File("out"), "5551234567");
 }
 
+// A prompt beyond code page 437 and a value in several scripts: the prompt
+// is measured in columns, and every output gives the value back byte for
+// byte.
+TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const std::string kArgs =
+      "--format '####################' --value '" + kName + "' --prompt 'Preis (€): '";
+  const struct {
+    const char* output;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"lines", R"("$FI" )" + kArgs + R"( > "$D/out")", kName + "\n"},
+      {"shell, through eval",
+       R"sh(eval "$("$FI" )sh" + kArgs +
+           R"sh( --output shell --name name)"; printf %s "$name" > "$D/out")sh",
+       kName},
+      {"json", R"("$FI" )" + kArgs + R"( --output json > "$D/out")",
+       "{\"value\":\"" + kName + "\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    PtyTerminal term;
+    RunScript(c.script + R"(; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    EXPECT_EQ(Row(term, 1), "Preis (€): " + kName);
+    EXPECT_EQ(term.CursorCol(), 12) << "the field starts after the prompt's 11 columns";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
+  RunScript(R"("$FI" --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("jos\xC3\xA9");  // é, as a UTF-8 terminal sends it
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Name: JOSÉ"; })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "JOSÉ\n");
+}
+
+// A name beyond code page 437, typed as a UTF-8 terminal sends it, comes
+// back byte for byte from a free field; a letter field takes its letters and
+// the space and refuses the hyphen.
+TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
+  const std::string kName = "José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string out;
+  } cases[] = {
+      {"free field", std::string(18, '&'), kName + "\n"},
+      {"letter field", std::string(18, '@'), "José MüllerŁukasz\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(R"("$FI" --format ')" + c.format + R"(' --prompt 'Name: ' > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(kName);
+    const std::string shown = "Name: " + c.out.substr(0, c.out.size() - 1);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == shown; })) << term.ScreenText();
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
+TEST_F(CommandOnTerminal, AWideCharacterTypedRingsAndChangesNothing) {
+  RunScript(R"("$FI" --format '####' --value ab > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\xE5\x90\x8D");  // 名
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.Bells() == 1; })) << term_.ScreenText();
+  term_.Send("\xC5\x81\r");  // Ł, then Enter
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "Łb\n");
+}
+
 // What a script sees: the status, and on stdout only the result.
 TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   const struct {
@@ -388,6 +621,8 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
       {"submitted, formatted", "--format '(999)' --value 12 --formatted", "\r", "0\n", "(12 )\n"},
       {"UTF-8 value", "--format '@@@@@' --value 'Zoë' --upper --output shell", "\r", "0\n",
        "value='Zoë'\n"},
+      {"'*' keeps y as typed", "--format '*'", "y\r", "0\n", "y\n"},
+      {"'*' with --upper stores N", "--format '*' --upper", "n\r", "0\n", "N\n"},
       {"cancelled", "--format 999 --value 123", "4\x18", "1\n", ""},
       {"bad usage", "--format 999 --bogus", nullptr, "2\n", ""},
   };
@@ -415,6 +650,77 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   }
 }
 
+// A mistake on the command line is reported on the terminal (stderr) with
+// the argument it quotes made visible: the control sequences in it neither
+// switch to the alternate screen nor hide the cursor.
+TEST(CommandMessages, QuotedArgumentsCannotDriveTheTerminal) {
+  const std::string attack = "\x1b[?1049h\x1b[?25l\x1b]2;pwned\a";
+  const std::string shown = "\\x1b[?1049h\\x1b[?25l\\x1b]2;pwned\\x07";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--format", "9", "--output", "shell", "--name", attack},
+       "formatted-input: --name " + shown + ": not a shell"},
+      {{"--format", "9", "--output", attack}, "formatted-input: --output: " + shown + " not in"},
+      {{"--format", "9", attack},
+       "formatted-input: The following argument was not expected: " + shown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyTerminal term;
+    std::vector<std::string> argv = {kCommand};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    term.Spawn(argv);
+    EXPECT_EQ(term.WaitExit(), 2);
+    ASSERT_TRUE(term.WaitForQuiet());
+    // The message wraps at column 80: rows 1 and 2 read as one.
+    EXPECT_EQ((term.RowText(1) + term.RowText(2)).find(c.message), 0u) << term.ScreenText();
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.CursorVisible());
+  }
+}
+
+// --output-fd N: the result on descriptor N, stdout left alone; a
+// descriptor that is not open for writing is bad usage before anything is
+// drawn.
+TEST_F(CommandOnTerminal, TheResultOnAnotherDescriptor) {
+  const struct {
+    const char* what;
+    const char* redirect;  // of descriptor 3
+    const char* status;
+    const char* out;  // descriptor 3's file
+    const char* err;
+  } cases[] = {
+      {"open for writing", R"(3> "$D/out")", "0\n", "{\"value\":\"12\"}\n", ""},
+      {"closed", "3>&-", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is not open (Bad file descriptor)\n"},
+      {"read only", "3< /dev/null", "2\n", "",
+       "formatted-input: --output-fd 3: descriptor 3 is open for reading only\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    unlink((dir_ + "/out").c_str());
+    RunScript(std::string(R"("$FI" --format 999 --value 12 --output json --output-fd 3 )") +
+                  c.redirect + R"( > "$D/stdout" 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    if (std::string(c.status) == "0\n") {
+      ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+      term.Send("\r");
+    }
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(File("stdout"), "");
+    EXPECT_EQ(File("err"), c.err);
+    if (std::string(c.status) != "0\n") {
+      EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+    }
+  }
+  unlink((dir_ + "/stdout").c_str());
+}
+
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
 // the terminal handed back as it was found, the cursor below the help line.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
@@ -439,7 +745,9 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
     ASSERT_TRUE(WaitForInterface(term, c.help_row)) << term.ScreenText();
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
+    EXPECT_EQ(Row(term, c.help_row), "") << "the help goes with the program, as on Enter";
     EXPECT_EQ(Row(term, c.help_row + 1), "");  // nothing printed
+    EXPECT_EQ(c.full_screen ? Row(term, 2, 3) : Row(term, 1), "123") << "the field stays";
     ExpectHandedBack(term, before, c.help_row + 1);
   }
 }
@@ -540,6 +848,23 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
+      // json prints a name as it is: one that is not UTF-8 is bad usage.
+      {{"--format", "999", "--name", "\xff", "--output", "json"},
+       2,
+       "",
+       "formatted-input: --name \\xff: the name is not UTF-8 (malformed at byte 1)" + usage},
+      // eval would fail on a readonly variable, or set one the shell resets.
+      {{"--format", "999", "--name", "SECONDS", "--output", "shell"},
+       2,
+       "",
+       "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
+       "shell must not set; use a prefix, such as form_SECONDS" +
+           usage},
+      // Longer than a field can hold: the message names where it would end.
+      {{"--format", std::string(40000, '9')},
+       2,
+       "",
+       "formatted-input: --format: the field would end at column 40000; the screen has 80\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {
@@ -554,6 +879,72 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
   EXPECT_NE(help.out.find("--field NAME LABEL FORMAT [VALUE]"), std::string::npos) << help.out;
 }
 
+// A default the field cannot take whole is bad usage, before anything is
+// drawn: the message names the option and the first character refused.
+TEST_F(CommandOnTerminal, ADefaultTheFieldRefusesIsBadUsage) {
+  const struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--format '(999) 999-9999' --value abc",
+       "formatted-input: --value: 'a' (U+0061) at character 1 finds no place in the field "
+       "'(999) 999-9999'\n"},
+      {"--field a A @@@ --field n N 99999.99 1234567",
+       "formatted-input: --field n VALUE: '6' (U+0036) at character 6 finds no place in the "
+       "field '99999.99'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(
+        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+        term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("out"), "");
+    EXPECT_EQ(File("err"), std::string(c.err) + "Run 'formatted-input --help' for the options.\n");
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
+// What --formatted prints, given back as --value, opens the same field: the
+// phone number as shown, the blank the user left where it was.
+TEST_F(CommandOnTerminal, TheFormattedResultGivenBackOpensTheSameField) {
+  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --formatted); )"
+            R"(printf '%s|' "$v" > "$D/out"; )"
+            R"("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --value "$v" >> "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("55\x1b[C5123");  // a blank left after 55
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (55 ) 512-3"; }))
+      << term_.ScreenText();
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return Row(term_, 2) == "Phone: (55 ) 512-3" && Row(term_, 3) == kPromptHelp &&
+           term_.CursorVisible();
+  })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "(55 ) 512-3   |55 5123\n");
+}
+
+// --required refuses a decimal field left as it opened: no digit typed on
+// either side of the point is no value, whatever its zeros show.
+TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
+  RunScript(R"("$FI" --required --format 99999.99 --prompt 'Amount: ' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Amount:      .00");
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Amount: a value is required")) << term_.ScreenText();
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send(
+      "\x1b[C\x1b[C\x1b[C\x1b[C"
+      "5\r");  // on to the last integer place
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "5.00\n");
+}
+
 // TERM=dumb cannot take cursor moves: refused like no terminal, before
 // anything is written to it.
 TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
@@ -563,6 +954,358 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
   EXPECT_EQ(term_.BytesReceived(), 0u);
+}
+
+// --full-screen on a terminal larger than 80x25: the whole terminal, the
+// help and status lines on its last two rows; a resize moves them, keeps
+// what was typed, and the help goes at the end.
+TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
+  PtyTerminal term(40, 120);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(WaitForInterface(term, 39)) << term.ScreenText();
+  EXPECT_EQ(Row(term, 2, 3), "Phone: (   )    -");
+  EXPECT_EQ(Row(term, 24), "") << "not the 80x25 corner";
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2, 3) == "Phone: (555)    -"; }));
+  term.Resize(30, 100);
+  // The terminal scrolls the old help line up to row 29 itself; the
+  // program's frame draws the prompt back on row 2.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 2, 3) == "Phone: (555)    -" && Row(term, 29) == kPromptHelp;
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 2);
+  EXPECT_EQ(term.CursorCol(), 16) << "after (555) , on the first digit of the exchange";
+  term.Send("1234567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 29), "");
+  ExpectHandedBack(term, before, 3);
+}
+
+// Forty fields on 25 rows: the form scrolls, every field is reached, edited
+// and submitted, the current one always in view with its label.
+TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
+  std::string command = R"(v=$("$FI" --full-screen)";
+  std::string expected;
+  for (int i = 1; i <= 40; ++i) {
+    command += " --field f" + std::to_string(i) + " 'Field " + std::to_string(i) + ":' 999";
+    expected += std::to_string(100 + i) + "\n";
+  }
+  RunScript(command + R"(); echo $? > "$D/status"; printf '%s\n' "$v" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 23), "\u2193 more below");
+  for (int i = 1; i <= 40; ++i) {
+    SCOPED_TRACE("field " + std::to_string(i));
+    const std::string label = "Field " + std::to_string(i) + ":";
+    ASSERT_TRUE(term_.WaitFor([&] {
+      return Row(term_, term_.CursorRow(), 3).substr(0, label.size()) == label &&
+             term_.CursorRow() >= 3 && term_.CursorRow() <= 22;
+    })) << term_.ScreenText();
+    term_.Send(std::to_string(100 + i) + "\r");
+  }
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), expected);
+  EXPECT_EQ(Row(term_, 2), "\u2191 more above");
+  EXPECT_EQ(Row(term_, 22, 3), "Field 40: 140");
+  EXPECT_EQ(Row(term_, 24), "");
+}
+
+// A prompt and field 150 columns wide on a 160-column terminal, and ones
+// that end on its last column, inline and full screen ("Wide prompt: " takes
+// 13 columns); one column more is bad usage, refused before anything is
+// drawn.
+TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
+  const struct {
+    const char* what;
+    bool full_screen;
+    int width;  // the field's
+    int row, column;
+  } cases[] = {
+      {"inline: 13 + 147 = 160", false, 147, 1, 1},
+      {"full screen: 2 + 13 + 145 = 160", true, 145, 2, 3},
+      {"inline, 150 columns in all", false, 137, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto args = [&](int width) {
+      std::vector<std::string> argv = {kCommand, "--format",
+                                       std::string(static_cast<size_t>(width), '9'), "--prompt",
+                                       "Wide prompt: "};
+      if (c.full_screen) argv.push_back("--full-screen");
+      return argv;
+    };
+    PtyTerminal term(25, 160);
+    term.Spawn(args(c.width));
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    const std::string digits(static_cast<size_t>(c.width), '7');
+    term.Send(digits);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.row, c.column) == "Wide prompt: " + digits;
+    })) << term.ScreenText();
+    EXPECT_EQ(term.CursorCol(), c.column + 13 + c.width - 1) << "on the last position";
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    if (c.column + 13 + c.width - 1 < 160) continue;
+    PtyTerminal beyond(25, 160);
+    beyond.Spawn(args(c.width + 1));
+    EXPECT_EQ(beyond.WaitExit(), 2) << "one column more ends on column 161";
+  }
+}
+
+// The cancel key acts behind the notice of a terminal too small, as Ctrl+C
+// does; what was typed before it showed is kept.
+TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
+  const struct {
+    const char* what;
+    bool full_screen;
+    int rows, columns;  // the size that is too small
+  } cases[] = {
+      {"inline, narrower than the field", false, 25, 15},
+      {"full screen, narrower than the field", true, 25, 15},
+      {"full screen, too low", true, 3, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    std::vector<std::string> args = {kCommand, "--format", "(999) 999-9999", "--prompt", "Phone: "};
+    if (c.full_screen) args.push_back("--full-screen");
+    term.Spawn(args);
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    term.Send("555");
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("(555)") != std::string::npos; }));
+    term.Resize(c.rows, c.columns);
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("eeds") != std::string::npos; }))
+        << term.ScreenText();
+    term.Send("9");  // dropped
+    term.Send("\x18");
+    EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("eeds"), std::string::npos)
+        << "the notice goes with the program\n"
+        << term.ScreenText();
+  }
+}
+
+// --date: a date that does not exist is refused with its message on the
+// status line and the user stays in the field; the leap day then passes.
+TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
+  RunScript(R"("$FI" --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("31022024\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Born: not a date: February 2024 has 29 days"))
+      << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Born: 31/02/2024");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[H29\r");  // Home, then over the day
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "29022024\n");
+}
+
+// Every check on the real command: a value it refuses keeps the user in
+// the field with the check's message, a good one typed over it is printed;
+// a check the format cannot take is bad usage before the terminal is
+// touched.
+TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
+  const struct {
+    const char* args;
+    const char* refused;  // typed, then Enter
+    const char* message;  // on the status line
+    const char* good;     // typed over it after Home, then Enter
+    const char* out;
+  } cases[] = {
+      {"--format 9999 --prompt 'Qty: ' --range 1..100", "500", "Qty: must be from 1 to 100", "050",
+       "050\n"},
+      {"--format '99/99/99' --prompt 'Day: ' --date YMD", "230229",
+       "Day: not a date: February 23 has 28 days", "240229", "240229\n"},
+      {"--format '&&&&' --prompt 'Code: ' --pattern '[a-z]+'", "ab1",
+       "Code: not in the expected form", "abc", "abc\n"},
+      {"--format '&&&&' --prompt 'Code: ' --check 'echo \"no $FORMATTED_INPUT_NAME\"; exit 1'", "x",
+       "Code: no value", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out"; echo $? > "$D/status")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(std::string(c.refused) + "\r");
+    ASSERT_TRUE(term.WaitForText(3, c.message)) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), 1);
+    if (c.good == nullptr) {
+      term.Send("\x18");  // Ctrl+X: cancelled, nothing printed
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "1\n");
+      EXPECT_EQ(File("out"), "");
+      continue;
+    }
+    term.Send(std::string("\x1b[H") + c.good + "\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+
+  PtyTerminal term;
+  RunScript(R"("$FI" --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
+            term);
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "2\n");
+  EXPECT_EQ(File("err"),
+            "formatted-input: --field day: --date DMY: a date needs three groups of digit "
+            "positions separated by literals; the format has 2\n"
+            "Run 'formatted-input --help' for the options.\n");
+  EXPECT_EQ(term.BytesReceived(), 0u);  // the terminal was never touched
+}
+
+// --check: the command's first line refuses the value and the user stays in
+// the field; the command cannot open the terminal (it has none), or it would
+// refuse every value.
+TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
+  RunScript(R"("$FI" --field user 'User:' '@@@@@@@@' --check ')"
+            R"(if (exec 3</dev/tty) 2>/dev/null; then echo "reached the terminal"; exit 1; fi; )"
+            R"([ "$FORMATTED_INPUT_VALUE" != ann ] || { echo taken; echo second line; exit 1; }' )"
+            R"(--field zip 'Zip:' 99999 > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 3, kFormHelpLine)) << term_.ScreenText();
+  term_.Send("ann\r");
+  ASSERT_TRUE(term_.WaitForText(4, "User: taken")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 4), "User: taken");
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send("\x1b[Hbob\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorRow() == 2 && Row(term_, 4).empty(); }))
+      << term_.ScreenText();
+  term_.Send("12345\r");  // on submit the user's check runs again, and passes
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "bob\n12345\n");
+}
+
+// Six fields "F1:" to "F6:" of three digits, inline after `seq 30`.
+std::string SixFieldsAfterSeq30() {
+  std::string command = R"(seq 30; "$FI")";
+  for (int i = 1; i <= 6; ++i) {
+    command += " --field f" + std::to_string(i) + " F" + std::to_string(i) + ": 999";
+  }
+  return command + R"( > "$D/out")";
+}
+
+// The six fields on rows first..first+5, field i showing `values[i]`, the
+// help on the row below them.
+bool ShowsSixFields(const PtyTerminal& term, int first, const std::vector<std::string>& values) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string want = "F" + std::to_string(i + 1) + ": " + values[static_cast<size_t>(i)];
+    if (Row(term, first + i) != (values[static_cast<size_t>(i)].empty() ? want.substr(0, 3) : want))
+      return false;
+  }
+  return Row(term, first + 6).substr(0, 10) == std::string(kFormHelpLine).substr(0, 10);
+}
+
+// An inline form across resizes of the terminal's height: made lower while
+// it still fits, then as high again, it never draws over the output above
+// it, and its fields stay on their rows, typed digits by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
+  PtyTerminal term(12, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  // Eight rows from row 12: the terminal scrolls seven, lines 27-30 above.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  term.Send("11");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 5) == "F1: 11"; })) << term.ScreenText();
+
+  // Nine rows: the terminal keeps the cursor's rows, lines 27-29 go to its
+  // scrollback, 30 stays on row 1.
+  term.Resize(9, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("1\r2");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 2, {"111", "2", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "30");
+  EXPECT_EQ(term.CursorRow(), 3);
+  const std::vector<std::string> scrollback = term.ScrollbackText();
+  ASSERT_GE(scrollback.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(scrollback.end() - 3, scrollback.end()),
+            (std::vector<std::string>{"27", "28", "29"}))
+      << "kept by the terminal, not drawn over";
+
+  // Twelve again: lines 27-29 come back above, the fields with them.
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("22\r3");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"111", "222", "3", "", "", ""});
+  })) << term.ScreenText();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+  EXPECT_EQ(term.CursorRow(), 7);
+  term.Send("\x1b[6~");  // PgDn submits
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "111\n222\n3\n\n\n\n");
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
+}
+
+// Started at the bottom of a terminal too low for it, the form shows the
+// notice on the cursor's line only; grown, it is drawn below the output,
+// on the right rows, and typed digits land by their labels.
+TEST_F(CommandOnTerminal, AnInlineFormStartedOnATerminalTooLowIsDrawnOnceItFits) {
+  PtyTerminal term(5, 40);
+  term.KeepScrollback();
+  RunScript(SixFieldsAfterSeq30(), term);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return term.ScreenText().find("Needs 8 rows, has 5") != std::string::npos;
+  })) << term.ScreenText();
+  // The notice takes two lines below "30": one line scrolled, not seven.
+  EXPECT_EQ(Row(term, 3), "30") << term.ScreenText();
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 4), "30");
+  EXPECT_EQ(Row(term, 3), "29");
+  EXPECT_EQ(term.CursorRow(), 5);
+  term.Send("12\r34");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"12", "34", "", "", "", ""});
+  })) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 6);
+  term.Send("\x1b[6~");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "12\n34\n\n\n\n\n");
+}
+
+// Narrowed while it runs, the inline interface is laid out as it would have
+// been at the new width: the help cut to it, the field and what was typed
+// kept; widened again, the help comes back whole.
+TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
+  PtyTerminal term(25, 80);
+  const termios before = term.SlaveTermios();
+  RunScript(R"(echo "earlier 1"; v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(printf %s "$v" > "$D/out")",
+            term);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("555");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555)    -"; }));
+  term.Resize(25, 30);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 3) == std::string(kPromptHelp).substr(0, 30) &&
+           Row(term, 2) == "Phone: (555)    -";
+  })) << term.ScreenText();
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  term.Send("123");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555) 123-"; }))
+      << term.ScreenText();
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
+  term.Send("4567\r");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567");
+  EXPECT_EQ(Row(term, 1), "earlier 1");
+  EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
+  ExpectHandedBack(term, before, 3);
 }
 
 }  // namespace

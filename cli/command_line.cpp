@@ -3,14 +3,18 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include <fmtinput/version.h>
 
+#include "cli/checks.h"
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 
@@ -41,16 +45,21 @@ struct GivenField {
 
 struct Given {
   Scope all;
+  // Every --field's NAME LABEL FORMAT [VALUE], as TakeFieldArguments took
+  // them from the command line; CLI11 sees each --field with its index here.
+  std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
-  std::string format, value, prompt, name = "value", output = "lines";
-  bool formatted = false, full_screen = false;
+  std::string format, value, prompt, name = "value", output = "lines", header;
+  bool formatted = false, full_screen = false, no_help = false;
+  int output_fd = 1;
   CLI::Option* format_option = nullptr;
+  CLI::Option* value_option = nullptr;
 
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
 
 const char* const kFooter =
-    R"(Field options (--upper ... --decimal-point-jumps) given before the first
+    R"(Field options (--upper ... --check) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -67,8 +76,12 @@ from column 1 of the cursor's line, the keys' help and the messages
 below the fields, the terminal scrolled up to make room near its bottom;
 afterwards the line keeps the value and the cursor is on the next line.
 A terminal narrower than the fields shows how many columns they need and
-waits, dropping keys, until it is made wider (a narrower help line is cut). --full-screen takes
-the 80x25 screen instead. See formatted-input(1).)";
+waits, dropping keys, until it is made wider (a narrower help line is
+cut). --full-screen takes the whole terminal instead, whatever its size; a
+form of more fields than it has rows scrolls.
+
+When standard input is not a terminal, the defaults not given come from
+its lines, one a field. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -79,83 +92,225 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--upper", "Store typed letters in upper case", [](Scope& s) { s.upper = true; });
   flag("--lower", "Store typed letters in lower case", [](Scope& s) { s.lower = true; });
   flag("--required", "Refuse to submit an empty field", [](Scope& s) { s.rules.required = true; });
-  flag("--complete", "Refuse to submit a field with a position not filled",
+  flag("--complete", "Refuse to submit a field with an empty position",
        [](Scope& s) { s.rules.complete = true; });
-  flag("--digits-only", "Digit positions take only digits up to their limit, and the space",
+  flag("--digits-only", "Digit positions take only digits (and the space)",
        [](Scope& s) { s.options.digits_only = true; });
   flag("--backspace-everywhere", "Backspace clears at every kind of position",
        [](Scope& s) { s.options.backspace_everywhere = true; });
-  flag("--decimal-point-jumps", "In a decimal format, '.' moves to the first place after the point",
+  flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
+  AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
+}
+
+constexpr const char* kField = "--field";
+
+// One field's options, and --field for a form, which excludes them.
+void AddSingleAndFormOptions(CLI::App& app, Given& given) {
+  given.format_option =
+      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))")
+          ->type_name("FORMAT")
+          ->option_text("FORMAT");
+  given.value_option =
+      app.add_option("--value", given.value, "Its default value (else stdin's first line)")
+          ->type_name("VALUE")
+          ->option_text("VALUE");
+  auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
+                     ->type_name("TEXT")
+                     ->option_text("TEXT");
+  auto* name =
+      app.add_option("--name", given.name, "Its name for shell and json output; default: value")
+          ->type_name("NAME")
+          ->option_text("NAME");
+  // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
+  auto* field = app.add_option_function<size_t>(
+                       kField,
+                       [&given](size_t index) {
+                         given.fields.push_back({given.field_args.at(index), {}});
+                       },
+                       "A field of a form (repeat for each field)")
+                    ->trigger_on_parse()
+                    ->type_name("NAME LABEL FORMAT [VALUE]")
+                    ->option_text("NAME LABEL FORMAT [VALUE]");
+  for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
+    single->excludes(field);
+  }
+}
+
+// --output-fd's argument: a descriptor's number, digits only (CLI11 alone
+// would take "-1" or "+3").
+CLI::Validator DescriptorCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
+      },
+      "", "descriptor");
+}
+
+// Where the result goes and how the interface is drawn.
+void AddOutputOptions(CLI::App& app, Given& given) {
+  app.add_option("--output", given.output, "lines (a value a line), shell (NAME='value'), json")
+      ->type_name("lines|shell|json")
+      ->option_text("lines|shell|json")
+      ->check(CLI::IsMember({"lines", "shell", "json"}));
+  app.add_option("--output-fd", given.output_fd, "Write the result to descriptor N, not stdout")
+      ->type_name("N")
+      ->option_text("N")
+      ->check(DescriptorCheck());
+  app.add_flag("--formatted", given.formatted,
+               "Print the fields as shown, laid into their formats");
+  app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
+  app.add_option("--header", given.header, "Text drawn above the fields")
+      ->type_name("TEXT")
+      ->option_text("TEXT");
+  app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
 }
 
 void BuildApp(CLI::App& app, Given& given) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
                        "Print the version and exit");
-  given.format_option = app.add_option("--format", given.format,
-                                       "One field with this format (see formatted-input(1))")
-                            ->type_name("FORMAT")
-                            ->option_text("FORMAT");
-  auto* value = app.add_option("--value", given.value, "Its default value")
-                    ->type_name("VALUE")
-                    ->option_text("VALUE");
-  auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
-                     ->type_name("TEXT")
-                     ->option_text("TEXT");
-  auto* name =
-      app.add_option("--name", given.name, "Its name for --output shell and json (default: value)")
-          ->type_name("NAME")
-          ->option_text("NAME");
-  auto* field = app.add_option_function<std::vector<std::string>>(
-                       "--field",
-                       [&given](const std::vector<std::string>& args) {
-                         given.fields.push_back({args, {}});
-                       },
-                       "A field of a form (repeat for each field)")
-                    ->expected(3, 4)
-                    ->trigger_on_parse()
-                    ->type_name("NAME LABEL FORMAT [VALUE]")
-                    ->option_text("NAME LABEL FORMAT [VALUE]");
-  for (CLI::Option* single : {given.format_option, value, prompt, name}) single->excludes(field);
+  AddSingleAndFormOptions(app, given);
   AddFieldOptions(app, given);
-  app.add_option("--output", given.output, "lines (one value a line), shell (NAME='value') or json")
-      ->type_name("lines|shell|json")
-      ->option_text("lines|shell|json")
-      ->check(CLI::IsMember({"lines", "shell", "json"}));
-  app.add_flag("--formatted", given.formatted,
-               "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen,
-               "Draw on the whole 80x25 screen, not inline at the cursor");
+  AddOutputOptions(app, given);
 }
 
-// The code page 437 bytes of a text given for `option`; UsageError names the
-// option and the character when the screen cannot show it or it is a control
-// character.
-std::string ScreenText(const std::string& text, const std::string& option) {
-  std::string bytes;
-  try {
-    bytes = Utf8ToCp437(text, option);
-  } catch (const EncodingError& error) {
-    throw UsageError(error.what());
+// The long options that take a value, as "--name": their value is the next
+// argument, whatever it begins with, as CLI11 reads it.
+std::set<std::string> OptionsWithAValue(const CLI::App& app) {
+  std::set<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() <= 0) continue;
+    for (const std::string& name : option->get_lnames()) names.insert("--" + name);
   }
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+  names.erase(kField);
+  return names;
+}
+
+// A --field's arguments from args[at] on: NAME LABEL FORMAT as given,
+// whatever they begin with, then VALUE unless the next argument is an
+// option (it begins with -- or is -h). `first` is NAME when it came as
+// --field=NAME. Moves `at` past what it took.
+std::vector<std::string> FieldArguments(const std::vector<std::string>& args, size_t& at,
+                                        std::optional<std::string> first) {
+  std::vector<std::string> taken;
+  if (first) taken.push_back(*first);
+  while (taken.size() < 3 && at < args.size()) taken.push_back(args[at++]);
+  if (taken.size() < 3) {
+    throw UsageError(std::string(kField) + ": At least 3 required but received " +
+                     std::to_string(taken.size()));
+  }
+  if (at < args.size() && args[at].rfind("--", 0) != 0 && args[at] != "-h") {
+    taken.push_back(args[at++]);
+  }
+  return taken;
+}
+
+// CLI11 takes an argument that begins with '-' and a letter for an option,
+// even where --field expects its LABEL ("-Name:"), while it gives --prompt
+// and --value the next argument whatever it is. So each --field takes its
+// arguments here, into given.field_args, and CLI11 is handed --field and
+// their index instead; values of the other options are passed over as
+// CLI11 will read them, and everything after "--" is left to it.
+std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args,
+                                            const CLI::App& app, Given& given) {
+  const std::set<std::string> with_value = OptionsWithAValue(app);
+  const std::string field_equals = std::string(kField) + "=";
+  std::vector<std::string> out;
+  size_t at = 0;
+  if (at < args.size()) out.push_back(args[at++]);  // the program's name
+  while (at < args.size()) {
+    const std::string& arg = args[at++];
+    std::optional<std::string> first;
+    if (arg.rfind(field_equals, 0) == 0) first = arg.substr(field_equals.size());
+    if (arg != kField && !first) {
+      out.push_back(arg);
+      if (arg == "--") break;
+      if (with_value.count(arg) != 0 && at < args.size()) out.push_back(args[at++]);
+      continue;
+    }
+    given.field_args.push_back(FieldArguments(args, at, first));
+    out.push_back(kField);
+    out.push_back(std::to_string(given.field_args.size() - 1));
+  }
+  out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  return out;
+}
+
+// A control character of ASCII a text given for `option` holds: UsageError
+// naming the option, the code and the byte.
+void RefuseAsciiControls(const std::string& text, const std::string& option) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       throw UsageError(option + ": a control character (code " + std::to_string(byte) +
                        ") at byte " + std::to_string(i + 1) + " cannot be shown");
     }
   }
-  return bytes;
+}
+
+// A text given for `option` that is drawn beside the fields (a label, a
+// prompt): any printable character. UsageError names the option and the
+// character when it is malformed UTF-8 or cannot be shown.
+void CheckLabelText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    Utf8TextColumns(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// The characters of a text given for `option` that stands in a field's
+// cells (a format, a value): each printable and one column wide.
+std::u32string FieldText(const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  try {
+    return Utf8ToFieldCharacters(text, option);
+  } catch (const EncodingError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// A default that the field cannot take whole (a character no placeholder
+// takes, data beyond the last one): UsageError naming `option` and the
+// first character refused. The field lays a default as a paste (or, when
+// it is a text the field can show, cell for cell), as EditField does.
+void CheckDefault(const FieldRequest& field, const std::string& value, const std::string& option) {
+  try {
+    DisplayText(ToField(field), value);
+  } catch (const ValueRefused& error) {
+    throw UsageError(option + ": " + error.reason + " '" + field.format + "'");
+  }
 }
 
 void CheckFormat(const std::string& format, const std::string& option) {
-  const std::string bytes = ScreenText(format, option);
-  const bool editable = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return !IsLiteral({&c, 1});
-  });
+  const std::u32string characters = FieldText(format, option);
+  const bool editable = std::any_of(characters.begin(), characters.end(),
+                                    [](char32_t c) { return !IsLiteralChar(c); });
   if (!editable)
     throw UsageError(option + " '" + format + "': the format has no position to type in");
+}
+
+// --required and --complete ask for something typed; in a format whose every
+// position takes only the space ('~') nothing can be, and the user could
+// never submit (--required) or the rule would ask for nothing (--complete).
+// `where` is "" or "--field NAME: ".
+void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
+  const std::u32string characters = FieldText(field.format, "FORMAT");
+  const bool takes_more = std::any_of(characters.begin(), characters.end(),
+                                      [](char32_t c) { return c != '~' && !IsLiteralChar(c); });
+  if (takes_more) return;
+  for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
+                                 std::pair{field.rules.complete, "--complete"}}) {
+    if (on) {
+      throw UsageError(where + rule + " can never be met: every position of the format '" +
+                       field.format + "' takes only the space");
+    }
+  }
 }
 
 CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
@@ -178,6 +333,7 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.backspace_everywhere || own.options.backspace_everywhere;
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }
 
@@ -192,10 +348,14 @@ Request SingleField(const Given& given) {
   field.name = given.name;
   field.format = given.format;
   field.value = given.value;
+  field.value_given = given.value_option->count() > 0;
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
-  ScreenText(field.value, "--value");
-  ScreenText(field.label, "--prompt");
+  CheckRulesCanBeMet(field, "");
+  FieldText(field.value, "--value");
+  CheckDefault(field, field.value, "--value");
+  CheckLabelText(field.label, "--prompt");
+  if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
   Request request;
   request.fields.push_back(std::move(field));
@@ -213,15 +373,52 @@ Request Form(const Given& given) {
     field.name = name;
     field.label = given_field.args[1];
     field.format = given_field.args[2];
-    if (given_field.args.size() > 3) field.value = given_field.args[3];
+    if (given_field.args.size() > 3) {
+      field.value = given_field.args[3];
+      field.value_given = true;
+    }
     if (name.empty()) throw UsageError("--field: a field's NAME is empty");
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
-    ScreenText(field.value, "--field " + name + " VALUE");
-    ScreenText(field.label, "--field " + name + " LABEL");
+    CheckRulesCanBeMet(field, where);
+    FieldText(field.value, "--field " + name + " VALUE");
+    CheckDefault(field, field.value, "--field " + name + " VALUE");
+    CheckLabelText(field.label, "--field " + name + " LABEL");
+    if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
   return request;
+}
+
+// A name is printed as it is (json) or as a variable (shell): it must be
+// UTF-8 without a character that a terminal would act on, and for the
+// shell a variable name.
+void CheckName(const std::string& name, const std::string& where, OutputMode output) {
+  if (output == OutputMode::kShell) {
+    if (!IsShellName(name)) {
+      throw UsageError(where +
+                       ": not a shell variable name (letters, digits and _, not starting with a "
+                       "digit), which --output shell needs");
+    }
+    if (IsShellSpecialName(name)) {
+      throw UsageError(where +
+                       ": a variable the shell sets or reads itself, which --output shell must "
+                       "not set; use a prefix, such as form_" +
+                       name);
+    }
+    return;
+  }
+  if (const std::optional<size_t> bad = FindInvalidUtf8(name)) {
+    throw UsageError(where + ": the name is not UTF-8 (malformed at byte " +
+                     std::to_string(*bad + 1) + ")");
+  }
+  const std::u32string characters = DecodeUtf8(name).value_or(std::u32string());
+  for (char32_t c : characters) {
+    if (!IsPrintable(c)) {
+      throw UsageError(where + ": the name holds " + CodePointName(c) +
+                       ", a control or format character");
+    }
+  }
 }
 
 Request ToRequest(const Given& given) {
@@ -232,38 +429,40 @@ Request ToRequest(const Given& given) {
   request.output = OutputOf(given.output);
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
-  if (request.output == OutputMode::kShell) {
-    for (const FieldRequest& field : request.fields) {
-      if (!IsShellName(field.name)) {
-        throw UsageError(std::string(request.form ? "--field " : "--name ") + field.name +
-                         ": not a shell variable name (letters, digits and _, not starting with a "
-                         "digit), which --output shell needs");
-      }
-    }
+  request.header = given.header;
+  CheckLabelText(request.header, "--header");
+  request.help = !given.no_help;
+  request.output_fd = given.output_fd;
+  for (const FieldRequest& field : request.fields) {
+    CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }
   return request;
 }
 
+// The message for a mistake, CLI11's or ours: either may quote an argument,
+// so the whole of it is made visible.
 std::string UsageMessage(const std::string& what) {
-  return std::string(kProgram) + ": " + what + "\nRun '" + kProgram + " --help' for the options.\n";
+  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
+         " --help' for the options.\n";
 }
 
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app{
-      "Masked prompts and forms for shell scripts: asks for values in formatted fields "
-      "on the terminal and prints them.",
+      "Masked prompts and forms for shell scripts: asks for values in formatted\n"
+      "fields on the terminal and prints them.",
       kProgram};
   Given given;
   BuildApp(app, given);
-  std::vector<const char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  if (argv.empty()) argv.push_back(kProgram);
 
   ParseResult result;
   try {
+    const std::vector<std::string> taken = TakeFieldArguments(args, app, given);
+    std::vector<const char*> argv;
+    argv.reserve(taken.size() + 1);
+    for (const std::string& arg : taken) argv.push_back(arg.c_str());
+    if (argv.empty()) argv.push_back(kProgram);
     app.parse(static_cast<int>(argv.size()), argv.data());
     result.request = ToRequest(given);
   } catch (const CLI::CallForHelp&) {
@@ -278,6 +477,34 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     result.err = UsageMessage(error.what());
   }
   return result;
+}
+
+size_t DefaultLinesWanted(const Request& request) {
+  size_t wanted = 0;
+  for (size_t i = 0; i < request.fields.size(); ++i) {
+    if (!request.fields[i].value_given) wanted = i + 1;
+  }
+  return wanted;
+}
+
+std::string TakeDefaultLines(Request& request, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < request.fields.size() && i < lines.size(); ++i) {
+    FieldRequest& field = request.fields[i];
+    if (field.value_given) continue;
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where =
+        "standard input, line " + std::to_string(i + 1) + " (the default of " +
+        (request.form ? "--field " + field.name : std::string("--format")) + ")";
+    try {
+      FieldText(line, where);
+      CheckDefault(field, line, where);
+    } catch (const UsageError& error) {
+      return error.what();
+    }
+    field.value = std::move(line);
+  }
+  return {};
 }
 
 std::string HelpText() { return ParseCommandLine({kProgram, "--help"}).out; }

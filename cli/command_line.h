@@ -21,10 +21,25 @@ struct ParseResult {
 // Parses args (args[0] is the program's name, as in argv). Never throws for
 // anything a user can type: every mistake comes back as err with status
 // exit_status::kUsage. Checks everything that does not need the terminal:
-// the formats and texts (code page 437, a position to type in, no control
-// characters), the names (present, different, shell variable names for
+// the formats and texts (UTF-8, a position to type in, no control
+// characters, in formats and values every character one column wide), the names (present,
+// different, shell variable names for
 // --output shell), and which options go together.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// How many lines of standard input the request takes its defaults from: one
+// a field, in order, up to the last field whose default the command line
+// does not give (value_given); 0 when it gives them all.
+size_t DefaultLinesWanted(const Request& request);
+
+// Lays lines (read from standard input, without their newlines) into the
+// request: line i is the default of field i unless the command line gave
+// that one; a line that is missing leaves the default empty, and a final
+// carriage return (a file written on Windows) is dropped. Each line is
+// checked as --value is. Returns what is wrong with the first bad line
+// ("standard input, line 2 (the default of --field phone): ..."), or ""
+// when every line is good.
+std::string TakeDefaultLines(Request& request, const std::vector<std::string>& lines);
 
 // The text --help prints.
 std::string HelpText();

@@ -10,6 +10,7 @@
 #include <fmtinput/version.h>
 
 #include "cli/test_requests.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -27,6 +28,7 @@ FieldRequest Phone() {
   field.label = "Phone: ";
   field.format = "(999) 999-9999";
   field.value = "5551234567";
+  field.value_given = true;
   return field;
 }
 
@@ -99,12 +101,72 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      request});
   }
   {
+    // The editing options are scoped as the rules are.
+    Request request;
+    request.form = true;
+    FieldRequest before = MakeField("before", "Before:", "999.99");
+    FieldRequest amount = MakeField("amount", "Amount:", "999.99");
+    amount.options = {.backspace_everywhere = true, .decimal_point_jumps = true};
+    FieldRequest after = MakeField("after", "After:", "999.99");
+    request.fields = {before, amount, after};
+    cases.push_back({"a form, editing options scoped",
+                     {"--field", "before", "Before:", "999.99", "--field", "amount",
+                      "Amount:", "999.99", "--decimal-point-jumps", "--backspace-everywhere",
+                      "--field", "after", "After:", "999.99"},
+                     request});
+  }
+  {
     Request request;
     request.form = true;
     request.fields = {MakeField("9x", "A", "9"), MakeField("a-b", "B", "9")};
     request.output = OutputMode::kJson;
     cases.push_back({"json takes names the shell would not",
                      {"--output", "json", "--field", "9x", "A", "9", "--field", "a-b", "B", "9"},
+                     request});
+  }
+  {
+    // A --field's NAME LABEL FORMAT are taken whatever they begin with, its
+    // VALUE too unless it is an option; as --prompt's and --value's are.
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "-Name:", "99"), MakeField("-b", "--", "-9", "-5"),
+                      MakeField("c", "--field", "9"), MakeField("-h", "-h", "99", "-1")};
+    request.fields[1].case_mode = CaseMode::kUpper;
+    cases.push_back({"field arguments that begin with -",
+                     {"--field", "a", "-Name:", "99", "--field", "-b", "--", "-9", "-5", "--upper",
+                      "--field=c", "--field", "9", "--field", "-h", "-h", "99", "-1"},
+                     request});
+  }
+  {
+    Request request = One(MakeField("value", "--field", "##", "-h"));
+    cases.push_back({"the values of --prompt and --value",
+                     {"--format", "##", "--prompt", "--field", "--value", "-h"},
+                     request});
+  }
+  {
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("a", "A", "~~~"), MakeField("b", "B", "~0~")};
+    request.fields[1].rules = {.required = true, .complete = true};
+    cases.push_back(
+        {"the rules on a format with one position that takes more than a space",
+         {"--field", "a", "A", "~~~", "--field", "b", "B", "~0~", "--required", "--complete"},
+         request});
+  }
+  {
+    Request request = One(MakeField("value", "", "9"));
+    request.output_fd = 3;
+    request.header = "Call back";
+    request.help = false;
+    cases.push_back({"--output-fd, --header, --no-help",
+                     {"--format", "9", "--output-fd", "3", "--header", "Call back", "--no-help"},
+                     request});
+  }
+  {
+    Request request = One(MakeField("PATH", "", "9"));
+    request.output = OutputMode::kJson;
+    cases.push_back({"json takes the names the shell keeps for itself",
+                     {"--output", "json", "--format", "9", "--name", "PATH"},
                      request});
   }
   for (const Case& c : cases) {
@@ -131,23 +193,60 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--format", "999", "--field", "a", "A", "9"}, "--format excludes --field"},
       {{"--field", "a", "A", "9", "--value", "1"}, "--value excludes --field"},
       {{"--field", "a", "A"}, "--field: At least 3 required but received 2"},
+      {{"--field", "a", "-Name:"}, "--field: At least 3 required but received 2"},
+      {{"--field=a"}, "--field: At least 3 required but received 1"},
+      {{"--field", "a", "A", "9", "--bogus"}, "The following argument was not expected: --bogus"},
       {{"--format", ""}, "--format '': the format has no position to type in"},
       {{"--format", "Phone: ()-"}, "--format 'Phone: ()-': the format has no position to type in"},
-      {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not in code page 437 at byte 3"},
+      {{"--format", "99\xE6\x97\xA5"}, "--format: U+65E5 is not one column wide at byte 3"},
+      {{"--format", "99", "--value", "e\xCC\x81"},
+       "--value: U+0301 is not one column wide at byte 2"},
+      {{"--format", "99", "--prompt", "a\xE2\x80\xAE"},
+       "--prompt: U+202E cannot be shown at byte 2"},
       {{"--format", "99", "--value", "\xC3"}, "--value: malformed UTF-8 at byte 1"},
       {{"--format", "@@@", "--value", "a\nb"},
        "--value: a control character (code 10) at byte 2 cannot be shown"},
       {{"--format", "@@@", "--prompt", "\x1b[31mred"},
        "--prompt: a control character (code 27) at byte 1 cannot be shown"},
+      {{"--format", "@@@", "--value", "a\x7f"},
+       "--value: a control character (code 127) at byte 2 cannot be shown"},
+      {{"--format", "@@@", "--prompt", "\x7fPhone: "},
+       "--prompt: a control character (code 127) at byte 1 cannot be shown"},
+      // A default is laid in as a paste is: one of which anything would be
+      // dropped is refused, naming its first character that finds no place.
+      {{"--format", "(999) 999-9999", "--value", "abc"},
+       "--value: 'a' (U+0061) at character 1 finds no place in the field '(999) 999-9999'"},
+      {{"--format", "(999) 999-9999", "--value", "(555) 123-45678"},
+       "--value: '8' (U+0038) at character 15 finds no place in the field '(999) 999-9999'"},
+      {{"--format", "@@@", "--value", "abcd"},
+       "--value: 'd' (U+0064) at character 4 finds no place in the field '@@@'"},
+      {{"--format", "99999.99", "--value", "123456"},
+       "--value: '6' (U+0036) at character 6 finds no place in the field '99999.99'"},
+      {{"--format", "*", "--value", "\xC3\xA9"},
+       "--value: '\xC3\xA9' (U+00E9) at character 1 finds no place in the field '*'"},
+      {{"--field", "a", "A", "@@", "--field", "p", "P", "(999) 999-9999", "55x"},
+       "--field p VALUE: 'x' (U+0078) at character 3 finds no place in the field "
+       "'(999) 999-9999'"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
+      // A rule that no value can meet: nothing but spaces can be typed.
+      {{"--format", "~~~", "--required"},
+       "--required can never be met: every position of the format '~~~' takes only the space"},
+      {{"--format", "(~~).~", "--complete"},
+       "--complete can never be met: every position of the format '(~~).~' takes only the space"},
+      {{"--complete", "--field", "a", "A", "9", "--field", "b", "B", "~-~"},
+       "--field b: --complete can never be met: every position of the format '~-~' takes only the "
+       "space"},
       {{"--field", "a", "A", "@@", "--upper", "--lower"},
        "--field a: --upper and --lower exclude each other"},
       {{"--field", "a", "A", "9", "--field", "a", "B", "9"},
        "--field a: the name is given to two fields"},
       {{"--field", "", "A", "9"}, "--field: a field's NAME is empty"},
       {{"--field", "a", "A", ""}, "--field a FORMAT '': the format has no position to type in"},
-      {{"--field", "a", "\xE2\x82\xAC:", "9"},
-       "--field a LABEL: U+20AC is not in code page 437 at byte 1"},
+      {{"--field", "a", "\xC2\x85:", "9"}, "--field a LABEL: U+0085 cannot be shown at byte 1"},
+      {{"--field", "a", "A", "9", "\xE6\x97\xA5"},
+       "--field a VALUE: U+65E5 is not one column wide at byte 1"},
+      {{"--field", "a", "A:\x7f", "9"},
+       "--field a LABEL: a control character (code 127) at byte 3 cannot be shown"},
       {{"--output", "shell", "--field", "9x", "A", "9"},
        "--field 9x: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
@@ -155,6 +254,37 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--name a-b: not a shell variable name (letters, digits and _, not starting with a digit), "
        "which --output shell needs"},
       {{"--output", "xml", "--format", "9"}, "--output: xml not in {lines,shell,json}"},
+      {{"--format", "9", "--output-fd", "x"}, "--output-fd: not a descriptor (0, 1, 2, ...): x"},
+      {{"--format", "9", "--output-fd", "-1"}, "--output-fd: not a descriptor (0, 1, 2, ...): -1"},
+      {{"--format", "9", "--header", "\x1b[2J"},
+       "--header: a control character (code 27) at byte 1 cannot be shown"},
+      // What the command line gave is quoted with the bytes a terminal would
+      // act on made visible, in CLI11's messages and in ours.
+      {{"--format", "9", "\x1b]2;pwned\a"},
+       "The following argument was not expected: \\x1b]2;pwned\\x07"},
+      {{"--output", "\x1b[?1049h", "--format", "9"},
+       "--output: \\x1b[?1049h not in {lines,shell,json}"},
+      {{"--output", "shell", "--format", "9", "--name", "\x1b[?1049h\x1b[?25l\xff"},
+       "--name \\x1b[?1049h\\x1b[?25l\\xff: not a shell variable name (letters, digits and _, not "
+       "starting with a digit), which --output shell needs"},
+      {{"--output", "shell", "--field", "a\xE2\x80\xAE", "A", "9"},
+       "--field a\\u202e: not a shell variable name (letters, digits and _, not starting with a "
+       "digit), which --output shell needs"},
+      // Names are printed as they are: UTF-8 that a terminal only shows.
+      {{"--output", "json", "--format", "9", "--name", "\xff"},
+       "--name \\xff: the name is not UTF-8 (malformed at byte 1)"},
+      {{"--field", "ok", "A", "9", "--field", "Zo\xC3", "B", "9"},
+       "--field Zo\\xc3: the name is not UTF-8 (malformed at byte 3)"},
+      {{"--format", "9", "--name", "a\tb"},
+       "--name a\\x09b: the name holds U+0009, a control or format character"},
+      {{"--output", "json", "--field", "\u202Ea", "A", "9"},
+       "--field \\u202ea: the name holds U+202E, a control or format character"},
+      {{"--output", "shell", "--format", "9", "--name", "PATH"},
+       "--name PATH: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_PATH"},
+      {{"--output", "shell", "--field", "ok", "A", "9", "--field", "UID", "B", "9"},
+       "--field UID: a variable the shell sets or reads itself, which --output shell must not "
+       "set; use a prefix, such as form_UID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -164,6 +294,83 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("formatted-input: ") + c.message +
                               "\nRun 'formatted-input --help' for the options.\n");
+  }
+}
+
+Request Parsed(const std::vector<std::string>& args) {
+  const ParseResult result = ParseCommandLine(Args(args));
+  EXPECT_EQ(result.err, "");
+  return result.request.value_or(Request{});
+}
+
+// Standard input's lines are the defaults the command line does not give:
+// line i for field i, in order.
+TEST(CommandLine, DefaultsFromTheLinesOfStandardInput) {
+  const std::vector<std::string> form = {"--field", "name",   "Name:",          "@@@@@@", "--field",
+                                         "phone",   "Phone:", "(999) 999-9999", "555",    "--field",
+                                         "born",    "Born:",  "99/99/9999"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    size_t wanted;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"one field", {"--format", "(999) 999-9999"}, {"5551234567"}, 1, {"5551234567"}},
+      {"--value given", {"--format", "999", "--value", "1"}, {}, 0, {"1"}},
+      {"--value given empty", {"--format", "999", "--value", ""}, {}, 0, {""}},
+      {"the input ended first", {"--format", "999"}, {}, 1, {""}},
+      {"a line of Windows", {"--format", "@@@"}, {"abc\r"}, 1, {"abc"}},
+      {"a form: a given VALUE keeps its line's place",
+       form,
+       {"Ann", "ignored", "01022000"},
+       3,
+       {"Ann", "555", "01022000"}},
+      {"a form: lines missing at the end", form, {"Ann"}, 3, {"Ann", "555", ""}},
+      {"a form: only the first wants a line",
+       {"--field", "a", "A", "999", "--field", "b", "B", "999", "2"},
+       {"1"},
+       1,
+       {"1", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(DefaultLinesWanted(request), c.wanted);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), "");
+    std::vector<std::string> values;
+    for (const FieldRequest& field : request.fields) values.push_back(field.value);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {{"--format", "@@@"},
+       {"a\tb"},
+       "standard input, line 1 (the default of --format): a control character (code 9) at byte 2 "
+       "cannot be shown"},
+      {{"--field", "a", "A", "@@", "--field", "b", "B", "@@"},
+       {"ok", "\xE6\x97\xA5"},
+       "standard input, line 2 (the default of --field b): U+65E5 is not one column wide at byte "
+       "1"},
+      {{"--field", "a", "A", "@@", "--field", "b", "B", "999"},
+       {"ok", "12a"},
+       "standard input, line 2 (the default of --field b): 'a' (U+0061) at character 3 finds no "
+       "place in the field '999'"},
+      {{"--format", "@@@"},
+       {"a\r\r"},
+       "standard input, line 1 (the default of --format): a "
+       "control character (code 13) at byte 2 cannot be shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Request request = Parsed(c.args);
+    EXPECT_EQ(TakeDefaultLines(request, c.lines), c.message);
   }
 }
 
@@ -180,6 +387,17 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_FALSE(version.request.has_value());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
+}
+
+// --help is read on a terminal of 80 columns: no line may wrap.
+TEST(CommandLine, HelpFitsEightyColumns) {
+  std::istringstream help(HelpText());
+  int number = 0;
+  for (std::string line; std::getline(help, line);) {
+    ++number;
+    EXPECT_LE(TextWidth(line).value_or(1000), 80) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 20);
 }
 
 std::set<std::string> LongOptions(const std::string& text, const std::regex& pattern) {

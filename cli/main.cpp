@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,21 +26,39 @@ using namespace fmtinput::cli;
 
 constexpr const char* kProgram = "formatted-input";
 
+// The terminal's size; 0 x 0 when there is none or it does not say.
+winsize TerminalSize(int tty) {
+  winsize size{};
+  if (tty < 0 || ioctl(tty, TIOCGWINSZ, &size) != 0) return {};
+  return size;
+}
+
+// The screen the request is laid out for: the terminal's, but never less
+// than 80x25, so that what fits the PC screen is always taken (a smaller
+// terminal waits behind a notice until it is large enough).
+int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
+  return static_cast<int16_t>(std::clamp<int>(terminal, least, most));
+}
+
 // The terminal console for the layout: inline, a region of the layout's
 // rows (the fields, the help and the status line) as wide as its widest
-// line, at the cursor's line; full screen, the 80x25 screen. Either way the
-// text around the fields is in the terminal's own colours.
+// line, at the cursor's line, narrowing with the terminal down to the
+// fields' width; full screen, the whole terminal, whatever its size. Either
+// way the text around the fields is in the terminal's own colours, and the
+// cancel key acts behind the notice of a terminal too small.
 std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
   TerminalOptions options;
   options.default_colours = true;
+  options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
   if (display == Display::kInline) {
     options.inline_region = true;
     options.rows = layout.status_row;
     // A terminal narrower than the help line but wide enough for the
     // fields gets the help cut to its width, not the notice.
-    winsize size{};
-    const int terminal_columns = ioctl(tty, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    options.columns = InlineColumns(layout, terminal_columns);
+    options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
+    options.min_columns = layout.field_columns;
+  } else {
+    options.screen_size = ScreenSize::kFollowTerminal;
   }
   return std::make_unique<TerminalConsole>(tty, tty, options);
 }
@@ -55,23 +74,107 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// The message may quote a field's name or the terminal's: made visible, as
+// every message is.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, VisibleText(message).c_str());
   return exit_status::kUsage;
+}
+
+// The longest line of standard input taken as a default: far more than a
+// field can hold, but a bound, so that input without newlines (</dev/zero)
+// ends in a message instead of filling the memory.
+constexpr size_t kMaxDefaultLine = 65536;
+
+// Up to `count` lines of fd, without their newlines; a final line without
+// one counts, and fewer come back at the end of the input. Read a byte at a
+// time, as read(1) reads a pipe, so that nothing past the last line taken
+// is consumed: the rest of the input stays for the script. Returns false,
+// with a message, on a line longer than kMaxDefaultLine.
+bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::string& error) {
+  std::string line;
+  bool pending = false;  // bytes of a line not yet ended
+  while (lines.size() < count) {
+    char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end of the input, or input that cannot be read
+    if (byte == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+      continue;
+    }
+    if (line.size() == kMaxDefaultLine) {
+      error = "standard input, line " + std::to_string(lines.size() + 1) + ": longer than " +
+              std::to_string(kMaxDefaultLine) + " bytes";
+      return false;
+    }
+    line += byte;
+    pending = true;
+  }
+  if (pending) lines.push_back(std::move(line));
+  return true;
+}
+
+// When standard input is not a terminal, the defaults that the command line
+// does not give come from its lines. Returns false, with a message, when
+// one cannot be taken.
+bool TakeDefaultsFromInput(Request& request, std::string& error) {
+  const size_t wanted = DefaultLinesWanted(request);
+  if (wanted == 0 || isatty(STDIN_FILENO)) return true;
+  std::vector<std::string> lines;
+  if (!ReadLines(STDIN_FILENO, wanted, lines, error)) return false;
+  error = TakeDefaultLines(request, lines);
+  return error.empty();
+}
+
+// The descriptor the result goes to must be open for writing; checked
+// before anything is drawn, so that a user never fills in a form whose
+// result is lost. Returns false, with a message, when it is not.
+bool CanWriteTo(int fd, std::string& error) {
+  const int flags = fcntl(fd, F_GETFL);
+  const std::string which =
+      "--output-fd " + std::to_string(fd) + ": descriptor " + std::to_string(fd);
+  if (flags < 0) {
+    error = which + " is not open (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    error = which + " is open for reading only";
+    return false;
+  }
+  return true;
 }
 
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
-int Run(const Request& request) {
+// Standard input is read only once the terminal is there to ask on, so that
+// a run that cannot ask takes none of it.
+int Run(Request& request) {
+  std::string fd_error;
+  if (!CanWriteTo(request.output_fd, fd_error)) return Fail(fd_error);
   const Display display = request.display;
+  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const int tty_errno = errno;
+  const winsize size = TerminalSize(tty);
   Layout layout;
   try {
-    layout = LayOut(request, display);
+    layout =
+        LayOut(request, display, LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::kMaxRows),
+               LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns));
   } catch (const LayoutError& error) {
+    if (tty >= 0) close(tty);
     return Fail(error.what());
   }
-  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty < 0) return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(errno));
+  if (tty < 0) {
+    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
+  }
+  std::string input_error;
+  if (!TakeDefaultsFromInput(request, input_error)) {
+    close(tty);
+    return Fail(input_error);
+  }
   Outcome outcome;
   try {
     const std::unique_ptr<Console> console = OpenConsole(tty, display, layout);
@@ -84,7 +187,7 @@ int Run(const Request& request) {
     return Fail(error.what());
   }
   close(tty);
-  if (!WriteAll(STDOUT_FILENO, FormatOutcome(request, outcome))) {
+  if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
     return Fail(std::string("cannot write the result: ") + std::strerror(errno));
   }
   return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted
@@ -100,5 +203,6 @@ int main(int argc, char** argv) {
     std::fputs(parsed.err.c_str(), stderr);
     return parsed.status;
   }
-  return Run(*parsed.request);
+  Request request = *parsed.request;
+  return Run(request);
 }

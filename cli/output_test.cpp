@@ -38,6 +38,23 @@ TEST(Output, ShellQuoteAndNames) {
   }
 }
 
+// Names eval cannot set (readonly), cannot read back (the shell sets them
+// again) or must not set (they change how the shell runs), in POSIX sh, bash
+// and zsh; beside them names that only look alike.
+TEST(Output, ShellSpecialNames) {
+  for (std::string_view name : {"UID",      "EUID",   "PPID",       "BASH_VERSINFO",   "SHELLOPTS",
+                                "BASHOPTS", "_",      "SECONDS",    "RANDOM",          "LINENO",
+                                "PATH",     "IFS",    "HOME",       "BASH_ARGV0",      "COMP_WORDS",
+                                "LC_ALL",   "OPTIND", "PS4",        "POSIXLY_CORRECT", "status",
+                                "path",     "argv",   "ZSH_VERSION"}) {
+    EXPECT_TRUE(IsShellSpecialName(name)) << name;
+  }
+  for (std::string_view name : {"value", "form_PATH", "Path", "uid", "PATH_", "BASHFUL", "LC", "_x",
+                                "phone", "Status", "name", "SECONDS2"}) {
+    EXPECT_FALSE(IsShellSpecialName(name)) << name;
+  }
+}
+
 TEST(Output, JsonEscaping) {
   const struct {
     std::string_view text;
@@ -54,6 +71,32 @@ TEST(Output, JsonEscaping) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(JsonString(c.text), c.json);
+  }
+}
+
+TEST(Output, VisibleTextEscapesWhatATerminalWouldActOn) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"", ""},
+      {"plain -- 'text' \\ (999) Zoë £ ░ 日本", "plain -- 'text' \\ (999) Zoë £ ░ 日本"},
+      {"\x1b[?1049h\x1b[?25l\x1b]2;pwned\a", "\\x1b[?1049h\\x1b[?25l\\x1b]2;pwned\\x07"},
+      {"a\nb\tc\rd\x7f", "a\\x0ab\\x09c\\x0dd\\x7f"},
+      {std::string_view("nul\0end", 7), "nul\\x00end"},
+      {"\xC2\x9B[2J", "\\u009b[2J"},            // CSI as a C1 control
+      {"\xE2\x80\xAEtxt", "\\u202etxt"},        // right-to-left override
+      {"\xF3\xA0\x80\x81x", "\\U000e0001x"},    // a language tag
+      {"\xFF", "\\xff"},                        // no UTF-8 at all
+      {"a\xC3", "a\\xc3"},                      // cut short at the end
+      {"\xC3(", "\\xc3("},                      // broken by a plain byte
+      {"\xE2\x82\xE2\x82\xAC", "\\xe2\\x82€"},  // broken by a whole character
+      {"\xC0\xAF", "\\xc0\\xaf"},               // an overlong '/'
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},      // a surrogate
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(VisibleText(c.text), c.shown);
   }
 }
 

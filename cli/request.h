@@ -4,6 +4,7 @@
 // on a console into an Outcome (run.h), and the Outcome printed (output.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ inline constexpr int kUsage = 2;  // bad usage, no terminal, a terminal that can
 struct FieldRules {
   bool required = false;  // not empty
   bool complete = false;  // every placeholder filled
+  // Checks the mask cannot make, as the command line gives them (read and
+  // made by cli/checks.h); nullopt when not given.
+  std::optional<std::string> date = std::nullopt;     // --date DMY|MDY|YMD
+  std::optional<std::string> range = std::nullopt;    // --range MIN..MAX
+  std::optional<std::string> pattern = std::nullopt;  // --pattern REGEX
+  std::optional<std::string> command = std::nullopt;  // --check COMMAND
 
   friend bool operator==(const FieldRules&, const FieldRules&) = default;
 };
@@ -33,6 +40,9 @@ struct FieldRequest {
   std::string label;  // drawn before the field (the prompt of a single field)
   std::string format;
   std::string value;  // the default value
+  // The command line gave the default (--value, VALUE): standard input
+  // does not replace it.
+  bool value_given = false;
   CaseMode case_mode = CaseMode::kAsTyped;
   FieldRules rules;
   FieldOptions options;
@@ -52,6 +62,9 @@ struct Request {
   OutputMode output = OutputMode::kLines;
   bool formatted = false;  // print the fields as shown, not their data
   Display display = Display::kInline;
+  std::string header;  // UTF-8, drawn above the fields; empty: none
+  bool help = true;    // draw the keys' help row
+  int output_fd = 1;   // the descriptor the result is written to (stdout)
 
   friend bool operator==(const Request&, const Request&) = default;
 };
@@ -61,8 +74,8 @@ struct Outcome {
   enum class End { kSubmitted, kCancelled };
   End end = End::kCancelled;
   // One of each per field, in the request's order, UTF-8: the data (what
-  // EditField returns as data) and the data laid into the field's format
-  // (what DisplayText makes of it).
+  // EditField returns as data) and the field as it shows (EditResult::text),
+  // which --value takes back for the same field.
   std::vector<std::string> data;
   std::vector<std::string> text;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/checks.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field.h"
 
@@ -9,25 +10,68 @@ namespace fmtinput::cli {
 
 namespace {
 
-// Cells a UTF-8 text takes on the screen (one per character; the texts were
-// checked when the command line was read).
-int Width(const std::string& text) { return static_cast<int>(Utf8ToCp437(text).size()); }
+// Columns a UTF-8 text takes on the screen (a wide character two; the texts
+// were checked when the command line was read).
+int Width(const std::string& text) { return Utf8TextColumns(text); }
 
-int FormatWidth(const std::string& format) { return std::min<int>(Width(format), kMaxFieldLength); }
+// The header in the colours of the form's labels; it stays when the run
+// ends, as the fields do.
+void DrawHeader(Console& console, const Request& request, const Layout& layout, Colors text) {
+  if (layout.header_row == 0 || layout.places.empty()) return;
+  const ColorScope colors(console);
+  console.SetColor(text.foreground, text.background);
+  console.MoveCursor(layout.header_row, layout.places[0].label_column);
+  console.Print(request.header);
+}
 
-void ClearRow(Console& console, int16_t row) {
-  if (row < 1 || row > Screen::kRows) return;
-  console.MoveCursor(row, 1);
-  console.PrintText(std::string(Screen::kColumns, ' '));
+// The rows of the interface: the header's and the help's (0: none), the
+// first field's and the status line's.
+struct Rows {
+  int header = 0, first = 1, help = 0, status = 1;
+};
+
+Rows RowsOf(const Request& request, bool full, int rows) {
+  const bool header = !request.header.empty();
+  const int count = static_cast<int>(request.fields.size());
+  Rows at;
+  at.header = header ? 1 : 0;
+  at.first = full || header ? 2 : 1;
+  if (full) {
+    at.status = rows;
+    at.help = request.help ? rows - 1 : 0;
+  } else {
+    at.help = request.help ? at.first + count : 0;
+    at.status = at.first + count + (request.help ? 1 : 0);
+  }
+  // Full screen, fields that do not fit scroll (see RunForm); inline, the
+  // region must fit the terminal.
+  const int below_fields = request.help ? at.help : at.status;
+  if (!full && (at.first + count > below_fields || at.status > rows)) {
+    throw LayoutError(
+        std::to_string(count) + " fields" + (header ? ", the header" : "") +
+        (request.help ? " and the two lines of help and messages" : " and the line of messages") +
+        " do not fit on " + std::to_string(rows) + " rows");
+  }
+  return at;
+}
+
+// The column the header ends on, drawn from `left` (0 without one); throws
+// LayoutError when that is beyond the screen's `columns`.
+int HeaderEnd(const Request& request, int left, int columns) {
+  if (request.header.empty()) return 0;
+  const int end = left + Width(request.header) - 1;
+  if (end > columns) {
+    throw LayoutError("--header: the header would end at column " + std::to_string(end) +
+                      "; the screen has " + std::to_string(columns));
+  }
+  return end;
 }
 
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
   const bool full = display == Display::kFullScreen;
-  const int first_row = full ? 2 : 1;
   const int left = full ? 3 : 1;
-  const int count = static_cast<int>(request.fields.size());
   int label_width = 0;
   for (const FieldRequest& field : request.fields)
     label_width = std::max(label_width, Width(field.label));
@@ -35,26 +79,32 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   // runs straight into its field, as read -p does.
   const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
 
-  const int help_row = full ? rows - 1 : first_row + count;
-  if (first_row + count > help_row || help_row + 1 > rows) {
-    throw LayoutError(std::to_string(count) +
-                      " fields and the two lines of help and messages do not fit on " +
-                      std::to_string(rows) + " rows");
-  }
+  const Rows at = RowsOf(request, full, rows);
   Layout layout;
-  layout.help_row = static_cast<int16_t>(help_row);
-  layout.status_row = static_cast<int16_t>(help_row + 1);
-  int row = first_row;
+  layout.header_row = static_cast<int16_t>(at.header);
+  layout.help_row = static_cast<int16_t>(at.help);
+  layout.status_row = static_cast<int16_t>(at.status);
+  int row = at.first;
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
-  int widest = std::min<int>(Width(help), columns);
+  // Without the help row the interface keeps the help's width all the same:
+  // the rules' messages need that room.
+  int widest = std::max(std::min<int>(Width(help), columns), HeaderEnd(request, left, columns));
   int widest_field = 1;
   for (const FieldRequest& field : request.fields) {
-    const int end = field_column + FormatWidth(field.format) - 1;
+    // The whole format, not the part of it a field can hold: the message
+    // names where the field given would really end.
+    const int end = field_column + Width(field.format) - 1;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
-      throw LayoutError(which + ": the " + (request.form ? "label" : "prompt") +
-                        " and the field would end at column " + std::to_string(end) +
-                        "; the screen has " + std::to_string(columns));
+      const char* const what = field.label.empty() ? "the field"
+                               : request.form      ? "the label and the field"
+                                                   : "the prompt and the field";
+      std::string message = which;
+      message += ": ";
+      message += what;
+      message += " would end at column " + std::to_string(end);
+      message += "; the screen has " + std::to_string(columns);
+      throw LayoutError(message);
     }
     layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
                              static_cast<int16_t>(field_column)});
@@ -62,6 +112,11 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
     widest_field = std::max(widest_field, end);
     ++row;
   }
+  // The message of a check (a --check command's line among them) runs
+  // longer than the built-in rules': a request with checks takes the
+  // screen's width, so that its status line is not cut to the help line's.
+  const auto checked = [](const FieldRequest& field) { return HasChecks(field.rules); };
+  if (std::any_of(request.fields.begin(), request.fields.end(), checked)) widest = columns;
   layout.columns = static_cast<int16_t>(widest);
   layout.field_columns = static_cast<int16_t>(widest_field);
   return layout;
@@ -93,10 +148,19 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
+    field.check = MakeFieldCheck(wanted);
     form.fields.push_back(std::move(field));
   }
-  form.help_row = layout.help_row;
-  form.status_row = layout.status_row;
+  // The last two rows of the screen, whatever its size (inline the region's
+  // rows, help_row and status_row; without the help the last row only);
+  // the fields' rows may lie beyond a screen that is lower, and scroll.
+  form.help_row = layout.help_row == 0 ? int16_t{0} : int16_t{-2};
+  form.status_row = -1;
+  form.last_row = layout.places.empty() ? int16_t{0} : layout.places.back().row;
+  // The help is of no use once the program has ended; the fields stay.
+  form.clear_lines = true;
+  // A terminal narrowed below the fields shows the notice until widened.
+  form.min_columns = layout.field_columns;
   // Everything but the fields in the terminal's own colours (the console
   // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
   form.text = {7, 0};
@@ -107,19 +171,18 @@ Form ToForm(const Request& request, const Layout& layout) {
 
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
   const Form form = ToForm(request, layout);
+  DrawHeader(console, request, layout, form.text);
   const FormResult result = RunForm(console, form);
-  // The help is of no use once the program has ended; the fields stay.
-  ClearRow(console, layout.help_row);
-  ClearRow(console, layout.status_row);
 
   Outcome outcome;
   if (result.end != FormEnd::kSubmitted) return outcome;
   outcome.end = Outcome::End::kSubmitted;
   for (const FormField& field : form.fields) {
-    const auto found = result.values.find(field.name);
-    const std::string data = found == result.values.end() ? std::string() : found->second;
-    outcome.data.push_back(data);
-    outcome.text.push_back(DisplayText(field.field, data));
+    const auto data = result.values.find(field.name);
+    const auto text = result.texts.find(field.name);
+    outcome.data.push_back(data == result.values.end() ? std::string() : data->second);
+    // The field as it shows, which the field takes back as a default.
+    outcome.text.push_back(text == result.texts.end() ? std::string() : text->second);
   }
   return outcome;
 }

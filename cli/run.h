@@ -26,7 +26,7 @@ struct Place {
 
 struct Layout {
   std::vector<Place> places;  // one per field, in order
-  int16_t help_row = 1;       // the keys' help
+  int16_t help_row = 1;       // the keys' help; 0: not drawn (--no-help)
   int16_t status_row = 1;     // the message of a rule that failed
   // The columns the interface needs: its widest field, or the help line
   // when that is wider (up to the screen's width).
@@ -34,6 +34,7 @@ struct Layout {
   // The columns the fields need, labels included: a terminal this wide
   // shows every field; the help line is cut to it.
   int16_t field_columns = 1;
+  int16_t header_row = 0;  // the header's row, from the fields' left column; 0: none
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };
@@ -48,10 +49,14 @@ struct LayoutError : std::runtime_error {
 // a form's fields lined up one column after its longest label, a single
 // field straight after its prompt; the help and the status line on the last
 // two rows. Inline: the same from row 1, column 1, the help and the status
-// line below the last field. Throws LayoutError when a label and its field
-// are wider than the screen, or there are more fields than rows.
-Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kRows,
-              int16_t columns = Screen::kColumns);
+// line below the last field. A header goes on the first row (full screen:
+// the top row, above the fields' row 2; inline: the fields move down one);
+// without the help (request.help false) the status line takes its place.
+// Full screen, fields beyond the help line's row scroll (the form does it).
+// Throws LayoutError when a label and its field, or the header, are wider
+// than the screen, or, inline, there are more fields than rows.
+Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kDefaultRows,
+              int16_t columns = Screen::kDefaultColumns);
 
 // The columns to draw inline on a terminal `terminal_columns` wide (0 when
 // it does not say): the layout's columns, fewer when the terminal is
@@ -69,8 +74,9 @@ Form ToForm(const Request& request, const Layout& layout);
 
 // Runs the request as a form on the console, then clears the help and the
 // status line (the fields stay, showing their values) and answers how it
-// ended: every field's data in field order and its text, the data laid into
-// the format as DisplayText lays it. What the console throws passes through.
+// ended: every field's data in field order and its text, the field as it
+// shows (a default that opens the same field). What the console throws
+// passes through.
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout);
 
 }  // namespace fmtinput::cli

@@ -1,6 +1,7 @@
 // Requests built by hand for the command's tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -8,14 +9,16 @@
 
 namespace fmtinput::cli::test {
 
-// A field of a request with its name, label, format and default value.
+// A field of a request with its name, label, format and, when given, its
+// default value.
 inline FieldRequest MakeField(std::string name, std::string label, std::string format,
-                              std::string value = "") {
+                              std::optional<std::string> value = std::nullopt) {
   FieldRequest field;
   field.name = std::move(name);
   field.label = std::move(label);
   field.format = std::move(format);
-  field.value = std::move(value);
+  field.value_given = value.has_value();
+  field.value = std::move(value).value_or("");
   return field;
 }
 

@@ -38,6 +38,9 @@ if(BUILD_SHARED_LIBS)
 else()
   set(fi_pc_requires "Requires")
 endif()
+# Cflags name only the include folder, no -std: the headers need C++20 or
+# later (the Description says so), and a -std=c++20 there would come after a
+# user's own -std=c++23 and take the program back to C++20.
 # The prefix is found from where the .pc file lies, so that a package
 # installed with --prefix, or moved, still points at itself.
 file(RELATIVE_PATH fi_pc_up /fi/${CMAKE_INSTALL_LIBDIR}/pkgconfig /fi)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
 namespace {
@@ -11,18 +14,86 @@ int16_t Clamp(int16_t value, int16_t low, int16_t high) { return std::clamp(valu
 
 uint8_t PaletteIndex(int16_t colour) { return static_cast<uint8_t>(colour & 15); }
 
-}  // namespace
+constexpr char32_t kReplacement = U'\uFFFD';
 
-std::string PastedKey(char byte) {
-  if (byte == '\0') return ExtendedKey(3);
-  return std::string(1, byte);
+// Before a cell is written: when it is one half of a wide character, the
+// other half becomes a blank in its colours, so that no pair is ever left
+// split.
+void Unpair(Screen& screen, int16_t row, int16_t column) {
+  if (column < 1 || column > screen.Columns()) return;
+  const Cell& cell = screen.At(row, column);
+  int16_t other = 0;
+  if (cell.IsContinuation()) other = static_cast<int16_t>(column - 1);
+  if (cell.width == 2) other = static_cast<int16_t>(column + 1);
+  if (other < 1 || other > screen.Columns()) return;
+  Cell& half = screen.At(row, other);
+  half.ch = U' ';
+  half.width = 1;
 }
 
-Console::Input Console::WaitInput() { return {Input::Kind::kKey, WaitKey()}; }
+}  // namespace
+
+Key PastedKey(char32_t character) {
+  switch (character) {
+    case 0: return Key::Ctrl(U' ');
+    case 8: return Key::Named(KeyCode::kBackspace);
+    case 127: return Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
+    case U'\t': return Key::Named(KeyCode::kTab);
+    case U'\r': return Key::Named(KeyCode::kEnter);
+    case 27: return Key::Named(KeyCode::kEsc);
+    default: break;
+  }
+  if (character < 0x20) return Key::Ctrl(character < 27 ? U'a' + character - 1 : U'@' + character);
+  return Key::Char(character);
+}
+
+bool PasteFitsKeyStrings(std::string_view utf8) {
+  // ASCII, the most of every paste, has its bytes: only the rest is looked up.
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto byte = static_cast<uint8_t>(utf8[at]);
+    if (byte < 0x80 && !decoder.Pending()) {
+      ++at;
+      continue;
+    }
+    const Utf8Decoder::Step step = decoder.Feed(byte);
+    if (step != Utf8Decoder::Step::kBroken) ++at;  // a broken byte is read again
+    if (step == Utf8Decoder::Step::kChar && !UnicodeToCp437(decoder.Char())) return false;
+  }
+  return true;
+}
+
+Key Console::ReadKey() {
+  for (;;) {
+    if (const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeys)) return *key;
+  }
+}
+
+std::optional<Key> Console::TryReadKey() { return NextKey(KeyWait::kNoWait, KeyView::kKeys); }
+
+Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
+
+std::string Console::PollKey() {
+  for (;;) {
+    const std::optional<Key> key = NextKey(KeyWait::kNoWait, KeyView::kKeyStrings);
+    if (!key) return {};
+    std::string key_string = KeyStringOf(*key);
+    if (!key_string.empty()) return key_string;
+  }
+}
+
+std::string Console::WaitKey() {
+  for (;;) {
+    const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeyStrings);
+    if (!key) continue;
+    std::string key_string = KeyStringOf(*key);
+    if (!key_string.empty()) return key_string;
+  }
+}
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= Screen::kRows; ++r) {
-    for (int16_t c = 1; c <= Screen::kColumns; ++c) {
+  for (int16_t r = 1; r <= Rows(); ++r) {
+    for (int16_t c = 1; c <= Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }
@@ -36,8 +107,8 @@ void Console::SetColor(int16_t foreground, int16_t background) {
 }
 
 void Console::MoveCursor(int16_t row, int16_t column) {
-  screen_.cursor.row = Clamp(row, 1, Screen::kRows);
-  screen_.cursor.column = Clamp(column, 1, Screen::kColumns);
+  screen_.cursor.row = Clamp(row, 1, Rows());
+  screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
 void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
@@ -49,14 +120,66 @@ void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t s
 
 void Console::HideCursor() { screen_.cursor.visible = false; }
 
-void Console::PrintText(std::string_view text) {
-  CursorState& cursor = screen_.cursor;
-  for (char ch : text) {
-    if (cursor.column > Screen::kColumns) break;
-    screen_.At(cursor.row, cursor.column) =
-        Cell{static_cast<uint8_t>(ch), foreground_, background_};
-    ++cursor.column;
+std::string Screen::RowText(int16_t row) const {
+  std::string text;
+  for (int16_t c = 1; c <= columns_; ++c) {
+    const Cell& cell = At(row, c);
+    if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
+  return text;
+}
+
+void Console::PutCell(char32_t ch, uint8_t width) {
+  CursorState& cursor = screen_.cursor;
+  Unpair(screen_, cursor.row, cursor.column);
+  if (width == 2) Unpair(screen_, cursor.row, static_cast<int16_t>(cursor.column + 1));
+  screen_.At(cursor.row, cursor.column) = Cell{ch, foreground_, background_, width};
+  if (width == 2) {
+    screen_.At(cursor.row, static_cast<int16_t>(cursor.column + 1)) =
+        Cell{0, foreground_, background_, 0};
+  }
+  cursor.column = static_cast<int16_t>(cursor.column + width);
+}
+
+void Console::PrintText(std::string_view text) {
+  for (char ch : text) {
+    if (screen_.cursor.column > Columns()) break;
+    PutCell(Cp437ToUnicode(static_cast<uint8_t>(ch)), 1);
+  }
+}
+
+void Console::PrintCharacter(char32_t ch) {
+  int width = CharWidth(ch);
+  if (width == 0) return;  // a combining mark: a cell holds one character
+  if (width < 0) {
+    ch = kReplacement;
+    width = 1;
+  }
+  const int16_t column = screen_.cursor.column;
+  if (column > Columns()) return;
+  if (width == 2 && column == Columns()) {
+    // Half a wide character cannot be shown: the last column stays blank.
+    PutCell(U' ', 1);
+    return;
+  }
+  PutCell(ch, static_cast<uint8_t>(width));
+}
+
+void Console::Print(std::string_view utf8) {
+  Utf8Decoder decoder;
+  size_t i = 0;
+  while (i < utf8.size() && screen_.cursor.column <= Columns()) {
+    switch (decoder.Feed(static_cast<uint8_t>(utf8[i]))) {
+      case Utf8Decoder::Step::kChar: PrintCharacter(decoder.Char()); break;
+      case Utf8Decoder::Step::kNeedMore: break;
+      case Utf8Decoder::Step::kInvalid: PrintCharacter(kReplacement); break;
+      case Utf8Decoder::Step::kBroken:
+        PrintCharacter(kReplacement);
+        continue;  // the byte starts afresh
+    }
+    ++i;
+  }
+  if (decoder.Pending()) PrintCharacter(kReplacement);  // cut short at the end
 }
 
 void Console::PrintNumber(int16_t number) {

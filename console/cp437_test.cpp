@@ -136,5 +136,40 @@ TEST(AppendUtf8, EncodingBoundaries) {
   }
 }
 
+// A paste handed to a code page 437 caller keeps what the code page has and
+// says whether anything was left out.
+TEST(Utf8ToCp437Lossy, KeepsWhatTheCodePageHas) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string cp437;
+    bool dropped;
+  } kCases[] = {
+      {"ASCII and control bytes", "a\r\x1b\x7f", "a\r\x1b\x7f", false},
+      {"upper half", "\xc3\xa9\xe2\x96\x91", "\x82\xb0", false},
+      {"no-break space is byte 255", "\xc2\xa0", "\xff", false},
+      {"euro left out",
+       "1\xe2\x82\xac"
+       "2",
+       "12", true},
+      {"malformed left out, the byte after it kept",
+       "a\xc3"
+       "b\xff"
+       "c",
+       "abc", true},
+      {"cut off at the end", "a\xe2\x96", "a", true},
+      {"empty", "", "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bool dropped = false;
+    EXPECT_EQ(Utf8ToCp437Lossy(c.utf8, dropped), c.cp437);
+    EXPECT_EQ(dropped, c.dropped);
+    bool already = true;
+    Utf8ToCp437Lossy(c.utf8, already);
+    EXPECT_TRUE(already) << "a drop noted before is kept";
+  }
+}
+
 }  // namespace
 }  // namespace fmtinput

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -21,135 +21,67 @@ constexpr uint8_t kBel = 0x07;
 
 DecodeResult NeedMore() { return {}; }
 DecodeResult Drop() { return {Kind::kDrop, {}}; }
-DecodeResult Ordinary(uint8_t byte) {
-  return {Kind::kKey, std::string(1, static_cast<char>(byte))};
-}
-DecodeResult Extended(uint8_t scan_code) {
-  return {Kind::kKey, ExtendedKey(static_cast<char>(scan_code))};
+DecodeResult KeyResult(Key key) { return {Kind::kKey, key}; }
+DecodeResult Named(KeyCode code, Modifiers mods = Modifiers::kNone) {
+  return KeyResult(Key::Named(code, mods));
 }
 
 // The byte classes of the ECMA-48 control sequence grammar.
 bool IsParameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool IsIntermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool IsFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool IsPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 // ---------------------------------------------------------------------------
-// The keys that escape sequences name, and their PC scan codes.
+// The keys that escape sequences name, and their modifiers.
 
-enum class NamedKey {
-  kNone,
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kIns,
-  kDel,
-  kPgUp,
-  kPgDn,
-  kBegin,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-};
-
-// Modifier bits as xterm encodes them: the parameter is 1 + the bits.
+// Modifier bits as xterm encodes them: the parameter is 1 + the bits, which
+// are those of Modifiers.
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 constexpr int kBadModifier = -1;
 
-// The scan codes of a key alone (those the editor acts on from the key
-// vocabulary) and with exactly one of Shift, Ctrl, Alt;
-// 0 where the PC gives the combination no code of its own (Shift+arrows
-// report the plain arrow there, which must not happen here).
-struct PcCodes {
-  NamedKey key;
-  uint8_t plain, shift, ctrl, alt;
-};
-// clang-format off
-constexpr PcCodes kPcCodes[] = {
-    {NamedKey::kUp, scan::kUp, 0, 141, 152},        {NamedKey::kDown, scan::kDown, 0, 145, 160},
-    {NamedKey::kRight, scan::kRight, 0, 116, 157},  {NamedKey::kLeft, scan::kLeft, 0, 115, 155},
-    {NamedKey::kHome, scan::kHome, 0, 119, 151},    {NamedKey::kEnd, scan::kEnd, 0, 117, 159},
-    {NamedKey::kIns, scan::kIns, 0, 146, 162},      {NamedKey::kDel, scan::kDel, 0, 147, 163},
-    {NamedKey::kPgUp, scan::kPgUp, 0, 132, 153},    {NamedKey::kPgDn, scan::kPgDn, 0, 118, 161},
-    {NamedKey::kBegin, 76, 0, 143, 0},              {NamedKey::kF1, 59, 84, 94, 104},
-    {NamedKey::kF2, 60, 85, 95, 105},               {NamedKey::kF3, 61, 86, 96, 106},
-    {NamedKey::kF4, 62, 87, 97, 107},               {NamedKey::kF5, 63, 88, 98, 108},
-    {NamedKey::kF6, 64, 89, 99, 109},               {NamedKey::kF7, 65, 90, 100, 110},
-    {NamedKey::kF8, 66, 91, 101, 111},              {NamedKey::kF9, 67, 92, 102, 112},
-    {NamedKey::kF10, 68, 93, 103, 113},             {NamedKey::kF11, 133, 135, 137, 139},
-    {NamedKey::kF12, 134, 136, 138, 140},
-};
-// clang-format on
-
-uint8_t ScanCode(NamedKey key, int modifiers) {
-  for (const PcCodes& codes : kPcCodes) {
-    if (codes.key != key) continue;
-    switch (modifiers) {
-      case 0: return codes.plain;
-      case kShift: return codes.shift;
-      case kCtrl: return codes.ctrl;
-      case kAlt: return codes.alt;
-      default: return 0;
-    }
-  }
-  return 0;
-}
-
 // The key of a CSI or SS3 sequence ending in a letter (xterm's cursor keys,
 // Home, End, keypad 5 and F1-F4).
-NamedKey LetterKey(uint8_t final_byte) {
+KeyCode LetterKey(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return NamedKey::kUp;
-    case 'B': return NamedKey::kDown;
-    case 'C': return NamedKey::kRight;
-    case 'D': return NamedKey::kLeft;
-    case 'H': return NamedKey::kHome;
-    case 'F': return NamedKey::kEnd;
-    case 'E': return NamedKey::kBegin;
-    case 'P': return NamedKey::kF1;
-    case 'Q': return NamedKey::kF2;
-    case 'R': return NamedKey::kF3;
-    case 'S': return NamedKey::kF4;
-    default: return NamedKey::kNone;
+    case 'A': return KeyCode::kUp;
+    case 'B': return KeyCode::kDown;
+    case 'C': return KeyCode::kRight;
+    case 'D': return KeyCode::kLeft;
+    case 'H': return KeyCode::kHome;
+    case 'F': return KeyCode::kEnd;
+    case 'E': return KeyCode::kBegin;
+    case 'P': return KeyCode::kF1;
+    case 'Q': return KeyCode::kF2;
+    case 'R': return KeyCode::kF3;
+    case 'S': return KeyCode::kF4;
+    default: return KeyCode::kUnknown;
   }
 }
 
 // The key of CSI n ~ (VT220 numbering, shared by xterm, rxvt and Linux).
-NamedKey NumberedKey(int number) {
+KeyCode NumberedKey(int number) {
   switch (number) {
     case 1:
-    case 7: return NamedKey::kHome;
-    case 2: return NamedKey::kIns;
-    case 3: return NamedKey::kDel;
+    case 7: return KeyCode::kHome;
+    case 2: return KeyCode::kIns;
+    case 3: return KeyCode::kDel;
     case 4:
-    case 8: return NamedKey::kEnd;
-    case 5: return NamedKey::kPgUp;
-    case 6: return NamedKey::kPgDn;
-    case 11: return NamedKey::kF1;
-    case 12: return NamedKey::kF2;
-    case 13: return NamedKey::kF3;
-    case 14: return NamedKey::kF4;
-    case 15: return NamedKey::kF5;
-    case 17: return NamedKey::kF6;
-    case 18: return NamedKey::kF7;
-    case 19: return NamedKey::kF8;
-    case 20: return NamedKey::kF9;
-    case 21: return NamedKey::kF10;
-    case 23: return NamedKey::kF11;
-    case 24: return NamedKey::kF12;
-    default: return NamedKey::kNone;
+    case 8: return KeyCode::kEnd;
+    case 5: return KeyCode::kPgUp;
+    case 6: return KeyCode::kPgDn;
+    case 11: return KeyCode::kF1;
+    case 12: return KeyCode::kF2;
+    case 13: return KeyCode::kF3;
+    case 14: return KeyCode::kF4;
+    case 15: return KeyCode::kF5;
+    case 17: return KeyCode::kF6;
+    case 18: return KeyCode::kF7;
+    case 19: return KeyCode::kF8;
+    case 20: return KeyCode::kF9;
+    case 21: return KeyCode::kF10;
+    case 23: return KeyCode::kF11;
+    case 24: return KeyCode::kF12;
+    default: return KeyCode::kUnknown;
   }
 }
 
@@ -217,29 +149,49 @@ int NumberedModifiers(const std::vector<int>& params, uint8_t final_byte) {
   return kCtrl | kShift;  // '@'
 }
 
-uint8_t WithModifiers(NamedKey key, int modifiers, bool alt) {
-  if (key == NamedKey::kNone || modifiers == kBadModifier) return 0;
-  return ScanCode(key, alt ? (modifiers | kAlt) : modifiers);
+// The key with xterm's modifier bits, and Alt when an ESC prefix came
+// before it; Unknown for no key or modifiers out of range.
+Key WithModifiers(KeyCode key, int modifiers, bool alt) {
+  if (key == KeyCode::kUnknown || modifiers == kBadModifier) return Key::Unknown();
+  return Key::Named(key, static_cast<Modifiers>(alt ? (modifiers | kAlt) : modifiers));
 }
 
 bool IsNumberedFinal(uint8_t byte) {
   return byte == '~' || byte == '$' || byte == '^' || byte == '@';
 }
 
-// The scan code of a complete CSI sequence; 0 for one no key is known by.
-uint8_t CsiScanCode(std::string_view held, uint8_t final_byte, bool alt) {
-  if (final_byte == 'Z') return held.empty() && !alt ? 15 : 0;  // Shift+Tab
+// rxvt's Shift+arrows: CSI a (Up) .. CSI d (Left).
+KeyCode RxvtArrow(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'a': return KeyCode::kUp;
+    case 'b': return KeyCode::kDown;
+    case 'c': return KeyCode::kRight;
+    case 'd': return KeyCode::kLeft;
+    default: return KeyCode::kUnknown;
+  }
+}
+
+// The key of a complete CSI sequence; Unknown for one no key is known by.
+Key CsiKey(std::string_view held, uint8_t final_byte, bool alt) {
   const auto params = NumericParams(held);
-  if (!params) return 0;
+  if (!params) return Key::Unknown();
+  if (final_byte == 'Z') {  // Tab, with a Shift of its own
+    const int modifiers = LetterModifiers(*params, false);
+    return WithModifiers(KeyCode::kTab, modifiers == kBadModifier ? modifiers : modifiers | kShift,
+                         alt);
+  }
+  if (held.empty() && RxvtArrow(final_byte) != KeyCode::kUnknown) {
+    return WithModifiers(RxvtArrow(final_byte), kShift, alt);
+  }
   if (IsNumberedFinal(final_byte)) {
-    if (params->empty()) return 0;
+    if (params->empty()) return Key::Unknown();
     return WithModifiers(NumberedKey(params->front()), NumberedModifiers(*params, final_byte), alt);
   }
   return WithModifiers(LetterKey(final_byte), LetterModifiers(*params, false), alt);
 }
 
 // The character a keypad key in application mode stands for (SS3 p is the
-// keypad's 0), or 0 when the byte names no such key.
+// keypad's 0; SS3 M its Enter, CR), or 0 when the byte names no such key.
 uint8_t KeypadCharacter(uint8_t final_byte) {
   if (final_byte >= 'p' && final_byte <= 'y') return static_cast<uint8_t>('0' + (final_byte - 'p'));
   switch (final_byte) {
@@ -255,33 +207,27 @@ uint8_t KeypadCharacter(uint8_t final_byte) {
   }
 }
 
-// rxvt's Ctrl+arrows: SS3 a (Up) .. SS3 d (Left).
-NamedKey RxvtCtrlArrow(uint8_t final_byte) {
-  switch (final_byte) {
-    case 'a': return NamedKey::kUp;
-    case 'b': return NamedKey::kDown;
-    case 'c': return NamedKey::kRight;
-    case 'd': return NamedKey::kLeft;
-    default: return NamedKey::kNone;
-  }
-}
-
-DecodeResult Ss3Key(std::string_view held, uint8_t final_byte, bool alt) {
-  if (held.empty() && !alt) {
-    if (const uint8_t ch = KeypadCharacter(final_byte); ch != 0) return Ordinary(ch);
-  }
-  if (held.empty() && RxvtCtrlArrow(final_byte) != NamedKey::kNone) {
-    return Extended(WithModifiers(RxvtCtrlArrow(final_byte), kCtrl, alt));
+Key Ss3Key(std::string_view held, uint8_t final_byte, bool alt) {
+  if (held.empty()) {
+    if (const uint8_t ch = KeypadCharacter(final_byte); ch != 0) {
+      // The keypad with Alt has no key of its own.
+      if (alt) return Key::Unknown();
+      return ch == '\r' ? Key::Named(KeyCode::kEnter) : Key::Char(ch);
+    }
+    // rxvt's Ctrl+arrows: SS3 a (Up) .. SS3 d (Left).
+    if (RxvtArrow(final_byte) != KeyCode::kUnknown) {
+      return WithModifiers(RxvtArrow(final_byte), kCtrl, alt);
+    }
   }
   const auto params = NumericParams(held);
-  if (!params) return Extended(0);
-  return Extended(WithModifiers(LetterKey(final_byte), LetterModifiers(*params, true), alt));
+  if (!params) return Key::Unknown();
+  return WithModifiers(LetterKey(final_byte), LetterModifiers(*params, true), alt);
 }
 
 // ESC [ [ A .. E: the Linux console's F1-F5.
-uint8_t LinuxFunctionScanCode(uint8_t final_byte, bool alt) {
-  if (final_byte < 'A' || final_byte > 'E') return 0;
-  const auto key = static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (final_byte - 'A'));
+Key LinuxFunctionKey(uint8_t final_byte, bool alt) {
+  if (final_byte < 'A' || final_byte > 'E') return Key::Unknown();
+  const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::kF1) + (final_byte - 'A'));
   return WithModifiers(key, 0, alt);
 }
 
@@ -294,38 +240,6 @@ bool IsRxvtShiftEnding(std::string_view held) {
     if (ch < '0' || ch > '9') return false;
   }
   return true;
-}
-
-// ---------------------------------------------------------------------------
-// Alt keys.
-
-// Alt+printable: the PC scan code of the key that types the character on a
-// US keyboard (Alt+Shift gives the same code as Alt), or 0.
-uint8_t AltScanCode(uint8_t byte) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t kRowStart[] = {16, 30, 44};
-  static constexpr std::string_view kDigits = "1234567890";
-  static constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
-  // clang-format off
-  static constexpr std::pair<std::string_view, uint8_t> kSymbols[] = {
-      {"-_", 130}, {"=+", 131}, {"[{", 26}, {"]}", 27}, {";:", 39}, {"'\"", 40},
-      {"`~", 41},  {"\\|", 43}, {",<", 51}, {".>", 52}, {"/?", 53},
-  };
-  // clang-format on
-  const char ch = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
-  for (size_t row = 0; row < 3; ++row) {
-    if (const size_t at = kRows[row].find(ch); at != std::string_view::npos) {
-      return static_cast<uint8_t>(kRowStart[row] + at);
-    }
-  }
-  if (size_t at = kDigits.find(ch); at != std::string_view::npos)
-    return static_cast<uint8_t>(120 + at);
-  if (size_t at = kShiftedDigits.find(ch); at != std::string_view::npos)
-    return static_cast<uint8_t>(120 + at);
-  for (const auto& [chars, code] : kSymbols) {
-    if (chars.find(ch) != std::string_view::npos) return code;
-  }
-  return 0;  // Alt+Space and anything else: no code of its own
 }
 
 // The introducers of command strings that terminals send back: OSC, DCS, APC.
@@ -363,7 +277,7 @@ DecodeResult KeyDecoder::Timeout(int quiet_ms) {
   const bool alt = alt_;
   Reset();
   if (!lone_escape) return Drop();
-  return alt ? Extended(1) : Ordinary(kEsc);
+  return Named(KeyCode::kEsc, alt ? Modifiers::kAlt : Modifiers::kNone);
 }
 
 bool KeyDecoder::Pending() const { return state_ != State::kGround; }
@@ -377,10 +291,24 @@ DecodeResult KeyDecoder::Ground(uint8_t byte) {
   return SingleByteKey(byte);
 }
 
-DecodeResult KeyDecoder::SingleByteKey(uint8_t byte) const {
-  if (byte == 0) return Extended(3);  // the PC's Ctrl+2: never a lone zero byte
-  if (byte == 8 || byte == 127) return Ordinary(byte == erase_ ? 8 : 127);
-  return Ordinary(byte);
+DecodeResult KeyDecoder::SingleByteKey(uint8_t byte) const { return KeyResult(ByteKey(byte)); }
+
+// The key of one byte below 0x80: a control byte is its named key or Ctrl
+// and the character that types it (NUL Ctrl+Space, 24 Ctrl+x).
+Key KeyDecoder::ByteKey(uint8_t byte) const {
+  switch (byte) {
+    case 0: return Key::Ctrl(U' ');
+    case 8:
+    case 127:
+      return byte == erase_ ? Key::Named(KeyCode::kBackspace)
+                            : Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
+    case '\t': return Key::Named(KeyCode::kTab);
+    case '\r': return Key::Named(KeyCode::kEnter);
+    case kEsc: return Key::Named(KeyCode::kEsc);
+    default: break;
+  }
+  if (byte < 0x20) return Key::Ctrl(byte < 27 ? U'a' + byte - 1 : U'@' + byte);
+  return Key::Char(byte);
 }
 
 DecodeResult KeyDecoder::AfterEscape(uint8_t byte) {
@@ -390,7 +318,7 @@ DecodeResult KeyDecoder::AfterEscape(uint8_t byte) {
       return NeedMore();
     }
     alt_ = false;  // a third ESC: the first two were Alt+Esc, this one is new
-    return Extended(1);
+    return Named(KeyCode::kEsc, Modifiers::kAlt);
   }
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::kCsi : State::kSs3;
@@ -405,16 +333,11 @@ DecodeResult KeyDecoder::AfterEscape(uint8_t byte) {
     alt_ = true;
     return StartUtf8(byte);
   }
-  DecodeResult result = IsPrintable(byte) ? Extended(AltScanCode(byte)) : AltControlKey(byte);
+  // Alt and the key the byte is alone.
+  Key key = ByteKey(byte);
+  key.mods = key.mods | Modifiers::kAlt;
   Reset();
-  return result;
-}
-
-DecodeResult KeyDecoder::AltControlKey(uint8_t byte) const {
-  if (byte == '\r') return Extended(28);
-  if (byte == '\t') return Extended(165);
-  if (byte == erase_) return Extended(14);
-  return Extended(0);
+  return KeyResult(key);
 }
 
 DecodeResult KeyDecoder::InSequence(uint8_t byte) {
@@ -455,9 +378,9 @@ DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
   if (overflow_) {
     result = Drop();
   } else if (state_ == State::kCsi) {
-    result = Extended(CsiScanCode(held_, final_byte, alt_));
+    result = KeyResult(CsiKey(held_, final_byte, alt_));
   } else {
-    result = Ss3Key(held_, final_byte, alt_);
+    result = KeyResult(Ss3Key(held_, final_byte, alt_));
   }
   Reset();
   return result;
@@ -465,9 +388,9 @@ DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
 
 DecodeResult KeyDecoder::InLinuxFunction(uint8_t byte) {
   if (IsFinal(byte)) {
-    const uint8_t scan_code = LinuxFunctionScanCode(byte, alt_);
+    const Key key = LinuxFunctionKey(byte, alt_);
     Reset();
-    return Extended(scan_code);
+    return KeyResult(key);
   }
   if (IsParameter(byte) || IsIntermediate(byte)) {
     state_ = State::kMalformed;
@@ -509,22 +432,7 @@ DecodeResult KeyDecoder::InStringEscape(uint8_t byte) {
 }
 
 DecodeResult KeyDecoder::StartUtf8(uint8_t byte) {
-  utf8_low_ = 0x80;
-  utf8_high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_missing_ = 1;
-    code_point_ = byte & 0x1Fu;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_missing_ = 2;
-    code_point_ = byte & 0x0Fu;
-    if (byte == 0xE0) utf8_low_ = 0xA0;   // no overlong forms
-    if (byte == 0xED) utf8_high_ = 0x9F;  // no surrogates
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_missing_ = 3;
-    code_point_ = byte & 0x07u;
-    if (byte == 0xF0) utf8_low_ = 0x90;   // no overlong forms
-    if (byte == 0xF4) utf8_high_ = 0x8F;  // nothing above U+10FFFF
-  } else {
+  if (utf8_.Feed(byte) == Utf8Decoder::Step::kInvalid) {
     Reset();  // a stray continuation byte, C0, C1 or F5-FF: never valid
     return Drop();
   }
@@ -533,21 +441,15 @@ DecodeResult KeyDecoder::StartUtf8(uint8_t byte) {
 }
 
 DecodeResult KeyDecoder::InUtf8(uint8_t byte) {
-  if (byte < utf8_low_ || byte > utf8_high_) return Restart(State::kGround, byte);
-  code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
-  utf8_low_ = 0x80;
-  utf8_high_ = 0xBF;
-  if (--utf8_missing_ > 0) return NeedMore();
-  return FinishUtf8();
-}
-
-DecodeResult KeyDecoder::FinishUtf8() {
-  const std::optional<uint8_t> byte = UnicodeToCp437(code_point_);
-  const bool alt = alt_;
+  switch (utf8_.Feed(byte)) {
+    case Utf8Decoder::Step::kChar: break;
+    case Utf8Decoder::Step::kNeedMore: return NeedMore();
+    case Utf8Decoder::Step::kInvalid:
+    case Utf8Decoder::Step::kBroken: return Restart(State::kGround, byte);
+  }
+  const Key key = Key::Char(utf8_.Char(), alt_ ? Modifiers::kAlt : Modifiers::kNone);
   Reset();
-  if (alt) return Extended(0);  // Alt with a non-ASCII key: no PC code
-  if (!byte) return Drop();
-  return Ordinary(*byte);
+  return KeyResult(key);
 }
 
 DecodeResult KeyDecoder::InX10Mouse() {
@@ -582,16 +484,13 @@ void KeyDecoder::Reset() {
   overflow_ = false;
   intermediate_ = false;
   non_digit_ = false;
-  code_point_ = 0;
-  utf8_missing_ = 0;
+  utf8_.Reset();
   mouse_missing_ = 0;
-  utf8_low_ = 0x80;
-  utf8_high_ = 0xBF;
   paste_.clear();
+  paste_chars_ = 0;
   marker_.clear();
   paste_dropped_ = false;
-  paste_code_point_ = 0;
-  paste_utf8_missing_ = 0;
+  paste_utf8_.Reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -653,63 +552,36 @@ DecodeResult KeyDecoder::PasteTimeout(int quiet_ms) {
 }
 
 DecodeResult KeyDecoder::EndPaste() {
-  if (paste_utf8_missing_ > 0) paste_dropped_ = true;  // a character cut off
+  if (paste_utf8_.Pending()) paste_dropped_ = true;  // a character cut off
   DecodeResult result{Kind::kPaste, {}, std::move(paste_), paste_dropped_};
   Reset();
   if (result.text.empty() && !result.dropped) return Drop();
   return result;
 }
 
-// One byte of pasted text: UTF-8 gathered into its code page 437 byte as
-// for keys; a byte that breaks a character drops it and is read afresh.
+// One byte of pasted text: UTF-8 gathered into its character as for keys;
+// a byte that breaks a character drops it and is read afresh.
 void KeyDecoder::PasteByte(uint8_t byte) {
-  if (paste_utf8_missing_ > 0) {
-    if (byte >= paste_utf8_low_ && byte <= paste_utf8_high_) {
-      paste_code_point_ = (paste_code_point_ << 6) | (byte & 0x3Fu);
-      paste_utf8_low_ = 0x80;
-      paste_utf8_high_ = 0xBF;
-      if (--paste_utf8_missing_ > 0) return;
-      const std::optional<uint8_t> cp437 = UnicodeToCp437(paste_code_point_);
-      if (cp437) {
-        KeepPasted(*cp437);
-      } else {
-        paste_dropped_ = true;
-      }
+  switch (paste_utf8_.Feed(byte)) {
+    case Utf8Decoder::Step::kChar: KeepPasted(paste_utf8_.Char()); return;
+    case Utf8Decoder::Step::kNeedMore: return;
+    case Utf8Decoder::Step::kInvalid: paste_dropped_ = true; return;
+    case Utf8Decoder::Step::kBroken:
+      paste_dropped_ = true;
+      PasteByte(byte);
       return;
-    }
-    paste_utf8_missing_ = 0;
-    paste_dropped_ = true;
-  }
-  if (byte < 0x80) {
-    KeepPasted(byte == 8 || byte == 127 ? (byte == erase_ ? 8 : 127) : byte);
-    return;
-  }
-  paste_utf8_low_ = 0x80;
-  paste_utf8_high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    paste_utf8_missing_ = 1;
-    paste_code_point_ = byte & 0x1Fu;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    paste_utf8_missing_ = 2;
-    paste_code_point_ = byte & 0x0Fu;
-    if (byte == 0xE0) paste_utf8_low_ = 0xA0;
-    if (byte == 0xED) paste_utf8_high_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    paste_utf8_missing_ = 3;
-    paste_code_point_ = byte & 0x07u;
-    if (byte == 0xF0) paste_utf8_low_ = 0x90;
-    if (byte == 0xF4) paste_utf8_high_ = 0x8F;
-  } else {
-    paste_dropped_ = true;  // never valid in UTF-8
   }
 }
 
-void KeyDecoder::KeepPasted(uint8_t byte) {
-  if (paste_.size() < kMaxPasteBytes) {
-    paste_.push_back(static_cast<char>(byte));
-  } else {
+void KeyDecoder::KeepPasted(char32_t character) {
+  if (paste_chars_ == kMaxPasteChars) {
     paste_dropped_ = true;
+    return;
   }
+  // The two Backspace bytes as the keyboard types them.
+  if (character == 8 || character == 127) character = character == erase_ ? 8 : 127;
+  AppendUtf8(paste_, character);
+  ++paste_chars_;
 }
 
 }  // namespace fmtinput

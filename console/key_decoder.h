@@ -1,31 +1,36 @@
 // The key decoder: turns the bytes a terminal sends for key presses into
-// KeyStrings (one character for an ordinary key; a zero byte and the PC scan
-// code for an extended key). It is fed one byte at a time and told how long
-// the input has been quiet; it reads no clock and no terminal, so every
-// boundary can be tested exactly.
+// Keys (keys.h): named keys and characters, with the modifiers the terminal
+// reports. It is fed one byte at a time and told how long the input has been
+// quiet; it reads no clock and no terminal, so every boundary can be tested
+// exactly. The PC scan codes of the legacy KeyString are none of its
+// business: KeyStringOf gives them.
 //
 // Byte sequences read (ESC is 0x1B, CSI is ESC [, SS3 is ESC O; "m" is the
 // xterm modifier parameter, 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8):
-//   CSI A / B / C / D, SS3 A-D      Up 72, Down 80, Right 77, Left 75
-//   CSI H, CSI 1 ~, CSI 7 ~, SS3 H  Home 71
-//   CSI F, CSI 4 ~, CSI 8 ~, SS3 F  End 79
-//   CSI 2 ~ / 3 ~ / 5 ~ / 6 ~       Ins 82, Del 83, PgUp 73, PgDn 81
-//   CSI E, SS3 E                    keypad 5 without Num Lock, 76
-//   SS3 P-S, CSI P-S                F1-F4 59-62 (xterm)
-//   CSI 11 ~ .. 15 ~                F1-F5 59-63 (VT220, rxvt)
-//   CSI [ A .. CSI [ E              F1-F5 59-63 (Linux console)
-//   CSI 17-21 ~, CSI 23 ~, 24 ~     F6-F10 64-68, F11 133, F12 134
-//   CSI Z                           Shift+Tab 15
+//   CSI A / B / C / D, SS3 A-D      Up, Down, Right, Left
+//   CSI H, CSI 1 ~, CSI 7 ~, SS3 H  Home
+//   CSI F, CSI 4 ~, CSI 8 ~, SS3 F  End
+//   CSI 2 ~ / 3 ~ / 5 ~ / 6 ~       Ins, Del, PgUp, PgDn
+//   CSI E, SS3 E                    Begin (keypad 5 without Num Lock)
+//   SS3 P-S, CSI P-S                F1-F4 (xterm)
+//   CSI 11 ~ .. 15 ~                F1-F5 (VT220, rxvt)
+//   CSI [ A .. CSI [ E              F1-F5 (Linux console)
+//   CSI 17-21 ~, CSI 23 ~, 24 ~     F6-F10, F11, F12
+//   CSI Z                           Shift+Tab (CSI 1 ; m Z: with m as well)
 //   CSI 1 ; m X, SS3 m X, SS3 1;m X the key X (a letter above) with modifiers
 //   CSI n ; m ~                     the key n (a number above) with modifiers
 //   CSI n $ / n ^ / n @             rxvt: key n with Shift / Ctrl / Ctrl+Shift
+//   CSI a-d                         rxvt: Shift+Up, Shift+Down, Shift+Right,
+//                                   Shift+Left
 //   SS3 a-d                         rxvt: Ctrl+Up, Ctrl+Down, Ctrl+Right, Ctrl+Left
 //   SS3 p-y, j-o, X, M              keypad in application mode: the characters
 //                                   0-9 * + , - . / = and Enter it stands for
+//                                   (with an ESC prefix: Unknown)
 //   ESC ESC <sequence>              rxvt: the sequence's key with Alt
-//   ESC <printable>                 Alt+that key (scan codes below)
-//   ESC CR / Tab / Backspace        Alt+Enter 28, Alt+Tab 165, Alt+Backspace 14
-//   ESC, then quiet                 Esc 27;  ESC ESC, then quiet: Alt+Esc 1
+//   ESC <byte>                      Alt and the key the byte is alone
+//                                   (Alt+x, Alt+Enter, Alt+Backspace)
+//   ESC <UTF-8 character>           Alt and the character
+//   ESC, then quiet                 Esc;  ESC ESC, then quiet: Alt+Esc
 //   ESC ] / ESC P / ESC _ ... BEL or ESC \   OSC / DCS / APC strings (answers
 //                                   to queries): consumed and dropped
 //   CSI M b x y                     X10 mouse report (left on by another
@@ -33,27 +38,16 @@
 //                                   bare CSI M belong to it; all dropped
 //   CSI 200 ~ text CSI 201 ~        bracketed paste, once turned on (see
 //                                   below): one kPaste result with the text
-// Modified keys with a PC code: Ctrl+Left 115, Ctrl+Right 116, Ctrl+End 117,
-// Ctrl+PgDn 118, Ctrl+Home 119, Ctrl+PgUp 132, Ctrl+Up 141, Ctrl+keypad 5
-// 143, Ctrl+Down 145, Ctrl+Ins 146, Ctrl+Del 147; Alt+Home 151, Alt+Up 152,
-// Alt+PgUp 153, Alt+Left 155, Alt+Right 157, Alt+End 159, Alt+Down 160,
-// Alt+PgDn 161, Alt+Ins 162, Alt+Del 163; Shift / Ctrl / Alt + F1-F10 84-93 /
-// 94-103 / 104-113; F11 with them 135 / 137 / 139, F12 136 / 138 / 140. Alt+
-// letter uses the PC keyboard's rows (Alt+Q 16 .. Alt+P 25, Alt+A 30 ..
-// Alt+L 38, Alt+Z 44 .. Alt+M 50, either case), Alt+1 .. Alt+9, Alt+0 120 ..
-// 129, Alt+- 130, Alt+= 131, Alt+[ ] ; ' ` \ , . / 26 27 39 40 41 43 51 52 53,
-// with the shifted symbol of each key (as on a US keyboard) the same code.
-// Every other complete CSI or SS3 sequence, and every combination the PC has
-// no code for (Shift+arrows, Ctrl+Shift+anything, Meta), is an extended key
-// with scan code 0: consumed whole, acted on by nobody, never the plain key
-// and never an Esc followed by typed characters.
+// Every other complete CSI or SS3 sequence, and a modifier parameter out of
+// range, is Key::Unknown(): consumed whole, acted on by nobody, never the
+// plain key and never an Esc followed by typed characters.
 //
-// Single bytes: the terminal's erase byte (VERASE) is Backspace 8 and the
-// other of 8 and 127 is Ctrl+Backspace 127; CR is Enter 13; LF stays 10; NUL
-// (Ctrl+Space, Ctrl+2) is the extended key 3, as on the PC, so that no
-// KeyString is a lone zero byte; other control bytes are themselves. UTF-8 is
-// decoded whole: a character of code page 437 becomes its byte, any other
-// character, and any malformed sequence, is dropped as one.
+// Single bytes: the terminal's erase byte (VERASE) is Backspace and the
+// other of 8 and 127 is Ctrl+Backspace; CR is Enter, Tab is Tab; NUL is
+// Ctrl+Space; every other control byte is Ctrl and the character that types
+// it, lower case (LF is Ctrl+j, 24 Ctrl+x, 28 Ctrl+\). UTF-8 is decoded whole
+// (by the library's one Utf8Decoder) into its character, whatever it is; a
+// malformed sequence is dropped as one.
 //
 // Broken input: a byte that cannot continue what is pending ends it there.
 // The partial part is dropped and the byte is read afresh, so nothing after
@@ -83,16 +77,15 @@
 // Bracketed paste. A terminal in mode 2004 (CSI ? 2004 h) sends a paste
 // between CSI 200 ~ and CSI 201 ~. With SetBracketedPaste(true) the decoder
 // reports what comes between them as one kPaste result at the end marker's
-// last byte: the text as the keys would have typed it, one code page 437
-// byte per character (UTF-8 decoded as for keys, a character outside the
-// code page dropped; the erase byte 8, the other of 8 and 127 as 127; every
-// other byte, control bytes and ESC included, as it is), nothing in it read
-// as a key. At most kMaxPasteBytes are kept; what is dropped (beyond that
-// bound, outside the code page, malformed) sets `dropped`, so that whoever
+// last byte: the text as the keys would have typed it, in UTF-8 (decoded and
+// checked as for keys; the erase byte as 8, the other of 8 and 127 as 127;
+// every other character, control bytes and ESC included, as it is), nothing
+// in it read as a key. At most kMaxPasteChars characters are kept; what is
+// dropped (beyond that bound, malformed) sets `dropped`, so that whoever
 // takes the paste rings once. A start marker inside a paste is dropped and
 // the paste goes on (the first end marker ends it); an ESC that does not
 // begin a marker is text; an end marker outside a paste is an unknown key
-// (scan code 0) as before. An empty paste is a kDrop.
+// as before. An empty paste is a kDrop.
 //
 // A paste without its end must not swallow the keyboard for good: the quiet
 // time ends it. Inside a paste that quiet time is kPasteTimeoutMs (or the
@@ -109,21 +102,24 @@
 #include <cstdint>
 #include <string>
 
+#include "fmtinput/console/keys.h"
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
 // What one byte (or one quiet time) brought.
 struct DecodeResult {
   enum class Kind {
-    kKey,       // a whole key: `key` holds its KeyString
+    kKey,       // a whole key: `key` holds it
     kNeedMore,  // nothing yet (a partial sequence may be pending)
     kDrop,      // input that means no key was consumed and thrown away
     kPaste,     // a bracketed paste: `text` holds it, `dropped` tells of losses
   };
   Kind kind = Kind::kNeedMore;
-  std::string key;  // the KeyString, when kind == kKey; empty otherwise
-  // When kind == kPaste: the pasted text (code page 437, at most
-  // kMaxPasteBytes), and whether any of the paste was dropped. Empty and
-  // false otherwise.
+  Key key;  // the key, when kind == kKey; Key() otherwise
+  // When kind == kPaste: the pasted text (UTF-8, at most kMaxPasteChars
+  // characters), and whether any of the paste was dropped. Empty and false
+  // otherwise.
   std::string text = {};
   bool dropped = false;
 
@@ -142,8 +138,9 @@ class KeyDecoder {
   // Most bytes of a sequence's parameters and intermediates that are kept; a
   // longer sequence is still consumed whole, then dropped.
   static constexpr size_t kMaxHeldBytes = 32;
-  // Most bytes of pasted text kept; the rest of a longer paste is dropped.
-  static constexpr size_t kMaxPasteBytes = 65536;
+  // Most characters of pasted text kept; the rest of a longer paste is
+  // dropped.
+  static constexpr size_t kMaxPasteChars = 65536;
   // The quiet time that ends a paste whose end marker has not come.
   static constexpr int kPasteTimeoutMs = 500;
   static_assert(kPasteTimeoutMs >= kEscapeTimeoutMs, "a paste outlasts an escape sequence's gaps");
@@ -185,8 +182,8 @@ class KeyDecoder {
   // escape delay. The caller waits this long before calling Timeout.
   int QuietTimeMs() const;
 
-  // Bytes of pasted text held so far (at most kMaxPasteBytes).
-  size_t PasteBytes() const { return paste_.size(); }
+  // Characters of pasted text held so far (at most kMaxPasteChars).
+  size_t PasteChars() const { return paste_chars_; }
 
   // Bytes of the pending sequence held in memory (at most kMaxHeldBytes).
   size_t HeldBytes() const { return held_.size(); }
@@ -217,9 +214,8 @@ class KeyDecoder {
   DecodeResult StartUtf8(uint8_t byte);
   DecodeResult InUtf8(uint8_t byte);
   DecodeResult InX10Mouse();
-  DecodeResult FinishUtf8();
   DecodeResult SingleByteKey(uint8_t byte) const;
-  DecodeResult AltControlKey(uint8_t byte) const;
+  Key ByteKey(uint8_t byte) const;
   DecodeResult Restart(State state, uint8_t byte);
   bool StartsPaste(uint8_t final_byte) const;
   DecodeResult BeginPaste();
@@ -227,7 +223,7 @@ class KeyDecoder {
   DecodeResult PasteTimeout(int quiet_ms);
   DecodeResult EndPaste();
   void PasteByte(uint8_t byte);
-  void KeepPasted(uint8_t byte);
+  void KeepPasted(char32_t character);
   void Hold(uint8_t byte);
   void Reset();
 
@@ -239,20 +235,14 @@ class KeyDecoder {
   bool overflow_ = false;         // the sequence outgrew kMaxHeldBytes
   bool intermediate_ = false;     // an intermediate byte has been seen
   bool non_digit_ = false;        // a parameter byte other than 0-9 has been seen
-  char32_t code_point_ = 0;       // UTF-8: the bits gathered so far
-  int utf8_missing_ = 0;          // UTF-8: continuation bytes still to come
+  Utf8Decoder utf8_;              // a typed UTF-8 character
   int mouse_missing_ = 0;         // X10 mouse: report bytes still to come
-  uint8_t utf8_low_ = 0x80;       // UTF-8: range of the next continuation byte,
-  uint8_t utf8_high_ = 0xBF;      // narrowed to refuse overlongs and surrogates
   bool bracketed_paste_ = false;  // CSI 200 ~ starts a paste
-  std::string paste_;             // the paste's text so far
+  std::string paste_;             // the paste's text so far, UTF-8
+  size_t paste_chars_ = 0;        // its characters
   std::string marker_;            // in a paste: bytes that may begin a marker
   bool paste_dropped_ = false;    // some of the paste was not kept
-  // A UTF-8 character inside the paste, gathered as above.
-  char32_t paste_code_point_ = 0;
-  int paste_utf8_missing_ = 0;
-  uint8_t paste_utf8_low_ = 0x80;
-  uint8_t paste_utf8_high_ = 0xBF;
+  Utf8Decoder paste_utf8_;        // a UTF-8 character inside the paste
 };
 
 }  // namespace fmtinput

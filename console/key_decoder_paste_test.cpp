@@ -1,6 +1,8 @@
 // The key decoder's bracketed paste: whole pastes, pastes split across reads,
 // nested and broken markers, a paste whose end never comes, oversized pastes,
-// and the decoder with pastes turned off.
+// and the decoder with pastes turned off. The tables check the pastes as
+// the legacy key calls take them (code page 437, through LegacyDecoder);
+// the UTF-8 text itself is checked where it says more.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
 
 namespace fmtinput {
@@ -22,12 +25,12 @@ using Kind = DecodeResult::Kind;
 constexpr int kEscape = KeyDecoder::kEscapeTimeoutMs;
 constexpr int kPasteQuiet = KeyDecoder::kPasteTimeoutMs;
 
-DecodeResult Paste(std::string text, bool dropped = false) {
+LegacyResult Paste(std::string text, bool dropped = false) {
   return {Kind::kPaste, {}, std::move(text), dropped};
 }
-DecodeResult Char(char c) { return {Kind::kKey, std::string(1, c)}; }
-DecodeResult Unknown() { return {Kind::kKey, ExtendedKey(0)}; }
-const DecodeResult kDrop{Kind::kDrop, {}};
+LegacyResult Char(char c) { return {Kind::kKey, std::string(1, c)}; }
+LegacyResult Unknown() { return {Kind::kKey, ExtendedKey(0)}; }
+const LegacyResult kDrop{Kind::kDrop, {}};
 
 // Input as it reaches the decoder: bytes, or a quiet time between them.
 struct Step {
@@ -38,9 +41,10 @@ Step Bytes(std::string bytes) { return {std::move(bytes)}; }
 Step Quiet(int ms) { return {{}, ms}; }
 
 // Every result that is not kNeedMore, in order.
-std::vector<DecodeResult> Decode(KeyDecoder& decoder, const std::vector<Step>& steps) {
-  std::vector<DecodeResult> results;
-  const auto note = [&](const DecodeResult& result) {
+template <typename Decoder>
+auto Decode(Decoder& decoder, const std::vector<Step>& steps) {
+  std::vector<decltype(decoder.Feed(0))> results;
+  const auto note = [&](const auto& result) {
     if (result.kind != Kind::kNeedMore) results.push_back(result);
   };
   for (const Step& step : steps) {
@@ -59,7 +63,7 @@ const std::string kEnd = "\x1b[201~";
 struct PasteCase {
   const char* name;
   std::vector<Step> steps;
-  std::vector<DecodeResult> results;
+  std::vector<LegacyResult> results;
   bool pending_after = false;
 };
 
@@ -108,10 +112,41 @@ TEST(KeyDecoderPaste, ReadsBracketedPastes) {
   // clang-format on
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
+    LegacyDecoder decoder;
     decoder.SetBracketedPaste(true);
     EXPECT_EQ(Decode(decoder, c.steps), c.results);
     EXPECT_EQ(decoder.Pending(), c.pending_after);
+  }
+}
+
+// The paste's text is UTF-8 as it came: every character kept, whatever the
+// code page; only malformed UTF-8 is dropped.
+TEST(KeyDecoderPaste, TheTextIsUtf8WithEveryCharacter) {
+  const struct {
+    const char* name;
+    std::string pasted;
+    std::string text;
+    bool dropped;
+  } kCases[] = {
+      {"outside code page 437", "Jos\xc3\xa9 \xe2\x82\xac \xc5\x81",
+       "Jos\xc3\xa9 \xe2\x82\xac \xc5\x81", false},
+      {"four bytes", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", false},
+      {"malformed",
+       "a\xc3"
+       "b\xff\xed\xa0\x80"
+       "c",
+       "abc", true},
+      {"Backspace bytes", "\x7f\b", "\b\x7f", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.SetBracketedPaste(true);
+    std::string marked = kStart;
+    marked += c.pasted;
+    marked += kEnd;
+    EXPECT_EQ(Decode(decoder, {Bytes(marked)}),
+              (std::vector<DecodeResult>{{Kind::kPaste, {}, c.text, c.dropped}}));
   }
 }
 
@@ -128,46 +163,52 @@ TEST(KeyDecoderPaste, TheQuietTimeInsideAPasteIsThePastesOrALongerEscapeDelay) {
   slow.SetBracketedPaste(true);
   EXPECT_EQ(Decode(slow, {Bytes(kStart + "a"), Quiet(1999)}), std::vector<DecodeResult>{});
   EXPECT_EQ(slow.QuietTimeMs(), 2000);
-  EXPECT_EQ(Decode(slow, {Quiet(2000)}), std::vector<DecodeResult>{Paste("a")});
+  EXPECT_EQ(Decode(slow, {Quiet(2000)}),
+            (std::vector<DecodeResult>{{Kind::kPaste, {}, "a", false}}));
 }
 
 TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
   // clang-format off
   struct Case {
     const char* name;
-    std::string character;  // as sent
-    char kept;              // as kept
+    std::string character;  // as sent, and as kept
   };
   // clang-format on
-  const Case kCases[] = {{"ASCII", "7", '7'}, {"two-byte UTF-8", "\xc3\xa9", '\x82'}};
+  const Case kCases[] = {
+      {"ASCII", "7"}, {"two-byte UTF-8", "\xc3\xa9"}, {"four-byte UTF-8", "\xf0\x9f\x98\x80"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
     decoder.SetBracketedPaste(true);
     for (const char byte : kStart) decoder.Feed(static_cast<unsigned char>(byte));
-    // 3 x 64 KiB sent; never more held than the bound, and no key meanwhile.
-    for (size_t i = 0; i < 3 * KeyDecoder::kMaxPasteBytes; ++i) {
+    // Three times the bound sent; never more held than the bound, and no
+    // key meanwhile. The bound counts characters, whatever their size.
+    for (size_t i = 0; i < 3 * KeyDecoder::kMaxPasteChars; ++i) {
       for (const char byte : c.character)
         ASSERT_EQ(decoder.Feed(static_cast<unsigned char>(byte)).kind, Kind::kNeedMore);
-      ASSERT_LE(decoder.PasteBytes(), KeyDecoder::kMaxPasteBytes);
+      ASSERT_LE(decoder.PasteChars(), KeyDecoder::kMaxPasteChars);
       ASSERT_LE(decoder.HeldBytes(), KeyDecoder::kMaxHeldBytes);
     }
     const std::vector<DecodeResult> results = Decode(decoder, {Bytes(kEnd + "k")});
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].kind, Kind::kPaste);
-    EXPECT_TRUE(results[0].text == std::string(KeyDecoder::kMaxPasteBytes, c.kept));
+    std::string kept;
+    for (size_t i = 0; i < KeyDecoder::kMaxPasteChars; ++i) kept += c.character;
+    EXPECT_TRUE(results[0].text == kept);
     EXPECT_TRUE(results[0].dropped);
-    EXPECT_EQ(results[1], Char('k'));
-    EXPECT_EQ(decoder.PasteBytes(), 0u);
+    EXPECT_EQ(results[1], (DecodeResult{Kind::kKey, Key::Char('k')}));
+    EXPECT_EQ(decoder.PasteChars(), 0u);
   }
 }
 
 // Off, as it is until the terminal console turns the terminal's mode on, the
 // markers are unknown keys and the pasted bytes are the keys they were; and
-// those keys are what the paste's text expands to with PastedKey.
+// those keys are what the paste's text expands to with PastedKey, one key
+// per character.
 TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
   const std::string kPasted[] = {"(555) 123-4567\r", "a\tb\n\x7f\b", std::string("x\0y", 3),
-                                 "\xc3\xa9t\xc3\xa9"};
+                                 "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac\x01\xc5\x81"};
+  const DecodeResult unknown{Kind::kKey, Key::Unknown()};
   for (const std::string& pasted : kPasted) {
     SCOPED_TRACE(testing::PrintToString(pasted));
     std::string marked = kStart;
@@ -177,16 +218,19 @@ TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
       KeyDecoder off(static_cast<unsigned char>(erase));
       std::vector<DecodeResult> typed = Decode(off, {Bytes(marked)});
       ASSERT_GE(typed.size(), 2u);
-      EXPECT_EQ(typed.front(), Unknown());
-      EXPECT_EQ(typed.back(), Unknown());
+      EXPECT_EQ(typed.front(), unknown);
+      EXPECT_EQ(typed.back(), unknown);
 
       KeyDecoder on(static_cast<unsigned char>(erase));
       on.SetBracketedPaste(true);
       const std::vector<DecodeResult> whole = Decode(on, {Bytes(marked)});
       ASSERT_EQ(whole.size(), 1u);
-      std::vector<DecodeResult> expanded{Unknown()};
-      for (const char byte : whole[0].text) expanded.push_back({Kind::kKey, PastedKey(byte)});
-      expanded.push_back(Unknown());
+      std::vector<DecodeResult> expanded{unknown};
+      const std::u32string characters = DecodeUtf8(whole[0].text).value();
+      for (const char32_t character : characters) {
+        expanded.push_back({Kind::kKey, PastedKey(character)});
+      }
+      expanded.push_back(unknown);
       EXPECT_EQ(typed, expanded);
     }
   }

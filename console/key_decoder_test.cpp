@@ -1,6 +1,10 @@
 // The key decoder, fed bytes and quiet times as a terminal would: every key
 // sequence it knows, the ones it must swallow, broken input, the Esc quiet
-// time, Alt, UTF-8 and the two Backspace bytes.
+// time, Alt, UTF-8 and the two Backspace bytes. Most tables check the keys
+// as the legacy key calls hand them out (KeyStrings, through
+// LegacyDecoder); the Keys themselves are checked where they say more than
+// a KeyString can (modifiers the PC has no code for, characters outside
+// code page 437, control bytes as Ctrl+letter).
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +14,13 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "console/legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
+#include "fmtinput/console/keys.h"
 
 namespace fmtinput {
 
@@ -27,9 +34,7 @@ void PrintTo(const DecodeResult& result, std::ostream* os) {
       return;
     case DecodeResult::Kind::kKey: break;
   }
-  *os << "Key(";
-  for (char ch : result.key) *os << ' ' << int{static_cast<unsigned char>(ch)};
-  *os << " )";
+  *os << "Key(" << KeyName(result.key) << ")";
 }
 
 namespace {
@@ -37,48 +42,55 @@ namespace {
 using Kind = DecodeResult::Kind;
 constexpr int kQuiet = KeyDecoder::kEscapeTimeoutMs;
 
-DecodeResult Key(std::string key) { return {Kind::kKey, std::move(key)}; }
-DecodeResult Ext(int scan_code) { return Key(ExtendedKey(static_cast<char>(scan_code))); }
-DecodeResult Char(int byte) { return Key(std::string(1, static_cast<char>(byte))); }
-const DecodeResult kMore{};
-const DecodeResult kDrop{Kind::kDrop, {}};
+LegacyResult KeyString(std::string key) { return {Kind::kKey, std::move(key)}; }
+LegacyResult Ext(int scan_code) { return KeyString(ExtendedKey(static_cast<char>(scan_code))); }
+LegacyResult Char(int byte) { return KeyString(std::string(1, static_cast<char>(byte))); }
+const LegacyResult kMore{};
+const LegacyResult kDrop{Kind::kDrop, {}};
 
 // Feeds every byte and returns the results, one per byte.
-std::vector<DecodeResult> FeedAll(KeyDecoder& decoder, std::string_view bytes) {
-  std::vector<DecodeResult> results;
+template <typename Decoder>
+auto FeedAll(Decoder& decoder, std::string_view bytes) {
+  std::vector<decltype(decoder.Feed(0))> results;
   for (char ch : bytes) results.push_back(decoder.Feed(static_cast<unsigned char>(ch)));
   return results;
 }
 
 // The keys among the results, in order.
-std::vector<std::string> KeysOf(const std::vector<DecodeResult>& results) {
+std::vector<std::string> KeysOf(const std::vector<LegacyResult>& results) {
   std::vector<std::string> keys;
-  for (const DecodeResult& result : results) {
+  for (const LegacyResult& result : results) {
     if (result.kind == Kind::kKey) keys.push_back(result.key);
   }
   return keys;
 }
 
 // A sequence that makes one key: every byte but the last needs more, the
-// last gives the key, and nothing stays pending.
+// last gives the key, and nothing stays pending. `Result` is LegacyResult
+// (the key checked as its KeyString) or DecodeResult (the Key itself).
+template <typename Result>
 struct SequenceCase {
-  const char* name;
+  const char* name = "";
   std::string bytes;
-  DecodeResult key;
+  Result key;
 };
+template <typename Result>
+using Decoder = std::conditional_t<std::is_same_v<Result, LegacyResult>, LegacyDecoder, KeyDecoder>;
 
-void ExpectOneKey(const SequenceCase& c, bool quiet_between_bytes) {
+template <typename Result>
+void ExpectOneKey(const SequenceCase<Result>& c, bool quiet_between_bytes) {
   SCOPED_TRACE(c.name);
-  KeyDecoder decoder;
+  const Result more{};
+  Decoder<Result> decoder;
   for (size_t i = 0; i < c.bytes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "byte " << i);
     if (quiet_between_bytes && i > 0) {
       // A pause just short of the quiet time must not break the sequence.
-      ASSERT_EQ(decoder.Timeout(kQuiet - 1), kMore);
+      ASSERT_EQ(decoder.Timeout(kQuiet - 1), more);
     }
-    const DecodeResult result = decoder.Feed(static_cast<unsigned char>(c.bytes[i]));
+    const Result result = decoder.Feed(static_cast<unsigned char>(c.bytes[i]));
     if (i + 1 < c.bytes.size()) {
-      ASSERT_EQ(result, kMore);
+      ASSERT_EQ(result, more);
       ASSERT_TRUE(decoder.Pending());
     } else {
       EXPECT_EQ(result, c.key);
@@ -87,8 +99,9 @@ void ExpectOneKey(const SequenceCase& c, bool quiet_between_bytes) {
   EXPECT_FALSE(decoder.Pending());
 }
 
-void ExpectEveryCase(const std::vector<SequenceCase>& cases) {
-  for (const SequenceCase& c : cases) {
+template <typename Result = LegacyResult>
+void ExpectEveryCase(const std::vector<SequenceCase<Result>>& cases) {
+  for (const SequenceCase<Result>& c : cases) {
     ExpectOneKey(c, false);
     ExpectOneKey(c, true);
   }
@@ -260,7 +273,7 @@ TEST(KeyDecoder, SingleBytes) {
   const struct {
     unsigned char erase = 0;
     unsigned char byte = 0;
-    DecodeResult key;
+    LegacyResult key;
     // clang-format off
   } kCases[] = {
       {127, 127, Char(8)},  // the usual Backspace
@@ -279,7 +292,7 @@ TEST(KeyDecoder, SingleBytes) {
   // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "erase " << int{c.erase} << ", byte " << int{c.byte});
-    KeyDecoder decoder(c.erase);
+    LegacyDecoder decoder(c.erase);
     EXPECT_EQ(decoder.Feed(c.byte), c.key);
     EXPECT_FALSE(decoder.Pending());
   }
@@ -287,7 +300,7 @@ TEST(KeyDecoder, SingleBytes) {
 
 // The quiet time decides between Esc and the start of a sequence.
 TEST(KeyDecoder, LoneEscapeIsEscOnlyAfterTheQuietTime) {
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   EXPECT_EQ(decoder.Feed(0x1b), kMore);
   EXPECT_EQ(decoder.Timeout(0), kMore);
   EXPECT_EQ(decoder.Timeout(kQuiet - 1), kMore);
@@ -315,7 +328,7 @@ TEST(KeyDecoder, EscapeDelayIsTheOneGivenOrTheDefault) {
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.what);
-    KeyDecoder decoder = test.given ? KeyDecoder(127, *test.given) : KeyDecoder();
+    LegacyDecoder decoder = test.given ? LegacyDecoder(127, *test.given) : LegacyDecoder();
     EXPECT_EQ(decoder.EscapeTimeoutMs(), test.boundary);
     EXPECT_EQ(decoder.Feed(0x1b), kMore);
     if (test.boundary > 0) {
@@ -337,7 +350,7 @@ TEST(KeyDecoder, EscapeDelayIsTheOneGivenOrTheDefault) {
 // bytes of one key: the default delay rides that out.
 TEST(KeyDecoder, DefaultDelayRidesOutGapsOfASlowLink) {
   static_assert(KeyDecoder::kEscapeTimeoutMs > 40);
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   EXPECT_EQ(decoder.Feed(0x1b), kMore);
   EXPECT_EQ(decoder.Timeout(40), kMore);
   EXPECT_EQ(decoder.Feed('['), kMore);
@@ -357,7 +370,7 @@ TEST(KeyDecoder, X10MouseReportIsSwallowedWithItsThreeBytes) {
       {"CSI M with a parameter is no mouse report", "\x1b[1M", Ext(0)},
       {"SGR mouse report", "\x1b[<0;12;5M", Ext(0)},
   });
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   EXPECT_EQ(KeysOf(FeedAll(decoder, "\x1b[M !!a\x1b[M#(4\x1b[C")),
             (std::vector{std::string("a"), ExtendedKey(scan::kRight)}));
   // Cut short by the quiet time, the report is dropped and nothing is left.
@@ -368,7 +381,7 @@ TEST(KeyDecoder, X10MouseReportIsSwallowedWithItsThreeBytes) {
 }
 
 TEST(KeyDecoder, EscapeThenQuietThenKeyIsTwoKeysNotAlt) {
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   EXPECT_EQ(decoder.Feed(0x1b), kMore);
   EXPECT_EQ(decoder.Timeout(kQuiet), Char(27));
   EXPECT_EQ(decoder.Feed('x'), Char('x'));
@@ -378,7 +391,7 @@ TEST(KeyDecoder, EscapeThenQuietThenKeyIsTwoKeysNotAlt) {
 }
 
 TEST(KeyDecoder, DoubleEscape) {
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   EXPECT_EQ(FeedAll(decoder, "\x1b\x1b"), (std::vector{kMore, kMore}));
   EXPECT_EQ(decoder.Timeout(kQuiet - 1), kMore);
   EXPECT_EQ(decoder.Timeout(kQuiet), Ext(1)) << "ESC ESC is Alt+Esc";
@@ -411,8 +424,8 @@ TEST(KeyDecoder, QuietTimeDropsIncompleteInput) {
   // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
-    for (const DecodeResult& result : FeedAll(decoder, c.bytes)) ASSERT_EQ(result, kMore);
+    LegacyDecoder decoder;
+    for (const LegacyResult& result : FeedAll(decoder, c.bytes)) ASSERT_EQ(result, kMore);
     EXPECT_EQ(decoder.Timeout(kQuiet - 1), kMore);
     EXPECT_TRUE(decoder.Pending());
     EXPECT_EQ(decoder.Timeout(kQuiet), kDrop);
@@ -427,7 +440,7 @@ TEST(KeyDecoder, BrokenInputEndsWhereTheNextKeyBegins) {
   const struct {
     const char* name;
     std::string bytes;
-    std::vector<DecodeResult> results;  // one per byte
+    std::vector<LegacyResult> results;  // one per byte
   } kCases[] = {
       {"CR inside CSI is Enter", "\x1b[1\rx", {kMore, kMore, kMore, Char(13), Char('x')}},
       {"Backspace inside CSI", "\x1b[1;\x7f", {kMore, kMore, kMore, kMore, Char(8)}},
@@ -483,7 +496,7 @@ TEST(KeyDecoder, BrokenInputEndsWhereTheNextKeyBegins) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
+    LegacyDecoder decoder;
     EXPECT_EQ(FeedAll(decoder, c.bytes), c.results);
   }
 }
@@ -492,7 +505,7 @@ TEST(KeyDecoder, Utf8IsDecodedWhole) {
   const struct {
     const char* name;
     std::string bytes;
-    DecodeResult key;
+    LegacyResult key;
     // clang-format off
   } kCases[] = {
       {"e acute", "\xc3\xa9", Char(0x82)},          {"u umlaut", "\xc3\xbc", Char(0x81)},
@@ -511,8 +524,8 @@ TEST(KeyDecoder, Utf8IsDecodedWhole) {
   // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
-    std::vector<DecodeResult> expected(c.bytes.size() - 1, kMore);
+    LegacyDecoder decoder;
+    std::vector<LegacyResult> expected(c.bytes.size() - 1, kMore);
     expected.push_back(c.key);
     EXPECT_EQ(FeedAll(decoder, c.bytes), expected);
     EXPECT_FALSE(decoder.Pending());
@@ -522,7 +535,7 @@ TEST(KeyDecoder, Utf8IsDecodedWhole) {
 // Every glyph of the upper half, typed, gives back its byte: the decoder and
 // the screen agree on the table.
 TEST(KeyDecoder, EveryUpperHalfGlyphTypesItsByte) {
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   for (int byte = 0x80; byte <= 0xFE; ++byte) {
     SCOPED_TRACE(testing::Message() << "byte " << byte);
     std::string typed;
@@ -533,7 +546,7 @@ TEST(KeyDecoder, EveryUpperHalfGlyphTypesItsByte) {
 }
 
 TEST(KeyDecoder, MixedStreamDecodesInOrder) {
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   const std::string stream =
       "ab\x1b[A\xc3\xa9\r\x1b[3~\x7f\bz\x1bOH\x1b[1;5C\x1bx\x1b]11;rgb:0/0/0\a9\x1b[[E\t\x1b\x1b[D";
   const std::vector<std::string> expected = {
@@ -579,12 +592,12 @@ TEST(KeyDecoder, RandomInputKeepsTheDecoderSound) {
       default: return static_cast<unsigned char>(random() % 256);
     }
   };
-  KeyDecoder decoder;
+  LegacyDecoder decoder;
   for (int i = 0; i < 200000; ++i) {
     SCOPED_TRACE(testing::Message() << "step " << i);
     if (random() % 16 == 0) {
       const int quiet = static_cast<int>(random() % (2L * kQuiet));
-      const DecodeResult result = decoder.Timeout(quiet);
+      const LegacyResult result = decoder.Timeout(quiet);
       if (quiet < kQuiet) {
         ASSERT_EQ(result, kMore);
       } else {
@@ -594,7 +607,7 @@ TEST(KeyDecoder, RandomInputKeepsTheDecoderSound) {
         }
       }
     } else {
-      const DecodeResult result = decoder.Feed(next_byte());
+      const LegacyResult result = decoder.Feed(next_byte());
       if (result.kind == Kind::kKey) {
         ASSERT_TRUE(IsValidKeyString(result.key));
         ASSERT_NE(result.key, "\x1b") << "Esc comes only from the quiet time";
@@ -608,6 +621,140 @@ TEST(KeyDecoder, RandomInputKeepsTheDecoderSound) {
       ASSERT_EQ(KeysOf(FeedAll(decoder, "\x1b[5~q")),
                 (std::vector<std::string>{ExtendedKey(73), "q"}));
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The Keys themselves.
+
+DecodeResult K(Key key) { return {Kind::kKey, key}; }
+DecodeResult N(KeyCode code, Modifiers mods = Modifiers::kNone) {
+  return K(Key::Named(code, mods));
+}
+constexpr Modifiers kShift = Modifiers::kShift, kAlt = Modifiers::kAlt, kCtrl = Modifiers::kCtrl,
+                    kMeta = Modifiers::kMeta;
+
+// What the PC has no code for is a key with its modifiers, not an unknown
+// one: Shift+Up is Shift+Up.
+TEST(KeyDecoderKeys, SequencesGiveTheKeyAndItsModifiers) {
+  // clang-format off
+  ExpectEveryCase<DecodeResult>({
+      {"Up", "\x1b[A", N(KeyCode::kUp)},                  {"Home SS3", "\x1bOH", N(KeyCode::kHome)},
+      {"Begin", "\x1b[E", N(KeyCode::kBegin)},            {"F5", "\x1b[15~", N(KeyCode::kF5)},
+      {"F12", "\x1b[24~", N(KeyCode::kF12)},              {"F3 Linux", "\x1b[[C", N(KeyCode::kF3)},
+      {"Ctrl+Up", "\x1b[1;5A", N(KeyCode::kUp, kCtrl)},   {"Alt+F1", "\x1b[1;3P", N(KeyCode::kF1, kAlt)},
+      {"Shift+Up", "\x1b[1;2A", N(KeyCode::kUp, kShift)},
+      {"Shift+Left", "\x1b[1;2D", N(KeyCode::kLeft, kShift)},
+      {"Shift+Home", "\x1b[1;2H", N(KeyCode::kHome, kShift)},
+      {"Shift+End", "\x1b[1;2F", N(KeyCode::kEnd, kShift)},
+      {"Shift+Del", "\x1b[3;2~", N(KeyCode::kDel, kShift)},
+      {"Ctrl+Shift+Up", "\x1b[1;6A", N(KeyCode::kUp, kCtrl | kShift)},
+      {"Ctrl+Alt+Right", "\x1b[1;7C", N(KeyCode::kRight, kCtrl | kAlt)},
+      {"Meta+Up", "\x1b[1;9A", N(KeyCode::kUp, kMeta)},
+      {"every modifier", "\x1b[1;16A", N(KeyCode::kUp, kShift | kAlt | kCtrl | kMeta)},
+      {"Ctrl+Shift+PgDn", "\x1b[6;6~", N(KeyCode::kPgDn, kCtrl | kShift)},
+      {"Ctrl+Shift+F1", "\x1b[1;6P", N(KeyCode::kF1, kCtrl | kShift)},
+      {"rxvt Shift+Up", "\x1b[a", N(KeyCode::kUp, kShift)},
+      {"rxvt Shift+Left", "\x1b[d", N(KeyCode::kLeft, kShift)},
+      {"rxvt Shift+Del", "\x1b[3$", N(KeyCode::kDel, kShift)},
+      {"rxvt Ctrl+Shift+Ins", "\x1b[2@", N(KeyCode::kIns, kCtrl | kShift)},
+      {"rxvt Ctrl+Left", "\x1bOd", N(KeyCode::kLeft, kCtrl)},
+      {"rxvt Alt+Ctrl+Up", "\x1b\x1b[1;5A", N(KeyCode::kUp, kCtrl | kAlt)},
+      {"rxvt Alt+Shift+Up", "\x1b\x1b[a", N(KeyCode::kUp, kShift | kAlt)},
+      {"Shift+Tab", "\x1b[Z", N(KeyCode::kTab, kShift)},
+      {"Ctrl+Shift+Tab", "\x1b[1;5Z", N(KeyCode::kTab, kShift | kCtrl)},
+      {"Alt+Shift+Tab", "\x1b\x1b[Z", N(KeyCode::kTab, kShift | kAlt)},
+      {"keypad Enter", "\x1bOM", N(KeyCode::kEnter)},
+      {"keypad 7", "\x1bOw", K(Key::Char('7'))},
+      {"Alt+keypad 1 has no key", "\x1b\x1bOq", K(Key::Unknown())},
+      {"F13", "\x1b[25~", K(Key::Unknown())},
+      {"modifier out of range", "\x1b[1;99A", K(Key::Unknown())},
+      {"modifier zero", "\x1b[1;0A", K(Key::Unknown())},
+      {"count before arrow", "\x1b[5A", K(Key::Unknown())},
+      {"kitty key report", "\x1b[97;5u", K(Key::Unknown())},
+  });
+  // clang-format on
+}
+
+TEST(KeyDecoderKeys, AltIsTheKeyTheByteIsWithAlt) {
+  // clang-format off
+  ExpectEveryCase<DecodeResult>({
+      {"Alt+x", "\x1bx", K(Key::Alt('x'))},              {"Alt+Shift+x", "\x1bX", K(Key::Alt('X'))},
+      {"Alt+1", "\x1b" "1", K(Key::Alt('1'))},           {"Alt+Space", "\x1b ", K(Key::Alt(' '))},
+      {"Alt+Enter", "\x1b\r", N(KeyCode::kEnter, kAlt)},  {"Alt+Tab", "\x1b\t", N(KeyCode::kTab, kAlt)},
+      {"Alt+Backspace", "\x1b\x7f", N(KeyCode::kBackspace, kAlt)},
+      {"Alt+Ctrl+Backspace", "\x1b\b", N(KeyCode::kBackspace, kAlt | kCtrl)},
+      {"Alt+Ctrl+A", "\x1b\x01", K(Key::Char('a', kAlt | kCtrl))},
+      {"Alt+e acute", "\x1b\xc3\xa9", K(Key::Alt(U'\u00E9'))},
+      {"Alt+euro", "\x1b\xe2\x82\xac", K(Key::Alt(U'\u20AC'))},
+  });
+  // clang-format on
+  KeyDecoder decoder;
+  EXPECT_EQ(FeedAll(decoder, "\x1b\x1b"), (std::vector<DecodeResult>{{}, {}}));
+  EXPECT_EQ(decoder.Timeout(kQuiet), N(KeyCode::kEsc, kAlt));
+  EXPECT_EQ(decoder.Feed(0x1b), DecodeResult{});
+  EXPECT_EQ(decoder.Timeout(kQuiet), N(KeyCode::kEsc));
+}
+
+// Control bytes are Ctrl and the character that types them; the bytes
+// with keys of their own are those keys.
+TEST(KeyDecoderKeys, ControlBytesAreCtrlAndTheirCharacter) {
+  const struct {
+    unsigned char erase = 127;
+    unsigned char byte = 0;
+    Key key;
+  } kCases[] = {
+      {127, 0x01, Key::Ctrl('a')},
+      {127, 0x18, Key::Ctrl('x')},
+      {127, 0x1A, Key::Ctrl('z')},
+      {127, '\n', Key::Ctrl('j')},
+      {127, 0x1C, Key::Ctrl('\\')},
+      {127, 0x1D, Key::Ctrl(']')},
+      {127, 0x1F, Key::Ctrl('_')},
+      {127, 0, Key::Ctrl(' ')},
+      {127, '\r', Key::Named(KeyCode::kEnter)},
+      {127, '\t', Key::Named(KeyCode::kTab)},
+      {127, 127, Key::Named(KeyCode::kBackspace)},
+      {127, 8, Key::Named(KeyCode::kBackspace, kCtrl)},
+      {8, 8, Key::Named(KeyCode::kBackspace)},
+      {8, 127, Key::Named(KeyCode::kBackspace, kCtrl)},
+      {127, 'x', Key::Char('x')},
+      {127, 'X', Key::Char('X')},
+      {127, ' ', Key::Char(' ')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "erase " << int{c.erase} << ", byte " << int{c.byte});
+    KeyDecoder decoder(c.erase);
+    EXPECT_EQ(decoder.Feed(c.byte), K(c.key));
+    EXPECT_FALSE(decoder.Pending());
+  }
+}
+
+// Every character comes as itself, whether code page 437 has it or not;
+// the glyphs that code page 437 shows for control codes are characters too.
+TEST(KeyDecoderKeys, Utf8CharactersAreThemselves) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    char32_t character;
+    // clang-format off
+  } kCases[] = {
+      {"e acute", "\xc3\xa9", U'\u00E9'},          {"euro", "\xe2\x82\xac", U'\u20AC'},
+      {"L stroke", "\xc5\x81", U'\u0141'},         {"a ogonek", "\xc4\x85", U'\u0105'},
+      {"emoji", "\xf0\x9f\x98\x80", U'\U0001F600'}, {"CJK", "\xe5\x90\x8d", U'\u540D'},
+      {"no-break space", "\xc2\xa0", U'\u00A0'},
+      {"smiley glyph is not Ctrl+A", "\xe2\x98\xba", U'\u263A'},
+      {"left arrow glyph is not Esc", "\xe2\x86\x90", U'\u2190'},
+      {"the highest code point", "\xf4\x8f\xbf\xbf", U'\U0010FFFF'},
+  };
+  // clang-format on
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    std::vector<DecodeResult> expected(c.bytes.size() - 1, DecodeResult{});
+    expected.push_back(K(Key::Char(c.character)));
+    EXPECT_EQ(FeedAll(decoder, c.bytes), expected);
+    EXPECT_FALSE(decoder.Pending());
   }
 }
 

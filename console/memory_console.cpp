@@ -1,8 +1,38 @@
 #include "fmtinput/console/memory_console.h"
 
+#include <string>
+#include <string_view>
+
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
+namespace {
+
+// The characters of a pasted text; malformed UTF-8 (which a script may hold)
+// gives no character.
+std::u32string PastedCharacters(std::string_view utf8) {
+  std::u32string characters;
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
+    if (step != Utf8Decoder::Step::kBroken) ++at;
+    if (step == Utf8Decoder::Step::kChar) characters.push_back(decoder.Char());
+  }
+  return characters;
+}
+
+}  // namespace
+
 Console::Input MemoryConsole::Take() {
+  if (keys_.front().kind == Input::Kind::kResize) {
+    // Not a key: neither counted nor shown to the hook.
+    screen_.Resize(sizes_.front().rows, sizes_.front().columns);
+    sizes_.pop_front();
+    Input input = std::move(keys_.front());
+    keys_.pop_front();
+    return input;
+  }
   if (on_key_read_) on_key_read_(*this);
   Input input = std::move(keys_.front());
   keys_.pop_front();
@@ -11,28 +41,34 @@ Console::Input MemoryConsole::Take() {
 }
 
 // For the readers of single keys: a paste at the front of the queue becomes
-// its keys, in its place, with its one bell for what was dropped. True when
-// a key is then there.
-bool MemoryConsole::KeyWaits() {
-  while (!keys_.empty() && keys_.front().kind == Input::Kind::kPaste) {
+// its keys, in its place, with its one bell for what was dropped; a resize
+// there resizes the screen and goes. True when a key is then there.
+bool MemoryConsole::KeyWaits(KeyView view) {
+  while (!keys_.empty() && keys_.front().kind != Input::Kind::kKey) {
+    if (keys_.front().kind == Input::Kind::kResize) {
+      screen_.Resize(sizes_.front().rows, sizes_.front().columns);
+      sizes_.pop_front();
+      keys_.pop_front();
+      continue;
+    }
     const Input paste = std::move(keys_.front());
     keys_.pop_front();
-    if (paste.dropped) Beep();
-    for (auto byte = paste.text.rbegin(); byte != paste.text.rend(); ++byte) {
-      keys_.push_front({Input::Kind::kKey, PastedKey(*byte)});
+    if (paste.dropped || (view == KeyView::kKeyStrings && !PasteFitsKeyStrings(paste.text))) Beep();
+    const std::u32string characters = PastedCharacters(paste.text);
+    for (auto character = characters.rbegin(); character != characters.rend(); ++character) {
+      keys_.push_front({Input::Kind::kKey, PastedKey(*character)});
     }
   }
   return !keys_.empty();
 }
 
-std::string MemoryConsole::PollKey() { return KeyWaits() ? Take().text : std::string(); }
-
-std::string MemoryConsole::WaitKey() {
-  if (!KeyWaits()) throw NoMoreKeys();
-  return Take().text;
+std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
+  if (KeyWaits(view)) return Take().key;
+  if (wait == KeyWait::kWait) throw NoMoreKeys();
+  return std::nullopt;
 }
 
-Console::Input MemoryConsole::WaitInput() {
+Console::Input MemoryConsole::ReadInput() {
   if (keys_.empty()) throw NoMoreKeys();
   return Take();
 }
@@ -42,7 +78,7 @@ void MemoryConsole::SleepSeconds(int16_t seconds) {
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
-    keys_.push_back({Input::Kind::kKey, std::move(keys_during_sleep_.front())});
+    keys_.push_back({Input::Kind::kKey, keys_during_sleep_.front()});
     keys_during_sleep_.pop_front();
   }
 }

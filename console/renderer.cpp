@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -52,30 +51,24 @@ std::string_view ShapeSequence(CursorDialect dialect, std::optional<bool> block)
 // A code point that a terminal would act on instead of drawing.
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-std::array<std::string, 256> BuildGlyphTable() {
-  std::array<std::string, 256> table;
-  for (int byte = 0; byte < 256; ++byte) {
-    char32_t code = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (IsControl(code)) code = U'\uFFFD';  // never let a table slip reach the terminal
-    AppendUtf8(table[static_cast<size_t>(byte)], code);
-  }
-  return table;
+bool IsBlank(const Cell& cell) {
+  return !cell.IsContinuation() && (cell.ch == ' ' || cell.ch == 0);
 }
 
-bool IsBlankByte(uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
-
-// The first cell of a row (1-25): the 80 cells of a row lie one after another.
+// The first cell of a row: the cells of a row lie one after another.
 const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
 
+// Both screens are of one size.
 bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
-  return std::memcmp(RowCells(a, row), RowCells(b, row), sizeof(Cell) * Screen::kColumns) == 0;
+  const Cell* cells = RowCells(a, row);
+  return std::equal(cells, cells + a.Columns(), RowCells(b, row));
 }
 
 // True when the row holds a visible glyph or a coloured background.
 bool RowHasText(const Screen& screen, int16_t row) {
   const Cell* cells = RowCells(screen, row);
-  return std::any_of(cells, cells + Screen::kColumns,
-                     [](const Cell& cell) { return !IsBlankByte(cell.ch) || cell.bg != 0; });
+  return std::any_of(cells, cells + screen.Columns(),
+                     [](const Cell& cell) { return !IsBlank(cell) || cell.bg != 0; });
 }
 
 // Splits the notice into lines of at most `width` characters at spaces.
@@ -122,23 +115,42 @@ int AnsiColourNumber(uint8_t pc_index) {
 
 bool IsBlockCursor(int16_t start, int16_t stop) { return stop - start + 1 >= 8; }
 
-const std::string& GlyphUtf8(uint8_t byte) {
-  static const std::array<std::string, 256> kTable = BuildGlyphTable();
-  return kTable[byte];
+void AppendGlyph(std::string& out, char32_t ch) {
+  if (ch == 0) ch = U' ';
+  // Never let a control character or one that is not shown reach the
+  // terminal, whoever put it into the cell.
+  if (IsControl(ch) || CharWidth(ch) < 0) ch = U'\uFFFD';
+  AppendUtf8(out, ch);
 }
 
 Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
     : dialect_(dialect), monochrome_(monochrome), layout_(layout) {
-  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kRows);
-  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kColumns);
+  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kMaxRows);
+  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kMaxColumns);
   if (!layout_.inline_region) {
-    layout_.rows = Screen::kRows;
-    layout_.columns = Screen::kColumns;
+    layout_.rows = Screen::kDefaultRows;
+    layout_.columns = Screen::kDefaultColumns;
   }
+}
+
+void Renderer::Resize(int16_t rows, int16_t columns) {
+  layout_.rows = std::clamp<int16_t>(rows, 1, Screen::kMaxRows);
+  layout_.columns = std::clamp<int16_t>(columns, 1, Screen::kMaxColumns);
+  Invalidate();
+}
+
+Renderer::Position Renderer::Area(const Screen& screen) const {
+  return {std::min(layout_.rows, screen.Rows()), std::min(layout_.columns, screen.Columns())};
+}
+
+int16_t Renderer::LastTextRow() const {
+  const auto last = std::find(text_rows_.rbegin(), text_rows_.rend(), true);
+  return static_cast<int16_t>(text_rows_.rend() - last);
 }
 
 void Renderer::Relocate() {
   region_placed_ = false;
+  room_ = 0;
   row_.reset();
   Invalidate();
 }
@@ -153,33 +165,39 @@ void Renderer::Invalidate() {
 
 std::string Renderer::Render(const Screen& screen) {
   std::string out;
-  const bool full = shown_ != Shown::kScreen;
-  if (full) BeginFullRedraw(out);
+  // A model of another size than the front copy is drawn afresh.
+  const bool full = shown_ != Shown::kScreen || front_.Rows() != screen.Rows() ||
+                    front_.Columns() != screen.Columns();
+  if (full) BeginFullRedraw(out, screen);
   // Hide before drawing so that a cursor going away is never seen jumping.
   if (!screen.cursor.visible) SetCursorVisible(out, false);
   // A row equal to what the terminal shows is passed over with one
-  // comparison; an editor's key changes a row or two of the 25.
-  uint32_t drawn = 0;
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
+  // comparison; an editor's key changes a row or two.
+  drawn_.clear();
+  const int16_t rows = Area(screen).row;
+  for (int16_t row = 1; row <= rows; ++row) {
     if (!full && RowsEqual(screen, front_, row)) continue;
     DrawRow(out, screen, row, full);
-    drawn |= RowBit(row);
+    drawn_.push_back(row);
   }
   PlaceCursor(out, screen);
   ReadyPenForCursor(out, screen);
   // The front copy takes the drawn rows only after the cursor is placed: a
   // move that rewrites cells must find what the terminal showed before.
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
-    if ((drawn & RowBit(row)) == 0) continue;
-    std::memcpy(&front_.At(row, 1), RowCells(screen, row), sizeof(Cell) * Screen::kColumns);
-    text_rows_ = RowHasText(screen, row) ? text_rows_ | RowBit(row) : text_rows_ & ~RowBit(row);
+  for (const int16_t row : drawn_) {
+    std::copy(RowCells(screen, row), RowCells(screen, row) + screen.Columns(), &front_.At(row, 1));
+    text_rows_[static_cast<size_t>(row - 1)] = RowHasText(screen, row);
   }
   front_.cursor = screen.cursor;
   shown_ = Shown::kScreen;
   return out;
 }
 
-void Renderer::BeginFullRedraw(std::string& out) {
+void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
+  if (front_.Rows() != screen.Rows() || front_.Columns() != screen.Columns()) {
+    front_ = Screen(screen.Rows(), screen.Columns());
+  }
+  text_rows_.assign(static_cast<size_t>(screen.Rows()), false);
   // The reset drops any attribute the shell left on (bold, reverse, ...), so
   // the clear paints the terminal's own background outside the 80x25 area.
   out += kResetPen;
@@ -197,41 +215,61 @@ void Renderer::BeginFullRedraw(std::string& out) {
 }
 
 void Renderer::StartRegion(std::string& out) {
-  if (region_placed_ && row_) {
-    // Back to the region's first row, wherever the cursor stands in it.
-    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
-    out += '\r';
-    return;
-  }
-  // A new region from the cursor's line: line feeds scroll the terminal
-  // when the region would pass its last row, then the cursor goes back up.
-  out += '\r';
+  GoToRegionTop(out);
+  // Room for the whole region below its first row: line feeds scroll the
+  // terminal when the region would pass its last row, then the cursor goes
+  // back up. A region that had room keeps it (the terminal moves the
+  // cursor with what it shows when it is resized).
+  if (room_ >= layout_.rows) return;
   if (layout_.rows > 1) {
     out.append(static_cast<size_t>(layout_.rows - 1), '\n');
     out += CsiCount(layout_.rows - 1, 'A');
   }
+  room_ = layout_.rows;
+}
+
+// To column 1 of the region's first row, wherever the cursor stands in it;
+// a region not placed yet starts at the cursor's line. A first row that a
+// lower terminal scrolled away is out of reach: the move stops at the top
+// row, which the region then starts from, over nothing but itself.
+void Renderer::GoToRegionTop(std::string& out) {
+  if (region_placed_ && row_) {
+    if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
+    out += '\r';
+    return;
+  }
+  out += '\r';
   region_placed_ = true;
+  room_ = 1;
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
-  for (int16_t column = 1; column <= layout_.columns; ++column) {
+  const int16_t columns = Area(screen).column;
+  for (int16_t column = 1; column <= columns; ++column) {
     const Cell& cell = screen.At(row, column);
+    // A wide character's second cell was written with its first: a change
+    // of either changes the first (they share colours).
+    if (cell.IsContinuation()) continue;
     if (!full && cell == front_.At(row, column)) continue;
     MoveTo(out, screen, Position{row, column});
-    WriteCell(out, cell, Position{row, column});
+    WriteCell(out, cell, Position{row, column}, columns);
   }
 }
 
-void Renderer::WriteCell(std::string& out, const Cell& cell, Position at) {
+void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns) {
   SetPen(out, Pen{cell.fg, cell.bg});
-  out += GlyphUtf8(cell.ch);
+  // A wide character whose right half lies beyond the region is shown as a
+  // blank: a terminal would wrap it to the next line.
+  const bool wide = cell.width == 2 && at.column < columns;
+  AppendGlyph(out, cell.width == 2 && !wide ? U' ' : cell.ch);
+  const int16_t last = wide ? static_cast<int16_t>(at.column + 1) : at.column;
   // After the last column terminals differ (pending wrap or not): only an
   // absolute move, or a CR on the same row, is safe from there.
   row_ = at.row;
-  if (at.column == layout_.columns) {
+  if (last == columns) {
     cursor_.reset();
   } else {
-    cursor_ = Position{at.row, static_cast<int16_t>(at.column + 1)};
+    cursor_ = Position{at.row, static_cast<int16_t>(last + 1)};
   }
 }
 
@@ -290,8 +328,9 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
   std::string out;
   for (int16_t column = cursor_->column; column < to.column; ++column) {
     const Cell& cell = screen.At(to.row, column);
-    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_) return std::nullopt;
-    out += GlyphUtf8(cell.ch);
+    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_ || cell.width != 1)
+      return std::nullopt;
+    AppendGlyph(out, cell.ch);
     if (out.size() > 8) return std::nullopt;  // no cheaper than a CUP any more
   }
   return out;
@@ -335,9 +374,10 @@ void Renderer::SetCursorShape(std::string& out, bool block) {
 void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   const CursorState& cursor = screen.cursor;
   if (!cursor.visible) return;
-  // Column 81 ("after the last cell") is shown on the last cell.
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
+  // The column after the last cell is shown on the last cell.
+  const Position area = Area(screen);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
   MoveTo(out, screen, Position{row, column});
   SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
   SetCursorVisible(out, true);
@@ -349,8 +389,9 @@ void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
   // A typed key writes its glyph at the cursor in that cell's colours: set
   // them now, while the frame is written anyway, so that the next key's
   // frame is the glyph alone (and a one-cell move right the cell rewritten).
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, layout_.rows);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, layout_.columns);
+  const Position area = Area(screen);
+  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
   const Cell& cell = screen.At(row, column);
   SetPen(out, Pen{cell.fg, cell.bg});
 }
@@ -363,8 +404,10 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   std::string text;
   size_t max_lines = static_cast<size_t>(std::max(rows, 0));
   if (layout_.inline_region) {
-    // In the region, from its first row: the output above stays.
-    StartRegion(out);
+    // In the region, from its first row: the output above stays. Only the
+    // notice's lines are made room for: a region taller than the terminal
+    // would scroll the earlier output away for nothing.
+    GoToRegionTop(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
     if (columns < layout_.columns) {
@@ -377,7 +420,8 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
   } else {
     out += kClearDisplay;
-    text = "This program needs a terminal of at least 80 columns by 25 rows; this one has " +
+    text = "This program needs a terminal of at least " + std::to_string(layout_.columns) +
+           " columns by " + std::to_string(layout_.rows) + " rows; this one has " +
            std::to_string(columns) + " by " + std::to_string(rows) + ". Please make it larger.";
   }
   // One column is kept free so that no line ends in the last column.
@@ -396,6 +440,9 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
   notice_rows_ = rows;
   notice_columns_ = columns;
   notice_lines_ = static_cast<int16_t>(lines.size());
+  // Inline, what lies below the notice is not known to be there any more
+  // (the terminal may be lower than the region): room is made again.
+  if (layout_.inline_region) room_ = std::max<int16_t>(notice_lines_, 1);
   cursor_.reset();
   row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
   return out;
@@ -409,18 +456,24 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   } else {
     out += kClearDisplay;
   }
+  const Position area = Area(screen);
   const int16_t width =
-      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(layout_.columns)));
+      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(area.column)));
   std::vector<std::string> lines;
   size_t last = 0;  // lines up to the last with text
-  for (int16_t row = 1; row <= layout_.rows; ++row) {
+  for (int16_t row = 1; row <= area.row; ++row) {
     std::string line;
     int16_t text_end = 0;
     for (int16_t column = 1; column <= width; ++column) {
-      if (!IsBlankByte(screen.At(row, column).ch)) text_end = column;
+      const Cell& cell = screen.At(row, column);
+      // A wide character that the cut would split is left out.
+      if (cell.width == 2 && column == width) break;
+      if (!IsBlank(cell)) text_end = column;
     }
-    for (int16_t column = 1; column <= text_end; ++column)
-      line += GlyphUtf8(screen.At(row, column).ch);
+    for (int16_t column = 1; column <= text_end; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (!cell.IsContinuation()) AppendGlyph(line, cell.ch);
+    }
     if (text_end > 0) last = lines.size() + 1;
     lines.push_back(std::move(line));
   }
@@ -429,14 +482,17 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   return out;
 }
 
-std::string Renderer::LeaveSequence() const {
+std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   // The reset comes before any line feed: a terminal that scrolls fills the
-  // new line with the current background.
+  // new line with the current background, and before the erasing, which
+  // fills with it too.
   std::string out(kResetPen);
+  std::optional<int16_t> at = row_;
+  out += EraseRows(erase, at);
   if (layout_.inline_region) {
-    out += InlineLeaveMove();
+    if (at) out += InlineLeaveMove(*at);
   } else if (shown_ == Shown::kScreen) {
-    const auto last = static_cast<int16_t>(std::bit_width(text_rows_));
+    const int16_t last = LastTextRow();
     if (last == 0) {
       out += CursorPosition(1, 1);
     } else {
@@ -451,17 +507,39 @@ std::string Renderer::LeaveSequence() const {
   return out;
 }
 
-std::string Renderer::InlineLeaveMove() const {
+// Erases every row of `rows` that the screen shows (inline: that the
+// region shows); `at` is the cursor's row (inline), then the last erased.
+std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
+                                std::optional<int16_t>& at) const {
+  std::string out;
+  if (shown_ != Shown::kScreen) return out;
+  for (const int16_t row : rows) {
+    if (row < 1 || row > front_.Rows() || row > layout_.rows) continue;
+    if (!layout_.inline_region) {
+      out += CursorPosition(row, 1);
+    } else {
+      if (!at) continue;  // nowhere known to move from
+      if (row < *at) out += CsiCount(*at - row, 'A');
+      if (row > *at) out += CsiCount(row - *at, 'B');
+      out += '\r';
+      at = row;
+    }
+    out += "\x1b[2K";
+  }
+  return out;
+}
+
+std::string Renderer::InlineLeaveMove(int16_t from) const {
   // Below the last row with text of the region (the notice's last line),
   // at column 1; the region's first row when it holds nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
   int16_t last = 0;
-  if (shown_ == Shown::kScreen) last = static_cast<int16_t>(std::bit_width(text_rows_));
+  if (shown_ == Shown::kScreen) last = LastTextRow();
   if (shown_ == Shown::kNotice) last = notice_lines_;
   const int16_t target = std::max<int16_t>(last, 1);
   std::string out;
-  if (target < *row_) out += CsiCount(*row_ - target, 'A');
-  if (target > *row_) out += CsiCount(target - *row_, 'B');
+  if (target < from) out += CsiCount(from - target, 'A');
+  if (target > from) out += CsiCount(target - from, 'B');
   out += '\r';
   if (last > 0) out += '\n';
   return out;

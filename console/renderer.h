@@ -5,9 +5,8 @@
 // terminal's cursor place, the colours last set and the cursor's visibility
 // and shape, so that a frame writes only what changed: a typed character in
 // overtype mode costs its glyph and perhaps a colour or a cursor move, not a
-// redraw of the field. Every byte of the model is written as its code page
-// 437 glyph in UTF-8, so no byte of a text ever reaches the terminal as a
-// control character.
+// redraw of the field. Every cell's character is written in UTF-8, a wide
+// character once for its two cells, and never as a control character.
 //
 // Control sequences written (ESC is 0x1B, CSI is ESC [):
 //   CSI r ; c H    CUP     cursor to row r, column c (CSI r H for column 1,
@@ -18,6 +17,8 @@
 //   CR LF                  to column 1 of the next line (only when handing
 //                          the terminal back, to leave room for the prompt)
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
+//   CSI 2 K        EL      erase the whole line (rows meant to go with the
+//                          program, when handing the terminal back)
 //   CSI J          ED      erase from the cursor to the end of the display
 //                          (inline: the region and what lies below it)
 //   LF                     inline: make room for the region, scrolling the
@@ -41,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fmtinput/console/screen.h"
 
@@ -64,22 +66,30 @@ int AnsiColourNumber(uint8_t pc_index);
 // cell), false for an underline.
 bool IsBlockCursor(int16_t start, int16_t stop);
 
-// The UTF-8 text a cell with this byte shows: its code page 437 glyph; bytes 0
-// and 255 give a space. Never a control character.
-const std::string& GlyphUtf8(uint8_t byte);
+// Appends the UTF-8 text a cell with this character shows: the character
+// itself; 0 gives a space, and a control character or one that is not shown
+// (CharWidth -1) gives U+FFFD. Never a control character.
+void AppendGlyph(std::string& out, char32_t ch);
 
 // Where and how the screen model is shown.
 struct RenderLayout {
-  // false: the whole model at the terminal's top-left, reached with absolute
+  // false: the model's first `rows` rows and `columns` columns (the PC's
+  // 80x25 unless resized) at the terminal's top-left, reached with absolute
   // moves; the terminal is cleared on a full redraw.
   // true: the model's first `rows` rows and `columns` columns as a region
   // that starts at column 1 of the line the cursor is on at the first frame;
   // the terminal scrolls up to make room when that line is near its bottom.
   // Only relative moves are used and only the region and what lies below it
-  // is ever erased, so earlier output above the region stays intact.
+  // is ever erased, so earlier output above the region stays intact. A
+  // terminal resized moves the cursor with what it shows, so the region is
+  // found again from the cursor; a notice shown while the terminal is too
+  // low takes only its own lines, and the region then starts at its line,
+  // below whatever the terminal still shows above it.
   bool inline_region = false;
-  int16_t rows = Screen::kRows;        // 1-25
-  int16_t columns = Screen::kColumns;  // 1-80
+  // Inline: the region's size. Full screen: always 80x25 at first (see
+  // Renderer::Resize). Never more than the model's is drawn.
+  int16_t rows = Screen::kDefaultRows;
+  int16_t columns = Screen::kDefaultColumns;
   // Cells in 7 on 0 (the console's normal colours) are written in the
   // terminal's own colours (SGR 39 / 49), so that a light-themed terminal
   // keeps its look around the fields.
@@ -105,18 +115,25 @@ class Renderer {
   // old one). The same as Invalidate on the full screen.
   void Relocate();
 
+  // The area drawn becomes rows x columns (the region's, inline), and the
+  // next Render redraws it in full: for a terminal whose size the model
+  // follows.
+  void Resize(int16_t rows, int16_t columns);
+
   const RenderLayout& layout() const { return layout_; }
 
   // Returns the bytes that make the terminal show `screen` at its top-left
   // (or in its inline region), given what it showed after the previous call;
-  // empty when nothing changed. The terminal must have at least 80 columns
-  // and 25 rows (inline: layout().columns columns).
+  // empty when nothing changed. The terminal must have at least the
+  // layout's rows and columns (inline: layout().columns columns). A model
+  // of another size than the last one drawn is drawn in full.
   std::string Render(const Screen& screen);
 
   // Returns the bytes that replace whatever the terminal shows by a notice
-  // saying it has `rows` x `columns` and needs 80x25 (inline: a notice in the
-  // region saying how many columns it needs); empty when that same notice is
-  // already shown. The next Render then redraws fully.
+  // saying it has `rows` x `columns` and needs the layout's size (inline: a
+  // notice in the region saying how many columns or rows it needs); empty
+  // when that same notice is already shown. The next Render then redraws
+  // fully.
   std::string RenderTooSmall(int rows, int columns);
 
   // The screen's text for a terminal too small to show it, as the program
@@ -131,9 +148,11 @@ class Renderer {
   // The bytes that hand the terminal back: colours reset, the cursor shown
   // with the terminal's default shape and, when the screen is shown, at
   // column 1 of the line below its last row with text (a notice is cleared;
-  // inline, the cursor ends below the notice). Depends only on what the
-  // terminal shows; changes nothing here.
-  std::string LeaveSequence() const;
+  // inline, the cursor ends below the notice). The screen's rows in `erase`
+  // are erased first (where the screen is shown); the cursor ends where it
+  // would without. Depends only on what the terminal shows; changes nothing
+  // here.
+  std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
  private:
   struct Position {
@@ -148,34 +167,39 @@ class Renderer {
   };
   enum class Shown { kNothing, kScreen, kNotice };
 
-  void BeginFullRedraw(std::string& out);
+  void BeginFullRedraw(std::string& out, const Screen& screen);
+  Position Area(const Screen& screen) const;
+  int16_t LastTextRow() const;
   void DrawRow(std::string& out, const Screen& screen, int16_t row, bool full);
-  void WriteCell(std::string& out, const Cell& cell, Position at);
+  void WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns);
   void MoveTo(std::string& out, const Screen& screen, Position to);
   std::string RelativeMove(Position to) const;
   std::string CarriageReturnMove(int16_t from_row, Position to) const;
   void StartRegion(std::string& out);
-  std::string InlineLeaveMove() const;
+  void GoToRegionTop(std::string& out);
+  std::string InlineLeaveMove(int16_t from) const;
+  std::string EraseRows(const std::vector<int16_t>& rows, std::optional<int16_t>& at) const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);
   void SetCursorShape(std::string& out, bool block);
   void PlaceCursor(std::string& out, const Screen& screen);
   void ReadyPenForCursor(std::string& out, const Screen& screen);
-  static uint32_t RowBit(int16_t row) { return uint32_t{1} << (row - 1); }
 
   CursorDialect dialect_;
   bool monochrome_;
   RenderLayout layout_;
   bool region_placed_ = false;  // inline: the region exists on the terminal
+  int16_t room_ = 0;            // inline: its rows known to lie on the terminal
   std::optional<int16_t> row_;  // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
-  Screen front_;            // what the terminal shows, when kScreen
-  uint32_t text_rows_ = 0;  // RowBit of every row of front_ with text
-  int notice_rows_ = 0;     // the size the notice was drawn for
+  Screen front_;                 // what the terminal shows, when kScreen
+  std::vector<bool> text_rows_;  // for every row of front_: it holds text
+  std::vector<int16_t> drawn_;   // the rows the frame being made draws
+  int notice_rows_ = 0;          // the size the notice was drawn for
   int notice_columns_ = 0;
   int16_t notice_lines_ = 0;
-  std::optional<Position> cursor_;  // unknown at start and after column 80
+  std::optional<Position> cursor_;  // unknown at start and after the last column
   std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;
   std::optional<bool> block_cursor_;

@@ -9,15 +9,20 @@
 #include <string>
 
 #include "fmtinput/console/cp437.h"
+#include "fmtinput/console/memory_console.h"
 #include "testing/pty_terminal.h"
+#include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
-// The character a terminal shows for a model byte.
-char32_t ExpectedGlyph(uint8_t byte) {
-  const char32_t code = Cp437ToUnicode(byte);
-  return code == 0 ? U' ' : code;
+// The character a terminal shows for a model cell's character: the
+// character itself (0 is a blank).
+char32_t ExpectedGlyph(char32_t ch) { return ch == 0 ? U' ' : ch; }
+
+// The cell that Console::PrintText makes of a byte: its code page 437 glyph.
+Cell Cp437Cell(int byte, uint8_t fg, uint8_t bg) {
+  return Cell{Cp437ToUnicode(static_cast<uint8_t>(byte)), fg, bg};
 }
 
 char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
@@ -27,8 +32,8 @@ char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
 void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg,
          uint8_t bg) {
   for (char ch : text) {
-    if (column > Screen::kColumns) break;
-    screen.At(row, column++) = Cell{static_cast<uint8_t>(ch), fg, bg};
+    if (column > Screen::kDefaultColumns) break;
+    screen.At(row, column++) = Cp437Cell(static_cast<unsigned char>(ch), fg, bg);
   }
 }
 
@@ -65,16 +70,24 @@ class RendererTest : public ::testing::Test {
 
   // The terminal shows the model: every cell, its colours, and the cursor.
   void ExpectTerminalShowsModel() {
-    for (int16_t row = 1; row <= Screen::kRows; ++row) {
-      for (int16_t column = 1; column <= Screen::kColumns; ++column) {
+    for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+      for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
         const Cell& want = screen_.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
-        if (ShownGlyph(got) != ExpectedGlyph(want.ch) || got.fg_index != want.fg ||
-            got.bg_index != want.bg) {
-          ADD_FAILURE() << "cell (" << row << ", " << column << "): byte " << int{want.ch} << " "
-                        << int{want.fg} << " on " << int{want.bg} << " shows U+" << std::hex
-                        << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
-                        << " on " << got.bg_index << "\n"
+        // libvterm keeps no colours of its own for a wide character's
+        // right half: only that it is one.
+        if (want.IsContinuation()) {
+          if (got.continuation) continue;
+        } else if (ShownGlyph(got) == ExpectedGlyph(want.ch) && got.width == want.width &&
+                   !got.continuation && got.fg_index == want.fg && got.bg_index == want.bg) {
+          continue;
+        }
+        {
+          ADD_FAILURE() << "cell (" << row << ", " << column << "): U+" << std::hex
+                        << static_cast<uint32_t>(want.ch) << std::dec << " width "
+                        << int{want.width} << " " << int{want.fg} << " on " << int{want.bg}
+                        << " shows U+" << std::hex << static_cast<uint32_t>(ShownGlyph(got))
+                        << std::dec << " " << got.fg_index << " on " << got.bg_index << "\n"
                         << term_.ScreenText();
           return;
         }
@@ -84,7 +97,7 @@ class RendererTest : public ::testing::Test {
     ASSERT_EQ(term_.CursorVisible(), cursor.visible);
     if (!cursor.visible) return;
     EXPECT_EQ(term_.CursorRow(), cursor.row);
-    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kColumns));
+    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kDefaultColumns));
     EXPECT_EQ(term_.CursorShape(), IsBlockCursor(cursor.start, cursor.stop) ? 1 : 2);
   }
 
@@ -103,9 +116,9 @@ class RendererTest : public ::testing::Test {
 };
 
 TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    for (int16_t column = 1; column <= Screen::kColumns; ++column) {
-      screen_.At(row, column) = Cell{static_cast<uint8_t>('A' + (row + column) % 26),
+  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
+      screen_.At(row, column) = Cell{static_cast<char32_t>('A' + (row + column) % 26),
                                      static_cast<uint8_t>((row + column) % 16),
                                      static_cast<uint8_t>((row * 3 + column) % 16)};
     }
@@ -149,7 +162,7 @@ TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   Show();
   for (int byte = 0; byte < 256; ++byte) {
     screen_.At(static_cast<int16_t>(1 + byte / 64), static_cast<int16_t>(1 + byte % 64)) =
-        Cell{static_cast<uint8_t>(byte), 7, 0};
+        Cp437Cell(byte, 7, 0);
   }
   // A text that would clear the screen, change colours, move and ring if its
   // bytes reached the terminal as themselves.
@@ -238,13 +251,13 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     // and a cursor anywhere.
     for (int run = pick(0, 3); run > 0; --run) {
       static constexpr int16_t kBusyRows[] = {1, 11, 12, 25};
-      const auto row =
-          pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int16_t>(pick(1, Screen::kRows));
-      auto column = static_cast<int16_t>(pick(1, Screen::kColumns));
+      const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)]
+                                       : static_cast<int16_t>(pick(1, Screen::kDefaultRows));
+      auto column = static_cast<int16_t>(pick(1, Screen::kDefaultColumns));
       const auto fg = static_cast<uint8_t>(pick(0, 15));
       const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
-      for (int length = pick(1, 6); length > 0 && column <= Screen::kColumns; --length) {
-        screen_.At(row, column++) = Cell{static_cast<uint8_t>(pick(0, 255)), fg, bg};
+      for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
+        screen_.At(row, column++) = Cp437Cell(pick(0, 255), fg, bg);
       }
     }
     if (pick(0, 1) == 0) {
@@ -258,6 +271,96 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     if (pick(0, 9) == 0) screen_.cursor.stop = screen_.cursor.stop == 15 ? 7 : 15;
     const std::string bytes = Show();
     ASSERT_TRUE(OnlyRendererControls(bytes));
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+}
+
+TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
+  MemoryConsole console;
+  console.MoveCursor(2, 1);
+  console.Print("Größe: Preis (€)");
+  console.MoveCursor(3, 1);
+  console.SetColor(0, 7);
+  console.Print("名前: 山田");
+  console.SetColor(7, 0);
+  console.MoveCursor(4, 77);
+  console.Print("ab名");  // the pair fits in columns 79 and 80
+  console.MoveCursor(5, 78);
+  console.Print("abc名");  // no room: dropped
+  console.MoveCursor(6, 80);
+  console.Print("名");  // half of it would be cut: column 80 stays blank
+  screen_ = console.screen();
+  const std::string bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(Row(term_, 2), "Größe: Preis (€)");
+  EXPECT_EQ(Row(term_, 3), "名前: 山田");
+  EXPECT_EQ(term_.Cell(3, 1).width, 2);
+  EXPECT_TRUE(term_.Cell(3, 2).continuation);
+  EXPECT_EQ(term_.Cell(3, 3).bg_index, 7);
+  EXPECT_EQ(Row(term_, 4, 77), "ab名");
+  EXPECT_EQ(term_.Cell(4, 79).chars, U"名");
+  EXPECT_EQ(Row(term_, 5, 78), "abc");
+  EXPECT_EQ(term_.Cell(6, 80).chars, U" ");
+  EXPECT_EQ(term_.Cell(6, 80).width, 1);
+  EXPECT_EQ(term_.ScrolledLines(), 0) << "a wide character in the last columns must not wrap";
+
+  // Narrow text over half of a pair, a pair over narrow text: the frame of
+  // the difference leaves the terminal as the model.
+  console.MoveCursor(3, 2);
+  console.Print("x");
+  console.MoveCursor(2, 1);
+  console.Print("大");
+  console.MoveCursor(4, 80);
+  console.Print("z");
+  screen_ = console.screen();
+  EXPECT_TRUE(OnlyRendererControls(Show()));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(Row(term_, 3), " x前: 山田");
+  EXPECT_EQ(Row(term_, 2), "大öße: Preis (€)");
+  EXPECT_EQ(Row(term_, 4, 77), "ab z");
+}
+
+TEST_F(RendererTest, ControlCharactersInACellNeverReachTheTerminal) {
+  Show();
+  // Cells that no console would make: the renderer still writes no control.
+  const char32_t kCodes[] = {U'\x1b', U'\r',   U'\n',     U'\x07',   U'\x7f',
+                             U'\x9b', U'\x85', U'\u202E', U'\u2028', U'\U0010FFFF'};
+  int16_t column = 1;
+  for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, 7, 0};
+  const std::string bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_EQ(term_.Bells(), 0);
+  EXPECT_EQ(term_.ScrolledLines(), 0);
+  for (int16_t c = 1; c < column; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(term_.Cell(7, c).chars, U"\uFFFD");
+  }
+}
+
+TEST_F(RendererTest, RandomUnicodeTextKeepsTheTerminalEqualToTheModel) {
+  // Narrow, wide and zero-width characters written over each other at
+  // random, as the console writes them: no frame may split a pair.
+  static const char* const kTexts[] = {"Größe", "名前",          "€", "a", "山田太郎", "e\u0301",
+                                       "ab",    "\u00e9\u4e00x", "  "};
+  std::mt19937 random(20261224);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  MemoryConsole console;
+  Show();
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    for (int run = pick(1, 3); run > 0; --run) {
+      console.SetColor(static_cast<int16_t>(pick(0, 15)), static_cast<int16_t>(pick(0, 3)));
+      console.MoveCursor(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)));
+      console.Print(kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)]);
+    }
+    console.ShowCursorAt(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)), 7, 7);
+    screen_ = console.screen();
+    ASSERT_TRUE(OnlyRendererControls(Show()));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
     if (HasFailure()) return;
   }
@@ -406,6 +509,56 @@ TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
   }
 }
 
+// Rows to erase on the hand-back (a form's help and message lines) go, the
+// rest stays, and the cursor ends where it would without them; inline the
+// moves are relative, from wherever the cursor stands in the region.
+TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsAsWithout) {
+  const struct {
+    const char* what;
+    bool inline_region;
+    std::vector<int16_t> erase;
+    int cursor_row;  // the terminal's row after the hand-back
+  } kCases[] = {
+      // The help on row 23, the message on 24: the cursor below, on 25.
+      {"full screen, the lines' rows", false, {23, 24}, 25},
+      {"full screen, none", false, {}, 25},
+      {"full screen, rows off the screen too", false, {0, 23, 24, 26}, 25},
+      // Below "above": the region on rows 2-6, the lines on its rows 4 and
+      // 5 (the terminal's 5 and 6), the cursor then on the terminal's 7.
+      {"inline, the region's rows", true, {4, 5}, 7},
+      {"inline, none", true, {}, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int16_t rows = c.inline_region ? 6 : 25;
+    const int16_t help = c.inline_region ? 4 : 23;
+    const int top = c.inline_region ? 1 : 0;  // terminal row = top + screen row
+    Screen screen(rows, 80);
+    Put(screen, 2, 3, "Field: 123", 7, 0);
+    Put(screen, help, 1, "the help", 7, 0);
+    Put(screen, static_cast<int16_t>(help + 1), 1, "a message", 7, 0);
+    screen.cursor = CursorState{2, 12, true, 7, 7};
+    PtyTerminal term(25, 80);
+    if (c.inline_region) term.Display("above\r\n");
+    Renderer renderer(CursorDialect::kXterm, false,
+                      RenderLayout{.inline_region = c.inline_region, .rows = rows, .columns = 80});
+    term.Display(renderer.Render(screen));
+    term.Display(renderer.LeaveSequence(c.erase));
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + 2), 1), "  Field: 123");
+    const bool erased = !c.erase.empty();
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + help), 1), erased ? "" : "the help");
+    EXPECT_EQ(TrimmedFrom(term.RowText(top + help + 1), 1), erased ? "" : "a message");
+    if (c.inline_region) {
+      EXPECT_EQ(TrimmedFrom(term.RowText(1), 1), "above");
+    }
+    // Below the last row with text, as if nothing had been erased: rows
+    // erased by a signal leave the shell's prompt where Enter would.
+    EXPECT_EQ(term.CursorRow(), c.cursor_row);
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.ScrolledLines(), 0);
+  }
+}
+
 TEST(RendererDialect, CursorShapeSequencesFollowTheTerminal) {
   struct Case {
     const char* term;
@@ -438,6 +591,47 @@ namespace {
 // An inline region drawn at the cursor's line, as a prompt is: earlier
 // output above stays, the terminal scrolls to make room near its bottom,
 // and the cursor is left below the region.
+TEST(RendererInline, AWideCharacterCutByTheRegionsEdgeShowsBlank) {
+  // A region of 10 columns over a model of 80: a pair in columns 10 and 11
+  // cannot be shown, and must not spill past the region.
+  PtyTerminal term(25, 80);
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 1, .columns = 10});
+  MemoryConsole console;
+  console.MoveCursor(1, 6);
+  console.Print("名前ab名");  // 名 6-7, 前 8-9, a 10, b 11, 名 12-13
+  console.MoveCursor(1, 1);
+  console.Print("x");
+  Screen screen = console.screen();
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(Row(term, 1), "x    名前a");
+  console.MoveCursor(1, 10);
+  console.Print("大");  // now 10-11, over 'a' and 'b': half of it beyond the region
+  screen = console.screen();
+  const std::string frame = renderer.Render(screen);
+  term.Display(frame);
+  EXPECT_TRUE(OnlyRendererControls(frame));
+  EXPECT_EQ(Row(term, 1), "x    名前");
+  EXPECT_EQ(term.Cell(1, 10).chars, U" ") << "the left half at the region's last column";
+  EXPECT_EQ(term.Cell(1, 11).chars, U"") << "nothing past the region";
+  EXPECT_EQ(term.ScrolledLines(), 0);
+}
+
+TEST(RendererPlain, AWideCharacterTheCutWouldSplitIsLeftOut) {
+  // A terminal of 6 columns takes lines of 5: 前 in columns 5-6 would be cut.
+  PtyTerminal term(25, 6);
+  MemoryConsole console;
+  console.Print("ab名前");
+  console.MoveCursor(2, 1);
+  console.Print("名前x");
+  Renderer renderer;
+  const std::string bytes = renderer.RenderPlain(console.screen(), 6);
+  term.Display(bytes);
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_EQ(Row(term, 1), "ab名");
+  EXPECT_EQ(Row(term, 2), "名前x");
+}
+
 TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
   struct Case {
     const char* what;

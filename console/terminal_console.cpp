@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/keys.h"
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
 namespace {
@@ -111,9 +114,10 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
 // Set-up and hand-back.
 // ---------------------------------------------------------------------------
 
-TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
-                                 const TerminalOptions& options)
+TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
+                                 int input_fd, int output_fd, const TerminalOptions& options)
     : screen_(screen),
+      transient_(transient),
       options_(options),
       in_(input_fd),
       out_(output_fd),
@@ -124,6 +128,12 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
                              options.default_colours}) {
   if (!ClaimConsole()) throw TerminalError("the terminal is already in use by this program");
   decoder_.SetBracketedPaste(true);
+  if (options_.inline_region) {
+    // The model is the region (whose width may follow the terminal's, see
+    // FollowSize): what is drawn is what can be seen, and lines counted
+    // from the bottom are the region's.
+    screen_.Resize(renderer_.layout().rows, renderer_.layout().columns);
+  }
   // All or nothing: on any failure below, what was changed is put back.
   try {
     if (!WaitForForeground(in_)) {
@@ -139,6 +149,8 @@ TerminalSession::TerminalSession(Screen& screen, int input_fd, int output_fd,
       SetTerminalHeld(true);
     }
     UpdateSize();
+    FollowSize();
+    resize_pending_ = false;  // the size at start is no change
   } catch (...) {
     {
       BlockSignals blocked;
@@ -170,7 +182,10 @@ void TerminalSession::EnterRawMode() {
 void TerminalSession::Restore() {
   if (restored_) return;
   restored_ = true;
-  if (UpdateSize()) renderer_.Invalidate();  // a resize not yet seen
+  if (UpdateSize()) {  // a resize not yet seen
+    renderer_.Invalidate();
+    FollowSize();
+  }
   if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
@@ -239,42 +254,45 @@ void TerminalSession::TerminalGone() {
 // Keys.
 // ---------------------------------------------------------------------------
 
-std::string TerminalSession::PollKey() {
+std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyView view) {
+  if (wait == Console::KeyWait::kWait) {
+    WaitUntilKeyReady(false);
+    return TakeKey(view);
+  }
   // Keys already decoded go out first, without a system call: a paste is
   // handed out key by key at memory speed.
   if (!keys_.empty()) DrawNowAndThen();
-  if (KeyReady()) return TakeKey();
-  ReadInput();
-  if (KeyReady()) return TakeKey();
+  if (KeyReady()) return TakeKey(view);
+  ReadKeyboard();
+  if (KeyReady()) return TakeKey(view);
   Present();
-  return {};
+  return std::nullopt;
 }
 
-std::string TerminalSession::WaitKey() {
-  WaitUntilKeyReady();
-  return TakeKey();
-}
-
-Console::Input TerminalSession::WaitInput() {
-  WaitUntilKeyReady();
+Console::Input TerminalSession::ReadInput() {
+  WaitUntilKeyReady(true);
+  if (resize_pending_) {
+    resize_pending_ = false;
+    return {Console::Input::Kind::kResize};
+  }
   return TakeInput();
 }
 
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste) can be handed out.
-void TerminalSession::WaitUntilKeyReady() {
+// a paste; with `resizes`, a resize to tell) can be handed out.
+void TerminalSession::WaitUntilKeyReady(bool resizes) {
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady()) return;
-    ReadInput();
-    if (KeyReady()) return;
+    if (KeyReady() || (resizes && resize_pending_)) return;
+    ReadKeyboard();
+    if (KeyReady() || (resizes && resize_pending_)) return;
     Present();
     Wait(QuietTimeLeftMs());
   }
 }
 
 void TerminalSession::SleepSeconds(int16_t seconds) {
-  ReadInput();
+  ReadKeyboard();
   Present();
   // Keys already decoded, and one whose bytes had begun to come, were
   // pressed before the wait.
@@ -287,18 +305,38 @@ void TerminalSession::SleepSeconds(int16_t seconds) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     const int quiet = QuietTimeLeftMs();
     Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
-    ReadInput();
-    if (keys_.size() > waiting + carried_keys_) break;
+    ReadKeyboard();
+    if (KeyStringQueuedFrom(waiting + carried_keys_)) break;
     Present();  // a resize during the pause is drawn at once
   }
   carrying_ = false;
+}
+
+// Whether a key with a KeyString, or a paste, waits at `index` or after it.
+// A character without one (outside code page 437) does not end a pause: the
+// callers of the pause read their keys as KeyStrings, and to them no key was
+// pressed.
+bool TerminalSession::KeyStringQueuedFrom(size_t index) const {
+  for (size_t at = index; at < keys_.size(); ++at) {
+    if (keys_[at] == kPasteMark || !KeyStringOf(Unpack(keys_[at])).empty()) return true;
+  }
+  return false;
 }
 
 void TerminalSession::Beep() { bell_pending_ = true; }
 
 // A key may be handed out when one waits and the screen it acts on is shown:
 // while the notice of a too small terminal shows, none is.
-bool TerminalSession::KeyReady() const { return !keys_.empty() && !TooSmall(); }
+bool TerminalSession::KeyReady() const {
+  if (keys_.empty()) return false;
+  if (!TooSmall()) return true;
+  return !PasteFirst() && PassesNotice(Unpack(keys_.front()));
+}
+
+bool TerminalSession::PassesNotice(const Key& key) const {
+  const std::vector<Key>& keys = options_.keys_behind_notice;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 // While keys wait to be handed out nothing is drawn, so typing ahead skips the
 // frames in between; but a flood of keys (a runaway program, a large file
@@ -317,55 +355,87 @@ bool TerminalSession::RoomForInput() const {
   return (keys_.size() < kMaxQueuedKeys && paste_bytes_ < kMaxQueuedPasteBytes) || TooSmall();
 }
 
-// The next key. A paste is handed out as the keys it would be if typed, one
-// byte at a time, after one bell for what of it was dropped.
-std::string TerminalSession::TakeKey() {
-  if (PasteFirst()) {
-    QueuedPaste& paste = pastes_.front();
-    if (paste.dropped) {
+TerminalSession::QueuedKey TerminalSession::Pack(const Key& key) {
+  return (key.character & 0x1FFFFFu) | (QueuedKey{static_cast<uint8_t>(key.code)} << 21) |
+         (QueuedKey{static_cast<uint8_t>(key.mods)} << 26);
+}
+
+Key TerminalSession::Unpack(QueuedKey queued) {
+  return {static_cast<KeyCode>((queued >> 21) & 0x1Fu), queued & 0x1FFFFFu,
+          static_cast<Modifiers>((queued >> 26) & 0x0Fu)};
+}
+
+// The next key; nullopt when the next thing was an empty paste and no key
+// waits after it.
+std::optional<Key> TerminalSession::TakeKey(Console::KeyView view) {
+  if (PasteFirst()) return TakePastedKey(view);
+  const Key key = Unpack(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+// A paste is handed out as the keys it would be if typed, one character at
+// a time, after one bell for what of it was dropped (for readers of
+// KeyStrings, characters without one count as dropped).
+std::optional<Key> TerminalSession::TakePastedKey(Console::KeyView view) {
+  QueuedPaste& paste = pastes_.front();
+  if (!paste.started) {
+    paste.started = true;
+    if (paste.dropped ||
+        (view == Console::KeyView::kKeyStrings && !PasteFitsKeyStrings(paste.text))) {
       bell_pending_ = true;
       paste.dropped = false;
     }
-    if (paste.handed_out < paste.text.size()) {
-      std::string key = PastedKey(paste.text[paste.handed_out++]);
-      if (paste.handed_out < paste.text.size()) return key;
+  }
+  Utf8Decoder utf8;  // the text is the decoder's: well-formed UTF-8
+  while (paste.handed_out < paste.text.size()) {
+    if (utf8.Feed(static_cast<uint8_t>(paste.text[paste.handed_out++])) !=
+        Utf8Decoder::Step::kChar) {
+      continue;
+    }
+    const Key key = PastedKey(utf8.Char());
+    if (paste.handed_out == paste.text.size()) {
       paste_bytes_ -= paste.text.size();
       pastes_.pop_front();
       keys_.pop_front();
-      return key;
     }
-    // An empty paste is no key: it goes, and the next key is looked for.
-    pastes_.pop_front();
-    keys_.pop_front();
-    return KeyReady() ? TakeKey() : std::string();
+    return key;
   }
-  const QueuedKey& queued = keys_.front();
-  std::string key(queued.bytes.data(), queued.size);
+  // An empty paste is no key: it goes, and the next key is looked for.
+  paste_bytes_ -= paste.text.size();
+  pastes_.pop_front();
   keys_.pop_front();
-  return key;
+  return KeyReady() ? TakeKey(view) : std::nullopt;
 }
 
 // The next key, or the next paste whole (what of it is not yet handed out as
 // keys).
 Console::Input TerminalSession::TakeInput() {
-  if (!PasteFirst()) return {Console::Input::Kind::kKey, TakeKey(), false};
+  if (!PasteFirst()) {
+    const Key key = Unpack(keys_.front());
+    keys_.pop_front();
+    return {Console::Input::Kind::kKey, key};
+  }
   QueuedPaste paste = std::move(pastes_.front());
   pastes_.pop_front();
   keys_.pop_front();
   paste_bytes_ -= paste.text.size();
-  return {Console::Input::Kind::kPaste, paste.text.substr(paste.handed_out), paste.dropped};
+  return {Console::Input::Kind::kPaste, {}, paste.text.substr(paste.handed_out), paste.dropped};
 }
 
 // Queues a decoded key; a key typed while the notice shows is dropped (false).
-bool TerminalSession::QueueKey(const std::string& key) {
-  if (TooSmall()) return false;
-  QueuedKey queued{{'\0', '\0'}, static_cast<uint8_t>(std::min<size_t>(key.size(), 2))};
-  std::copy_n(key.begin(), queued.size, queued.bytes.begin());
-  keys_.push_back(queued);
+bool TerminalSession::QueueKey(const Key& key) {
+  const bool passes = TooSmall() && PassesNotice(key);
+  if (TooSmall() && !passes) return false;
+  if (passes) {
+    keys_.push_front(Pack(key));  // ahead of keys that wait for the screen
+  } else {
+    keys_.push_back(Pack(key));
+  }
   return true;
 }
 
-void TerminalSession::ReadInput() {
+void TerminalSession::ReadKeyboard() {
   HandleSignalNotes();
   ReadTerminal();
   ResolveQuietTime();
@@ -403,7 +473,7 @@ bool TerminalSession::QueuePaste(std::string text, bool dropped) {
   if (TooSmall()) return false;
   paste_bytes_ += text.size();
   pastes_.push_back({std::move(text), dropped});
-  keys_.push_back({{'\0', '\0'}, 0});
+  keys_.push_back(kPasteMark);
   return true;
 }
 
@@ -467,6 +537,39 @@ void TerminalSession::HandleSignalNotes() {
   } else if (size_changed) {
     renderer_.Invalidate();
   }
+  if (size_changed) FollowSize();
+}
+
+bool TerminalSession::FollowsSize() const {
+  return options_.screen_size == ScreenSize::kFollowTerminal && !options_.inline_region;
+}
+
+bool TerminalSession::NarrowsInline() const {
+  return options_.inline_region && options_.min_columns > 0 &&
+         options_.min_columns < options_.columns;
+}
+
+// Following the terminal's size: the model and the area drawn take the size
+// just read, and ReadInput tells the program. A terminal that says nothing
+// of its size keeps the size it had.
+void TerminalSession::FollowSize() {
+  if (rows_ <= 0 || columns_ <= 0) return;
+  if (NarrowsInline()) {
+    const auto width = static_cast<int16_t>(std::clamp<int>(
+        columns_, options_.min_columns, std::min<int>(options_.columns, Screen::kMaxColumns)));
+    if (width == screen_.Columns()) return;
+    screen_.Resize(screen_.Rows(), width);
+    renderer_.Resize(renderer_.layout().rows, width);
+    resize_pending_ = true;
+    return;
+  }
+  if (!FollowsSize()) return;
+  const auto rows = static_cast<int16_t>(std::min(rows_, int{Screen::kMaxRows}));
+  const auto columns = static_cast<int16_t>(std::min(columns_, int{Screen::kMaxColumns}));
+  if (rows == screen_.Rows() && columns == screen_.Columns()) return;
+  screen_.Resize(rows, columns);
+  renderer_.Resize(rows, columns);
+  resize_pending_ = true;
 }
 
 // Reads the terminal's size; true when it differs from the one known.
@@ -481,7 +584,9 @@ bool TerminalSession::UpdateSize() {
 
 bool TerminalSession::TooSmall() const {
   // A terminal that reports no size (0 x 0) is taken to be large enough.
-  // Inline, only the region has to fit.
+  // Inline, only the region has to fit; a model that follows the terminal
+  // always fits, and beyond Screen's bounds the rest stays blank.
+  if (FollowsSize()) return false;
   const RenderLayout& layout = renderer_.layout();
   return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
 }
@@ -503,7 +608,11 @@ void TerminalSession::Present() {
     frame.insert(0, kPasteModeOn);
     paste_mode_on_ = true;
   }
-  if (frame.empty()) return;
+  if (frame.empty()) {
+    // Rows marked transient since the last frame are erased by a signal now.
+    if (published_transient_ != transient_) PublishLeaveSequence();
+    return;
+  }
   // The hand-back bytes follow the frame before it is written: a signal
   // that lands as soon as the user can see the frame must already leave the
   // cursor below it.
@@ -511,12 +620,15 @@ void TerminalSession::Present() {
   Write(frame);
 }
 
-void TerminalSession::PublishLeaveSequence() { PublishLeaveBytes(LeaveBytesNow()); }
+void TerminalSession::PublishLeaveSequence() {
+  published_transient_ = transient_;
+  PublishLeaveBytes(LeaveBytesNow());
+}
 
 // The hand-back: the renderer's (colours, cursor) and, once asked for,
 // bracketed paste off again.
 std::string TerminalSession::LeaveBytesNow() const {
-  std::string bytes = renderer_.LeaveSequence();
+  std::string bytes = renderer_.LeaveSequence(transient_);
   if (paste_mode_on_) bytes += kPasteModeOff;
   return bytes;
 }
@@ -547,14 +659,16 @@ void TerminalSession::Write(const std::string& bytes) {
 // The console: its model here, the terminal in the session.
 // ---------------------------------------------------------------------------
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalOptions options)
-    : session_(std::make_unique<TerminalSession>(screen_, input_fd, output_fd, options)) {}
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, const TerminalOptions& options)
+    : session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
+                                                 options)) {}
 
 TerminalConsole::~TerminalConsole() = default;
 
-std::string TerminalConsole::PollKey() { return session_->PollKey(); }
-std::string TerminalConsole::WaitKey() { return session_->WaitKey(); }
-Console::Input TerminalConsole::WaitInput() { return session_->WaitInput(); }
+std::optional<Key> TerminalConsole::NextKey(KeyWait wait, KeyView view) {
+  return session_->NextKey(wait, view);
+}
+Console::Input TerminalConsole::ReadInput() { return session_->ReadInput(); }
 void TerminalConsole::Beep() { session_->Beep(); }
 void TerminalConsole::SleepSeconds(int16_t seconds) { session_->SleepSeconds(seconds); }
 void TerminalConsole::EndProgram() { session_->EndProgram(); }

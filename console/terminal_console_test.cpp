@@ -8,9 +8,12 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -375,6 +378,61 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
   }
 }
 
+// The core reads give Keys: characters beyond code page 437 as themselves,
+// modifiers the PC had no code for kept. The legacy reads, in the same run,
+// drop a character without a KeyString and hand out the next key.
+TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKeyString) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string shown;  // KeyName of the key, or for the legacy reads its KeyString
+  } cases[] = {
+      {"letter", "a", "a"},
+      {"euro sign", "\xe2\x82\xac", "\xe2\x82\xac"},
+      {"L with stroke", "\xc5\x81", "\xc5\x81"},
+      {"e acute", "\xc3\xa9", "\xc3\xa9"},
+      {"Shift+Up", "\x1b[1;2A", "Shift+Up"},
+      {"Ctrl+X", "\x18", "Ctrl+X"},
+      {"Alt+x", "\x1bx", "Alt+X"},
+      {"legacy: the euro sign dropped, the next key read",
+       "\xe2\x82\xac"
+       "b",
+       "62"},
+      {"legacy: e acute as its byte", "\xc3\xa9", "82"},
+  };
+  PtyTerminal term;
+  term.SpawnFunction([] {
+    return RunOnConsole([](TerminalConsole& console) {
+      console.PrintText("ready");
+      for (int count = 1;; ++count) {
+        std::string shown;
+        if (count <= 3) {
+          shown = KeyName(console.ReadKey());
+        } else if (count <= 7) {
+          std::optional<Key> key = console.TryReadKey();
+          while (!key) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            key = console.TryReadKey();
+          }
+          shown = KeyName(*key);
+        } else {
+          shown = Hex(console.WaitKey());
+        }
+        console.MoveCursor(2, 1);
+        console.Print(std::to_string(count) + ": " + shown + "      ");
+      }
+    });
+  });
+  ASSERT_TRUE(term.WaitForText(1, "ready"));
+  int count = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    term.Send(test.typed);
+    const std::string expected = std::to_string(++count) + ": " + test.shown + " ";
+    EXPECT_TRUE(term.WaitForText(2, expected)) << "want " << expected << "\n" << term.RowText(2);
+  }
+}
+
 // Shows every key read on row 2, one after another, until "e".
 void EchoKeys(TerminalConsole& console) {
   console.PrintText("ready");
@@ -524,6 +582,27 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+// A character without a KeyString, typed during the pause, is no key to the
+// legacy readers: it neither ends the pause nor is read after it.
+TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
+  Start([](TerminalConsole& console) {
+    console.PrintText("sleeping");
+    console.SleepSeconds(60);
+    console.MoveCursor(2, 1);
+    console.PrintText("woke, then read " + Hex(console.PollKey()));
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "sleeping"));
+  term.Send("\xe2\x82\xac");
+  ASSERT_TRUE(term.WaitForQuiet(300));
+  EXPECT_EQ(term.RowText(2).find("woke"), std::string::npos) << term.ScreenText();
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
 // A key already waiting when the pause begins, decoded already or still
 // unread in the terminal, does not shorten it, not even when something else
 // wakes the wait. The script measures the pause itself: shorter than asked is
@@ -590,6 +669,112 @@ TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
   ASSERT_TRUE(term.WaitFor([&] { return term.Bells() >= 2; }));
   ASSERT_TRUE(term.WaitForQuiet(300));
   EXPECT_EQ(term.Bells(), 2);
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// A paste that lost something (here a character outside code page 437),
+// handed out key by key as WaitKey does for FormattedInput and the demo,
+// rings once for the whole paste, however many frames are drawn while its
+// keys are taken: each key is shown alone in one cell, and SleepSeconds(0)
+// draws a frame after every key.
+TEST_F(TerminalConsoleTest, APasteTakenKeyByKeyRingsOnceOverManyFrames) {
+  Start([](TerminalConsole& console) {
+    console.PrintText("paste");
+    console.PollKey();  // draws, asking for bracketed paste
+    std::string keys;
+    for (std::string key = console.WaitKey(); key != "!"; key = console.WaitKey()) {
+      keys += key;
+      console.MoveCursor(2, 1);
+      console.PrintText(key);
+      console.SleepSeconds(0);
+    }
+    console.MoveCursor(3, 1);
+    console.PrintText("took " + keys);
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "paste"));
+  ASSERT_TRUE(term.WaitForQuiet());
+  const size_t sent_at = term.BytesReceived();
+  term.Send("\x1b[200~vw\xe2\x82\xacxyz\x1b[201~!");  // the euro sign is dropped
+  ASSERT_TRUE(term.WaitForText(3, "took vwxyz ")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitForQuiet());
+  const std::string output = term.RawOutputSince(sent_at);
+  // No control sequence of the terminal's holds these letters: each one
+  // written is a frame that showed it.
+  for (const char key : std::string("vwxy")) {
+    EXPECT_LT(output.find(key), output.find("took")) << key << " was never drawn in a frame";
+  }
+  EXPECT_EQ(term.Bells(), 1) << testing::PrintToString(output);
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// At most 4096 decoded keys wait; the terminal holds the rest, and the writer
+// waits. A program that pauses again and again without taking keys must not
+// read on past the bound, however many reads its pauses make: 40,000 keys
+// are written, as fast as the terminal takes them, before and during three
+// pauses; then the program throws away what the terminal still holds and
+// counts the keys it had kept. Pipes between the test and the program say
+// when the writing may stop.
+TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
+  constexpr int kMaxWaitingKeys = 4096;
+  int to_program[2];
+  int from_program[2];
+  ASSERT_EQ(pipe(to_program), 0);
+  ASSERT_EQ(pipe(from_program), 0);
+  const int gate = to_program[0];
+  const int paused = from_program[1];
+  Start([gate, paused](TerminalConsole& console) {
+    const auto wait_for_test = [gate] {
+      char byte = 0;
+      while (read(gate, &byte, 1) < 0 && errno == EINTR) {
+      }
+    };
+    console.PrintText("ready");
+    console.PollKey();  // draws; nothing is typed before "ready" shows
+    wait_for_test();    // the terminal is full
+    for (int pause = 0; pause < 3; ++pause) console.SleepSeconds(1);
+    while (write(paused, "p", 1) < 0 && errno == EINTR) {
+    }
+    wait_for_test();  // the writing has stopped
+    int unread = 0;
+    ioctl(STDIN_FILENO, FIONREAD, &unread);
+    tcflush(STDIN_FILENO, TCIFLUSH);  // what the console left to the terminal
+    int kept = 0;
+    while (!console.PollKey().empty()) ++kept;
+    console.MoveCursor(2, 1);
+    console.PrintText("kept " + std::to_string(kept) + (unread > 0 ? " unread" : " none") + ".");
+    console.WaitKey();
+    console.EndProgram();
+  });
+  ASSERT_TRUE(term.WaitForText(1, "ready"));
+  const std::string keys(40000, '7');
+  std::string_view pending = keys;
+  // While nothing reads, until the terminal takes no more.
+  for (int refused = 0; !pending.empty() && refused < 5;) {
+    const size_t left = pending.size();
+    ASSERT_TRUE(term.WriteAndPump(pending, 20));
+    refused = pending.size() == left ? refused + 1 : 0;
+  }
+  ASSERT_GT(keys.size() - pending.size(), size_t{2} * kMaxWaitingKeys)
+      << "the terminal held too little to tell";
+  ASSERT_EQ(write(to_program[1], "g", 1), 1);
+  // During the pauses, until they are over.
+  for (pollfd done{from_program[0], POLLIN, 0}; poll(&done, 1, 0) == 0;) {
+    ASSERT_TRUE(term.WriteAndPump(pending, 10));
+  }
+  ASSERT_EQ(write(to_program[1], "g", 1), 1);
+  for (const int fd : {to_program[0], to_program[1], from_program[0], from_program[1]}) close(fd);
+  ASSERT_TRUE(term.WaitFor([&] { return term.RowText(2).find('.') != std::string::npos; }))
+      << term.ScreenText();
+  const std::string row = term.RowText(2);
+  EXPECT_NE(row.find(" unread."), std::string::npos) << row;
+  const int kept = std::stoi(row.substr(5));  // "kept N ..."
+  EXPECT_GE(kept, kMaxWaitingKeys) << row;
+  EXPECT_LT(kept, 2 * kMaxWaitingKeys)
+      << row << ": read on past the bound (of " << keys.size() - pending.size() << " written)";
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
 }

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/renderer.h"
@@ -25,14 +27,15 @@ namespace fmtinput {
 class TerminalSession {
  public:
   // Takes the terminal for the console whose screen model is `screen`.
-  TerminalSession(Screen& screen, int input_fd, int output_fd, const TerminalOptions& options);
+  // `transient` holds the console's transient rows (Console::TransientRows).
+  TerminalSession(Screen& screen, const std::vector<int16_t>& transient, int input_fd,
+                  int output_fd, const TerminalOptions& options);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
 
-  std::string PollKey();
-  std::string WaitKey();
-  Console::Input WaitInput();
+  std::optional<Key> NextKey(Console::KeyWait wait, Console::KeyView view);
+  Console::Input ReadInput();
   void Beep();
   void SleepSeconds(int16_t seconds);
   [[noreturn]] void EndProgram();
@@ -42,7 +45,7 @@ class TerminalSession {
 
   void EnterRawMode();
   void TakeTerminalAgain();
-  void ReadInput();
+  void ReadKeyboard();
   void ReadTerminal();
   void Decode(unsigned char byte);
   void ResolveQuietTime();
@@ -50,11 +53,16 @@ class TerminalSession {
   void Wait(int timeout_ms);
   void HandleSignalNotes();
   bool UpdateSize();
+  bool FollowsSize() const;
+  bool NarrowsInline() const;
+  void FollowSize();
   bool TooSmall() const;
   bool KeyReady() const;
+  bool PassesNotice(const Key& key) const;
   bool RoomForInput() const;
   void DrawNowAndThen();
-  std::string TakeKey();
+  std::optional<Key> TakeKey(Console::KeyView view);
+  std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
@@ -62,31 +70,36 @@ class TerminalSession {
   [[noreturn]] void TerminalGone();
   void Restore();
 
-  Screen& screen_;  // the console's model, drawn by Present
+  Screen& screen_;                            // the console's model, drawn by Present
+  const std::vector<int16_t>& transient_;     // erased on the hand-back
+  std::vector<int16_t> published_transient_;  // the rows the published bytes erase
   TerminalOptions options_;
   int in_;
   int out_;
   termios original_;  // the modes found, put back on every way out
   KeyDecoder decoder_;
   Renderer renderer_;
-  // A decoded key waiting to be handed out. A KeyString is one or two
-  // bytes; held like this, a large paste costs a few bytes a key rather than
-  // a std::string each. Size 0 stands for the paste at the front of pastes_.
-  struct QueuedKey {
-    std::array<char, 2> bytes;
-    uint8_t size;
-  };
+  // A decoded key waiting to be handed out, packed into four bytes: the
+  // character's 21 bits, the KeyCode's 5, the modifiers' 4; so held, a flood
+  // of keys costs four bytes a key. kPasteMark stands for the paste at the
+  // front of pastes_.
+  using QueuedKey = uint32_t;
+  static constexpr QueuedKey kPasteMark = QueuedKey{1} << 31;
+  static QueuedKey Pack(const Key& key);
+  static Key Unpack(QueuedKey queued);
   struct QueuedPaste {
-    std::string text;  // code page 437
+    std::string text;  // UTF-8
     bool dropped;
     size_t handed_out = 0;  // bytes already handed out as keys
+    bool started = false;   // its bell (if any) has been decided
   };
-  bool QueueKey(const std::string& key);
+  bool QueueKey(const Key& key);
   bool QueuePaste(std::string text, bool dropped);
   bool Queue(const DecodeResult& result);
-  bool PasteFirst() const { return !keys_.empty() && keys_.front().size == 0; }
+  bool PasteFirst() const { return !keys_.empty() && keys_.front() == kPasteMark; }
+  bool KeyStringQueuedFrom(size_t index) const;
   Console::Input TakeInput();
-  void WaitUntilKeyReady();
+  void WaitUntilKeyReady(bool resizes);
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
@@ -107,6 +120,7 @@ class TerminalSession {
   int rows_ = 0;                    // terminal size; 0 when the terminal does not say
   int columns_ = 0;
   bool bell_pending_ = false;
+  bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
   bool restored_ = false;
   // During SleepSeconds: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.

@@ -27,7 +27,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 struct LeaveBytes {
-  std::array<char, 160> bytes{};
+  std::array<char, 512> bytes{};
   size_t size = 0;
 };
 
@@ -342,7 +342,8 @@ void PublishLeaveBytes(std::string_view bytes) {
   const int spare = 1 - g_signals.current.load();
   LeaveBytes& leave = g_signals.leave[static_cast<size_t>(spare)];
   leave.size = std::min(bytes.size(), leave.bytes.size());
-  std::memcpy(leave.bytes.data(), bytes.data(), leave.size);
+  // An empty view may hold a null pointer, which memcpy must not be given.
+  if (leave.size > 0) std::memcpy(leave.bytes.data(), bytes.data(), leave.size);
   g_signals.current.store(spare);
 }
 

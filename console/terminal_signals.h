@@ -44,8 +44,8 @@ struct SignalNotes {
 };
 SignalNotes TakeSignalNotes();
 
-// The bytes a hand-back writes (colours, cursor, paste mode off), at most
-// 160 of them; a handler sees these or the ones published before, never a
+// The bytes a hand-back writes (rows erased, colours, cursor, paste mode
+// off), at most 512 of them; a handler sees these or the ones published before, never a
 // mix.
 void PublishLeaveBytes(std::string_view bytes);
 

@@ -116,8 +116,11 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
   struct SpyConsole final : Console {
     MemoryConsole keys;
     std::vector<std::string> row25_at_sleep;
-    std::string PollKey() override { return keys.PollKey(); }
-    std::string WaitKey() override { return keys.WaitKey(); }
+    std::optional<Key> NextKey(KeyWait wait, KeyView) override {
+      if (wait == KeyWait::kWait) return KeyOf(keys.WaitKey());
+      const std::string key = keys.PollKey();
+      return key.empty() ? std::nullopt : std::optional<Key>(KeyOf(key));
+    }
     void Beep() override {}
     void SleepSeconds(int16_t seconds) override {
       row25_at_sleep.push_back(Row(screen(), 25));

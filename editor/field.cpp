@@ -1,11 +1,13 @@
 #include "fmtinput/editor/field.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "editor/key_cycle.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -20,72 +22,204 @@ void CheckColors(Colors colors, const char* which) {
   }
 }
 
-// A field's format and value on the screen's side of the boundary.
+// A field's format and value on the editor's side of the boundary: UTF-8
+// outside, characters in the field.
 struct ScreenField {
-  std::string format;  // code page 437, cut to the widest field
-  std::string value;   // code page 437, aligned and cut
+  std::u32string format;  // cut to the widest field
+  // The field's cells as it opens; without an editable position, the value
+  // cut to the format's width, as it is.
+  std::u32string cells;
 };
+
+bool IsBlankCell(char32_t c) { return c == U' ' || c == kVacantCharacter; }
+
+// An editor on the blank field, as the default value is laid into it. The
+// case mode is left out: it is for what the user types, and a default
+// stands as the caller gave it.
+FieldEditor BlankEditor(std::u32string_view format, FieldOptions options) {
+  return FieldEditor(format, PrefillField(std::u32string_view(), format), 0, {}, options,
+                     CharacterRules::kUnicode);
+}
+
+// The cells of value when it is a text the field can show: the format's
+// length, its literals in their places, every other cell blank or a
+// character its position takes when typed there. Typed into a blank field
+// one by one, so that the typing rules decide; empty when it is not such a
+// text.
+std::u32string AsFieldText(const Field& field, std::u32string_view format,
+                           std::u32string_view value) {
+  if (value.size() != format.size()) return {};
+  // A '.' in a cell stands there: it is typed, not a jump to the point.
+  FieldOptions options = field.options;
+  options.decimal_point_jumps = false;
+  FieldEditor editor = BlankEditor(format, options);
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteralChar(format[i])) {
+      if (value[i] != format[i]) return {};
+      continue;
+    }
+    if (value[i] == U' ') continue;
+    editor.MoveCursorTo(static_cast<int16_t>(i + 1));  // a placeholder: the cursor stays there
+    editor.HandleCharacter(value[i]);
+    if (IsBlankCell(editor.field_text()[i])) return {};
+  }
+  return editor.field_text();
+}
+
+// A decimal format whose every placeholder is a digit position: a paste
+// reads a number there, and the empty value opens with a zero fraction.
+bool IsAmountFormat(std::u32string_view format) {
+  return IsDecimalFormat(format) && std::all_of(format.begin(), format.end(), [](char32_t f) {
+           return IsLiteralChar(f) || (f >= U'0' && f <= U'9');
+         });
+}
+
+// The field as a paste of value into the blank field lays it; throws
+// ValueRefused for the first character of value that the paste drops.
+std::u32string PasteValue(const Field& field, std::u32string_view format,
+                          std::u32string_view value) {
+  const auto dropped = [&](size_t length, std::u32string* cells) {
+    FieldEditor editor = BlankEditor(format, field.options);
+    const bool refused = editor.Paste(value.substr(0, length));
+    if (cells != nullptr) *cells = editor.field_text();
+    return refused;
+  };
+  std::u32string cells;
+  if (!dropped(value.size(), &cells)) {
+    if (value.empty() && IsAmountFormat(format)) {
+      for (size_t i = format.find(U'.') + 1; i < format.size(); ++i) {
+        if (!IsLiteralChar(format[i])) cells[i] = U'0';
+      }
+    }
+    return cells;
+  }
+  // The shortest start of the value that the paste drops something of ends
+  // with the first character refused.
+  size_t low = 1;
+  size_t high = value.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (dropped(middle, nullptr)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  throw ValueRefused(value[low - 1], low);
+}
 
 ScreenField ToScreen(const Field& field, std::string_view value) {
   ScreenField screen;
-  screen.format = std::string(FieldFormat(Utf8ToCp437(field.format, "format")));
-  screen.value = detail::PrepareValue(Utf8ToCp437(value, "value"), screen.format);
+  screen.format = std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
+  std::u32string characters = Utf8ToFieldCharacters(value, "value");
+  if (!detail::HasEditablePosition(screen.format)) {
+    screen.cells = detail::PrepareValue(std::move(characters), screen.format);
+    return screen;
+  }
+  if (field.value_is_field_text) {
+    screen.cells = screen.format;
+    for (size_t i = 0; i < screen.format.size(); ++i) {
+      if (!IsLiteralChar(screen.format[i]))
+        screen.cells[i] = i < characters.size() ? characters[i] : U' ';
+    }
+    return screen;
+  }
+  screen.cells = AsFieldText(field, screen.format, characters);
+  if (screen.cells.empty()) screen.cells = PasteValue(field, screen.format, characters);
   return screen;
 }
 
+// The data of a field of characters, as FieldData says.
+std::u32string DataOfCells(std::u32string_view cells, std::u32string_view format) {
+  std::u32string data = FieldResult(cells, format);
+  const size_t point = format.find(U'.');
+  if (point == std::u32string_view::npos || data.empty()) return data;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteralChar(format[i])) continue;
+    const char32_t c = i < cells.size() ? cells[i] : U' ';
+    if (!IsBlankCell(c) && (i < point || c != U'0')) return data;
+  }
+  return {};
+}
+
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
-std::string TextToUtf8(std::string text) {
-  std::replace(text.begin(), text.end(), VacantMark, ' ');
-  return Cp437ToUtf8(text);
+std::string TextToUtf8(std::u32string_view text) { return detail::FieldTextUtf8(text); }
+
+std::string RefusalReason(char32_t refused, size_t place) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
+  // operator+ chain on a temporary.
+  std::string reason = "'";
+  reason += EncodeUtf8(std::u32string(1, refused));
+  reason += "' (";
+  reason += CodePointName(refused);
+  reason += ") at character ";
+  reason += std::to_string(place);
+  reason += " finds no place in the field";
+  return reason;
 }
 
 }  // namespace
+
+ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what)
+    : std::invalid_argument(std::string(what) + ": " + RefusalReason(refused, place)),
+      character(refused),
+      position(place),
+      reason(RefusalReason(refused, place)) {}
 
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format))
-    return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
+    return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
   const int16_t row = console.CursorRow();
   const int16_t column = console.CursorColumn();
   FieldEditor editor(
-      screen.format, PrefillField(screen.value, screen.format),
-      static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options);
+      screen.format, screen.cells, static_cast<int16_t>(field.case_mode),
+      [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
-  const auto result_for = [&](const std::string& KeyString) {
-    EditResult result{Cp437ToUtf8(FieldResult(editor.field_text(), screen.format)),
-                      TextToUtf8(editor.field_text()),
-                      ExitKeyOf(KeyString),
-                      {}};
+  const auto result_for = [&](const Key& key) {
+    EditResult result{EncodeUtf8(DataOfCells(editor.field_text(), screen.format)),
+                      TextToUtf8(editor.field_text()), ExitKeyOf(key), std::nullopt};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
-      result.end_key = KeyString;
+      result.end_key = key;
     }
     return result;
   };
-  const auto role_of = [&](const std::string& KeyString) {
+  const auto role_of = [&](const Key& key) {
     const bool ends =
-        field.exit_keys.Contains(ExitKeyOf(KeyString)) ||
-        std::find(field.end_keys.begin(), field.end_keys.end(), KeyString) != field.end_keys.end();
+        field.exit_keys.Contains(ExitKeyOf(key)) ||
+        std::find(field.end_keys.begin(), field.end_keys.end(), key) != field.end_keys.end();
     if (!ends) return detail::KeyRole::kEdit;
     if (!field.may_end) return detail::KeyRole::kEnd;
-    const bool may = field.may_end(result_for(KeyString));
+    const bool may = field.may_end(result_for(key));
     // The callback may have drawn elsewhere (a message line): the field is
     // drawn on in its own colours whatever it left set.
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
-  return result_for(detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
-                                             field.paste_through_mask));
+  const detail::KeyReading reading =
+      field.paste_through_mask ? detail::KeyReading::kKeysAndPastes : detail::KeyReading::kKeys;
+  std::function<void(int16_t&, int16_t&)> on_resize;
+  if (field.on_resize) {
+    on_resize = [&](int16_t& at_row, int16_t& at_column) {
+      const FieldPlace place = field.on_resize(TextToUtf8(editor.field_text()));
+      at_row = place.row;
+      at_column = place.column;
+      // The caller may have drawn in other colours.
+      console.SetColor(field.active.foreground, field.active.background);
+    };
+  }
+  return result_for(
+      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, reading, on_resize));
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format)) return TextToUtf8(screen.value);
-  return TextToUtf8(PrefillField(screen.value, screen.format));
+  return TextToUtf8(screen.cells);
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
@@ -94,11 +228,16 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
-  console.PrintText(PrefillField(screen.value, screen.format));
+  console.Print(TextToUtf8(screen.cells));
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value) {
   DrawField(console, field, value, field.inactive);
+}
+
+std::string FieldData(const Field& field, std::string_view text) {
+  const std::u32string format(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
+  return EncodeUtf8(DataOfCells(Utf8ToFieldCharacters(text, "text"), format));
 }
 
 }  // namespace fmtinput

@@ -5,34 +5,42 @@
 #include <utility>
 #include <vector>
 
+#include "editor/character_rules.h"
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
 namespace {
 
-constexpr unsigned char kBackspace = key::kBackspace;
-constexpr unsigned char kEsc = key::kEsc;
-constexpr unsigned char kDelChar = key::kCtrlBackspace;
-constexpr unsigned char kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
-                        kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
+constexpr char32_t kBackspace = key::kBackspace;
+constexpr char32_t kEsc = key::kEsc;
+constexpr char32_t kDelChar = key::kCtrlBackspace;
+constexpr char32_t kTab = key::kTab;
+constexpr char32_t kEnter = key::kEnter;
+constexpr uint8_t kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
+                  kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
 
 // text padded with spaces or cut to length characters.
-std::string FitToLength(std::string_view text, int16_t length) {
-  std::string fitted(text.substr(0, static_cast<size_t>(length)));
-  fitted.resize(static_cast<size_t>(length), ' ');
+std::u32string FitToLength(std::u32string_view text, int16_t length) {
+  std::u32string fitted(text.substr(0, static_cast<size_t>(length)));
+  fitted.resize(static_cast<size_t>(length), U' ');
   return fitted;
 }
 
-char ConvertCase(char typed, int16_t case_mode) {
-  if (case_mode == 1 && typed >= 'a' && typed <= 'z') return static_cast<char>(typed - 'a' + 'A');
-  if (case_mode == 2 && typed >= 'A' && typed <= 'Z') return static_cast<char>(typed - 'A' + 'a');
-  return typed;
+bool HasPlaceholderIn(std::u32string_view format) {
+  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
+}
+
+// The control codes that act as keys, never as typed characters.
+bool IsKeyCode(char32_t key) {
+  return key == kBackspace || key == kDelChar || key == kEsc || key == kTab || key == kEnter;
 }
 
 }  // namespace
@@ -41,34 +49,72 @@ std::string_view FieldFormat(std::string_view format) {
   return format.substr(0, static_cast<size_t>(kMaxFieldLength));
 }
 
+std::u32string_view FieldFormat(std::u32string_view format) {
+  return format.substr(0, static_cast<size_t>(kMaxFieldLength));
+}
+
+std::u32string BytesToCharacters(std::string_view bytes) {
+  std::u32string characters(bytes.size(), U' ');
+  std::transform(bytes.begin(), bytes.end(), characters.begin(),
+                 [](char byte) { return static_cast<char32_t>(static_cast<unsigned char>(byte)); });
+  return characters;
+}
+
+std::string CharactersToBytes(std::u32string_view characters) {
+  std::string bytes(characters.size(), ' ');
+  std::transform(characters.begin(), characters.end(), bytes.begin(), [](char32_t c) {
+    return c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : '?';
+  });
+  return bytes;
+}
+
 std::string PrefillField(std::string_view data, std::string_view format) {
   return LayIntoFormat(data, FieldFormat(format), IsLiteral);
 }
 
+std::u32string PrefillField(std::u32string_view data, std::u32string_view format) {
+  return LayIntoFormat(data, FieldFormat(format), IsLiteralChar);
+}
+
 std::string FieldResult(std::string_view field_text, std::string_view format) {
-  std::string result;
+  return CharactersToBytes(FieldResult(BytesToCharacters(field_text), BytesToCharacters(format),
+                                       CharacterRules::kCodePage437));
+}
+
+std::u32string FieldResult(std::u32string_view field_text, std::u32string_view format,
+                           CharacterRules rules) {
+  const char32_t vacant = VacantMarkOf(rules);
+  std::u32string result;
   const size_t length = std::min(field_text.size(), format.size());
   for (size_t i = 0; i < length; ++i) {
-    if (IsSeparator(format.substr(i, 1)) || field_text[i] == VacantMark) continue;
+    if (IsSeparatorChar(format[i]) || field_text[i] == vacant) continue;
     result.push_back(field_text[i]);
   }
   return Trim(result);
 }
 
-FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
-                         std::function<void()> ring_bell, FieldOptions options)
+FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_text,
+                         int16_t case_mode, std::function<void()> ring_bell, FieldOptions options,
+                         CharacterRules rules)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
       CaseMode(case_mode),
       options_(options),
+      rules_(rules),
+      vacant_(VacantMarkOf(rules)),
       ring_bell_(std::move(ring_bell)),
-      has_placeholder_(Format.find_first_not_of(LiteralSet) != std::string::npos),
+      has_placeholder_(HasPlaceholderIn(Format)),
       is_decimal_(IsDecimalFormat(Format)) {
   IndexPlaceholders();
   NormaliseCursor();
 }
+
+FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+                         std::function<void()> ring_bell, FieldOptions options)
+    : FieldEditor(BytesToCharacters(FieldFormat(format)), BytesToCharacters(field_text), case_mode,
+                  std::move(ring_bell), options, CharacterRules::kCodePage437) {}
 
 void FieldEditor::MoveCursorTo(int16_t position) {
   CursorPos = position;
@@ -136,21 +182,41 @@ void FieldEditor::StepRight() {
   if (CursorPos <= FieldLength && CursorPos < kMaxFieldLength) ++CursorPos;
 }
 
-char& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
+char32_t& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
 
 void FieldEditor::HandleEditingKey(const std::string& KeyString) {
-  if (!has_placeholder_) return;
   if (KeyString.size() == 1) {
-    HandleCharacterKey(static_cast<unsigned char>(KeyString[0]), KeyString);
+    const auto byte = static_cast<unsigned char>(KeyString[0]);
+    // The keyboard gives what code page 437 has of the characters beyond
+    // ASCII, as their bytes: the Unicode rules take the character shown.
+    const bool as_shown = rules_ == CharacterRules::kUnicode && byte >= 128;
+    HandleCharacter(as_shown ? Cp437ToUnicode(byte) : char32_t{byte});
   } else if (KeyString.size() == 2) {
-    HandleExtendedKey(static_cast<unsigned char>(KeyString[1]));
+    HandleExtendedKey(static_cast<uint8_t>(KeyString[1]));
   }
-  // The keys may leave the cursor on a literal or one past the end; the
-  // next key, and whoever draws the cursor, find it on a placeholder.
+}
+
+// The keys may leave the cursor on a literal or one past the end; the next
+// key, and whoever draws the cursor, find it on a placeholder.
+void FieldEditor::HandleCharacter(char32_t key) {
+  if (!has_placeholder_) return;
+  CharacterKey(key);
   NormaliseCursor();
 }
 
-void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyString) {
+void FieldEditor::HandleExtendedKey(uint8_t scan_code) {
+  if (!has_placeholder_) return;
+  ExtendedKey(scan_code);
+  NormaliseCursor();
+}
+
+void FieldEditor::CharacterKey(char32_t code) {
+  if (!IsKeyCode(code) && !detail::FitsACell(rules_, code)) {
+    // Not a character that fits in one cell of the field: a wide one, a
+    // combining mark, a control. Refused aloud, at every position.
+    if (ring_bell_) ring_bell_();
+    return;
+  }
   if (code == kEsc) {
     // Esc works at every position, so it is taken before the position's class
     // is asked. The mode stays as it is.
@@ -165,17 +231,17 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const std::string_view format_char = std::string_view(Format).substr(Index(CursorPos), 1);
-  int16_t accepted = AcceptKey(format_char, KeyString);
+  const char32_t format_char = Format[Index(CursorPos)];
+  char32_t accepted = detail::AcceptedUnder(rules_, format_char, code);
   // A digit position accepts the punctuation below '0' too (33-47); the
   // option leaves it the digits and the space.
-  if (options_.digits_only && format_char[0] >= '0' && format_char[0] <= '9' && accepted > ' ' &&
+  if (options_.digits_only && format_char >= '0' && format_char <= '9' && accepted > ' ' &&
       accepted < '0') {
     accepted = 0;
   }
   if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
-  if (accepted >= 32 && accepted <= 126) {
-    TypeCharacter(static_cast<char>(accepted));
+  if (detail::IsTypedCode(rules_, accepted)) {
+    TypeCharacter(accepted);
   } else if (accepted == kBackspace || accepted == kDelChar) {
     Backspace();
   }
@@ -183,7 +249,7 @@ void FieldEditor::HandleCharacterKey(unsigned char code, const std::string& KeyS
   // nothing, silently.
 }
 
-void FieldEditor::HandleExtendedKey(unsigned char scan_code) {
+void FieldEditor::ExtendedKey(uint8_t scan_code) {
   switch (scan_code) {
     case kScanLeft: CursorLeft(); break;
     case kScanRight: StepRight(); break;
@@ -195,8 +261,8 @@ void FieldEditor::HandleExtendedKey(unsigned char scan_code) {
   }
 }
 
-void FieldEditor::TypeCharacter(char typed) {
-  typed = ConvertCase(typed, CaseMode);
+void FieldEditor::TypeCharacter(char32_t typed) {
+  typed = detail::CaseUnder(rules_, CaseMode, typed);
   // Insert mode in a decimal format overwrites, exactly as overtype mode
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
@@ -208,21 +274,21 @@ void FieldEditor::TypeCharacter(char typed) {
   }
 }
 
-void FieldEditor::Overtype(char typed) {
+void FieldEditor::Overtype(char32_t typed) {
   CellAtCursor() = typed;
   // No bound test: past the last placeholder, NormaliseCursor brings the
   // cursor back, so typing there overwrites the same cell again.
   StepRight();
 }
 
-void FieldEditor::Insert(char typed) {
+void FieldEditor::Insert(char32_t typed) {
   if (CursorPos < FieldLength) {
     // The text is cut to the field's length with the separators counted as
     // cells (the marks they stand for until the re-pack): a field with no
     // blank at its start and none at its end loses its last cell, even
     // where blanks in between would close up afterwards.
-    const char first = holds_data_.front() != 0 ? FieldText.front() : VacantMark;
-    const char last = holds_data_.back() != 0 ? FieldText.back() : VacantMark;
+    const char32_t first = holds_data_.front() != 0 ? FieldText.front() : vacant_;
+    const char32_t last = holds_data_.back() != 0 ? FieldText.back() : vacant_;
     const bool full = (CursorPos == 1 || first != ' ') && last != ' ';
     Repack(Index(CursorPos), typed, full);
     ++CursorPos;
@@ -243,20 +309,20 @@ void FieldEditor::Backspace() {
 }
 
 void FieldEditor::JumpPastDecimalPoint() {
-  const size_t point = Format.find('.');
+  const size_t point = Format.find(U'.');
   // The integer places: the placeholders before the point. What stands in
   // those left of the cursor is what has been typed of the integer part.
   std::vector<size_t> places;
-  std::string typed;
+  std::u32string typed;
   for (size_t i = 0; i < point; ++i) {
     if (!IsPlaceholder(static_cast<int16_t>(i + 1))) continue;
     places.push_back(i);
     if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
   }
-  typed = Trim(StripChar(typed, std::string_view(&VacantMark, 1)));
+  typed = Trim(StripChar(typed, vacant_));
   const size_t blanks = places.size() - typed.size();
   for (size_t k = 0; k < places.size(); ++k) {
-    FieldText[places[k]] = k < blanks ? ' ' : typed[k - blanks];
+    FieldText[places[k]] = k < blanks ? U' ' : typed[k - blanks];
   }
   // The position after the point, 1-based; with none inside the field (the
   // point last) the cursor goes to the last placeholder.
@@ -277,7 +343,7 @@ void FieldEditor::CursorLeft() {
 }
 
 void FieldEditor::DeleteUnderCursor() {
-  CellAtCursor() = VacantMark;
+  CellAtCursor() = vacant_;
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
   if (is_decimal_) return;
@@ -285,34 +351,34 @@ void FieldEditor::DeleteUnderCursor() {
 }
 
 // Lays the field's data into the format again: the characters of every
-// position that holds data, except VacantMark, with `typed` put in before
+// position that holds data, except the vacated-cell mark, with `typed` put in before
 // index insert_at (none when insert_at is the field's length) and the last
 // index left out when drop_last is set, trimmed of spaces at both ends, fill
 // the data positions in order, spaces after they run out; every separator
 // position shows the format's character. One pass over the data positions
 // gathers, the format is copied over the text, and one more pass lays the
 // data back in.
-void FieldEditor::Repack(size_t insert_at, char typed, bool drop_last) {
+void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
   const size_t length = FieldText.size();
   const size_t end = drop_last ? length - 1 : length;
   const int16_t* positions = data_positions_.data();
   const size_t data_count = data_positions_.size();
   packed_.resize(data_count + 1);
-  char* packed = packed_.data();
-  const char* text = FieldText.data();
+  char32_t* packed = packed_.data();
+  const char32_t* text = FieldText.data();
   const size_t split = std::min(insert_at, end);
   size_t count = 0;
   size_t k = 0;
   for (; k < data_count && static_cast<size_t>(positions[k]) < split; ++k) {
-    const char c = text[positions[k]];
+    const char32_t c = text[positions[k]];
     packed[count] = c;
-    count += static_cast<size_t>(c != VacantMark);
+    count += static_cast<size_t>(c != vacant_);
   }
   if (insert_at < length) packed[count++] = typed;
   for (; k < data_count && static_cast<size_t>(positions[k]) < end; ++k) {
-    const char c = text[positions[k]];
+    const char32_t c = text[positions[k]];
     packed[count] = c;
-    count += static_cast<size_t>(c != VacantMark);
+    count += static_cast<size_t>(c != vacant_);
   }
 
   size_t first = 0;
@@ -321,11 +387,12 @@ void FieldEditor::Repack(size_t insert_at, char typed, bool drop_last) {
   // At most one character more than there are data positions: the one the
   // cut would have dropped is dropped here.
   const size_t shown = std::min(count - first, data_count);
-  std::memcpy(FieldText.data(), Format.data(), length);
-  char* out = FieldText.data();
-  const char* data = packed + first;
+  std::copy(Format.begin(), Format.begin() + static_cast<std::ptrdiff_t>(length),
+            FieldText.begin());
+  char32_t* out = FieldText.data();
+  const char32_t* data = packed + first;
   for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
-  for (; k < data_count; ++k) out[positions[k]] = ' ';
+  for (; k < data_count; ++k) out[positions[k]] = U' ';
 }
 
 }  // namespace fmtinput

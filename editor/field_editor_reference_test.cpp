@@ -212,7 +212,7 @@ void ExpectSameKeyForKey(const std::string& format, const std::string& value, in
     editor.HandleEditingKey(keys[i]);
     reference.Key(keys[i]);
     reference.Normalise();
-    ASSERT_EQ(editor.field_text(), reference.text()) << "after key " << i;
+    ASSERT_EQ(CharactersToBytes(editor.field_text()), reference.text()) << "after key " << i;
     ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "after key " << i;
     ASSERT_EQ(editor.insert_mode() ? 1 : 0, reference.insert()) << "after key " << i;
     ASSERT_EQ(bells, reference.bells()) << "after key " << i;

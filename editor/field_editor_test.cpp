@@ -29,7 +29,7 @@ struct Field {
   void Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) editor.HandleEditingKey(key);
   }
-  const std::string& text() const { return editor.field_text(); }
+  std::string text() const { return CharactersToBytes(editor.field_text()); }
 
   int bells = 0;
   FieldEditor editor;
@@ -293,7 +293,7 @@ TEST(FieldEditor, EscRestoresThePrefilledFieldAndKeepsTheMode) {
   EXPECT_TRUE(f.editor.insert_mode());
   f.Keys({"7", kEsc, kEsc});  // the copy stays the first field, however often
   EXPECT_EQ(f.text(), kPhoneField);
-  EXPECT_EQ(f.editor.restore_copy(), kPhoneField);
+  EXPECT_EQ(CharactersToBytes(f.editor.restore_copy()), kPhoneField);
 }
 
 TEST(FieldEditor, InsToggles) {
@@ -360,12 +360,12 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
 
 TEST(FieldEditor, AFieldTextOfTheWrongLengthIsFittedToTheFormat) {
   FieldEditor shorter("9999", "12", 1, {});
-  EXPECT_EQ(shorter.field_text(), "12  ");
-  EXPECT_EQ(shorter.restore_copy(), "12  ");
+  EXPECT_EQ(CharactersToBytes(shorter.field_text()), "12  ");
+  EXPECT_EQ(CharactersToBytes(shorter.restore_copy()), "12  ");
   FieldEditor longer("9999", "123456", 1, {});
   longer.HandleEditingKey(ExtendedKey(scan::kEnd));
   longer.HandleEditingKey("9");
-  EXPECT_EQ(longer.field_text(), "1239");
+  EXPECT_EQ(CharactersToBytes(longer.field_text()), "1239");
 }
 
 TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
@@ -373,7 +373,7 @@ TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
   editor.MoveCursorTo(3);
   editor.HandleEditingKey(ExtendedKey(scan::kIns));
   editor.HandleEditingKey("4");
-  EXPECT_EQ(editor.field_text(), "123");
+  EXPECT_EQ(CharactersToBytes(editor.field_text()), "123");
   EXPECT_EQ(editor.cursor_pos(), 3);
 }
 
@@ -481,7 +481,7 @@ std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions
       IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
   FieldEditor editor(c.format, PrefillField(value, c.format), 0, {}, options);
   for (const std::string& key : c.keys) editor.HandleEditingKey(key);
-  return {editor.field_text(), editor.cursor_pos()};
+  return {CharactersToBytes(editor.field_text()), editor.cursor_pos()};
 }
 
 void CheckOption(const std::vector<OptionCase>& cases, FieldOptions on) {

@@ -9,6 +9,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/formatted_input.h"
+#include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -51,8 +52,9 @@ const DoorCase kDoorCases[] = {
     {"Press TAB key to Continue (enter to exit):~", "", 1, {"a", " ", kEnter}},
     {"19/39/99", "123187", 1, {"4", "4", "9", "2", kDelChar, kEnter}},
     // Keys a caller may choose as end keys are editing keys without them:
-    // Ctrl+X and F10 do nothing, 'q' is typed.
-    {"###", "", 1, {"\x18", "a", ExtendedKey(68), "q", kTab}},
+    // F10 does nothing, 'q' is typed. (A control character such as Ctrl+X
+    // rings in EditField: see the Unicode rules' test below.)
+    {"###", "", 1, {"a", ExtendedKey(68), "q", kTab}},
 };
 
 Outcome ThroughFormattedInput(const DoorCase& c) {
@@ -87,6 +89,16 @@ Outcome ThroughEditField(const DoorCase& c) {
   out.screen = console.screen();
   out.bells = console.bells();
   return out;
+}
+
+TEST(EditField, AControlCharacterIsRefusedWithTheBellWhereFormattedInputIgnoresIt) {
+  const DoorCase c{"###", "", 1, {"\x18", "a", ExtendedKey(68), "\x01", "q", kTab}};
+  const Outcome legacy = ThroughFormattedInput(c);
+  const Outcome modern = ThroughEditField(c);
+  EXPECT_EQ(legacy.data, "AQ");
+  EXPECT_EQ(modern.data, "AQ");
+  EXPECT_EQ(legacy.bells, 0);
+  EXPECT_EQ(modern.bells, 2);
 }
 
 TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
@@ -159,8 +171,7 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
       {"99999.99", "123.45", "  123.45"},  // aligned on the point, unlike ApplyFormat
       {"(999) 999-9999", "5550123456", "(555) 012-3456"},
       {"(999) 999-9999", "555", "(555)    -    "},
-      {"999.99", "1234.5", "***.50"},
-      {"@@@", "abcdef", "abc"},
+      {"@@@", "abc", "abc"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " / " + c.value);
@@ -185,6 +196,188 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
   }
 }
 
+TEST(DisplayText, LaysADefaultInAsAPasteIsOrCellForCellWhenItIsAFieldText) {
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string value;
+    std::string shown;
+    CaseMode case_mode = CaseMode::kAsTyped;
+  };
+  const Case kCases[] = {
+      {"the field's own text", "(999) 999-9999", "(555) 123-4567", "(555) 123-4567"},
+      {"the data", "(999) 999-9999", "5551234567", "(555) 123-4567"},
+      {"other separators", "(999) 999-9999", "555.123.4567", "(555) 123-4567"},
+      {"a start of the data", "(999) 999-9999", "555", "(555)    -    "},
+      {"the literals before the first placeholder", "ACC NO:@99-9999", "ACC NO:K31-8206",
+       "ACC NO:K31-8206"},
+      {"an account's data", "ACC NO:@99-9999", "K318206", "ACC NO:K31-8206"},
+      {"a date as shown", "19/39/99", "06/12/87", "06/12/87"},
+      {"a date's digits", "19/39/99", "061287", "06/12/87"},
+      {"a number aligned on the point", "99999.99", "123.45", "  123.45"},
+      {"an integer", "99999.99", "5", "    5.00"},
+      {"a fraction", "99999.99", ".5", "     .50"},
+      {"the empty amount", "99999.99", "", "     .00"},
+      {"a point with a literal after it", "999.99 ", "77.24", " 77.24 "},
+      {"a dotted date as shown", "99.99.99", "01.02.03", "01.02.03"},
+      {"the case mode is for typing", "@@@", "ab", "ab ", CaseMode::kUpper},
+      {"a field text keeps its blanks", "(999) 999-9999", "(5 5) 1 2-34  ", "(5 5) 1 2-34  "},
+      {"blanks between digits", "99999", "12 45", "12 45"},
+      {"an amount's blanks", "999.99", "1 5.00", "1 5.00"},
+      {"what typing takes at a digit", "99999", "-1234", "-1234"},
+      {"but not with digits only, when it is a separator", "99999", "-1234", "1234 "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Field field{.format = c.format, .case_mode = c.case_mode};
+    field.options.digits_only = std::string(c.what).find("digits only") != std::string::npos;
+    EXPECT_EQ(DisplayText(field, c.value), c.shown);
+  }
+}
+
+// What a field shows, and its data, open the same field again: a form
+// re-opens a field from what it shows, a script gives back what it printed.
+TEST(DisplayText, TheTextAndTheDataOfAFieldOpenTheSameField) {
+  struct Case {
+    std::string format;
+    std::vector<std::string> keys;  // typed into the field opened on "", then Enter
+    // The data alone opens the same field: not when blanks the user left
+    // between digits are in it, which a paste takes for separators.
+    bool data_reopens = true;
+  };
+  const Case kCases[] = {
+      {"(999) 999-9999", {"5", "5", "5", "1", "2", "3", "4", "5", "6", "7"}},
+      {"(999) 999-9999", {"5", kRight, "5", kRight, "1"}, false},
+      {"ACC NO:@99-9999", {"k", "3", "1", "8", "2", "0", "6"}},
+      {"99999.99", {"1", "2", kRight, kRight, kRight, "5"}},
+      {"99999.99", {}},
+      {"999.99 ", {kRight, "7", "7", kRight, "2", "4"}},
+      {"39/19/2999", {"3", "1", "1", "2", "1", "9", "9", "9"}},
+      {std::string(10, '@'), {"A", "n", "n", " ", "L", "e", "e"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    console.PushKey(kEnter);
+    const Field field{.format = c.format};
+    const EditResult typed = EditField(console, field, "");
+    EXPECT_EQ(FieldData(field, typed.text), typed.data);
+    EXPECT_EQ(DisplayText(field, typed.text), typed.text);
+    if (c.data_reopens) {
+      EXPECT_EQ(DisplayText(field, typed.data), typed.text);
+    }
+  }
+}
+
+// A field that opens on its own text takes it cell for cell, unchecked: a
+// form re-opens a field so, whatever the editing left in it.
+TEST(DisplayText, AValueThatIsTheFieldsTextIsLaidCellForCell) {
+  struct Case {
+    std::string format;
+    std::string text;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"@@99", "cab1", "cab1"},  // insert mode moved a letter into a digit position
+      {"(999) 999-9999", "(5 5) 1 2-3   ", "(5 5) 1 2-3   "},
+      {"(999) 999-9999", "x5", "(5  )    -    "},  // by place: the format's literals stand
+      {"99999.99", "", "     .  "},                // no zeros added
+      {"999.99", "1 5.0", "1 5.0 "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / '" + c.text + "'");
+    Field field{.format = c.format};
+    field.value_is_field_text = true;
+    EXPECT_EQ(DisplayText(field, c.text), c.shown);
+  }
+}
+
+TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
+  struct Case {
+    std::string format;
+    std::string value;
+    char32_t character;
+    size_t position;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"(999) 999-9999", "abc", U'a', 1, "value: 'a' (U+0061) at character 1"},
+      {"(999) 999-9999", "555 123 4567 8", U'8', 14, "'8' (U+0038) at character 14"},
+      {"@@@", "abcdef", U'd', 4, "'d' (U+0064) at character 4"},  // longer than the field
+      {"@@@", "ab5", U'5', 3, "'5' (U+0035) at character 3"},
+      {"999.99", "1234.5", U'4', 4, "'4' (U+0034) at character 4"},  // too many integer digits
+      {"999.99", "77.245", U'5', 6, "'5' (U+0035) at character 6"},  // too many fraction digits
+      {"999.99", "1.2.3", U'.', 4, "'.' (U+002E) at character 4"},
+      // Digits only, a dotted date is read as a number: give it as shown.
+      {"99.99.99", "010203", U'2', 4, "'2' (U+0032) at character 4"},
+      {"(Y/N):*", "x", U'x', 1, "'x' (U+0078) at character 1"},
+      {"###", "é€£¥", U'¥', 4, "'¥' (U+00A5) at character 4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / " + c.value);
+    const Field field{.format = c.format};
+    try {
+      DisplayText(field, c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const ValueRefused& error) {
+      EXPECT_EQ(error.character, c.character);
+      EXPECT_EQ(error.position, c.position);
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    // Refused before anything is drawn or read.
+    MemoryConsole console;
+    console.PushKey(kEnter);
+    EXPECT_THROW(EditField(console, field, c.value), std::invalid_argument);
+    EXPECT_THROW(DrawField(console, field, c.value), ValueRefused);
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+}
+
+TEST(FieldData, ADecimalFieldWithNoDigitTypedIsEmpty) {
+  struct Case {
+    std::string format;
+    std::string text;
+    std::string data;
+  };
+  const Case kCases[] = {
+      {"99999.99", "     .00", ""},  // as it opens on the empty value
+      {"99999.99", "     .  ", ""},  // the zeros blanked
+      {"99999.99", "     . 0", ""},
+      {"99999.99", "    5.00", "5.00"},  // digits on one side only
+      {"99999.99", "    0.00", "0.00"},
+      {"99999.99", "     .50", ".50"},
+      {"99999.99", "     .05", ".05"},
+      {"99999.99", "  1 5.00", "1 5.00"},
+      {"999.99 ", "   .00 ", ""},
+      {"99.99.99", "  .00.00", ""},
+      {"99.99.99", "01.02.03", "01.02.03"},
+      {"(999) 999-9999", "(   )    -    ", ""},
+      {"(999) 999-9999", "(000)    -    ", "000"},  // no decimal point: zeros are data
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / '" + c.text + "'");
+    EXPECT_EQ(FieldData(Field{.format = c.format}, c.text), c.data);
+  }
+}
+
+TEST(EditField, AnUntouchedDecimalFieldReturnsTheEmptyDataWhereFormattedInputReturnsItsZeros) {
+  MemoryConsole console;
+  console.PushKey(kEnter);
+  const EditResult result = EditField(console, Field{.format = "99999.99"}, "");
+  EXPECT_EQ(result.data, "");
+  EXPECT_EQ(result.text, "     .00");
+
+  MemoryConsole legacy;
+  legacy.PushKey(kEnter);
+  std::string value;
+  int16_t case_mode = 0, exit = 0, on = 1;
+  EXPECT_EQ(FormattedInput(legacy, value, "99999.99", case_mode, exit, on, on, on, on, on, on),
+            ".00");
+  EXPECT_EQ(value, "     .00");
+}
+
 TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
   MemoryConsole console;
   Field field{.format = "99"};
@@ -193,37 +386,140 @@ TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
   EXPECT_EQ(console.screen().At(1, 1), (Cell{'4', 1, 2}));
 }
 
-TEST(Utf8Boundary, LettersOfCodePage437GoInAndComeBack) {
-  for (const std::string value : {"é", "ü", "ñ", "£", "Müller", "Señor £5"}) {
+TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
+  for (const std::string value : {"é", "ü", "ñ", "£", "Müller", "Señor £5", "€ 5", "Łódź",
+                                  "José Müller-Łukasz", "Жанна", "a\u00A0b", "ÿ"}) {
     SCOPED_TRACE(value);
     MemoryConsole console;
     console.PushKey(kEnter);
-    Field field{.format = std::string(12, '#')};
+    Field field{.format = std::string(20, '#')};
     const EditResult result = EditField(console, field, value);
     EXPECT_EQ(result.data, value);
     EXPECT_EQ(result.text.substr(0, value.size()), value);
     EXPECT_EQ(DisplayText(field, value).substr(0, value.size()), value);
   }
-  // The screen holds the code page's bytes: é is 0x82, £ 0x9C.
+  // The screen holds the characters themselves.
   MemoryConsole console;
-  DrawField(console, Field{.format = "##"}, "é£");
-  EXPECT_EQ(console.screen().At(1, 1).ch, 0x82);
-  EXPECT_EQ(console.screen().At(1, 2).ch, 0x9C);
+  DrawField(console, Field{.format = "###"}, "é£€");
+  EXPECT_EQ(console.screen().At(1, 1).ch, U'\u00E9');
+  EXPECT_EQ(console.screen().At(1, 2).ch, U'\u00A3');
+  EXPECT_EQ(console.screen().At(1, 3).ch, U'\u20AC');
 }
 
-TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
+TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
+  const std::string kName = "José Müller-Łukasz";
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string value;
+    std::vector<std::string> keys;  // Enter ends each
+    std::string pasted;             // UTF-8, as the console gives a paste
+    CaseMode case_mode;
+    std::string data;
+  };
+  const Case kCases[] = {
+      {"given as the value of a free field",
+       std::string(20, '#'),
+       kName,
+       {},
+       "",
+       CaseMode::kAsTyped,
+       kName},
+      // The '-' is a separator to a letter position: skipped, as a paste
+      // skips it.
+      {"given as the value of a letter field",
+       std::string(20, '@'),
+       kName,
+       {},
+       "",
+       CaseMode::kAsTyped,
+       "José MüllerŁukasz"},
+      {"typed into a letter field",
+       std::string(20, '@'),
+       "",
+       {"J", "o", "s", "\x82", " ", "M", "\x81", "l", "l", "e", "r"},
+       "",
+       CaseMode::kAsTyped,
+       "José Müller"},
+      {"pasted into a free field", std::string(20, '#'), "", {}, kName, CaseMode::kAsTyped, kName},
+      {"typed in upper case", "@@@@", "", {"j", "o", "s", "\x82"}, "", CaseMode::kUpper, "JOSÉ"},
+      {"kept in upper case where the mapping is not one to one",
+       "@@@@@",
+       "",
+       {"s", "t", "r", "a", "\xE1"},
+       "",
+       CaseMode::kUpper,
+       "STRAß"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    if (!c.pasted.empty()) console.PushPaste(c.pasted);
+    console.PushKey(kEnter);
+    const Field field{.format = c.format, .case_mode = c.case_mode};
+    const EditResult result = EditField(console, field, c.value);
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(result.text.substr(0, c.data.size()), c.data);
+    EXPECT_EQ(Row(console, 1), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+// Typed characters reach the field as themselves, those code page 437 lacks
+// too; a letter field takes the space among them and refuses the hyphen (a
+// refused key does nothing, and rings no bell).
+TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
+  const std::u32string kName = U"José Müller-Łukasz";
+  const struct {
+    const char* what;
+    std::string format;
+    std::string data;
+  } kCases[] = {
+      {"a free field", std::string(18, '&'), "José Müller-Łukasz"},
+      {"a letter field: the hyphen refused", std::string(18, '@'), "José MüllerŁukasz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const char32_t character : kName) console.PushKey(Key::Char(character));
+    console.PushKey(Key::Named(KeyCode::kEnter));
+    const EditResult result = EditField(console, Field{.format = c.format}, "");
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(Row(console, 1), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
+TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
+  for (const char32_t c : {U'名', U'\U0001F600', U'\u0301', U'\u200B'}) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    MemoryConsole console;
+    console.PushKey(Key::Char(c));
+    console.PushKey(Key::Char(U'Ł'));
+    console.PushKey(kEnter);
+    const EditResult result = EditField(console, Field{.format = "####"}, "ab");
+    EXPECT_EQ(result.data, "Łb");
+    EXPECT_EQ(console.bells(), 1);
+  }
+}
+
+TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
   struct Case {
     std::string format;
     std::string value;
     std::string message_part;
   };
   const Case kCases[] = {
-      {"######", "5 €", "value: U+20AC is not in code page 437 at byte 3"},
-      {"######", "日本", "value: U+65E5"},
+      {"######", "名前", "value: U+540D is not one column wide at byte 1"},
+      {"######", "5 \U0001F600", "value: U+1F600 is not one column wide at byte 3"},
+      {"######", "e\u0301", "value: U+0301 is not one column wide at byte 2"},
+      {"######", "a\x07", "value: U+0007 cannot be shown at byte 2"},
+      {"######", "a\u202E", "value: U+202E cannot be shown at byte 2"},
+      {"######", "\uFFFF", "value: U+FFFF cannot be shown"},  // the vacated-cell mark
       {"######", "a\xC3", "value: malformed UTF-8 at byte 2"},
       {"######", "\xC0\xAF", "malformed UTF-8"},  // an overlong '/'
-      {"######", "\xC2\xA0", "U+00A0"},           // would vanish as a vacated cell
-      {"999 €", "1", "format: U+20AC"},
+      {"999 名", "1", "format: U+540D is not one column wide at byte 5"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message_part);
@@ -241,20 +537,23 @@ TEST(Utf8Boundary, ACharacterOutsideTheCodePageIsAClearError) {
 }
 
 TEST(EditField, EndKeysEndTheEditingAndAreReported) {
-  const std::string kCtrlX(1, key::kCtrlX);
-  const std::string kF10 = ExtendedKey(68);
+  const Key kCtrlX = Key::Ctrl('x');
+  const Key kF10 = Key::Named(KeyCode::kF10);
+  const Key kEnterKey = Key::Named(KeyCode::kEnter);
+  const Key kQ = Key::Char('q');
+  const std::nullopt_t kNoEndKey = std::nullopt;
   struct Case {
     const char* what;
     ExitKeys exit_keys;
-    std::vector<std::string> end_keys;
-    std::vector<std::string> keys;
+    std::vector<Key> end_keys;
+    std::vector<Key> keys;
     EditResult result;
   };
   const Case kCases[] = {
       {"a control key",
        {ExitKey::kEnter},
        {kCtrlX},
-       {"1", kCtrlX},
+       {Key::Char('1'), kCtrlX},
        {"1", "1  ", ExitKey::kNone, kCtrlX}},
       {"an extended key",
        {ExitKey::kEnter},
@@ -263,29 +562,39 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
        {"", "   ", ExitKey::kNone, kF10}},
       {"a printable key, not typed",
        {ExitKey::kEnter},
-       {"q"},
-       {"1", "q"},
-       {"1", "1  ", ExitKey::kNone, "q"}},
+       {kQ},
+       {Key::Char('1'), kQ},
+       {"1", "1  ", ExitKey::kNone, kQ}},
+      {"a character outside code page 437",
+       {ExitKey::kEnter},
+       {Key::Char(U'\u20AC')},
+       {Key::Char('4'), Key::Char(U'\u20AC')},
+       {"4", "4  ", ExitKey::kNone, Key::Char(U'\u20AC')}},
+      {"a key with modifiers the PC has no code for",
+       {ExitKey::kEnter},
+       {Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {Key::Named(KeyCode::kUp), Key::Named(KeyCode::kUp, Modifiers::kShift)},
+       {"", "   ", ExitKey::kNone, Key::Named(KeyCode::kUp, Modifiers::kShift)}},
       {"an exit key of the set counts as that",
        {ExitKey::kEnter},
-       {kEnter},
-       {kEnter},
-       {"", "   ", ExitKey::kEnter, ""}},
+       {kEnterKey},
+       {kEnterKey},
+       {"", "   ", ExitKey::kEnter, kNoEndKey}},
       {"an exit key outside the set is an end key",
        {ExitKey::kDown},
-       {kEnter},
-       {"2", kEnter},
-       {"2", "2  ", ExitKey::kNone, kEnter}},
+       {kEnterKey},
+       {Key::Char('2'), kEnterKey},
+       {"2", "2  ", ExitKey::kNone, kEnterKey}},
       {"exit keys still end it",
        {ExitKey::kTab},
        {kCtrlX},
-       {"3", kTab},
-       {"3", "3  ", ExitKey::kTab, ""}},
+       {Key::Char('3'), Key::Named(KeyCode::kTab)},
+       {"3", "3  ", ExitKey::kTab, kNoEndKey}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(key);
+    for (const Key& key : c.keys) console.PushKey(key);
     Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
     EXPECT_EQ(EditField(console, field, ""), c.result);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -301,7 +610,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     console.PushKey(key);
   }
   std::vector<EditResult> asked;
-  Field field{.format = "@@@@", .end_keys = {"q"}};
+  Field field{.format = "@@@@", .end_keys = {Key::Char('q')}};
   field.may_end = [&](const EditResult& result) {
     asked.push_back(result);
     // What the callback draws elsewhere in its own colours does not colour
@@ -313,11 +622,11 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   };
   console.MoveCursor(3, 5);
   const EditResult result = EditField(console, field, "xy");
-  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(result, (EditResult{"aby", "aby ", ExitKey::kEnter, std::nullopt}));
   const std::vector<EditResult> expected = {
-      {"ay", "ay  ", ExitKey::kEnter, ""},
-      {"ay", "ay  ", ExitKey::kNone, "q"},
-      {"aby", "aby ", ExitKey::kEnter, ""},
+      {"ay", "ay  ", ExitKey::kEnter, std::nullopt},
+      {"ay", "ay  ", ExitKey::kNone, Key::Char('q')},
+      {"aby", "aby ", ExitKey::kEnter, std::nullopt},
   };
   EXPECT_EQ(asked, expected);
   EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
@@ -330,7 +639,30 @@ TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
-  EXPECT_EQ(EditField(console, field, "42"), (EditResult{"42", "42 ", ExitKey::kEnter, ""}));
+  EXPECT_EQ(EditField(console, field, "42"),
+            (EditResult{"42", "42 ", ExitKey::kEnter, std::nullopt}));
+}
+
+// A resize while the field is edited: the field is drawn again where it is,
+// with what was typed and the cursor where it was.
+TEST(EditField, AResizeLosesNothingTyped) {
+  MemoryConsole console;
+  console.MoveCursor(kRow, kColumn);
+  Field phone{.format = "(999) 999-9999"};
+  for (const char* key : {"5", "5"}) console.PushKey(key);
+  console.PushResize(30, 100);
+  console.PushKey("1");
+  console.PushKey(kEnter);
+  std::vector<int16_t> cursor_columns;
+  console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
+  const EditResult result = EditField(console, phone);
+  EXPECT_EQ(result.data, "551");
+  EXPECT_EQ(result.exit, ExitKey::kEnter);
+  EXPECT_EQ(console.Columns(), 100);
+  EXPECT_EQ(console.screen().RowText(kRow).substr(kColumn - 1, 14), "(551)    -    ");
+  // The key after the resize ("1") found the cursor after the two digits
+  // typed before it; Enter found it past ") ", at the field's 7th position.
+  EXPECT_EQ(cursor_columns, (std::vector<int16_t>{21, 22, 23, 26}));
 }
 
 }  // namespace

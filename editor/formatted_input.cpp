@@ -5,110 +5,20 @@
 
 #include "editor/key_cycle.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/format/alphabet.h"
-#include "fmtinput/format/transforms.h"
 
 namespace fmtinput {
-
-namespace detail {
-
-namespace {
-
-// Screen column of a field position. Worked out in int: FieldColumn plus a
-// position near 32767 does not fit in 16 bits; the console clamps to the
-// screen anyway.
-int16_t CellColumn(int16_t field_column, int16_t position) {
-  const int column = field_column + position - 1;
-  return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
-}
-
-void DrawText(Console& console, int16_t row, int16_t column, const std::string& field_text) {
-  console.MoveCursor(row, column);
-  console.PrintText(field_text);
-}
-
-// A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
-// overtype mode.
-void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
-  const int16_t cell = CellColumn(column, editor.cursor_pos());
-  if (editor.insert_mode()) {
-    console.ShowCursorAt(row, cell, 0, 15);
-  } else {
-    console.ShowCursorAt(row, cell, 7, 7);
-  }
-}
-
-std::string ReadKey(Console& console) {
-  // A blocking wait instead of polling in a loop: the same keys, but no CPU
-  // burnt while the user thinks.
-  std::string KeyString;
-  while (KeyString.empty()) KeyString = console.WaitKey();
-  return KeyString;
-}
-
-// A key, or with takes_pastes a paste, as ReadKey waits for a key.
-Console::Input ReadInput(Console& console, bool takes_pastes) {
-  if (!takes_pastes) return {Console::Input::Kind::kKey, ReadKey(console)};
-  Console::Input input;
-  while (input.kind == Console::Input::Kind::kKey && input.text.empty())
-    input = console.WaitInput();
-  return input;
-}
-
-}  // namespace
-
-std::string PrepareValue(std::string value, std::string_view format) {
-  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  if (value.size() > format.size()) value.resize(format.size());
-  return value;
-}
-
-bool HasEditablePosition(std::string_view format) {
-  return format.find_first_not_of(LiteralSet) != std::string_view::npos;
-}
-
-ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                    const std::function<ExitKey(const std::string&)>& exit_for,
-                    const std::function<void()>& after_key) {
-  ExitKey exit = ExitKey::kNone;
-  const auto role_of = [&](const std::string& KeyString) {
-    exit = exit_for(KeyString);
-    return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
-  };
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key);
-  return exit;
-}
-
-std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                             const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key, bool takes_pastes) {
-  DrawText(console, row, column, editor.field_text());
-  for (;;) {
-    // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor.field_text());
-    ShowFieldCursor(console, row, column, editor);
-    const Console::Input input = ReadInput(console, takes_pastes);
-    console.HideCursor();
-    if (input.kind == Console::Input::Kind::kPaste) {
-      // One bell at most for the whole paste.
-      if (!editor.Paste(input.text) && input.dropped) console.Beep();
-      if (after_key) after_key();
-      continue;
-    }
-    const std::string& KeyString = input.text;
-    const KeyRole role = role_of(KeyString);
-    if (role == KeyRole::kEnd) return KeyString;
-    if (role == KeyRole::kIgnore) continue;
-    editor.HandleEditingKey(KeyString);
-    if (after_key) after_key();
-  }
-}
-
-}  // namespace detail
 
 namespace {
 
 bool IsSet(int16_t flag) { return flag == 1; }
+
+// The code page 437 field text into the caller's variable, its storage
+// reused from key to key.
+void AssignBytes(std::string& bytes, std::u32string_view characters) {
+  bytes.resize(characters.size());
+  std::transform(characters.begin(), characters.end(), bytes.begin(),
+                 [](char32_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
+}
 
 }  // namespace
 
@@ -124,13 +34,13 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   if (!detail::HasEditablePosition(format)) return std::string();
 
   FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
-  value = editor.field_text();
+  AssignBytes(value, editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);
 
   // The flags are read at every key, as the caller's variables.
-  const auto exit_for = [&](const std::string& KeyString) {
-    const ExitKey key = ExitKeyOf(KeyString);
+  const auto exit_for = [&](const Key& pressed) {
+    const ExitKey key = ExitKeyOf(pressed);
     const bool allowed =
         (key == ExitKey::kUp && IsSet(UpExit)) || (key == ExitKey::kPgUp && IsSet(PgUpExit)) ||
         (key == ExitKey::kDown && IsSet(DownExit)) || (key == ExitKey::kPgDn && IsSet(PgDnExit)) ||
@@ -141,8 +51,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // place: kept in step after every key, so that it holds what is drawn to
   // anyone who reads it while the call runs (a console's key hook) and when
   // the console's wait throws. Copying only on the way out is not the same.
-  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
-      console, editor, FieldRow, FieldColumn, exit_for, [&] { value = editor.field_text(); }));
+  ExitCode =
+      static_cast<int16_t>(detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
+                                               [&] { AssignBytes(value, editor.field_text()); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

@@ -9,6 +9,7 @@
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
@@ -39,9 +40,10 @@ struct Call {
                           flags.down, flags.page_down, flags.enter, flags.tab);
   }
 
-  // The screen text of the field's row from the field's first cell on.
+  // The screen text (UTF-8) of `length` cells of the field's row from the
+  // field's first cell on.
   std::string Drawn(size_t length) const {
-    return console.screen().RowText(kRow).substr(kColumn - 1, length);
+    return Cells(console.screen(), kRow, kColumn, static_cast<int>(length));
   }
 
   // The field position under the screen cursor.
@@ -76,7 +78,7 @@ void CheckEdit(const EditCase& c) {
   call.case_mode = c.case_mode;
   const std::string result = call.Run(c.format, c.keys);
   EXPECT_EQ(call.value, c.field);
-  EXPECT_EQ(call.Drawn(c.field.size()), c.field);
+  EXPECT_EQ(call.Drawn(c.field.size()), Cp437Shown(c.field));
   EXPECT_EQ(call.CursorField(), c.cursor);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(call.exit_code, c.exit_code);
@@ -448,7 +450,7 @@ TEST(FormattedInput, AFieldPastColumnEightyIsClipped) {
   call.value = "abcdefghijklmnopqrst";
   const std::string format(20, '#');
   call.console.OnKeyRead([](const MemoryConsole& console) {
-    EXPECT_LE(console.screen().cursor.column, Screen::kColumns);
+    EXPECT_LE(console.screen().cursor.column, Screen::kDefaultColumns);
   });
   EXPECT_EQ(call.Run(format, {kEnd, "Z", kHome, kEnter}), "abcdefghijklmnopqrsZ");
   EXPECT_EQ(call.console.screen().RowText(kRow).substr(69), "abcdefghijk");
@@ -463,7 +465,7 @@ TEST(FormattedInput, TheWidestField) {
   const std::string result = call.Run(format, {kEnd, "1", kRight, "2", kIns, "3", kEnter});
   EXPECT_TRUE(result == "q" + std::string(kMaxFieldLength - 2, ' ') + "2");
   EXPECT_EQ(call.console.bells(), 1);
-  EXPECT_EQ(call.console.screen().cursor.column, Screen::kColumns);  // clamped to the row
+  EXPECT_EQ(call.console.screen().cursor.column, Screen::kDefaultColumns);  // clamped to the row
   EXPECT_EQ(call.value.size(), static_cast<size_t>(kMaxFieldLength));
 }
 

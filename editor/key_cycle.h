@@ -17,20 +17,37 @@ namespace fmtinput::detail {
 // a decimal format, then cut to the format's width. format is already cut to
 // the widest field.
 std::string PrepareValue(std::string value, std::string_view format);
+std::u32string PrepareValue(std::u32string value, std::u32string_view format);
 
 // True when some position of format is a placeholder.
 bool HasEditablePosition(std::string_view format);
+bool HasEditablePosition(std::u32string_view format);
 
-// Draws the field at (row, column) in the current colours and runs keys
+// A field of characters under the Unicode rules as UTF-8, a vacated cell
+// as the blank it shows.
+std::string FieldTextUtf8(std::u32string_view field_text);
+
+// Draws the field at (row, column) in the current colours (a code page 437
+// field as PrintText draws its bytes, a Unicode one as Print its UTF-8) and
+// runs keys
 // through the editor until `exit_for` names an exit key for one (it is
 // asked at every key, so flags changed meanwhile count). Every cycle draws
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
-// on screen. It waits with WaitKey: a paste comes as its keys.
+// on screen. It waits with WaitKey, as the legacy calls read keys: a paste
+// comes as its keys, a character without a KeyString is dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                    const std::function<ExitKey(const std::string&)>& exit_for,
+                    const std::function<ExitKey(const Key&)>& exit_for,
                     const std::function<void()>& after_key = {});
+
+// How the key cycle reads.
+enum class KeyReading {
+  kKeyStrings,     // as the legacy calls do (WaitKey): a character without a
+                   // KeyString dropped, a paste as its keys
+  kKeys,           // ReadKey: every key, a paste as its keys
+  kKeysAndPastes,  // ReadInput: every key, a paste whole
+};
 
 // What the key cycle does with a key read.
 enum class KeyRole {
@@ -43,14 +60,20 @@ enum class KeyRole {
 // kEnd and returns that key. RunKeyCycle above is this with every exit key
 // that `exit_for` names as kEnd and every other key as kEdit.
 //
-// With takes_pastes the cycle waits with WaitInput and lays every paste into
-// the field whole (FieldEditor::Paste), ringing once more only when the
-// console dropped part of it and the paste itself did not ring; a paste is
-// never asked about (it ends nothing), and after_key runs after it too.
-// Without, it waits with WaitKey, and a paste comes as its keys.
-std::string RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                             const std::function<KeyRole(const std::string&)>& role_of,
-                             const std::function<void()>& after_key = {},
-                             bool takes_pastes = false);
+// With kKeysAndPastes the cycle lays every paste into the field whole
+// (FieldEditor::Paste, in code page 437), ringing once more only when the
+// console dropped part of it (or the code page lacks some of its
+// characters) and the paste itself did not ring; a paste is never asked
+// about (it ends nothing), and after_key runs after it too. Every key is
+// asked about; one that would edit but has no KeyString (a character code
+// page 437 lacks) is dropped.
+//
+// When the console's size changes (a kResize read, or a new size found
+// after a key), `on_resize` is asked where the field is from then on,
+// (row, column) given and set; unset, the field stays where it is.
+Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                     const std::function<KeyRole(const Key&)>& role_of,
+                     const std::function<void()>& after_key, KeyReading reading,
+                     const std::function<void(int16_t&, int16_t&)>& on_resize = {});
 
 }  // namespace fmtinput::detail

@@ -19,9 +19,11 @@
 //  - any other character goes to the first placeholder after it that takes
 //    it (those passed over keep what they hold), and is dropped when none
 //    does, as is every data character once the field is full.
-// Control characters are never taken (a pasted newline ends nothing) and
-// neither are the upper half's characters, which typing does not put in
-// either. Something dropped rings the bell once for the whole paste.
+// Control characters are never taken (a pasted newline ends nothing), nor
+// anything else that typing would not put in: under the code page 437 rules
+// the upper half's characters, under the Unicode rules every character that
+// is not one column wide. Something dropped rings the bell once for the
+// whole paste.
 //
 // Overtype mode writes the characters where the walk put them. Insert mode
 // puts the whole run in once, before the character under the cursor: the
@@ -54,8 +56,11 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "editor/character_rules.h"
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 
@@ -65,7 +70,7 @@ namespace {
 
 struct Placed {
   int position;  // 1-based
-  char ch;
+  char32_t ch;
 };
 
 // Where a paste goes, worked out against the format alone.
@@ -75,35 +80,43 @@ struct Laying {
   bool dropped = false;        // something of the text found no place
 };
 
-bool IsDigitPosition(char format_char) { return format_char >= '0' && format_char <= '9'; }
+bool IsDigitPosition(char32_t format_char) { return format_char >= '0' && format_char <= '9'; }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsLineSpace(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+bool IsLineSpace(char32_t c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 // A character that separates data in a pasted text.
-bool IsPastedSeparator(char c) { return (IsLiteralChar(c) && !IsLetter(c)) || IsLineSpace(c); }
-
-char ConvertCase(char c, int16_t case_mode) {
-  if (case_mode == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (case_mode == 2 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c;
+bool IsPastedSeparator(char32_t c) {
+  return (IsLiteralChar(c) && !IsAsciiLetter(c)) || IsLineSpace(c);
 }
 
-// The character a placeholder of class format_char stores for the pasted c,
-// or 0 when it does not take it.
-char PastedChar(char format_char, char c, int16_t case_mode) {
-  if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : '\0';
-  const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
-  if (code < 32 || code > 126) return 0;
-  return ConvertCase(static_cast<char>(code), case_mode);
-}
+// What the field's rules make of a pasted character: the position's class
+// and the case mode, as for a typed key.
+class PasteRules {
+ public:
+  PasteRules(CharacterRules rules, int16_t case_mode) : rules_(rules), case_mode_(case_mode) {}
+
+  // The character a placeholder of class format_char stores for the pasted
+  // c, or 0 when it does not take it: the typing rules, except that a digit
+  // position takes only digits.
+  char32_t Stored(char32_t format_char, char32_t c) const {
+    if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : 0;
+    if (!detail::FitsACell(rules_, c)) return 0;
+    const char32_t code = detail::AcceptedUnder(rules_, format_char, c);
+    return detail::IsTypedCode(rules_, code) ? detail::CaseUnder(rules_, case_mode_, code) : 0;
+  }
+
+ private:
+  CharacterRules rules_;
+  int16_t case_mode_;
+};
 
 // The length of the longest tail of run that text begins with (a KMP match
 // of text's start over run), so that a long run costs no more than its
 // length and the text's.
-size_t TailRepeatedBy(std::string_view run, std::string_view text) {
-  const std::string_view pattern = text.substr(0, run.size());
+size_t TailRepeatedBy(std::u32string_view run, std::u32string_view text) {
+  const std::u32string_view pattern = text.substr(0, run.size());
   if (pattern.empty()) return 0;
   std::vector<size_t> border(pattern.size(), 0);
   for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
@@ -112,7 +125,7 @@ size_t TailRepeatedBy(std::string_view run, std::string_view text) {
     border[i] = k;
   }
   size_t matched = 0;
-  for (const char c : run) {
+  for (const char32_t c : run) {
     if (matched == pattern.size()) matched = border[matched - 1];
     while (matched > 0 && pattern[matched] != c) matched = border[matched - 1];
     if (pattern[matched] == c) ++matched;
@@ -123,16 +136,16 @@ size_t TailRepeatedBy(std::string_view run, std::string_view text) {
 // The walk described at the top, from the placeholder at cursor.
 class MaskWalk {
  public:
-  MaskWalk(std::string_view format, int16_t case_mode)
-      : format_(format), length_(static_cast<int>(format.size())), case_mode_(case_mode) {
+  MaskWalk(std::u32string_view format, PasteRules rules)
+      : format_(format), length_(static_cast<int>(format.size())), rules_(rules) {
     refused_from_.fill(INT_MAX);
   }
 
-  Laying Lay(int cursor, std::string_view text) {
+  Laying Lay(int cursor, std::u32string_view text) {
     Laying laying;
     int run_start = cursor;
     while (run_start > 1 && IsLiteralAt(run_start - 1)) --run_start;
-    const std::string_view run =
+    const std::u32string_view run =
         format_.substr(static_cast<size_t>(run_start - 1), static_cast<size_t>(cursor - run_start));
     reached_ = cursor;
     next_ = cursor;
@@ -144,9 +157,9 @@ class MaskWalk {
   bool IsLiteralAt(int position) const {
     return IsLiteralChar(format_[static_cast<size_t>(position - 1)]);
   }
-  char FormatAt(int position) const { return format_[static_cast<size_t>(position - 1)]; }
+  char32_t FormatAt(int position) const { return format_[static_cast<size_t>(position - 1)]; }
 
-  void Take(char c, Laying& laying) {
+  void Take(char32_t c, Laying& laying) {
     if (reached_ <= length_ && IsLiteralAt(reached_) && FormatAt(reached_) == c) {
       ++reached_;
       return;
@@ -159,7 +172,7 @@ class MaskWalk {
       laying.dropped = laying.dropped || !IsPastedSeparator(c);
       return;
     }
-    if (const char stored = PastedChar(FormatAt(next_), c, case_mode_); stored != 0) {
+    if (const char32_t stored = rules_.Stored(FormatAt(next_), c); stored != 0) {
       Place(next_, stored, laying);
       return;
     }
@@ -169,10 +182,10 @@ class MaskWalk {
       laying.dropped = true;
       return;
     }
-    Place(later, PastedChar(FormatAt(later), c, case_mode_), laying);
+    Place(later, rules_.Stored(FormatAt(later), c), laying);
   }
 
-  void Place(int position, char stored, Laying& laying) {
+  void Place(int position, char32_t stored, Laying& laying) {
     laying.placed.push_back({position, stored});
     laying.last = position;
     reached_ = position + 1;
@@ -181,76 +194,77 @@ class MaskWalk {
   // The first placeholder from `from` on that takes c, or 0. A search that
   // found none is remembered, so that a long paste of a refused character
   // does not walk the rest of the field for each copy.
-  int LaterPlaceholderTaking(char c, int from) {
-    int& refused_from = refused_from_[static_cast<unsigned char>(c)];
+  int LaterPlaceholderTaking(char32_t c, int from) {
+    int& refused_from = c < refused_from_.size() ? refused_from_[c] : RefusedBeyond(c);
     if (from >= refused_from) return 0;
     for (int position = from; position <= length_; ++position) {
-      if (!IsLiteralAt(position) && PastedChar(FormatAt(position), c, case_mode_) != 0)
-        return position;
+      if (!IsLiteralAt(position) && rules_.Stored(FormatAt(position), c) != 0) return position;
     }
     refused_from = from;
     return 0;
   }
 
-  std::string_view format_;
+  int& RefusedBeyond(char32_t c) { return refused_beyond_.try_emplace(c, INT_MAX).first->second; }
+
+  std::u32string_view format_;
   int length_;
-  int16_t case_mode_;
+  PasteRules rules_;
   int reached_ = 1;
   int next_ = 1;
   std::array<int, 256> refused_from_{};
+  std::unordered_map<char32_t, int> refused_beyond_;  // the same for the characters beyond
 };
 
 // A decimal format whose every placeholder is a digit position.
-bool IsAmountFormat(std::string_view format) {
+bool IsAmountFormat(std::u32string_view format) {
   if (!IsDecimalFormat(format)) return false;
   return std::all_of(format.begin(), format.end(),
-                     [](char f) { return IsLiteralChar(f) || IsDigitPosition(f); });
+                     [](char32_t f) { return IsLiteralChar(f) || IsDigitPosition(f); });
 }
 
 // The digits of a pasted amount, split at its point.
 struct Amount {
-  std::string integer;
-  std::string fraction;
+  std::u32string integer;
+  std::u32string fraction;
   bool dropped = false;
 };
 
-Amount ReadAmount(std::string_view format, std::string_view text) {
-  std::array<bool, 256> format_literal{};
-  for (const char f : format) {
-    if (IsLiteralChar(f) && f != '.') format_literal[static_cast<unsigned char>(f)] = true;
+Amount ReadAmount(std::u32string_view format, std::u32string_view text) {
+  std::array<bool, 128> format_literal{};  // the literals are ASCII
+  for (const char32_t f : format) {
+    if (IsLiteralChar(f) && f != '.') format_literal[f] = true;
   }
   Amount amount;
   bool point = false;
-  for (const char c : text) {
+  for (const char32_t c : text) {
     if (c >= '0' && c <= '9') {
       (point ? amount.fraction : amount.integer).push_back(c);
     } else if (c == '.' && !point) {
       point = true;
-    } else if (!(c == ' ' || c == ',' || IsLineSpace(c) ||
-                 format_literal[static_cast<unsigned char>(c)])) {
+    } else if (!(c == ' ' || c == ',' || IsLineSpace(c) || (c < 128 && format_literal[c]))) {
       amount.dropped = true;
     }
   }
   return amount;
 }
 
-Laying LayAmount(std::string_view format, std::string_view text) {
+Laying LayAmount(std::u32string_view format, std::u32string_view text) {
   Amount amount = ReadAmount(format, text);
   Laying laying;
   laying.dropped = amount.dropped;
   if (amount.integer.empty() && amount.fraction.empty()) return laying;
 
-  const size_t point = format.find('.');
+  const size_t point = format.find(U'.');
   std::vector<int> integer_places;
   std::vector<int> fraction_places;
   for (size_t i = 0; i < format.size(); ++i) {
     if (IsLiteralChar(format[i])) continue;
     (i < point ? integer_places : fraction_places).push_back(static_cast<int>(i + 1));
   }
-  std::string& integer = amount.integer;
-  std::string& fraction = amount.fraction;
+  std::u32string& integer = amount.integer;
+  std::u32string& fraction = amount.fraction;
   while (integer.size() > 1 && integer.front() == '0') integer.erase(0, 1);
-  if (integer == "0" && integer_places.empty()) integer.clear();
+  if (integer == U"0" && integer_places.empty()) integer.clear();
   while (fraction.size() > fraction_places.size() && fraction.back() == '0') fraction.pop_back();
   if (integer.size() > integer_places.size()) {
     laying.dropped = true;  // the number cannot be shown: nothing changes
@@ -263,14 +277,13 @@ Laying LayAmount(std::string_view format, std::string_view text) {
 
   const size_t blanks = integer_places.size() - integer.size();
   for (size_t i = 0; i < integer_places.size(); ++i) {
-    laying.placed.push_back({integer_places[i], i < blanks ? ' ' : integer[i - blanks]});
+    laying.placed.push_back({integer_places[i], i < blanks ? U' ' : integer[i - blanks]});
   }
   for (size_t i = 0; i < fraction_places.size(); ++i) {
-    laying.placed.push_back({fraction_places[i], i < fraction.size() ? fraction[i] : '0'});
+    laying.placed.push_back({fraction_places[i], i < fraction.size() ? fraction[i] : U'0'});
   }
   for (const Placed& cell : laying.placed) {
-    if (cell.ch != ' ' &&
-        PastedChar(format[static_cast<size_t>(cell.position - 1)], cell.ch, 0) == 0) {
+    if (cell.ch != ' ' && !(cell.ch <= format[static_cast<size_t>(cell.position - 1)])) {
       return {{}, 0, true};  // a digit its place refuses: the number cannot be shown
     }
   }
@@ -285,12 +298,13 @@ Laying LayAmount(std::string_view format, std::string_view text) {
 }
 
 // Insert mode: the data from cursor on moves behind the run.
-void InsertLaid(std::string_view format, std::string& cells, int cursor, const Laying& laying) {
+void InsertLaid(std::u32string_view format, std::u32string& cells, int cursor, const Laying& laying,
+                char32_t vacant) {
   const auto is_placeholder = [&](size_t i) { return !IsLiteralChar(format[i]); };
   const size_t from = static_cast<size_t>(cursor - 1);
-  std::string moved;
+  std::u32string moved;
   for (size_t i = from; i < cells.size(); ++i) {
-    if (is_placeholder(i) && cells[i] != VacantMark) moved.push_back(cells[i]);
+    if (is_placeholder(i) && cells[i] != vacant) moved.push_back(cells[i]);
   }
   while (!moved.empty() && moved.back() == ' ') moved.pop_back();
   for (size_t i = from; i < cells.size(); ++i) {
@@ -305,14 +319,25 @@ void InsertLaid(std::string_view format, std::string& cells, int cursor, const L
 
 }  // namespace
 
-bool FieldEditor::Paste(std::string_view text) {
+bool FieldEditor::Paste(std::string_view cp437) {
+  std::u32string text = BytesToCharacters(cp437);
+  if (rules_ == CharacterRules::kUnicode) {
+    for (char32_t& c : text) {
+      if (c >= 128) c = Cp437ToUnicode(static_cast<uint8_t>(c));
+    }
+  }
+  return Paste(text);
+}
+
+bool FieldEditor::Paste(std::u32string_view text) {
   if (!has_placeholder_ || text.empty()) return false;
   const bool amount = IsAmountFormat(Format);
-  const Laying laying =
-      amount ? LayAmount(Format, text) : MaskWalk(Format, CaseMode).Lay(CursorPos, text);
+  const Laying laying = amount
+                            ? LayAmount(Format, text)
+                            : MaskWalk(Format, PasteRules(rules_, CaseMode)).Lay(CursorPos, text);
   if (!laying.placed.empty()) {
     if (InsertMode == 1 && !is_decimal_) {
-      InsertLaid(Format, FieldText, CursorPos, laying);
+      InsertLaid(Format, FieldText, CursorPos, laying, vacant_);
     } else {
       for (const Placed& cell : laying.placed)
         FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;

@@ -99,6 +99,9 @@ const PasteCase kPasteCases[] = {
     {"999.99 ", " 77.24 ", 1, kInsert, "12.5", " 12.50 ", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "5", "  5.00 ", 5, 0},
     {"999.99 ", " 77.24 ", 1, kOver, ".5", "   .50 ", 6, 0},
+    // Leading zeros go, but one stays where an integer place can show it.
+    {"999.99", " 77.24", 1, kOver, "0.5", "  0.50", 6, 0},
+    {"999.99", " 77.24", 1, kOver, "000.5", "  0.50", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "0012.340", " 12.34 ", 6, 0},
     {"999.99 ", " 77.24 ", 1, kOver, "12.345", " 12.34 ", 6, 1},
     {"999.99 ", " 77.24 ", 1, kOver, "$12.50", " 12.50 ", 6, 1},
@@ -121,6 +124,8 @@ const PasteCase kPasteCases[] = {
     {"########", "        ", 1, kOver, "a-b.c d", "A-B.C D ", 8, 0},
     {"########", "        ", 1, kOver, "a\tb\xe9", "AB      ", 3,
      1},  // é: typing takes none either
+    // DEL is a control character on a free position too: dropped, one bell.
+    {"########", "        ", 1, kOver, "a\177b", "AB      ", 3, 1},
     {"before 999 integer", "before     integer", 8, kOver, "before 409 integer",
      "before 409 integer", 10, 0},
 };
@@ -131,7 +136,7 @@ TEST(Paste, LaysTheTextThroughTheMask) {
                  (c.mode == kInsert ? " insert" : " overtype") + " pasting '" + c.pasted + "'");
     Editor e(c.format, c.before, c.cursor, c.mode);
     const bool dropped = e.editor.Paste(c.pasted);
-    EXPECT_EQ(e.editor.field_text(), c.after);
+    EXPECT_EQ(CharactersToBytes(e.editor.field_text()), c.after);
     EXPECT_EQ(e.editor.cursor_pos(), c.cursor_after);
     EXPECT_EQ(e.bells, c.bells);
     EXPECT_EQ(dropped, c.bells == 1);
@@ -166,7 +171,7 @@ TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
         const std::string blank = PrefillField("", c.format);
         Editor e(c.format, blank, 1, mode);
         EXPECT_FALSE(e.editor.Paste(pasted));
-        EXPECT_EQ(e.editor.field_text(), field);
+        EXPECT_EQ(CharactersToBytes(e.editor.field_text()), field);
         EXPECT_EQ(e.bells, 0);
       }
     }
@@ -211,7 +216,8 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
                        "'" + (mode == kInsert ? " insert" : ""));
           typed.editor.HandleEditingKey(std::string(1, ch));
           pasted.editor.Paste(std::string(1, ch));
-          EXPECT_EQ(pasted.editor.field_text(), typed.editor.field_text());
+          EXPECT_EQ(CharactersToBytes(pasted.editor.field_text()),
+                    CharactersToBytes(typed.editor.field_text()));
           EXPECT_EQ(pasted.editor.cursor_pos(), typed.editor.cursor_pos());
           EXPECT_EQ(pasted.bells, typed.bells);
         }
@@ -226,12 +232,12 @@ TEST(Paste, TheWidestFieldTakesABoundedPasteInOnePass) {
   // 64 KiB that no position takes: every copy is dropped, with one bell.
   Editor refused(format, blank, 1, kOver);
   EXPECT_TRUE(refused.editor.Paste(std::string(65536, 'x')));
-  EXPECT_TRUE(refused.editor.field_text() == blank);
+  EXPECT_TRUE(CharactersToBytes(refused.editor.field_text()) == blank);
   EXPECT_EQ(refused.bells, 1);
   // Twice the field's digits, in insert mode: it fills, the rest is dropped.
   Editor filled(format, blank, 1, kInsert);
   EXPECT_TRUE(filled.editor.Paste(std::string(size_t{2} * kMaxFieldLength, '7')));
-  EXPECT_TRUE(filled.editor.field_text() == std::string(kMaxFieldLength, '7'));
+  EXPECT_TRUE(CharactersToBytes(filled.editor.field_text()) == std::string(kMaxFieldLength, '7'));
   EXPECT_EQ(filled.editor.cursor_pos(), kMaxFieldLength);
   EXPECT_EQ(filled.bells, 1);
 }
@@ -328,7 +334,8 @@ TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
         typed.push_back(input);
         continue;
       }
-      for (const char byte : input.substr(6)) typed.push_back(PastedKey(byte));
+      for (const char byte : input.substr(6))
+        typed.push_back(KeyStringOf(PastedKey(static_cast<unsigned char>(byte))));
     }
     SCOPED_TRACE(testing::PrintToString(script));
     const DoorRun keys = ThroughFormattedInput(kPhoneFormat, typed);
@@ -344,6 +351,33 @@ TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
   }
   // The first script, for the record: '(' is a key a digit position takes.
   EXPECT_EQ(ThroughFormattedInput(kPhoneFormat, kScripts[0]).result.data, "(555) 1237");
+}
+
+// A paste holding a character code page 437 lacks: the readers of Keys get
+// it as itself, the legacy readers drop it and ring once for the paste.
+TEST(MemoryConsolePaste, TheLegacyReadersDropWhatHasNoKeyStringAndRingOnce) {
+  const std::string kPasted =
+      "a\xe2\x82\xac\xc5\x81"
+      "b";  // a, €, Ł, b
+  MemoryConsole keys;
+  keys.PushPaste(kPasted);
+  EXPECT_EQ(keys.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(keys.ReadKey(), Key::Char(U'\u20AC'));
+  EXPECT_EQ(keys.TryReadKey(), Key::Char(U'\u0141'));
+  EXPECT_EQ(keys.ReadKey(), Key::Char('b'));
+  EXPECT_EQ(keys.TryReadKey(), std::nullopt);
+  EXPECT_EQ(keys.bells(), 0);
+
+  MemoryConsole legacy;
+  legacy.PushPaste(kPasted);
+  legacy.PushKey(Key::Char(U'\u20AC'));  // typed: dropped without a bell
+  legacy.PushKey("c");
+  EXPECT_EQ(legacy.WaitKey(), "a");
+  EXPECT_EQ(legacy.bells(), 1);
+  EXPECT_EQ(legacy.PollKey(), "b");
+  EXPECT_EQ(legacy.WaitKey(), "c");
+  EXPECT_EQ(legacy.PollKey(), "");
+  EXPECT_EQ(legacy.bells(), 1);
 }
 
 TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
@@ -366,8 +400,8 @@ TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   MemoryConsole whole;
   whole.PushPaste("xyz", true);
   whole.PushKey("c");
-  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kPaste, "xyz", true}));
-  EXPECT_EQ(whole.WaitInput(), (Console::Input{Console::Input::Kind::kKey, "c"}));
+  EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kPaste, {}, "xyz", true}));
+  EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kKey, Key::Char('c')}));
   EXPECT_EQ(whole.bells(), 0);  // the caller that takes the paste rings for it
   EXPECT_EQ(whole.keys_read(), 2);
 }

@@ -16,7 +16,7 @@ int main() {
     fmtinput::TerminalConsole console;
     console.ClearScreen();
     console.MoveCursor(2, 3);
-    console.PrintText("Phone number: ");
+    console.Print("Phone number: ");
     // The field opens at the cursor, right after the label; Enter (the
     // default exit key) ends it.
     fmtinput::Field phone;

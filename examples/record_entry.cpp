@@ -97,7 +97,7 @@ fmtinput::FormResult EnterRecord(const fmtinput::Form& form) {
   fmtinput::TerminalConsole console;
   console.ClearScreen();
   console.MoveCursor(2, 4);
-  console.PrintText("Record entry");
+  console.Print("Record entry");
   fmtinput::FormResult result = fmtinput::RunForm(console, form);
   // The screen is left clean for what is printed after the form.
   console.SetColor(7, 0);

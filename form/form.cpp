@@ -9,6 +9,7 @@
 #include "fmtinput/console/screen.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -18,43 +19,33 @@ namespace {
 constexpr const char* kRequired = "a value is required";
 constexpr const char* kIncomplete = "every position must be filled";
 
-// The field's format as the editor takes it: code page 437, cut to the
-// widest field.
-std::string ScreenFormat(const Field& field) {
-  return std::string(FieldFormat(Utf8ToCp437(field.format, "format")));
+// The field's format as the editor takes it: characters, cut to the widest
+// field.
+std::u32string ScreenFormat(const Field& field) {
+  return std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
 }
 
 // The data of a field that shows `text` (UTF-8, as EditResult::text): what
 // EditField returns for it.
-std::string DataOf(const Field& field, const std::string& text) {
-  return Cp437ToUtf8(FieldResult(Utf8ToCp437(text, "text"), ScreenFormat(field)));
-}
+std::string DataOf(const Field& field, const std::string& text) { return FieldData(field, text); }
 
 // True when every placeholder of the field that can hold something but a
 // space does hold something else.
 bool IsComplete(const Field& field, const std::string& text) {
-  const std::string format = ScreenFormat(field);
-  const std::string cells = Utf8ToCp437(text, "text");
+  const std::u32string format = ScreenFormat(field);
+  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
   for (size_t i = 0; i < format.size(); ++i) {
-    if (IsLiteral(format.substr(i, 1)) || format[i] == '~') continue;
+    if (IsLiteralChar(format[i]) || format[i] == '~') continue;
     if (i >= cells.size() || cells[i] == ' ') return false;
   }
   return true;
 }
 
-// The value that opens the field on `text` again, cell for cell: the
-// characters of its placeholders in order, which the prefill lays back where
-// they stood (blanks included, so nothing closes up). A decimal format
-// aligns its value on the point instead, so there it is the data.
-std::string ReentryValue(const Field& field, const std::string& text) {
-  const std::string format = ScreenFormat(field);
-  if (IsDecimalFormat(format)) return DataOf(field, text);
-  const std::string cells = Utf8ToCp437(text, "text");
-  std::string value;
-  for (size_t i = 0; i < format.size() && i < cells.size(); ++i) {
-    if (!IsLiteral(format.substr(i, 1))) value.push_back(cells[i]);
-  }
-  return Cp437ToUtf8(value);
+// The field as it opens on what it showed, `text`: cell for cell, blanks
+// and all, so that nothing closes up or is checked again.
+Field ReentryField(Field field) {
+  field.value_is_field_text = true;
+  return field;
 }
 
 bool InPalette(Colors colors) {
@@ -65,6 +56,40 @@ bool InPalette(Colors colors) {
 void Require(bool condition, const std::string& message) {
   if (!condition) throw std::invalid_argument(message);
 }
+
+// The field's texts, each checked for where it goes: the format and the
+// value into the field's cells, the label beside it. The errors name the
+// field.
+void CheckTexts(const FormField& f) {
+  const std::string which = "field '" + f.name + "' ";
+  Utf8ToFieldCharacters(f.field.format, which + "format");
+  Utf8ToFieldCharacters(f.value, which + "value");
+  Utf8TextColumns(f.label, which + "label");
+  try {
+    DisplayText(f.field, f.value);
+  } catch (const ValueRefused& error) {
+    throw ValueRefused(error.character, error.position, which + "value");
+  }
+}
+
+// Thrown out of the field being edited when the user cancels behind the
+// notice of a screen too small for the form.
+struct CancelledBehindNotice {};
+
+// The rows the fields are shown on. A form whose fields fit between its top
+// row and its help or status line shows them on their own rows; one that
+// does not scrolls them through the rows between a sign row at the top and
+// one at the bottom, `offset` rows up.
+struct View {
+  int16_t top = 1;     // the first row of the fields' area
+  int16_t bottom = 1;  // its last: above the help or status line below it
+  bool scrolls = false;
+  int16_t first = 1;  // the rows that show fields
+  int16_t last = 1;
+  int offset = 0;  // a field of row r shows on row r - offset
+  int lowest = 0;  // the smallest offset and the largest
+  int highest = 0;
+};
 
 // One run of a form: where the user is, what every field shows, the message
 // on the status line, and what the key that ends the current field does.
@@ -78,101 +103,317 @@ class FormRun {
   enum class Next { kMove, kSubmit, kCancel };
 
   void Validate() const;
+  int16_t LineRow(int16_t row) const;
+  bool LayOutView();
+  void Scroll(View& view, int from) const;
+  bool TooSmall() const;
+  bool WaitWhileTooSmall();
+  void DrawNotice();
+  std::vector<std::vector<Cell>> RowsAbove() const;
+  void PutBack(const std::vector<std::vector<Cell>>& rows);
   void DrawAll();
+  void DrawSigns();
+  void BlankRows(int16_t from, int16_t to);
+  int16_t ShownRow(size_t index) const;
   void DrawInactive(size_t index);
-  void DrawLine(int16_t row, const std::string& text_cp437, Colors colors);
+  void DrawLine(int16_t row, const std::string& text, Colors colors);
   void ShowMessage(std::string message);
   int16_t FieldColumn(size_t index) const;
+  FieldPlace Resized(const std::string& text);
   Field CurrentField();
   bool MayEnd(const EditResult& result);
   bool Leave(const std::string& text, size_t to, bool blocking);
   bool Submit(const std::string& text);
-  FormResult Result(FormEnd end) const;
+  FormResult Result(FormEnd end);
 
   Console& console_;
   const Form& form_;
-  std::vector<std::string> labels_;   // code page 437
+  std::vector<int> label_columns_;    // the columns each label takes
   std::vector<std::string> texts_;    // what each field shows, UTF-8
   std::vector<std::string> opening_;  // each field's data when the form opened
   size_t current_;
   std::string message_;
   Next next_ = Next::kMove;
   size_t next_field_ = 0;
+  View view_;
+  int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
+  int16_t bottom_row_ = 1;
+  int16_t needed_columns_ = 1;            // what the form showed whole when it opened
+  std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
+  std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
+  std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
 };
 
 FormRun::FormRun(Console& console, const Form& form)
     : console_(console), form_(form), current_(form.first) {
   Validate();
+  int widest = 1;
+  top_row_ = form_.fields.front().row;
+  bottom_row_ = top_row_;
   for (const FormField& f : form_.fields) {
-    labels_.push_back(Utf8ToCp437(f.label, "label"));
+    label_columns_.push_back(Utf8TextColumns(f.label, "label"));
     texts_.push_back(DisplayText(f.field, f.value));
     opening_.push_back(DataOf(f.field, texts_.back()));
+    const int width = label_columns_.back() + static_cast<int>(ScreenFormat(f.field).size());
+    widest = std::max(widest, f.column + width - 1);
+    top_row_ = std::min(top_row_, f.row);
+    bottom_row_ = std::max(bottom_row_, f.row);
   }
-  Utf8ToCp437(form_.help, "help");
+  needed_columns_ = form_.min_columns > 0
+                        ? form_.min_columns
+                        : static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
 }
 
 void FormRun::Validate() const {
   Require(!form_.fields.empty(), "a form needs at least one field");
   Require(form_.first < form_.fields.size(), "the first field is beyond the form's fields");
-  Require(!form_.cancel_key.empty(), "the form needs a cancel key");
+  Require(form_.cancel_key.code != KeyCode::kUnknown, "the form needs a cancel key");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
-  Require(form_.help_row >= 0 && form_.help_row <= Screen::kRows, "the help row must be 0-25");
-  Require(form_.status_row >= 0 && form_.status_row <= Screen::kRows,
-          "the status row must be 0-25");
+  const int16_t rows = console_.Rows();
+  const std::string rows_text = std::to_string(rows);
+  const auto line_in_range = [rows](int16_t row) { return row >= -rows && row <= rows; };
+  Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
+  Require(line_in_range(form_.status_row),
+          "the status row must be -" + rows_text + " to " + rows_text);
   Require(InPalette(form_.text) && InPalette(form_.message),
           "form colours must be palette indices 0-15");
+  Utf8TextColumns(form_.help, "help");
+  const int16_t last_row = std::max(rows, form_.last_row);
+  const std::string row_rule = ": the row must be 1-" + std::to_string(last_row);
+  const std::string column_rule = ": the column must be 1-" + std::to_string(console_.Columns());
   std::set<std::string> names;
   for (const FormField& f : form_.fields) {
     const std::string which = "field '" + f.name + "'";
     Require(!f.name.empty(), "every field needs a name");
     Require(names.insert(f.name).second, which + " is named twice");
-    Require(f.row >= 1 && f.row <= Screen::kRows, which + ": the row must be 1-25");
-    Require(f.column >= 1 && f.column <= Screen::kColumns, which + ": the column must be 1-80");
-    Require(ScreenFormat(f.field).find_first_not_of(LiteralSet) != std::string::npos,
+    CheckTexts(f);
+    Require(f.row >= 1 && f.row <= last_row, which + row_rule);
+    Require(f.column >= 1 && f.column <= console_.Columns(), which + column_rule);
+    const std::u32string format = ScreenFormat(f.field);
+    Require(std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); }),
             which + ": the format has no editable position");
     Require(InPalette(f.field.active) && InPalette(f.field.inactive),
             which + ": colours must be palette indices 0-15");
   }
 }
 
-int16_t FormRun::FieldColumn(size_t index) const {
-  const size_t column = static_cast<size_t>(form_.fields[index].column) + labels_[index].size();
-  return static_cast<int16_t>(std::min(column, static_cast<size_t>(Screen::kColumns)));
+// The screen row of a help or status line: counted from the bottom when
+// negative; 0 when it is not drawn or lies off the screen.
+int16_t FormRun::LineRow(int16_t row) const {
+  const int rows = console_.Rows();
+  const int resolved = row < 0 ? rows + 1 + row : row;
+  return static_cast<int16_t>(resolved >= 1 && resolved <= rows ? resolved : 0);
 }
 
-void FormRun::DrawLine(int16_t row, const std::string& text_cp437, Colors colors) {
-  if (row == 0) return;
+// Works out the view for the console's size, the current field in it;
+// true when the fields shown moved.
+bool FormRun::LayOutView() {
+  const View before = view_;
+  View view;
+  view.top = top_row_;
+  view.bottom = console_.Rows();
+  for (const int16_t line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
+    if (line >= view.top)
+      view.bottom = std::min<int16_t>(view.bottom, static_cast<int16_t>(line - 1));
+  }
+  view.scrolls = bottom_row_ > view.bottom;
+  view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
+  view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
+  if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
+  view_ = view;
+  return view.scrolls != before.scrolls || view.offset != before.offset ||
+         view.first != before.first || view.last != before.last;
+}
+
+// Sets the scrolled view's offset: `from` where it was, moved as little as
+// brings the current field into view, within what the fields' rows allow.
+void FormRun::Scroll(View& view, int from) const {
+  view.lowest = view.top - view.first;
+  view.highest = std::max(view.lowest, bottom_row_ - view.last);
+  const int row = form_.fields[current_].row;
+  view.offset = from;
+  if (row - view.offset < view.first) view.offset = row - view.first;
+  if (row - view.offset > view.last) view.offset = row - view.last;
+  view.offset = std::clamp(view.offset, view.lowest, view.highest);
+}
+
+// Too small: no row to show a field on, or narrower than the form showed
+// whole when it opened.
+bool FormRun::TooSmall() const {
+  return view_.bottom < view_.top || (view_.scrolls && view_.last < view_.first) ||
+         console_.Columns() < needed_columns_;
+}
+
+// The screen row that field `index` shows on; 0 when scrolled out of view.
+int16_t FormRun::ShownRow(size_t index) const {
+  const int row = form_.fields[index].row - view_.offset;
+  return static_cast<int16_t>(row >= view_.first && row <= view_.last ? row : 0);
+}
+
+int16_t FormRun::FieldColumn(size_t index) const {
+  const int column = form_.fields[index].column + label_columns_[index];
+  return static_cast<int16_t>(std::min(column, static_cast<int>(console_.Columns())));
+}
+
+void FormRun::BlankRows(int16_t from, int16_t to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
-  console_.MoveCursor(row, 1);
-  console_.PrintText(std::string(Screen::kColumns, ' '));
+  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.Rows()); ++row) {
+    console_.MoveCursor(row, 1);
+    console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+  }
+}
+
+void FormRun::DrawLine(int16_t row, const std::string& text, Colors colors) {
+  if (row == 0) return;
+  BlankRows(row, row);
   console_.SetColor(colors.foreground, colors.background);
   console_.MoveCursor(row, 1);
-  console_.PrintText(text_cp437);
+  console_.Print(text);
 }
 
 void FormRun::DrawInactive(size_t index) {
-  const FormField& f = form_.fields[index];
-  console_.MoveCursor(f.row, FieldColumn(index));
-  DrawField(console_, f.field, ReentryValue(f.field, texts_[index]));
+  const int16_t row = ShownRow(index);
+  if (row == 0) return;
+  console_.MoveCursor(row, FieldColumn(index));
+  DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);
+}
+
+// The signs of fields scrolled out of view, at the left of the sign rows.
+void FormRun::DrawSigns() {
+  if (!view_.scrolls) return;
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  if (view_.offset > view_.lowest) {
+    console_.MoveCursor(view_.top, 1);
+    console_.Print("\u2191 more above");
+  }
+  if (view_.offset < view_.highest) {
+    console_.MoveCursor(view_.bottom, 1);
+    console_.Print("\u2193 more below");
+  }
 }
 
 void FormRun::DrawAll() {
+  // What the caller drew above the fields (a title), as it was when the
+  // screen last showed the form: put back after a notice, which takes the
+  // whole screen (a resize that brings one has cut the model already).
+  above_ = RowsAbove();
+  // Lines drawn before on rows that are no longer theirs (a resize) go.
+  const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
+  for (const int16_t row : drawn_lines_) {
+    if (row != 0 && std::find(lines.begin(), lines.end(), row) == lines.end()) BlankRows(row, row);
+  }
+  if (view_.scrolls) BlankRows(view_.top, view_.bottom);
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    const FormField& f = form_.fields[i];
+    const int16_t row = ShownRow(i);
+    if (row == 0) continue;
     console_.SetColor(form_.text.foreground, form_.text.background);
-    console_.MoveCursor(f.row, f.column);
-    console_.PrintText(labels_[i]);
+    console_.MoveCursor(row, form_.fields[i].column);
+    console_.Print(form_.fields[i].label);
     DrawInactive(i);
   }
-  DrawLine(form_.help_row, Utf8ToCp437(form_.help, "help"), form_.text);
-  DrawLine(form_.status_row, "", form_.message);
+  DrawSigns();
+  DrawLine(lines[0], form_.help, form_.text);
+  DrawLine(lines[1], message_, form_.message);
+  drawn_lines_ = lines;
+  std::vector<int16_t> transient;
+  for (const int16_t row : lines) {
+    if (row != 0) transient.push_back(row);
+  }
+  console_.SetTransientRows(std::move(transient));
+}
+
+// The whole screen says what the form needs, wrapped at spaces to the width.
+void FormRun::DrawNotice() {
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.ClearScreen();
+  const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
+                           " columns at least). " + KeyName(form_.cancel_key) + " cancels.";
+  const auto width = static_cast<size_t>(console_.Columns());
+  std::vector<int16_t> rows;
+  size_t at = 0;
+  for (int16_t row = 1; row <= console_.Rows() && at < text.size(); ++row) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      const size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > at) end = space;
+    }
+    console_.MoveCursor(row, 1);
+    console_.PrintText(text.substr(at, end - at));
+    rows.push_back(row);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  console_.HideCursor();
+  console_.SetTransientRows(rows);
+  notice_rows_ = std::move(rows);
+  drawn_lines_.clear();
+}
+
+// While the screen is too small: the notice, waiting for a resize; every
+// key but the cancel key is dropped. False when the user cancels.
+bool FormRun::WaitWhileTooSmall() {
+  if (!TooSmall()) return true;
+  while (TooSmall()) {
+    DrawNotice();
+    const Console::Input input = console_.ReadInput();
+    if (input.kind == Console::Input::Kind::kKey && input.key == form_.cancel_key) return false;
+    LayOutView();
+  }
+  // The notice took the whole screen: none of it may stay.
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.ClearScreen();
+  notice_rows_.clear();
+  PutBack(above_);
+  DrawAll();
+  return true;
+}
+
+// The cells of the rows above the fields' area.
+std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
+  std::vector<std::vector<Cell>> rows;
+  const Screen& screen = console_.screen();
+  for (int16_t row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
+    rows.emplace_back(&screen.At(row, 1), &screen.At(row, 1) + screen.Columns());
+  }
+  return rows;
+}
+
+// Draws saved rows again, as far as the screen holds them.
+void FormRun::PutBack(const std::vector<std::vector<Cell>>& rows) {
+  const ColorScope colors(console_);
+  for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(console_.Rows()); ++r) {
+    const auto row = static_cast<int16_t>(r + 1);
+    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(console_.Columns()); ++c) {
+      const Cell& cell = rows[r][c];
+      if (cell.IsContinuation()) continue;
+      std::string glyph;
+      AppendUtf8(glyph, cell.ch);
+      console_.SetColor(cell.fg, cell.bg);
+      console_.MoveCursor(row, static_cast<int16_t>(c + 1));
+      console_.Print(glyph);
+    }
+  }
+}
+
+// The console has a new size: the form laid out on it again, the current
+// field kept in view, its text kept (and the user's cancel taken behind a
+// notice).
+FieldPlace FormRun::Resized(const std::string& text) {
+  texts_[current_] = text;
+  LayOutView();
+  // What was drawn for the old size may lie anywhere: the form's area and
+  // its lines are drawn afresh.
+  BlankRows(view_.top, console_.Rows());
+  if (!WaitWhileTooSmall()) throw CancelledBehindNotice{};
+  DrawAll();
+  return {ShownRow(current_), FieldColumn(current_)};
 }
 
 void FormRun::ShowMessage(std::string message) {
   if (message == message_) return;
   message_ = std::move(message);
-  DrawLine(form_.status_row, Utf8ToCp437(message_, "message"), form_.message);
+  DrawLine(LineRow(form_.status_row), message_, form_.message);
 }
 
 // Leaving the current field for `to`. A good value takes the message away.
@@ -210,7 +451,7 @@ bool FormRun::Submit(const std::string& text) {
 // Decides, when the user presses a key that would end the current field,
 // whether it may end and what comes next. Refusing keeps the field open.
 bool FormRun::MayEnd(const EditResult& result) {
-  if (!result.end_key.empty()) {  // the cancel key: no rule is asked
+  if (result.end_key) {  // the cancel key: no rule is asked
     next_ = Next::kCancel;
     return true;
   }
@@ -229,14 +470,23 @@ bool FormRun::MayEnd(const EditResult& result) {
 }
 
 Field FormRun::CurrentField() {
-  Field field = form_.fields[current_].field;
+  Field field = ReentryField(form_.fields[current_].field);
   field.exit_keys = ExitKeys::All();
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
+  field.on_resize = [this](const std::string& text) { return Resized(text); };
   return field;
 }
 
-FormResult FormRun::Result(FormEnd end) const {
+FormResult FormRun::Result(FormEnd end) {
+  // Cancelled behind the notice: it says nothing once the form is over.
+  for (const int16_t row : notice_rows_) BlankRows(row, row);
+  if (form_.clear_lines) {
+    for (const int16_t row : drawn_lines_) {
+      if (row != 0) BlankRows(row, row);
+    }
+  }
+  console_.SetTransientRows({});
   FormResult result;
   result.end = end;
   result.current = current_;
@@ -245,18 +495,26 @@ FormResult FormRun::Result(FormEnd end) const {
     std::string data = DataOf(f.field, texts_[i]);
     if (data != opening_[i]) result.changed.push_back(f.name);
     result.values[f.name] = std::move(data);
+    result.texts[f.name] = texts_[i];
   }
   return result;
 }
 
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
+  LayOutView();
+  if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
   DrawAll();
   for (;;) {
-    const FormField& f = form_.fields[current_];
-    console_.MoveCursor(f.row, FieldColumn(current_));
-    const EditResult edited =
-        EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+    // A move that scrolls draws the fields in their new places.
+    if (LayOutView()) DrawAll();
+    console_.MoveCursor(ShownRow(current_), FieldColumn(current_));
+    EditResult edited;
+    try {
+      edited = EditField(console_, CurrentField(), texts_[current_]);
+    } catch (const CancelledBehindNotice&) {
+      return Result(FormEnd::kCancelled);
+    }
     texts_[current_] = edited.text;
     DrawInactive(current_);
     switch (next_) {
@@ -282,6 +540,9 @@ std::string CheckFormField(const FormField& field, const std::string& text) {
   if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, kIncomplete);
   if (field.check) {
     const std::string error = field.check(data);
+    // The caller's text goes to the status line: it must be one that can be
+    // shown there.
+    if (!error.empty()) Utf8TextColumns(error, "field '" + field.name + "' check");
     if (!error.empty()) return FormMessage(field, error);
   }
   return {};

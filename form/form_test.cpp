@@ -88,7 +88,11 @@ Run RunScript(const Form& form, const std::vector<std::string>& keys) {
   PushKeys(console, keys);
   Run run;
   run.result = RunForm(console, form);
-  run.status = Row(console, form.status_row);
+  // A status row counted from the bottom, as the default is.
+  const int16_t status_row = form.status_row < 0
+                                 ? static_cast<int16_t>(console.Rows() + 1 + form.status_row)
+                                 : form.status_row;
+  run.status = Row(console, status_row);
   run.keys_left = console.PendingKeys();
   return run;
 }
@@ -234,6 +238,20 @@ TEST(Form, RulesKeepTheUserInTheField) {
                 {{"name", "Ada"}, {"phone", "555"}, {"date", ""}, {"paid", "N"}},
                 kPhoneMessage,
                 {"name", "phone"}},
+               {"submitting while the current field fails keeps the user in it, typing on",
+                {"Ada", kEnter, "555", kPgDn, "1234567", kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", "5551234567"}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name", "phone"}},
+               {"after a refused submit Esc restores the field as it was entered",
+                {"Ada", kEnter, "555", kPgDn, kEsc, kEnter, kCancel},
+                FormEnd::kCancelled,
+                2,
+                {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
+                "",
+                {"name"}},
                {"Esc restores the field as it was entered, after a refusal too",
                 {"Ada", kEnter, "555", kEnter, kEsc, kEnter, kCancel},
                 FormEnd::kCancelled,
@@ -276,6 +294,38 @@ TEST(Form, EnterOnTheLastFieldSubmitsOnlyWhenEveryFieldPasses) {
                       {{"name", "Ada"}, {"phone", ""}, {"date", ""}, {"paid", "N"}},
                       "Date: a value is required",
                       {"name"}},
+                 });
+}
+
+TEST(Form, ASubmitChecksTheLastFieldToo) {
+  // The last field is the only one that fails: required and opened empty.
+  Form form = RecordForm();
+  form.fields[3].required = true;
+  form.fields[3].value = "";
+  const Values kDone = {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", ""}};
+  const std::string kPaidMessage = "Paid (Y/N): a value is required";
+  RunCases(form, {
+                     {"PgDn on an earlier field takes the user to the last",
+                      {"Ada", kEnter, kEnter, "30042026", kPgDn, kCancel},
+                      FormEnd::kCancelled,
+                      3,
+                      kDone,
+                      kPaidMessage,
+                      {"name", "date"}},
+                     {"Enter on the last keeps the user there",
+                      {"Ada", kEnter, kEnter, "30042026", kEnter, kEnter, kCancel},
+                      FormEnd::kCancelled,
+                      3,
+                      kDone,
+                      kPaidMessage,
+                      {"name", "date"}},
+                     {"filled, the form submits",
+                      {"Ada", kEnter, kEnter, "30042026", kPgDn, "y", kPgDn},
+                      FormEnd::kSubmitted,
+                      3,
+                      {{"name", "Ada"}, {"phone", ""}, {"date", "30042026"}, {"paid", "Y"}},
+                      "",
+                      {"name", "date", "paid"}},
                  });
 }
 
@@ -343,9 +393,115 @@ TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
   EXPECT_EQ(result.current, 1u);
 }
 
+// A decimal field and a phone number with blanks left in them: each is
+// shown, and opened again, as the user left it; the texts come back with
+// the values.
+TEST(Form, FieldsEnteredAgainKeepTheirCellsDecimalFieldsToo) {
+  Form form;
+  form.fields = {
+      {.name = "amount",
+       .label = "Amount: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = "99999.99"},
+       .value = "12.5"},
+      {.name = "phone",
+       .label = "Phone:  ",
+       .row = 3,
+       .column = 1,
+       .field = {.format = "(999) 999-9999"}},
+  };
+  MemoryConsole console;
+  // The amount "   12.50" gets a blank in place of its 1; then on to the
+  // phone, a blank left after its 5; back up to the amount and down again.
+  PushKeys(console, {kRight, kRight, kRight, " ", kEnter, "5", kRight, "5", kUp});
+  std::string amount_reopened;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 9) amount_reopened = c.screen().RowText(2).substr(8, 8);
+  });
+  PushKeys(console, {kDown, kPgDn});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(amount_reopened, "    2.50");
+  EXPECT_EQ(Row(console, 3), "Phone:  (5 5)    -");
+  EXPECT_EQ(result.values, (Values{{"amount", "2.50"}, {"phone", "5 5"}}));
+  EXPECT_EQ(result.texts, (Values{{"amount", "    2.50"}, {"phone", "(5 5)    -    "}}));
+}
+
+// Insert mode moves what follows the cursor on across the placeholders, a
+// letter into a digit position too: the field shows it, and so it stays
+// when the field is left and entered again.
+TEST(Form, AFieldEnteredAgainKeepsWhatInsertModeMovedInto) {
+  Form form;
+  form.fields = {
+      {.name = "code",
+       .label = "Code: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = "@@99"},
+       .value = "ab12"},
+      {.name = "next", .label = "Next: ", .row = 3, .column = 1, .field = {.format = "999"}},
+  };
+  MemoryConsole console;
+  PushKeys(console, {kIns, "c", kDown, kUp});
+  std::string reopened;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 4) reopened = c.screen().RowText(2).substr(6, 4);
+  });
+  PushKeys(console, {kPgDn});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(reopened, "cab1");
+  EXPECT_EQ(result.values.at("code"), "cab1");
+  EXPECT_EQ(result.texts.at("code"), "cab1");
+}
+
+TEST(Form, AnUntouchedDecimalFieldFailsItsRequiredRule) {
+  Form form;
+  form.fields = {{.name = "amount",
+                  .label = "Amount: ",
+                  .row = 2,
+                  .column = 1,
+                  .field = {.format = "99999.99"},
+                  .required = true}};
+  MemoryConsole console;
+  PushKeys(console, {kEnter, kCancel});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kCancelled);
+  EXPECT_EQ(Row(console, 2), "Amount:      .00");
+  EXPECT_EQ(Row(console, console.Rows()), "Amount: a value is required");  // the status line, last
+  EXPECT_EQ(result.values.at("amount"), "");
+}
+
+TEST(Form, ADefaultTheFieldRefusesIsAnErrorNamingTheField) {
+  struct Case {
+    size_t field;
+    std::string value;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {1, "abc", "field 'phone' value: 'a' (U+0061) at character 1"},
+      {1, "(555) 123-45678", "field 'phone' value: '8' (U+0038) at character 15"},
+      {3, "X", "field 'paid' value: 'X' (U+0058) at character 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    Form form = RecordForm();
+    form.fields[c.field].value = c.value;
+    MemoryConsole console;
+    console.PushKey(kCancel);
+    try {
+      RunForm(console, form);
+      ADD_FAILURE() << "no error";
+    } catch (const ValueRefused& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+}
+
 TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   Form form = RecordForm();
-  form.cancel_key = ExtendedKey(68);  // F10
+  form.cancel_key = Key::Named(KeyCode::kF10);
   form.help = "F10 quits";
   form.help_row = 0;
   form.status_row = 1;
@@ -375,8 +531,9 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"column 81", [](Form& f) { f.fields[0].column = 81; }},
       {"a status row of 26", [](Form& f) { f.status_row = 26; }},
       {"a first field beyond the fields", [](Form& f) { f.first = 4; }},
-      {"no cancel key", [](Form& f) { f.cancel_key = ""; }},
-      {"an exit key as the cancel key", [](Form& f) { f.cancel_key = kEnter; }},
+      {"no cancel key", [](Form& f) { f.cancel_key = Key::Unknown(); }},
+      {"an exit key as the cancel key",
+       [](Form& f) { f.cancel_key = Key::Named(KeyCode::kEnter); }},
       {"a colour outside the palette",
        [](Form& f) {
          f.fields[2].field.inactive = {0, 16};
@@ -396,17 +553,126 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
     EXPECT_EQ(console.keys_read(), 0);
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
   }
-  // Texts outside code page 437, also before anything is drawn.
-  for (const auto& spoil :
-       std::vector<std::function<void(Form&)>>{[](Form& f) { f.fields[0].label = "Name €: "; },
-                                               [](Form& f) { f.fields[0].value = "日本"; },
-                                               [](Form& f) { f.help = "PgDn → submit"; }}) {
+  // Texts that cannot be shown where they go, also before anything is
+  // drawn; the error names the field.
+  struct TextCase {
+    std::function<void(Form&)> spoil;
+    const char* message_part;
+  };
+  const TextCase kTextCases[] = {
+      {[](Form& f) { f.fields[0].label = "Name\x1b[31m: "; },
+       "field 'name' label: U+001B cannot be shown at byte 5"},
+      {[](Form& f) { f.fields[0].label = "Name\xC3: "; },
+       "field 'name' label: malformed UTF-8 at byte 5"},
+      {[](Form& f) { f.fields[1].value = "日本"; },
+       "field 'phone' value: U+65E5 is not one column wide at byte 1"},
+      {[](Form& f) { f.fields[1].field.format = "(999) 名"; },
+       "field 'phone' format: U+540D is not one column wide at byte 7"},
+      {[](Form& f) { f.help = "PgDn\tsubmit"; }, "help: U+0009 cannot be shown at byte 5"},
+  };
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.message_part);
     Form form = RecordForm();
-    spoil(form);
+    c.spoil(form);
     MemoryConsole console;
-    EXPECT_THROW(RunForm(console, form), EncodingError);
+    try {
+      RunForm(console, form);
+      ADD_FAILURE() << "no error";
+    } catch (const EncodingError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos) << error.what();
+    }
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
   }
+}
+
+TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
+  const std::string kName = "José Müller-Łukasz";
+  Form form;
+  form.fields = {
+      {.name = "free",
+       .label = "Größe: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = std::string(20, '#')},
+       .value = kName},
+      {.name = "letters",
+       .label = "名前: ",
+       .row = 3,
+       .column = 1,
+       .field = {.format = std::string(20, '@')},
+       .value = kName},
+      {.name = "typed",
+       .label = "Preis (€): ",
+       .row = 4,
+       .column = 1,
+       .field = {.format = std::string(6, '@'), .case_mode = CaseMode::kUpper}},
+  };
+  form.help = "Enter → next, PgDn ✓";
+  MemoryConsole console;
+  Screen first;
+  console.OnKeyRead([&first](const MemoryConsole& c) {
+    if (c.keys_read() == 0) first = c.screen();
+  });
+  // é as a KeyString, its code page 437 byte: the key it stands for.
+  for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
+    for (const char byte : key) console.PushKey(std::string(1, byte));
+  }
+  console.PushKey(kPgDn);
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kSubmitted);
+  EXPECT_EQ(result.values.at("free"), kName);
+  // The '-' is a separator to a letter position: the value skips it, as a
+  // paste does.
+  const std::string kLetters = "José MüllerŁukasz";
+  EXPECT_EQ(result.values.at("letters"), kLetters);
+  EXPECT_EQ(result.values.at("typed"), "JOSÉ");
+  // "Größe: " takes 7 columns, "名前: " 6 (two wide characters), "Preis (€): "
+  // 11: each field starts right after its label.
+  EXPECT_EQ(Row(first, 2), "Größe: " + kName);
+  EXPECT_EQ(Row(first, 3), "名前: " + kLetters);
+  EXPECT_EQ(first.At(2, 8).ch, U'J');
+  EXPECT_EQ(first.At(3, 7).ch, U'J');
+  EXPECT_EQ(first.At(3, 1).width, 2);
+  EXPECT_EQ(Row(console, 4), "Preis (€): JOSÉ");
+  EXPECT_EQ(console.screen().At(4, 12).ch, U'J');
+  EXPECT_EQ(Row(first, 24), "Enter → next, PgDn ✓");
+}
+
+TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
+  FormField field{.name = "amount", .label = "Betrag: ", .field = {.format = "9999"}};
+  field.check = [](const std::string&) { return std::string("zu groß: ≤ 100 €"); };
+  EXPECT_EQ(CheckFormField(field, "1234"), "Betrag: zu groß: ≤ 100 €");
+  field.check = [](const std::string&) { return std::string("too big\x1b[2J"); };
+  try {
+    CheckFormField(field, "1234");
+    ADD_FAILURE() << "no error";
+  } catch (const EncodingError& error) {
+    EXPECT_NE(std::string(error.what()).find("field 'amount' check: U+001B cannot be shown"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+// Characters the code page lacks, typed, reach the fields as themselves and
+// take the field's case.
+TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {
+  Form form;
+  form.fields = {
+      {.name = "city",
+       .row = 2,
+       .field = {.format = std::string(8, '@'), .case_mode = CaseMode::kUpper}},
+      {.name = "price", .row = 3, .field = {.format = std::string(8, '&')}},
+  };
+  MemoryConsole console;
+  for (const char32_t c : std::u32string(U"łódź")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kTab));
+  for (const char32_t c : std::u32string(U"€ 5")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kPgDn));
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kSubmitted);
+  EXPECT_EQ(result.values.at("city"), "ŁÓDŹ");
+  EXPECT_EQ(result.values.at("price"), "€ 5");
+  EXPECT_EQ(console.bells(), 0);
 }
 
 TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
@@ -450,6 +716,19 @@ TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
       {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
        "   12.50",
        "Amount: bad: 12.50"},
+      // A decimal field with no digit typed on either side of its point is
+      // empty, however its fraction's zeros stand.
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true},
+       "     .00",
+       "Amount: a value is required"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true},
+       "     .  ",
+       "Amount: a value is required"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true}, "    5.00", ""},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true}, "     .50", ""},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
+       "     .00",
+       ""},  // empty: the check is not asked
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field.field.format + " '" + c.text + "'");

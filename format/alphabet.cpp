@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fmtinput/unicode/unicode.h"
+
 namespace fmtinput {
 
 namespace {
@@ -27,6 +29,10 @@ bool IsLiteralChar(char c) { return kLiterals[static_cast<unsigned char>(c)]; }
 
 bool IsSeparatorChar(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 
+bool IsLiteralChar(char32_t c) { return c < 128 && kLiterals[c]; }
+
+bool IsSeparatorChar(char32_t c) { return c < 128 && kSeparators[c]; }
+
 bool IsLiteral(std::string_view c) { return c.size() == 1 && IsLiteralChar(c[0]); }
 
 bool IsSeparator(std::string_view c) { return c.size() == 1 && IsSeparatorChar(c[0]); }
@@ -36,7 +42,16 @@ bool IsLiteralPosition(std::string_view format, int16_t position) {
   return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
 }
 
+bool IsLiteralPosition(std::u32string_view format, int16_t position) {
+  if (position < 1 || static_cast<size_t>(position) > format.size()) return true;
+  return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
+}
+
 bool IsDecimalFormat(std::string_view format) { return format.find('.') != std::string_view::npos; }
+
+bool IsDecimalFormat(std::u32string_view format) {
+  return format.find(U'.') != std::u32string_view::npos;
+}
 
 int16_t AcceptKey(std::string_view formatChar, std::string_view key) {
   if (formatChar.size() != 1 || key.size() != 1) return 0;
@@ -54,6 +69,18 @@ int16_t AcceptKey(std::string_view formatChar, std::string_view key) {
     accepted = k == ' ';
   }
   return static_cast<int16_t>(accepted ? k : 0);
+}
+
+char32_t AcceptCharacter(char32_t format_char, char32_t key) {
+  if (key < 128 && !(format_char == '@' && key != ' ')) {
+    const char f = format_char < 128 ? static_cast<char>(format_char) : '#';  // a free position
+    const char k = static_cast<char>(key);
+    return static_cast<char32_t>(AcceptKey(std::string_view(&f, 1), std::string_view(&k, 1)));
+  }
+  if (format_char == '@') return IsLetter(key) || key == ' ' ? key : 0;
+  const bool free = !(format_char >= '0' && format_char <= '9') && format_char != '*' &&
+                    format_char != '~' && !IsLiteralChar(format_char);
+  return free && IsPrintable(key) ? key : 0;
 }
 
 }  // namespace fmtinput

@@ -1,8 +1,10 @@
 // Fuzz target for the field editor. The input gives a format (0 to 200 bytes,
 // any bytes), a default value, CaseMode, the six exit permissions, the place
-// of the field on the screen and a stream of keys (one- and two-character
-// KeyStrings). The keys are run twice: through FieldEditor's two steps
-// directly, and through FormattedInput on the in-memory console. The checks:
+// of the field on the screen and a stream of Keys (those of every one- and
+// two-character KeyString, and characters of all Unicode). The keys are run
+// twice: through FieldEditor's two steps directly (as KeyStrings, a key
+// without one doing nothing), and through FormattedInput on the in-memory
+// console. The checks:
 //  - whenever a key is read, the field text has exactly FieldLength
 //    characters, every literal position holds its format character, and
 //    CursorPos lies on a placeholder between 1 and FieldLength;
@@ -18,6 +20,11 @@
 //    read, nothing drawn, ExitCode untouched;
 //  - with every FieldOptions behaviour on, the same rules hold at every key
 //    of a direct run;
+//  - the same keys as characters (arbitrary code points: see CharactersFrom)
+//    through the Unicode rules, with and without the options: the field
+//    keeps its rules, a character that is not one column wide rings once and
+//    changes nothing, only characters one column wide are ever typed or
+//    pasted in, and the result holds no vacated-cell mark;
 //  - pastes (the keys between two Ctrl+B keys, pasted as one text, in a run
 //    of their own): after every paste the field keeps its rules (length,
 //    literals, cursor on a placeholder), the bell rang at most once and
@@ -28,15 +35,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -54,52 +64,59 @@ struct Flags {
 // -1, 0, 1 or 2: only 1 allows the key.
 int16_t FlagFrom(uint8_t byte) { return static_cast<int16_t>(byte % 4 - 1); }
 
-// Key bytes: 0x00 then s is the extended key with scan code s; 0x01 then c is
-// the one-character key c (so that 0x00 and 0x01 can be typed too); any
-// other byte is the one-character key of itself.
-std::vector<std::string> KeysFrom(Reader& in) {
-  std::vector<std::string> keys;
+// Key bytes: 0x00 then s is the key of the extended KeyString with scan code
+// s; 0x01 then c is the key of the one-character KeyString c (so that 0x00,
+// 0x01 and 0x02 can be typed too); 0x02 then three bytes is the character of
+// that code point (cut to Unicode's range); any other byte is the key of its
+// one-character KeyString.
+std::vector<Key> KeysFrom(Reader& in) {
+  std::vector<Key> keys;
   while (!in.Done()) {
     const uint8_t byte = in.Next();
     if (byte == 0) {
-      keys.push_back(ExtendedKey(static_cast<char>(in.Next())));
+      keys.push_back(KeyOf(ExtendedKey(static_cast<char>(in.Next()))));
     } else if (byte == 1) {
-      keys.emplace_back(1, static_cast<char>(in.Next()));
+      keys.push_back(KeyOf(std::string(1, static_cast<char>(in.Next()))));
+    } else if (byte == 3) {
+      char32_t code = in.Next();
+      code = (code << 8) | in.Next();
+      code = (code << 8) | in.Next();
+      keys.push_back(Key::Char(code % 0x110000));
     } else {
-      keys.emplace_back(1, static_cast<char>(byte));
+      keys.push_back(KeyOf(std::string(1, static_cast<char>(byte))));
     }
   }
   return keys;
 }
 
 // The ExitCode a key ends the field with under flags, or 0.
-int16_t ExitCodeOf(const std::string& key, const Flags& flags) {
-  if (key == "\r") return flags.enter == 1 ? 5 : 0;
-  if (key == "\t") return flags.tab == 1 ? 6 : 0;
-  if (key.size() != 2) return 0;
-  if (key[1] == scan::kUp) return flags.up == 1 ? 1 : 0;
-  if (key[1] == scan::kPgUp) return flags.page_up == 1 ? 2 : 0;
-  if (key[1] == scan::kDown) return flags.down == 1 ? 3 : 0;
-  if (key[1] == scan::kPgDn) return flags.page_down == 1 ? 4 : 0;
+int16_t ExitCodeOf(const Key& key, const Flags& flags) {
+  switch (ExitKeyOf(key)) {
+    case ExitKey::kEnter: return flags.enter == 1 ? 5 : 0;
+    case ExitKey::kTab: return flags.tab == 1 ? 6 : 0;
+    case ExitKey::kUp: return flags.up == 1 ? 1 : 0;
+    case ExitKey::kPgUp: return flags.page_up == 1 ? 2 : 0;
+    case ExitKey::kDown: return flags.down == 1 ? 3 : 0;
+    case ExitKey::kPgDn: return flags.page_down == 1 ? 4 : 0;
+    case ExitKey::kNone: return 0;
+  }
   return 0;
 }
 
-// An allowed exit key to end the stream with, or "" when none is allowed.
-std::string SomeExitKey(const Flags& flags) {
-  const std::string candidates[] = {"\r",
-                                    "\t",
-                                    ExtendedKey(scan::kUp),
-                                    ExtendedKey(scan::kPgUp),
-                                    ExtendedKey(scan::kDown),
-                                    ExtendedKey(scan::kPgDn)};
-  for (const std::string& key : candidates) {
-    if (ExitCodeOf(key, flags) != 0) return key;
+// An allowed exit key to end the stream with, or nullopt when none is allowed.
+std::optional<Key> SomeExitKey(const Flags& flags) {
+  const KeyCode candidates[] = {KeyCode::kEnter, KeyCode::kTab,  KeyCode::kUp,
+                                KeyCode::kPgUp,  KeyCode::kDown, KeyCode::kPgDn};
+  for (const KeyCode code : candidates) {
+    if (ExitCodeOf(Key::Named(code), flags) != 0) return Key::Named(code);
   }
-  return {};
+  return std::nullopt;
 }
 
 // Cursor keys, Ins and extended keys without a meaning change no text.
-bool MovesOnly(const std::string& key) { return key.size() == 2 && key[1] != scan::kDel; }
+bool MovesOnly(const std::string& key_string) {
+  return key_string.size() == 2 && key_string[1] != scan::kDel;
+}
 
 void CheckFieldText(const std::string& text, std::string_view format) {
   Check(text.size() == format.size());
@@ -130,16 +147,16 @@ struct Outcome {
 
 // The field set up as FormattedInput does, then the keys through FieldEditor.
 Outcome RunDirect(std::string value, std::string_view format, const Flags& flags,
-                  const std::vector<std::string>& keys, FieldOptions options = {}) {
+                  const std::vector<Key>& keys, FieldOptions options = {}) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   FieldEditor editor(
       format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; }, options);
-  const std::string& text = editor.field_text();
+  std::string text = CharactersToBytes(editor.field_text());
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
   Check(editor.field_length() == static_cast<int16_t>(format.size()));
-  for (const std::string& key : keys) {
+  for (const Key& key : keys) {
     // Between keys the cursor stands on a placeholder of the field.
     Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
     Check(!IsLiteralPosition(format, editor.cursor_pos()));
@@ -148,12 +165,17 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
         {text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
     out.exit_code = ExitCodeOf(key, flags);
     if (out.exit_code != 0) break;
+    // FormattedInput reads KeyStrings: a key without one does nothing.
+    const std::string key_string = KeyStringOf(key);
+    if (key_string.empty()) continue;
     const std::string text_before = text;
-    editor.HandleEditingKey(key);
+    editor.HandleEditingKey(key_string);
+    text = CharactersToBytes(editor.field_text());
     CheckFieldText(text, format);
-    if (key == "\x1b")
-      Check(text == editor.restore_copy() && editor.cursor_pos() == first_placeholder);
-    if (MovesOnly(key)) Check(text == text_before);
+    if (key == Key::Named(KeyCode::kEsc))
+      Check(text == CharactersToBytes(editor.restore_copy()) &&
+            editor.cursor_pos() == first_placeholder);
+    if (MovesOnly(key_string)) Check(text == text_before);
   }
   out.field_text = text;
   out.result = FieldResult(text, format);
@@ -163,9 +185,9 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
 // The same keys through FormattedInput on the in-memory console, checked at
 // every key read against the direct run.
 Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, int16_t row,
-                     int16_t column, const std::vector<std::string>& keys, const Outcome& direct) {
+                     int16_t column, const std::vector<Key>& keys, const Outcome& direct) {
   MemoryConsole console;
-  for (const std::string& key : keys) console.PushKey(key);
+  for (const Key& key : keys) console.PushKey(key);
   console.ClearScreen();
   const Screen blank = console.screen();
   console.MoveCursor(row, column);
@@ -176,12 +198,13 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     const Moment& expected = direct.moments[index];
     Check(value == expected.field_text);
     const Screen& screen = c.screen();
-    for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kColumns; ++i) {
+    for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kDefaultColumns;
+         ++i) {
       const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
-      Check(cell == (Cell{static_cast<uint8_t>(value[i]), 0, 7}));
+      Check(cell == (Cell{Cp437ToUnicode(static_cast<uint8_t>(value[i])), 0, 7}));
     }
     const int cell_column =
-        std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kColumns));
+        std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kDefaultColumns));
     Check(screen.cursor.visible && screen.cursor.row == row && screen.cursor.column == cell_column);
     if (expected.insert_mode == 1) {
       Check(screen.cursor.start == 0 && screen.cursor.stop == 15);
@@ -210,7 +233,7 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
   out.bells = console.bells();
   Check(console.keys_read() == static_cast<int>(direct.moments.size()));
   // Nothing was drawn outside the field's row.
-  for (int16_t r = 1; r <= Screen::kRows; ++r) {
+  for (int16_t r = 1; r <= Screen::kDefaultRows; ++r) {
     if (r == row) continue;
     Check(console.screen().RowText(r) == blank.RowText(r));
   }
@@ -220,9 +243,9 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
 
 // A format without a placeholder: FormattedInput returns at once.
 void CheckEarlyReturn(std::string value, std::string_view format, Flags flags,
-                      const std::vector<std::string>& keys) {
+                      const std::vector<Key>& keys) {
   MemoryConsole console;
-  for (const std::string& key : keys) console.PushKey(key);
+  for (const Key& key : keys) console.PushKey(key);
   console.MoveCursor(11, 20);
   const Screen before = console.screen();
   int16_t exit_code = 99;
@@ -267,12 +290,12 @@ bool PastesBackWhole(const std::string& text, std::string_view format, int16_t c
 }
 
 void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells) {
-  const std::string format = editor.format();
-  const std::string before = editor.field_text();
+  const std::string format = CharactersToBytes(editor.format());
+  const std::string before = CharactersToBytes(editor.field_text());
   const int16_t cursor = editor.cursor_pos();
   const int bells_before = bells;
   const bool dropped = editor.Paste(pasted);
-  const std::string& after = editor.field_text();
+  const std::string after = CharactersToBytes(editor.field_text());
   CheckFieldText(after, format);
   Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
   Check(!IsLiteralPosition(format, editor.cursor_pos()));
@@ -287,7 +310,7 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
     FieldEditor fresh(format, PrefillField("", format), editor.case_mode(),
                       [&fresh_bells] { ++fresh_bells; });
     Check(!fresh.Paste(after));
-    Check(fresh.field_text() == after);
+    Check(CharactersToBytes(fresh.field_text()) == after);
     Check(fresh_bells == 0);
   }
 }
@@ -295,24 +318,133 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
 // The keys again on a field of their own, the runs between Ctrl+B keys
 // pasted whole; extended keys act as keys everywhere.
 void RunPastes(std::string value, std::string_view format, int16_t case_mode,
-               const std::vector<std::string>& keys) {
+               const std::vector<Key>& keys) {
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   int bells = 0;
   FieldEditor editor(format, PrefillField(value, format), case_mode, [&bells] { ++bells; });
   bool collecting = false;
   std::string pasted;
-  for (const std::string& key : keys) {
-    if (key == "\x02") {
+  for (const Key& key : keys) {
+    const std::string key_string = KeyStringOf(key);
+    if (key == Key::Ctrl('b')) {
       if (collecting) CheckPaste(editor, pasted, bells);
       collecting = !collecting;
       pasted.clear();
-    } else if (collecting && key.size() == 1) {
-      pasted += key;
-    } else {
-      editor.HandleEditingKey(key);
+    } else if (collecting && key_string.size() == 1) {
+      pasted += key_string;
+    } else if (!key_string.empty()) {
+      editor.HandleEditingKey(key_string);
     }
   }
   if (collecting) CheckPaste(editor, pasted, bells);
+}
+
+// Characters the Unicode rules treat apart: beyond code page 437, wide,
+// zero-width, combining, controls, the vacated-cell mark, and values that
+// are no Unicode scalar at all.
+constexpr char32_t kTrickyCharacters[] = {
+    U'\u00E9',        U'\u0141',     U'\u00DF', U'\u00FF',  U'\u00A0', U'\u20AC', U'\u0416',
+    U'\u540D',        U'\U0001F600', U'\u0301', U'\u200B',  U'\u202E', U'\u0085', U'\u2028',
+    kVacantCharacter, 0xD800,        0x110000,  0x7FFFFFFF, U'\uFF15', U'\u0663'};
+
+// The characters of a text taken from fuzz bytes: ASCII as itself, a byte
+// 0x80-0xEF as one of the tricky characters, and 0xF0-0xFF followed by
+// three bytes as an arbitrary 24-bit value.
+std::u32string CharactersFrom(std::string_view bytes) {
+  std::u32string characters;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte < 0x80) {
+      characters.push_back(byte);
+    } else if (byte < 0xF0) {
+      characters.push_back(kTrickyCharacters[byte % std::size(kTrickyCharacters)]);
+    } else {
+      char32_t code = 0;
+      for (int k = 0; k < 3 && i + 1 < bytes.size(); ++k) {
+        code = (code << 8) | static_cast<uint8_t>(bytes[++i]);
+      }
+      characters.push_back(code);
+    }
+  }
+  return characters;
+}
+
+bool IsKeyCode(char32_t c) { return c == 8 || c == 9 || c == 13 || c == 27 || c == 127; }
+
+// The keys through FieldEditor under the Unicode rules, characters taken
+// from the keys' bytes, the runs between Ctrl+B keys pasted whole: the
+// field keeps its rules, a character that is not one column wide rings
+// once and changes nothing, and nothing that is not one column wide ever
+// enters the field except what the format and the default put there.
+void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int16_t case_mode,
+                const std::vector<Key>& keys, FieldOptions options) {
+  const std::u32string format = CharactersFrom(format_bytes.substr(0, 200));
+  const std::u32string value = CharactersFrom(value_bytes);
+  int bells = 0;
+  FieldEditor editor(
+      format, PrefillField(AlignToDecimalFormat(value, format), format), case_mode,
+      [&bells] { ++bells; }, options);
+  if (!editor.HasPlaceholder()) return;
+  const std::u32string opened = editor.field_text();
+  const auto check_field = [&] {
+    const std::u32string& text = editor.field_text();
+    Check(text.size() == format.size());
+    Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
+    Check(!IsLiteralPosition(format, editor.cursor_pos()));
+    for (size_t i = 0; i < format.size(); ++i) {
+      if (IsLiteralChar(format[i])) {
+        Check(text[i] == format[i]);
+      } else if (opened.find(text[i]) == std::u32string::npos && text[i] != U' ' &&
+                 text[i] != kVacantCharacter) {
+        Check(CharWidth(text[i]) == 1);
+      }
+    }
+    const std::u32string result = FieldResult(text, format);
+    Check(result.find(kVacantCharacter) == std::u32string::npos);
+    Check(result.empty() || (result.front() != U' ' && result.back() != U' '));
+  };
+  bool collecting = false;
+  std::u32string pasted;
+  const Key paste_mark = KeyOf("\x02");
+  for (const Key& key : keys) {
+    check_field();
+    if (key == paste_mark) {
+      if (collecting) {
+        const int before = bells;
+        Check(editor.Paste(pasted) == (bells == before + 1));
+        Check(bells <= before + 1);
+      }
+      collecting = !collecting;
+      pasted.clear();
+      continue;
+    }
+    // A character key types its character as itself; every other key goes
+    // through its KeyString, as the key cycle hands it to the editor.
+    const bool plain_character = key.IsCharacter() && key.mods == Modifiers::kNone;
+    const std::string key_string = KeyStringOf(key);
+    if (collecting && (plain_character || key_string.size() == 1)) {
+      pasted += plain_character ? std::u32string(1, key.character) : CharactersFrom(key_string);
+      continue;
+    }
+    const int before = bells;
+    if (!plain_character && key_string.size() == 2) {
+      editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
+      Check(bells <= before + 1);
+      continue;
+    }
+    if (!plain_character && key_string.size() != 1) continue;
+    const char32_t c = plain_character ? key.character : CharactersFrom(key_string).front();
+    const std::u32string text_before = editor.field_text();
+    const int16_t cursor_before = editor.cursor_pos();
+    editor.HandleCharacter(c);
+    if (!IsKeyCode(c) && CharWidth(c) != 1) {
+      Check(bells == before + 1);
+      Check(editor.field_text() == text_before && editor.cursor_pos() == cursor_before);
+    } else {
+      Check(bells <= before + 1);
+    }
+  }
+  check_field();
 }
 
 }  // namespace
@@ -329,16 +461,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   flags.page_down = FlagFrom(in.Next());
   flags.enter = FlagFrom(in.Next());
   flags.tab = FlagFrom(in.Next());
-  const auto row = static_cast<int16_t>(1 + in.Next() % Screen::kRows);
-  const auto column = static_cast<int16_t>(1 + in.Next() % Screen::kColumns);
-  std::vector<std::string> keys = KeysFrom(in);
+  const auto row = static_cast<int16_t>(1 + in.Next() % Screen::kDefaultRows);
+  const auto column = static_cast<int16_t>(1 + in.Next() % Screen::kDefaultColumns);
+  std::vector<Key> keys = KeysFrom(in);
 
   if (format.find_first_not_of(LiteralSet) == std::string::npos) {
     CheckEarlyReturn(value, format, flags, keys);
     return 0;
   }
   RunPastes(value, format, flags.case_mode, keys);
-  if (const std::string exit_key = SomeExitKey(flags); !exit_key.empty()) keys.push_back(exit_key);
+  RunUnicode(format, value, flags.case_mode, keys, {});
+  RunUnicode(format, value, flags.case_mode, keys,
+             {.digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true});
+  if (const std::optional<Key> exit_key = SomeExitKey(flags)) keys.push_back(*exit_key);
 
   const Outcome direct = RunDirect(value, format, flags, keys);
   // The opt-in behaviours keep the editor's rules too (checked at every key

@@ -2,8 +2,11 @@
 // input: most bytes are fed as they are; a few tag bytes instead ask for a
 // quiet time of a chosen length, or for a whole sequence of a known shape to
 // be typed. The checks:
-//  - every key is a KeyString: one non-zero byte, or a zero byte and a scan
-//    code; kNeedMore and kDrop carry no key;
+//  - every key is well formed: a character key holds a Unicode scalar value
+//    and is no control code unless Ctrl is held, a named key holds no
+//    character, an unknown key no modifiers; its KeyString is one or two
+//    bytes, or none for a character code page 437 lacks; kNeedMore and
+//    kDrop carry no key;
 //  - a quiet time below the escape time changes nothing: a second decoder
 //    that never gets those short quiet times answers every byte alike;
 //  - a quiet time of the escape time or more leaves nothing pending, and
@@ -13,11 +16,12 @@
 //    key sequence gives exactly its key at its last byte and nothing before;
 //    any CSI sequence of the ECMA-48 grammar, and any OSC/DCS/APC string,
 //    ends in one result at its final byte and never leaks typed characters;
-//    a UTF-8 character gives its code page 437 byte or is dropped whole;
+//    a UTF-8 character gives the character itself;
 //  - with bracketed paste on (the first byte's high bit), a paste is one
-//    result at its end marker carrying its text, never more than
-//    kMaxPasteBytes held; a paste that never ends is settled by its quiet
-//    time; with it off, the same bytes are the keys the text expands to.
+//    result at its end marker carrying its text, well-formed UTF-8, never
+//    more than kMaxPasteChars characters held; a paste that never ends is
+//    settled by its quiet time; with it off, the same bytes are the keys
+//    the text expands to.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,13 +30,17 @@
 
 #include "console/key_decoder.h"
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
 using fmtinput::DecodeResult;
+using fmtinput::Key;
+using fmtinput::KeyCode;
 using fmtinput::KeyDecoder;
+using fmtinput::Modifiers;
 using Kind = DecodeResult::Kind;
 
 using fmtinput::fuzz::Check;
@@ -52,33 +60,53 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 struct KnownSequence {
   std::string_view bytes;
-  std::string_view key;  // the KeyString it decodes to
+  Key key;  // the key it decodes to
 };
+
+constexpr Key N(KeyCode code, Modifiers mods = Modifiers::kNone) { return Key::Named(code, mods); }
+constexpr Key C(char32_t character) { return Key::Char(character); }
 
 // Keys whose sequences the decoder documents; the Backspace pair depends on
 // the erase byte and is checked apart.
 // clang-format off
 constexpr KnownSequence kKnown[] = {
-    {"\x1b[A", {"\0\x48", 2}},   {"\x1b[B", {"\0\x50", 2}},   {"\x1b[C", {"\0\x4d", 2}},
-    {"\x1b[D", {"\0\x4b", 2}},   {"\x1bOA", {"\0\x48", 2}},   {"\x1bOD", {"\0\x4b", 2}},
-    {"\x1b[H", {"\0\x47", 2}},   {"\x1b[1~", {"\0\x47", 2}},  {"\x1b[7~", {"\0\x47", 2}},
-    {"\x1bOH", {"\0\x47", 2}},   {"\x1b[F", {"\0\x4f", 2}},   {"\x1b[4~", {"\0\x4f", 2}},
-    {"\x1b[8~", {"\0\x4f", 2}},  {"\x1bOF", {"\0\x4f", 2}},   {"\x1b[2~", {"\0\x52", 2}},
-    {"\x1b[3~", {"\0\x53", 2}},  {"\x1b[5~", {"\0\x49", 2}},  {"\x1b[6~", {"\0\x51", 2}},
-    {"\x1b[1;5D", {"\0\x73", 2}}, {"\x1b[1;5C", {"\0\x74", 2}}, {"\x1b[3;5~", {"\0\x93", 2}},
-    {"\x1b[1;3A", {"\0\x98", 2}}, {"\x1b[1;2A", {"\0\0", 2}},  {"\x1bOP", {"\0\x3b", 2}},
-    {"\x1b[11~", {"\0\x3b", 2}}, {"\x1b[[A", {"\0\x3b", 2}},  {"\x1b[24~", {"\0\x86", 2}},
-    {"\x1b[Z", {"\0\x0f", 2}},   {"\x1b[2$", {"\0\0", 2}},    {"\x1bx", {"\0\x2d", 2}},
-    {"\x1b\r", {"\0\x1c", 2}},   {"\x1bOM", "\r"},            {"\x1bOp", "0"},
-    {"a", "a"},                  {"\r", "\r"},                {"\t", "\t"},
-    {{"\0", 1}, {"\0\x03", 2}},  {"\xc3\xa9", "\x82"},        {"\xe2\x96\x91", "\xb0"},
-    {"\x1b[200~", {"\0\0", 2}},  {"\x1b[?1;2c", {"\0\0", 2}},
+    {"\x1b[A", N(KeyCode::kUp)},      {"\x1b[B", N(KeyCode::kDown)},    {"\x1b[C", N(KeyCode::kRight)},
+    {"\x1b[D", N(KeyCode::kLeft)},    {"\x1bOA", N(KeyCode::kUp)},      {"\x1bOD", N(KeyCode::kLeft)},
+    {"\x1b[H", N(KeyCode::kHome)},    {"\x1b[1~", N(KeyCode::kHome)},   {"\x1b[7~", N(KeyCode::kHome)},
+    {"\x1bOH", N(KeyCode::kHome)},    {"\x1b[F", N(KeyCode::kEnd)},     {"\x1b[4~", N(KeyCode::kEnd)},
+    {"\x1b[8~", N(KeyCode::kEnd)},    {"\x1bOF", N(KeyCode::kEnd)},     {"\x1b[2~", N(KeyCode::kIns)},
+    {"\x1b[3~", N(KeyCode::kDel)},    {"\x1b[5~", N(KeyCode::kPgUp)},   {"\x1b[6~", N(KeyCode::kPgDn)},
+    {"\x1b[1;5D", N(KeyCode::kLeft, Modifiers::kCtrl)},
+    {"\x1b[1;5C", N(KeyCode::kRight, Modifiers::kCtrl)},
+    {"\x1b[3;5~", N(KeyCode::kDel, Modifiers::kCtrl)},
+    {"\x1b[1;3A", N(KeyCode::kUp, Modifiers::kAlt)},
+    {"\x1b[1;2A", N(KeyCode::kUp, Modifiers::kShift)},
+    {"\x1bOP", N(KeyCode::kF1)},      {"\x1b[11~", N(KeyCode::kF1)},    {"\x1b[[A", N(KeyCode::kF1)},
+    {"\x1b[24~", N(KeyCode::kF12)},   {"\x1b[Z", N(KeyCode::kTab, Modifiers::kShift)},
+    {"\x1b[2$", N(KeyCode::kIns, Modifiers::kShift)},
+    {"\x1bx", Key::Alt('x')},         {"\x1b\r", N(KeyCode::kEnter, Modifiers::kAlt)},
+    {"\x1bOM", N(KeyCode::kEnter)},   {"\x1bOp", C('0')},               {"a", C('a')},
+    {"\r", N(KeyCode::kEnter)},       {"\t", N(KeyCode::kTab)},          {"\x18", Key::Ctrl('x')},
+    {{"\0", 1}, Key::Ctrl(' ')},      {"\xc3\xa9", C(U'\u00E9')},        {"\xe2\x96\x91", C(U'\u2591')},
+    {"\xe2\x82\xac", C(U'\u20AC')},   {"\x1b[200~", Key::Unknown()},    {"\x1b[?1;2c", Key::Unknown()},
 };
 // clang-format on
 
-bool IsKeyString(const std::string& key) {
-  if (key.size() == 1) return key[0] != '\0';
-  return key.size() == 2 && key[0] == '\0';
+bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+bool IsWellFormed(const Key& key) {
+  const std::string key_string = fmtinput::KeyStringOf(key);
+  if (key_string.size() > 2) return false;
+  switch (key.code) {
+    case KeyCode::kUnknown: return key.character == 0 && key.mods == Modifiers::kNone;
+    case KeyCode::kCharacter:
+      if (!IsScalarValue(key.character)) return false;
+      if (key.character < 0x20 || key.character == 0x7F) {
+        return fmtinput::HasModifiers(key.mods, Modifiers::kCtrl);
+      }
+      return !key_string.empty() || key.mods == Modifiers::kNone;
+    default: return key.character == 0 && !key_string.empty();
+  }
 }
 
 // Runs two decoders side by side: `main` gets everything, `twin` never gets
@@ -129,19 +157,21 @@ class Harness {
  private:
   void CheckResult(const DecodeResult& result) const {
     if (result.kind == Kind::kKey) {
-      Check(IsKeyString(result.key));
+      Check(IsWellFormed(result.key));
     } else {
-      Check(result.key.empty());
+      Check(result.key == Key());
     }
     if (result.kind == Kind::kPaste) {
       Check(paste());
-      Check(result.text.size() <= KeyDecoder::kMaxPasteBytes);
+      const auto characters = fmtinput::DecodeUtf8(result.text);
+      Check(characters.has_value());
+      Check(characters->size() <= KeyDecoder::kMaxPasteChars);
       Check(!result.text.empty() || result.dropped);
     } else {
       Check(result.text.empty() && !result.dropped);
     }
     Check(main_.HeldBytes() <= KeyDecoder::kMaxHeldBytes);
-    Check(main_.PasteBytes() <= KeyDecoder::kMaxPasteBytes);
+    Check(main_.PasteChars() <= KeyDecoder::kMaxPasteChars);
   }
 
   uint8_t erase_;
@@ -159,7 +189,7 @@ void ExpectWhole(Harness& harness, std::string_view bytes, const DecodeResult& e
   Check(!harness.Pending());
 }
 
-DecodeResult KeyResult(std::string_view key) { return {Kind::kKey, std::string(key)}; }
+DecodeResult KeyResult(Key key) { return {Kind::kKey, key}; }
 
 // With bracketed paste on, a start marker opens a paste: no result, and the
 // paste pending until its quiet time, which ends it empty (a drop).
@@ -178,7 +208,7 @@ void TypeKnown(Harness& harness, uint8_t pick) {
     // A lone ESC is the Esc key only once the quiet time has passed.
     Check(harness.Feed(0x1B).kind == Kind::kNeedMore);
     Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs - 1).kind == Kind::kNeedMore);
-    Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs) == KeyResult("\x1b"));
+    Check(harness.Quiet(KeyDecoder::kEscapeTimeoutMs) == KeyResult(N(KeyCode::kEsc)));
     return;
   }
   if (pick >= kCount) {
@@ -186,7 +216,9 @@ void TypeKnown(Harness& harness, uint8_t pick) {
     const uint8_t backspace = harness.erase() == 8 ? 8 : 127;
     const uint8_t other = backspace == 8 ? 127 : 8;
     const char byte = static_cast<char>(pick == kCount ? backspace : other);
-    ExpectWhole(harness, std::string_view(&byte, 1), KeyResult(pick == kCount ? "\b" : "\x7f"));
+    ExpectWhole(harness, std::string_view(&byte, 1),
+                KeyResult(pick == kCount ? N(KeyCode::kBackspace)
+                                         : N(KeyCode::kBackspace, Modifiers::kCtrl)));
     return;
   }
   if (harness.paste() && kKnown[pick].bytes == kPasteStart) {
@@ -197,7 +229,7 @@ void TypeKnown(Harness& harness, uint8_t pick) {
 }
 
 // ESC [ parameters intermediates final, from the next bytes. Complete at the
-// final byte: one result there (a key with a zero byte, or a drop), nothing
+// final byte: one result there (a named or unknown key, or a drop), nothing
 // before it, and never a typed character.
 void TypeCsi(Harness& harness, Reader& in) {
   harness.Settle();
@@ -234,7 +266,7 @@ void TypeCsi(Harness& harness, Reader& in) {
     Check(harness.Feed(static_cast<uint8_t>(bytes[i])).kind == Kind::kNeedMore);
   }
   const DecodeResult last = harness.Feed(static_cast<uint8_t>(bytes.back()));
-  Check(last.kind == Kind::kDrop || (last.kind == Kind::kKey && last.key.size() == 2));
+  Check(last.kind == Kind::kDrop || (last.kind == Kind::kKey && !last.key.IsCharacter()));
   Check(!harness.Pending());
 }
 
@@ -254,7 +286,7 @@ void TypeString(Harness& harness, Reader& in) {
   ExpectWhole(harness, bytes, {Kind::kDrop, {}});
 }
 
-// One character from U+0080 on, as UTF-8: its code page 437 byte, or dropped.
+// One character from U+0080 on, as UTF-8: the character itself.
 void TypeUtf8(Harness& harness, Reader& in) {
   harness.Settle();
   char32_t code = in.Next();
@@ -264,10 +296,7 @@ void TypeUtf8(Harness& harness, Reader& in) {
   if (code >= 0xD800 && code <= 0xDFFF) code -= 0x800;  // no surrogates
   std::string bytes;
   fmtinput::AppendUtf8(bytes, code);
-  const auto byte = fmtinput::UnicodeToCp437(code);
-  DecodeResult expected{Kind::kDrop, {}};
-  if (byte) expected = KeyResult(std::string(1, static_cast<char>(*byte)));
-  ExpectWhole(harness, bytes, expected);
+  ExpectWhole(harness, bytes, KeyResult(C(code)));
 }
 
 // A whole paste of ASCII bytes without ESC, from the next bytes. With paste
@@ -297,15 +326,17 @@ void TypePaste(Harness& harness, Reader& in) {
     ExpectWhole(harness, bytes, expected);
     return;
   }
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   for (const char byte : bytes) {
     const DecodeResult result = harness.Feed(static_cast<uint8_t>(byte));
     if (result.kind == Kind::kKey) keys.push_back(result.key);
   }
   Check(!harness.Pending());
   Check(keys.size() == text.size() + 2);
-  Check(keys.front() == std::string("\0\0", 2) && keys.back() == std::string("\0\0", 2));
-  for (size_t i = 0; i < text.size(); ++i) Check(keys[i + 1] == fmtinput::PastedKey(text[i]));
+  Check(keys.front() == Key::Unknown() && keys.back() == Key::Unknown());
+  for (size_t i = 0; i < text.size(); ++i) {
+    Check(keys[i + 1] == fmtinput::PastedKey(static_cast<unsigned char>(text[i])));
+  }
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ seconds=${1:-15}
 build="$root/build/fuzz"
 targets=(format_fuzz key_decoder_fuzz editor_fuzz)
 
-CXX=clang++ cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFI_BUILD_FUZZ=ON -DFI_BUILD_TESTS=OFF -DFI_WERROR=ON >/dev/null
+# The fuzz preset: clang, RelWithDebInfo, the fuzz targets, warnings as errors.
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fi-fuzz.XXXXXX")

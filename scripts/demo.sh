@@ -11,7 +11,6 @@ log="$build/build.log"
 echo "Building the demonstration in $build (a few seconds)..." >&2
 mkdir -p "$build"
 : >"$log"
-build_logged "$log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
-  -DCMAKE_BUILD_TYPE=Release -DFI_BUILD_TESTS=OFF
+build_logged "$log" cmake -S "$root" --preset release
 build_logged "$log" cmake --build "$build" --target formatted-input-demo -j"$(nproc)"
 exec "$build/demo/formatted-input-demo"

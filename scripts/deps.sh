@@ -44,16 +44,18 @@ install_packages() {
 
 # The compiler, CMake and utf8proc (the Unicode character data: widths,
 # categories, case mappings; found with pkg-config) are all the library and
-# the demo need; Ninja only makes the build faster. pkg-config finds libvterm
-# for the test harness too; CLI11 parses the command line of formatted-input,
-# built and tested with the rest (a build without it skips that command).
+# the demo need; Ninja is the generator every preset names. pkg-config finds
+# libvterm for the test harness too; CLI11 parses the command line of
+# formatted-input, built and tested with the rest (a build without it skips
+# that command). The completions of formatted-input are tried in bash (with
+# bash-completion's helpers), zsh and fish; the Debian package is built
+# with dpkg-dev (dpkg-shlibdeps finds its Depends).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
-TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev)
+TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev
+  bash-completion zsh fish dpkg-dev)
 
-# The generator: Ninja when it is there.
-cmake_generator() {
-  if command -v ninja >/dev/null 2>&1; then echo "Ninja"; else echo "Unix Makefiles"; fi
-}
+# Every script configures with a preset of CMakePresets.json (cmake --preset
+# NAME), each building in build/NAME with Ninja.
 
 # build_logged LOG COMMAND...: runs COMMAND with all its output added to LOG.
 # If it fails, prints that command's output (the configure step's is not

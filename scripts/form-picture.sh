@@ -8,8 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Debug \
-  -DFI_BUILD_TESTS=ON -DFI_BUILD_CLI=ON > /dev/null
+cmake -S "$root" --preset test > /dev/null
 cmake --build "$build" --target formatted-input form_picture
 "$build/cli/form_picture" "$build/cli/formatted-input" "$root/docs/form.svg"
 echo "wrote $root/docs/form.svg"

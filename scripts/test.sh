@@ -10,9 +10,12 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 werror=${FI_WERROR:-OFF}
 sanitize=${FI_SANITIZE:-}
 build="$root/build/test${sanitize:+-${sanitize//,/-}}"
+# The test preset, or the sanitizers one for the pair CI runs; any other
+# sanitizer list gets a folder of its own on the test preset.
+preset=test
+[ "$sanitize" = "address,undefined" ] && preset=sanitizers
 
-cmake -S "$root" -B "$build" -G "$(cmake_generator)" -DCMAKE_BUILD_TYPE=Debug \
-  -DFI_BUILD_TESTS=ON -DFI_BUILD_CLI=ON -DFI_WERROR="$werror" -DFI_SANITIZE="$sanitize"
+cmake -S "$root" --preset "$preset" -B "$build" -DFI_WERROR="$werror" -DFI_SANITIZE="$sanitize"
 cmake --build "$build" -j"$(nproc)"
 
 # Under the sanitizers every process of the run writes its reports to a file

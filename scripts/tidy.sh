@@ -13,12 +13,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang clang-tidy
 
 build="$root/build/tidy"
-# clang++ as the compiler, so that the flags in the compile commands are the
-# ones clang-tidy's own parser understands; FI_BUILD_FUZZ brings in the fuzz
-# targets, which only clang builds.
-CXX=clang++ build_logged "$build/configure.log" cmake -S "$root" -B "$build" -G "$(cmake_generator)" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DFI_BUILD_TESTS=ON -DFI_BUILD_BENCH=ON -DFI_BUILD_FUZZ=ON
+# The tidy preset: clang++ as the compiler, so that the flags in the compile
+# commands are the ones clang-tidy's own parser understands; FI_BUILD_FUZZ
+# brings in the fuzz targets, which only clang builds.
+build_logged "$build/configure.log" cmake -S "$root" --preset tidy
 
 cd "$root"
 if [ $# -gt 0 ]; then
@@ -34,7 +32,7 @@ command -v clang-tidy-14 >/dev/null 2>&1 && tidy=clang-tidy-14
 
 # Only the checkout's own headers are checked, not the build folders'.
 root_re=$(printf '%s' "$root" | sed 's/[]\\.^$*+?(){}|[]/\\&/g')
-header_filter="^$root_re/(format|console|editor|form|cli|demo|examples|testing|tests|bench|fuzz|src|include)/"
+header_filter="^$root_re/(unicode|format|console|editor|form|cli|demo|examples|docs|testing|tests|bench|fuzz|include)/"
 jobs=${TIDY_JOBS:-$(nproc)}
 logs=$(mktemp -d "${TMPDIR:-/tmp}/fi-tidy.XXXXXX")
 trap 'rm -rf "$logs"' EXIT

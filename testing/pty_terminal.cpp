@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -129,8 +130,27 @@ struct VTermCallbacks {
     ++static_cast<PtyTerminal*>(user)->bells_;
     return 1;
   }
-  static int PushLine(int, const VTermScreenCell*, void* user) {
-    ++static_cast<PtyTerminal*>(user)->scrolled_lines_;
+  static int PushLine(int cols, const VTermScreenCell* cells, void* user) {
+    auto* term = static_cast<PtyTerminal*>(user);
+    ++term->scrolled_lines_;
+    term->scrollback_.emplace_back(reinterpret_cast<const char*>(cells),
+                                   sizeof(VTermScreenCell) * static_cast<size_t>(cols));
+    return 1;
+  }
+  // A terminal that grows takes its last lines back from the scrollback,
+  // as xterm and VTE do, when the test asked for it.
+  static int PopLine(int cols, VTermScreenCell* cells, void* user) {
+    auto* term = static_cast<PtyTerminal*>(user);
+    if (!term->keep_scrollback_ || term->scrollback_.empty()) return 0;
+    const std::string& line = term->scrollback_.back();
+    const size_t kept = line.size() / sizeof(VTermScreenCell);
+    for (size_t col = 0; col < static_cast<size_t>(cols); ++col) {
+      const size_t from = std::min(col, kept - 1);
+      std::memcpy(&cells[col], line.data() + from * sizeof(VTermScreenCell),
+                  sizeof(VTermScreenCell));
+      if (col >= kept) cells[col].chars[0] = 0;  // beyond the line: blank
+    }
+    term->scrollback_.pop_back();
     return 1;
   }
 };
@@ -145,7 +165,7 @@ const VTermScreenCallbacks kScreenCallbacks = {
     &VTermCallbacks::Bell,         // bell
     nullptr,                       // resize
     &VTermCallbacks::PushLine,     // sb_pushline
-    nullptr,                       // sb_popline
+    &VTermCallbacks::PopLine,      // sb_popline
 };
 
 }  // namespace
@@ -451,6 +471,7 @@ std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int col = 1; col <= cols_; ++col) {
     const CellInfo cell = Cell(row, col);
+    if (cell.continuation) continue;  // shown with the left half
     if (cell.chars.empty()) {
       text.push_back(' ');
     } else {
@@ -458,6 +479,25 @@ std::string PtyTerminal::RowText(int row) const {
     }
   }
   return text;
+}
+
+std::vector<std::string> PtyTerminal::ScrollbackText() const {
+  std::vector<std::string> lines;
+  for (const std::string& line : scrollback_) {
+    std::string text;
+    const auto* cells = reinterpret_cast<const VTermScreenCell*>(line.data());
+    for (size_t col = 0; col < line.size() / sizeof(VTermScreenCell); ++col) {
+      if (cells[col].chars[0] == 0) {
+        text.push_back(' ');
+        continue;
+      }
+      for (size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[col].chars[i] != 0; ++i) {
+        AppendUtf8(text, cells[col].chars[i]);
+      }
+    }
+    lines.push_back(text.erase(text.find_last_not_of(' ') + 1));
+  }
+  return lines;
 }
 
 std::string PtyTerminal::ScreenText() const {
@@ -474,8 +514,14 @@ PtyTerminal::CellInfo PtyTerminal::Cell(int row, int col) const {
   const VTermPos pos{row - 1, col - 1};
   CellInfo info;
   if (!vterm_screen_get_cell(screen_, pos, &cell)) return info;
+  if (cell.chars[0] == static_cast<uint32_t>(-1)) {  // right half of a wide character
+    info.continuation = true;
+    info.width = 0;
+  } else {
+    info.width = static_cast<unsigned char>(cell.width);
+  }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;  // right half of a wide character
+    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;
     info.chars.push_back(static_cast<char32_t>(cell.chars[i]));
   }
   info.fg_index = PcIndexOf(screen_, cell.fg, true);

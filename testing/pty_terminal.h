@@ -55,6 +55,8 @@ class PtyTerminal {
     int bg_index = kDefaultColour;
     bool reverse = false;
     bool bold = false;
+    int width = 1;              // columns the cell's character takes (2: a wide one)
+    bool continuation = false;  // the right half of a wide character (chars empty)
   };
 
   // Opens a pty of the given size. Throws std::runtime_error on failure.
@@ -107,10 +109,18 @@ class PtyTerminal {
   // (through the pty's flip buffer), so it first pumps for 50 ms.
   bool WaitForInputRead(int timeout_ms = 5000);
 
-  // The row as UTF-8, an erased cell as a space, trailing spaces kept.
+  // The row as UTF-8, an erased cell as a space, trailing spaces kept; a
+  // wide character once for its two cells.
   std::string RowText(int row) const;
   // Every row, one per line, for failure messages.
   std::string ScreenText() const;
+  // From now on, a terminal that grows takes lines back from its scrollback
+  // at the top, moving what it shows (the cursor with it) down, as xterm
+  // and VTE do; without, it adds blank rows at the bottom.
+  void KeepScrollback() { keep_scrollback_ = true; }
+  // The lines scrolled off the top and not taken back, oldest first,
+  // trailing blanks cut.
+  std::vector<std::string> ScrollbackText() const;
   // The cell at (row, col) as libvterm shows it; an empty CellInfo outside
   // the terminal.
   CellInfo Cell(int row, int col) const;
@@ -195,6 +205,8 @@ class PtyTerminal {
   bool alt_screen_ = false;
   int bells_ = 0;
   int scrolled_lines_ = 0;
+  std::vector<std::string> scrollback_;  // the cells of each line, as bytes
+  bool keep_scrollback_ = false;
 };
 
 // Appends a code point to a UTF-8 string (for building expected rows).

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/screen.h"
+#include "fmtinput/unicode/unicode.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {
@@ -30,6 +32,25 @@ inline std::string Row(const PtyTerminal& term, int row, int column = 1) {
 // On a console's screen model (a MemoryConsole in tests).
 inline std::string Row(const Console& console, int row, int column = 1) {
   return Row(console.screen(), row, column);
+}
+
+// The UTF-8 text of `count` cells of a row from `column` on, a wide
+// character once for its two cells: what a field of that width shows.
+inline std::string Cells(const Screen& screen, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count && c <= screen.Columns(); ++c) {
+    const Cell& cell = screen.At(static_cast<int16_t>(row), static_cast<int16_t>(c));
+    if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
+  }
+  return text;
+}
+
+// What the screen shows for code page 437 bytes drawn with
+// Console::PrintText: each byte's glyph in UTF-8, bytes 0 and 255 blank.
+inline std::string Cp437Shown(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(byte)));
+  return text;
 }
 
 }  // namespace fmtinput

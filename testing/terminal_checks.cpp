@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -120,13 +120,18 @@ bool Forbidden(unsigned char byte) {
 
 std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
   std::string differences;
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    for (int16_t col = 1; col <= Screen::kColumns; ++col) {
+  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int16_t col = 1; col <= Screen::kDefaultColumns; ++col) {
       const Cell& want = model.At(row, col);
       const PtyTerminal::CellInfo got = term.Cell(row, col);
       std::string glyph;
-      AppendUtf8(glyph, Cp437ToUnicode(want.ch));
-      if (CellText(got) == glyph && got.fg_index == want.fg && got.bg_index == want.bg) continue;
+      if (!want.IsContinuation()) AppendUtf8(glyph, want.ch == 0 ? U' ' : want.ch);
+      // libvterm keeps no colours of its own for a wide character's right
+      // half: only that it is one.
+      if (want.IsContinuation() && got.continuation) continue;
+      if (!want.IsContinuation() && CellText(got) == glyph && got.fg_index == want.fg &&
+          got.bg_index == want.bg)
+        continue;
       if (differences.size() > 2000) return differences + "...\n";
       differences += "(" + std::to_string(row) + "," + std::to_string(col) + ") shows " +
                      Describe(got) + ", want '" + glyph + "' " + std::to_string(want.fg) + "/" +
@@ -159,7 +164,7 @@ std::string RowCells(const PtyTerminal& term, int row, int first, int last) {
 
 std::string Snapshot(const PtyTerminal& term) {
   std::string shot;
-  for (int row = 1; row <= Screen::kRows; ++row) shot += RowCells(term, row) + "\n";
+  for (int row = 1; row <= Screen::kDefaultRows; ++row) shot += RowCells(term, row) + "\n";
   // A hidden cursor has neither a place nor a shape that anyone sees.
   if (!term.CursorVisible()) return shot + "cursor hidden";
   return shot + "cursor " + std::to_string(term.CursorRow()) + "," +
@@ -203,7 +208,8 @@ std::string RandomTyping(uint32_t seed, int count) {
 }
 
 std::string FieldFault(const PtyTerminal& term, std::string_view format, int row, int column) {
-  const int last = std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kColumns);
+  const int last =
+      std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kDefaultColumns);
   for (int col = column; col <= last; ++col) {
     const PtyTerminal::CellInfo cell = term.Cell(row, col);
     const std::string_view format_char = format.substr(static_cast<size_t>(col - column), 1);
@@ -217,9 +223,9 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
   if (term.CursorRow() != row || term.CursorCol() < column || term.CursorCol() > last) {
     return "cursor at " + std::to_string(term.CursorRow()) + "," + std::to_string(term.CursorCol());
   }
-  const bool clipped = column + static_cast<int>(format.size()) - 1 > Screen::kColumns;
+  const bool clipped = column + static_cast<int>(format.size()) - 1 > Screen::kDefaultColumns;
   // Past the screen's edge the cursor stops at column 80, whatever is there.
-  if (!(clipped && term.CursorCol() == Screen::kColumns) &&
+  if (!(clipped && term.CursorCol() == Screen::kDefaultColumns) &&
       ShowsItself(format[static_cast<size_t>(term.CursorCol() - column)])) {
     return "cursor on the literal at column " + std::to_string(term.CursorCol());
   }
@@ -227,7 +233,8 @@ std::string FieldFault(const PtyTerminal& term, std::string_view format, int row
 }
 
 std::string FieldTextShown(const PtyTerminal& term, std::string_view format, int row, int column) {
-  const int last = std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kColumns);
+  const int last =
+      std::min<int>(column + static_cast<int>(format.size()) - 1, Screen::kDefaultColumns);
   std::string text;
   for (int col = column; col <= last; ++col) {
     const std::string cell = CellText(term.Cell(row, col));

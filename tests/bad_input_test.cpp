@@ -204,10 +204,10 @@ void SpawnProbe(PtyTerminal& term, const ProbeCase& probe) {
 // shown, the last row itself (after a scroll) when that is row 25.
 int HandBackRow(const Screen& screen) {
   int last = 0;
-  for (int16_t row = 1; row <= Screen::kRows; ++row) {
-    for (int16_t col = 1; col <= Screen::kColumns; ++col) {
+  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int16_t col = 1; col <= Screen::kDefaultColumns; ++col) {
       const Cell& cell = screen.At(row, col);
-      if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF) || cell.bg != 0) last = row;
+      if ((cell.ch != U' ' && cell.ch != 0) || cell.bg != 0) last = row;
     }
   }
   return std::min(last + 1, 25);

@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   }
   const auto value = UnescapeBytes(argv[1]);
   const auto format = UnescapeBytes(argv[2]);
-  const auto row = Number(argv[3], 1, Screen::kRows);
-  const auto column = Number(argv[4], 1, Screen::kColumns);
+  const auto row = Number(argv[3], 1, Screen::kDefaultRows);
+  const auto column = Number(argv[4], 1, Screen::kDefaultColumns);
   if (!value || !format || !row || !column) {
     std::fprintf(stderr, "field_probe: bad argument\n");
     return 2;

@@ -6,12 +6,6 @@
 
 namespace fmtinput {
 
-namespace {
-
-constexpr bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
 // Leads and their continuations, as the Unicode standard's table of
 // well-formed byte sequences has them:
 //   00-7F                 one byte

@@ -36,16 +36,16 @@ TEST(Unicode, CharacterClassesWidthsAndCases) {
       {U'\u0663', 1, false, U'\u0663', U'\u0663'},  // Arabic-Indic three: a digit, no letter
       {U'\u540D', 2, true, U'\u540D', U'\u540D'},   // 名: wide
       {U'\U0001F600', 2, false, U'\U0001F600', U'\U0001F600'},  // an emoji: wide
-      {U'\u0301', 0, false, U'\u0301', U'\u0301'},  // combining acute accent
-      {U'\u200B', -1, false, U'\u200B', U'\u200B'},  // zero-width space (format)
-      {U'\u200D', -1, false, U'\u200D', U'\u200D'},  // zero-width joiner
-      {U'\u202E', -1, false, U'\u202E', U'\u202E'},  // right-to-left override
-      {U'\u2028', -1, false, U'\u2028', U'\u2028'},  // line separator
+      {U'\u0301', 0, false, U'\u0301', U'\u0301'},              // combining acute accent
+      {U'\u200B', -1, false, U'\u200B', U'\u200B'},             // zero-width space (format)
+      {U'\u200D', -1, false, U'\u200D', U'\u200D'},             // zero-width joiner
+      {U'\u202E', -1, false, U'\u202E', U'\u202E'},             // right-to-left override
+      {U'\u2028', -1, false, U'\u2028', U'\u2028'},             // line separator
       {U'\t', -1, false, U'\t', U'\t'},
       {U'\x1B', -1, false, U'\x1B', U'\x1B'},
       {U'\x7F', -1, false, U'\x7F', U'\x7F'},
-      {U'\u009B', -1, false, U'\u009B', U'\u009B'},  // C1 CSI
-      {U'\uFFFF', -1, false, U'\uFFFF', U'\uFFFF'},  // a noncharacter
+      {U'\u009B', -1, false, U'\u009B', U'\u009B'},                             // C1 CSI
+      {U'\uFFFF', -1, false, U'\uFFFF', U'\uFFFF'},                             // a noncharacter
       {char32_t{0x110000}, -1, false, char32_t{0x110000}, char32_t{0x110000}},  // beyond Unicode
   };
   for (const Case& c : cases) {
@@ -72,15 +72,17 @@ TEST(Unicode, DecodesWellFormedUtf8AndFindsTheFirstBadByte) {
       {"\xE2\x82\xAC", U"\u20AC", std::nullopt},
       {"\xF0\x9F\x98\x80", U"\U0001F600", std::nullopt},
       {"\xF4\x8F\xBF\xBF", U"\U0010FFFF", std::nullopt},
-      {"a\xFF", std::nullopt, 1},                  // never a UTF-8 byte
-      {"ab\x80", std::nullopt, 2},                 // a lone continuation
-      {"\xC0\xAF", std::nullopt, 0},               // overlong '/'
-      {"\xE0\x80\xAF", std::nullopt, 0},           // overlong, three bytes
-      {"\xF0\x80\x80\xAF", std::nullopt, 0},       // overlong, four bytes
-      {"x\xED\xA0\x80", std::nullopt, 1},          // a surrogate
-      {"\xF4\x90\x80\x80", std::nullopt, 0},       // above U+10FFFF
-      {"ok\xE2\x82", std::nullopt, 2},             // cut short at the end
-      {"\xC3" "A", std::nullopt, 0},               // a lead followed by ASCII
+      {"a\xFF", std::nullopt, 1},             // never a UTF-8 byte
+      {"ab\x80", std::nullopt, 2},            // a lone continuation
+      {"\xC0\xAF", std::nullopt, 0},          // overlong '/'
+      {"\xE0\x80\xAF", std::nullopt, 0},      // overlong, three bytes
+      {"\xF0\x80\x80\xAF", std::nullopt, 0},  // overlong, four bytes
+      {"x\xED\xA0\x80", std::nullopt, 1},     // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt, 0},  // above U+10FFFF
+      {"ok\xE2\x82", std::nullopt, 2},        // cut short at the end
+      {"\xC3"
+       "A",
+       std::nullopt, 0},  // a lead followed by ASCII
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -107,10 +109,12 @@ TEST(Unicode, TheDecoderHandsBackTheByteThatBreaksACharacter) {
 }
 
 TEST(Unicode, TextWidthCountsColumns) {
-  EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F" "e:"), 6);    // Größe:
+  EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F"
+                      "e:"),
+            6);                                          // Größe:
   EXPECT_EQ(TextWidth("\xE5\x90\x8D\xE5\x89\x8D:"), 5);  // 名前:
-  EXPECT_EQ(TextWidth("e\xCC\x81"), 1);                   // e + combining acute
-  EXPECT_EQ(TextWidth("a\x1B[31m"), std::nullopt);        // a control character
+  EXPECT_EQ(TextWidth("e\xCC\x81"), 1);                  // e + combining acute
+  EXPECT_EQ(TextWidth("a\x1B[31m"), std::nullopt);       // a control character
   EXPECT_EQ(TextWidth("\xFF"), std::nullopt);
 }
 

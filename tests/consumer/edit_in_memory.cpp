@@ -44,9 +44,10 @@ int main() {
   Field name;
   name.format = "@@@@@@";
   Expect("display", DisplayText(name, "Zoë"), "Zoë   ");
+  Expect("display beyond code page 437", DisplayText(name, "Łódź"), "Łódź  ");
   try {
-    DisplayText(name, "€");
-    Expect("a character outside code page 437", "accepted", "EncodingError");
+    DisplayText(name, "名");
+    Expect("a character two columns wide", "accepted", "EncodingError");
   } catch (const EncodingError&) {
   }
   std::string value = "409";

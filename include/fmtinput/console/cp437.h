@@ -1,6 +1,8 @@
-// Code page 437, the character set of the text screen: every byte of a text
-// is shown as its code page 437 glyph, and typed characters outside ASCII
-// come back to the program as their code page 437 bytes.
+// Code page 437, the character set of the legacy call and the demo: every
+// byte that Console::PrintText writes is shown as its code page 437 glyph,
+// and typed characters outside ASCII come back to the program as their code
+// page 437 bytes. Also the checks of UTF-8 texts for the Unicode doors: what
+// may stand in a field's cells, and how many columns a label takes.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +36,10 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // as Esc.
 std::optional<uint8_t> UnicodeToCp437(char32_t code);
 
-// A UTF-8 text that cannot be shown on the screen: not valid UTF-8, or
-// holding a character that code page 437 lacks. what() names the text, the
-// character (as U+XXXX) and its place.
+// A UTF-8 text that cannot be shown where it is to go: not valid UTF-8, or
+// holding a character that cannot be shown there (one that code page 437
+// lacks, a control character, one that does not fit a field's cell).
+// what() names the text, the character (as U+XXXX) and its place.
 struct EncodingError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
@@ -48,6 +51,27 @@ struct EncodingError : std::invalid_argument {
 // value. Throws EncodingError, naming `what` ("value", "format", ...), for
 // malformed UTF-8 or the first character that has no byte.
 std::string Utf8ToCp437(std::string_view utf8, std::string_view what = "text");
+
+// The code page 437 bytes of a UTF-8 text as far as the code page has them,
+// as the keyboard would type them: every character through UnicodeToCp437
+// (U+00A0 as byte 255), the characters it lacks and malformed UTF-8 left
+// out. `dropped` is set true when anything was left out, and left alone
+// otherwise. For pastes handed to code page 437 callers.
+std::string Utf8ToCp437Lossy(std::string_view utf8, bool& dropped);
+// The characters of a UTF-8 text that is to stand in a field's cells (a
+// format, a value): every one printable and one column wide. Throws
+// EncodingError naming `what` for malformed UTF-8, a character that cannot
+// be shown (a control or format character) or one that is not one column
+// wide (a wide CJK character or emoji, a combining mark), with its byte
+// (1-based).
+std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what = "text");
+
+// The columns a UTF-8 text takes on the screen, for the texts drawn beside
+// the fields (labels, prompts, help, messages): every printable character
+// may stand in it, a wide one counts two columns, a combining mark none.
+// Throws EncodingError naming `what` for malformed UTF-8 or a character
+// that cannot be shown (a control or format character), with its byte.
+int Utf8TextColumns(std::string_view utf8, std::string_view what = "text");
 
 // The UTF-8 text of code page 437 bytes: ASCII as itself, the upper half as
 // the glyphs shown (0xFF as U+00A0). Utf8ToCp437 of the result gives the

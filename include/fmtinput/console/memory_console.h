@@ -31,22 +31,43 @@ struct ProgramEnded {
 
 class MemoryConsole final : public Console {
  public:
-  // Queues keys (KeyStrings) to be read in order.
-  void PushKey(std::string key) { keys_.push_back({Input::Kind::kKey, std::move(key)}); }
-  // Queues a paste (code page 437 text; see Console::Input), read in order
-  // with the keys: whole by WaitInput, as its keys by PollKey and WaitKey.
+  // A console whose screen is rows x columns, 80x25 unless chosen.
+  explicit MemoryConsole(int16_t rows = Screen::kDefaultRows,
+                         int16_t columns = Screen::kDefaultColumns)
+      : Console(rows, columns) {}
+
+  // Gives the screen a new size at once, keeping what fits (see
+  // Screen::Resize). Nobody is told: see PushResize for that.
+  void Resize(int16_t rows, int16_t columns) { screen_.Resize(rows, columns); }
+  // Queues a resize, read in order with the keys: when its turn comes the
+  // screen takes the new size (as Resize) and ReadInput returns an Input of
+  // kind kResize; the readers of single keys resize and pass on to the next
+  // key.
+  void PushResize(int16_t rows, int16_t columns) {
+    keys_.push_back({Input::Kind::kResize, {}});
+    sizes_.push_back({rows, columns});
+  }
+
+  // Queues a key to be read in order.
+  void PushKey(Key key) { keys_.push_back({Input::Kind::kKey, key}); }
+  // The same for a KeyString: the key KeyOf gives, which PollKey and
+  // WaitKey hand back as this very KeyString.
+  void PushKey(const std::string& key_string) { PushKey(KeyOf(key_string)); }
+  // Queues a paste (UTF-8 text; see Console::Input), read in order with the
+  // keys: whole by ReadInput, as its keys by the readers of single keys.
   void PushPaste(std::string text, bool dropped = false) {
-    keys_.push_back({Input::Kind::kPaste, std::move(text), dropped});
+    keys_.push_back({Input::Kind::kPaste, {}, std::move(text), dropped});
   }
   // Queues a key that is pressed during the next SleepSeconds: it ends that
   // wait early and is then read like any other key.
-  void PushKeyDuringSleep(std::string key) { keys_during_sleep_.push_back(std::move(key)); }
-  // Keys and pastes queued and not yet read (a paste not yet read counts one).
+  void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
+  void PushKeyDuringSleep(const std::string& key_string) { PushKeyDuringSleep(KeyOf(key_string)); }
+  // Keys, pastes and resizes queued and not yet read (a paste not yet read
+  // counts one).
   size_t PendingKeys() const { return keys_.size(); }
 
-  std::string PollKey() override;
-  std::string WaitKey() override;
-  Input WaitInput() override;
+  // Throws NoMoreKeys when the script has no input left.
+  Input ReadInput() override;
   void Beep() override { ++bells_; }
   void SleepSeconds(int16_t seconds) override;
   [[noreturn]] void EndProgram() override;
@@ -57,17 +78,26 @@ class MemoryConsole final : public Console {
   // How many keys have been read so far (a paste read whole counts one).
   int keys_read() const { return keys_read_; }
 
-  // Called before every key is handed out (PollKey, WaitKey and WaitInput):
+  // Called before every key is handed out (by every reader of keys):
   // tests use it to look at the screen exactly when the program waits for a
   // key.
   void OnKeyRead(std::function<void(const MemoryConsole&)> hook) { on_key_read_ = std::move(hook); }
 
+ protected:
+  // Throws NoMoreKeys, for kWait, when the script has no key left.
+  std::optional<Key> NextKey(KeyWait wait, KeyView view) override;
+
  private:
   Input Take();
-  bool KeyWaits();
+  bool KeyWaits(KeyView view);
 
+  struct Size {
+    int16_t rows;
+    int16_t columns;
+  };
   std::deque<Input> keys_;
-  std::deque<std::string> keys_during_sleep_;
+  std::deque<Size> sizes_;  // of the kResize inputs in keys_, in order
+  std::deque<Key> keys_during_sleep_;
   std::vector<int16_t> sleeps_;
   std::function<void(const MemoryConsole&)> on_key_read_;
   int bells_ = 0;

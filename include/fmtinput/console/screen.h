@@ -1,12 +1,14 @@
-// The screen model: an 80x25 grid of cells and a cursor. Every console
-// operation acts on this model; a backend then shows it (the terminal
-// backend writes the difference to the terminal, the in-memory backend keeps
-// it for inspection).
+// The screen model: a grid of cells and a cursor, 80x25 unless chosen
+// otherwise, resizable. Every console operation acts on this model; a
+// backend then shows it (the terminal backend writes the difference to the
+// terminal, the in-memory backend keeps it for inspection).
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -14,17 +16,25 @@
 
 namespace fmtinput {
 
+// One cell of the screen: the character it shows, in its colours. A wide
+// character (two columns on a terminal) takes two cells: the first holds it
+// with width 2, the second is its continuation (width 0, character 0) and
+// shows its right half. The console never splits a pair: writing over either
+// half blanks the other.
 struct Cell {
-  uint8_t ch = ' ';  // the byte shown, in code page 437 (255 shows blank)
-  uint8_t fg = 7;    // PC text palette index 0-15
-  uint8_t bg = 0;    // PC text palette index 0-15
+  char32_t ch = U' ';  // the character shown
+  uint8_t fg = 7;      // PC text palette index 0-15
+  uint8_t bg = 0;      // PC text palette index 0-15
+  uint8_t width = 1;   // columns the character takes; 0 marks a continuation
+
+  bool IsContinuation() const { return width == 0; }
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 struct CursorState {
-  int16_t row = 1;       // 1-25
-  int16_t column = 1;    // 1-81: 81 is "after the last cell" once column 80 is written
+  int16_t row = 1;       // 1 to the screen's rows
+  int16_t column = 1;    // 1 to columns + 1: the last is "after the last cell" once it is written
   bool visible = false;  // the cursor is hidden when the program starts
   int16_t start = 7;     // scan lines start..stop of the cell: 0..15 is a block,
   int16_t stop = 7;      // 7..7 a thin line
@@ -34,29 +44,76 @@ struct CursorState {
 
 class Screen {
  public:
-  static constexpr int16_t kRows = 25;
-  static constexpr int16_t kColumns = 80;
+  // The size of a screen made without one: the PC text screen, which the
+  // legacy call and the demo draw on.
+  static constexpr int16_t kDefaultRows = 25;
+  static constexpr int16_t kDefaultColumns = 80;
+  // The largest size kept; a terminal reporting more is shown in part.
+  static constexpr int16_t kMaxRows = 1000;
+  static constexpr int16_t kMaxColumns = 1000;
+
+  // A screen of blank cells (spaces, 7 on 0); rows and columns are clamped
+  // to 1..kMaxRows and 1..kMaxColumns.
+  explicit Screen(int16_t rows = kDefaultRows, int16_t columns = kDefaultColumns)
+      : rows_(ClampRows(rows)),
+        columns_(ClampColumns(columns)),
+        cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)) {}
+
+  int16_t Rows() const { return rows_; }
+  int16_t Columns() const { return columns_; }
+
+  // Gives the screen a new size (clamped as in the constructor). Cells that
+  // lie within both sizes keep their contents; new cells are blank. The
+  // cursor is clamped into the new screen (its column to columns + 1).
+  void Resize(int16_t rows, int16_t columns) {
+    rows = ClampRows(rows);
+    columns = ClampColumns(columns);
+    if (rows == rows_ && columns == columns_) return;
+    const auto new_columns = static_cast<size_t>(columns);
+    std::vector<Cell> cells(static_cast<size_t>(rows) * new_columns);
+    const auto keep_rows = static_cast<size_t>(std::min(rows, rows_));
+    const auto keep_columns = static_cast<size_t>(std::min(columns, columns_));
+    for (size_t r = 0; r < keep_rows; ++r) {
+      const Cell* from = &cells_[r * static_cast<size_t>(columns_)];
+      Cell* to = &cells[r * new_columns];
+      std::copy(from, from + keep_columns, to);
+      // A wide character whose right half is cut away goes with it.
+      if (to[keep_columns - 1].width == 2)
+        to[keep_columns - 1] = Cell{U' ', to[keep_columns - 1].fg, to[keep_columns - 1].bg};
+    }
+    cells_ = std::move(cells);
+    rows_ = rows;
+    columns_ = columns;
+    cursor.row = std::clamp<int16_t>(cursor.row, 1, rows_);
+    cursor.column = std::clamp<int16_t>(cursor.column, 1, static_cast<int16_t>(columns_ + 1));
+  }
 
   // Cell at a 1-based (row, column); both must be in range.
   Cell& At(int16_t row, int16_t column) { return cells_[Index(row, column)]; }
   const Cell& At(int16_t row, int16_t column) const { return cells_[Index(row, column)]; }
 
-  // The bytes of one row (80 characters), for tests and diagnostics.
-  std::string RowText(int16_t row) const {
-    std::string text;
-    for (int16_t c = 1; c <= kColumns; ++c) text.push_back(static_cast<char>(At(row, c).ch));
-    return text;
-  }
+  // The characters of one row in UTF-8, for tests and diagnostics: one per
+  // cell, a wide character once for its two cells (a character that is no
+  // Unicode scalar as U+FFFD).
+  std::string RowText(int16_t row) const;
 
   CursorState cursor;
 
   friend bool operator==(const Screen&, const Screen&) = default;
 
  private:
-  static size_t Index(int16_t row, int16_t column) {
-    return static_cast<size_t>(row - 1) * kColumns + static_cast<size_t>(column - 1);
+  static int16_t ClampRows(int16_t rows) { return std::clamp<int16_t>(rows, 1, kMaxRows); }
+  static int16_t ClampColumns(int16_t columns) {
+    return std::clamp<int16_t>(columns, 1, kMaxColumns);
   }
-  std::array<Cell, static_cast<size_t>(kRows) * kColumns> cells_{};
+  size_t Index(int16_t row, int16_t column) const {
+    return static_cast<size_t>(row - 1) * static_cast<size_t>(columns_) +
+           static_cast<size_t>(column - 1);
+  }
+
+  int16_t rows_;
+  int16_t columns_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace fmtinput

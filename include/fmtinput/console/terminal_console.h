@@ -3,9 +3,9 @@
 // xterm control sequences.
 //
 // Drawing acts on the screen model (see Console); the model reaches the
-// terminal only when the program waits (WaitKey, a PollKey that finds no key,
-// SleepSeconds) or ends, as the difference from what the terminal shows, in
-// one write. While keys are already waiting to be read nothing is drawn, so
+// terminal only when the program waits (ReadKey, ReadInput, WaitKey, a
+// PollKey or TryReadKey that finds no key, SleepSeconds) or ends, as the difference from what the
+// terminal shows, in one write. While keys are already waiting to be read nothing is drawn, so
 // typing ahead skips the frames in between, but for one frame every 25 ms:
 // a flood of input leaves the screen live. At most 4096 decoded keys wait;
 // beyond them the input is left to the terminal to hold (and the writer to
@@ -40,21 +40,24 @@
 // a hang-up end it at once. A termination signal that comes with a SIGCONT is
 // acted on before the terminal is taken again.
 //
-// A terminal smaller than 80x25 shows a notice of the size needed instead of
+// The screen is 80x25 unless TerminalOptions::screen_size has it follow the
+// terminal's size (see ScreenSize). A terminal smaller than the fixed 80x25
+// shows a notice of the size needed instead of
 // the screen; the program goes on and the screen comes back, fully drawn, as
 // soon as the terminal is large enough. While the notice shows no key acts:
 // keys typed then are read and dropped, for the user cannot see what they
 // would change (keys typed before it showed wait, and act once the screen is
 // back). A program that ends while the notice shows leaves its screen's text
-// as plain lines, cut to the terminal's width, instead of the notice. A larger one shows the screen
-// at its top-left. A SIGWINCH redraws the screen in full only when the size changed.
+// as plain lines, cut to the terminal's width, instead of the notice. A
+// larger one shows the screen at its top-left. A SIGWINCH redraws the
+// screen in full only when the size changed.
 //
 // Pasted text: the terminal's bracketed-paste mode is on from the first frame
 // to every hand-back (the destructor, the signals, Ctrl+Z; on again after fg),
-// so that a paste arrives as one event (WaitInput), at most 64 KiB of it
-// kept. PollKey and WaitKey hand a paste out as the keys it would be if
-// typed, in order; a paste that never ends is ended by half a second of
-// quiet.
+// so that a paste arrives as one event (ReadInput), at most 65536
+// characters of it kept, in UTF-8. The readers of single keys hand a paste
+// out as the keys it would be if typed, in order; a paste that never ends is
+// ended by half a second of quiet.
 //
 // TERM=dumb is refused as no terminal is (TerminalError). With NO_COLOR set
 // (to anything but the empty text) no colour is written: the field, and any
@@ -82,6 +85,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fmtinput/console/console.h"
 
@@ -98,22 +102,52 @@ struct TerminalError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The size of the console's screen model.
+enum class ScreenSize {
+  // 80x25 whatever the terminal's size (the PC text screen of the legacy
+  // call and the demo); a larger terminal shows it at its top-left, a
+  // smaller one shows a notice instead.
+  kFixed,
+  // The terminal's size, read at start and after every SIGWINCH: the model
+  // is resized (keeping what fits, see Screen::Resize), the whole terminal
+  // is drawn, and ReadInput returns an Input of kind kResize so that the
+  // program can lay itself out again. Only for the full screen: an inline
+  // region keeps the rows and columns it was given.
+  kFollowTerminal,
+};
+
 // How the console shows its screen on the terminal.
 struct TerminalOptions {
-  // false: the whole 80x25 screen at the terminal's top-left; a smaller
-  // terminal shows a notice instead. true: only the screen's first `rows`
+  // kFixed by default, so that a program written for the 80x25 screen sees
+  // exactly that screen.
+  ScreenSize screen_size = ScreenSize::kFixed;
+  // false: the whole screen at the terminal's top-left (see screen_size).
+  // true: only the screen's first `rows`
   // rows and `columns` columns, as a region starting at the line the cursor
   // is on (see the Renderer's inline layout): earlier output stays above it,
   // the terminal scrolls to make room, and the notice shows only when the
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
-  int16_t rows = 25;     // 1-25
-  int16_t columns = 80;  // 1-80
+  // The region's size, which is the screen model's: Rows() and Columns()
+  // are the region's.
+  int16_t rows = 25;     // 1 to Screen::kMaxRows
+  int16_t columns = 80;  // 1 to Screen::kMaxColumns
+  // Inline, when 1 to columns - 1: the region narrows with the terminal,
+  // down to min_columns (a narrower terminal shows the notice), and widens
+  // again up to `columns`; the screen model is then exactly the region
+  // (rows x its width), and ReadInput tells of every change of width with a
+  // kResize. 0: the region keeps `columns`.
+  int16_t min_columns = 0;
   // Cells in the console's normal colours (7 on 0) are written in the
   // terminal's own colours, so that text around the fields keeps the look of
   // a light- or dark-themed terminal.
   bool default_colours = false;
+  // Keys that still reach the program while the notice of a
+  // too small terminal shows, such as a form's cancel key: every other key
+  // typed then is dropped. One of them typed behind keys still waiting
+  // goes first.
+  std::vector<Key> keys_behind_notice{};
 };
 
 class TerminalSession;
@@ -125,29 +159,29 @@ class TerminalConsole final : public Console {
   // mode. Writes nothing yet: the first frame comes at the first wait.
   // Throws TerminalError when either is not a terminal, when TERM is
   // "dumb", when another TerminalConsole exists, or when a step fails.
-  explicit TerminalConsole(int input_fd = 0, int output_fd = 1, TerminalOptions options = {});
+  explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
+                           const TerminalOptions& options = {});
   // Draws the last frame and hands the terminal back as EndProgram does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // Reads what the terminal has sent without blocking; returns the oldest
-  // waiting key, or draws the screen and returns "" when none waits. A lone
-  // ESC whose quiet time has not passed yet is not a key yet.
-  std::string PollKey() override;
-  // Draws the screen when no key waits, then sleeps in poll() until a key is
-  // complete; returns the key a PollKey loop would have returned.
-  std::string WaitKey() override;
-  // As WaitKey, but a paste (the terminal's bracketed paste) comes whole, as
-  // one Input of kind kPaste; WaitKey and PollKey hand it out as its keys.
-  Input WaitInput() override;
+  // As ReadKey (which draws the screen when no key waits, then sleeps in
+  // poll() until a key is complete), but a paste (the terminal's bracketed
+  // paste) comes whole, as one Input of kind kPaste; the readers of single
+  // keys hand it out as its keys. Following the terminal's size, a resize is
+  // an Input of kind kResize, returned before the keys that wait (the model
+  // already has the new size); the readers of single keys pass resizes by.
+  Input ReadInput() override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
   // Draws the screen, then returns after `seconds`, or as soon as a key is
   // pressed during the wait; that key stays queued. Keys that were already
-  // waiting, decoded or not yet read, do not shorten the wait.
+  // waiting, decoded or not yet read, do not shorten the wait, nor does a
+  // character that has no KeyString (outside code page 437): to the legacy
+  // readers it is no key.
   void SleepSeconds(int16_t seconds) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with
@@ -155,6 +189,12 @@ class TerminalConsole final : public Console {
   // wants to end right there needs it: destroying the console hands the
   // terminal back the same way.
   [[noreturn]] void EndProgram() override;
+
+ protected:
+  // Reads what the terminal has sent; without waiting, a lone ESC whose
+  // quiet time has not passed yet is not a key yet, and the screen is drawn
+  // when no key waits.
+  std::optional<Key> NextKey(KeyWait wait, KeyView view) override;
 
  private:
   std::unique_ptr<TerminalSession> session_;

@@ -8,12 +8,18 @@
 //
 // It is a second door into the editor behind FormattedInput: the same keys
 // do the same things, key for key. What differs is at the boundary: texts
-// are UTF-8 (the screen shows code page 437), the exit keys are a set, the
-// colours are the caller's, and errors are exceptions instead of limits.
+// are UTF-8 and the field holds Unicode characters under the Unicode rules
+// (CharacterRules::kUnicode: '@' takes every letter, a free position every
+// printable character one column wide; a wide character or a combining mark
+// is refused with the bell), the exit keys are a set, the colours are the
+// caller's, and errors are exceptions instead of limits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +52,20 @@ struct Colors {
 
 struct EditResult;
 
+// Where a field is drawn: the row and column of its first cell.
+struct FieldPlace {
+  int16_t row = 1;
+  int16_t column = 1;
+
+  friend bool operator==(const FieldPlace&, const FieldPlace&) = default;
+};
+
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
-  // The format, UTF-8; see the format alphabet (alphabet.h). Characters
-  // outside code page 437 are an error.
+  // The format, UTF-8; see the format alphabet (alphabet.h). Every
+  // character beyond ASCII is a free position. A character that is not
+  // printable and one column wide is an error.
   std::string format;
   CaseMode case_mode = CaseMode::kAsTyped;
   // The keys that end the editing. Must not be empty.
@@ -60,11 +75,11 @@ struct Field {
   Colors active{0, 7};
   Colors inactive{0, 3};
   FieldOptions options;
-  // Keys beyond the exit keys that end the editing as well, as KeyStrings
-  // (for example std::string(1, key::kCtrlX)); EditResult::end_key reports
-  // the one pressed. A key that is also an exit key of the set counts as
-  // that exit key. Empty: only the exit keys end the editing.
-  std::vector<std::string> end_keys;
+  // Keys beyond the exit keys that end the editing as well (for example
+  // Key::Ctrl('x'), or Key::Named(KeyCode::kF10)); EditResult::end_key
+  // reports the one pressed. A key that is also an exit key of the set
+  // counts as that exit key. Empty: only the exit keys end the editing.
+  std::vector<Key> end_keys;
   // Asked when a key that would end the editing (an exit key of the set or
   // one of end_keys) is pressed, with the result the call would return then.
   // false keeps the field open exactly as it is (text, cursor, mode, restore
@@ -78,12 +93,28 @@ struct Field {
   // one bell (FieldEditor::Paste). Off: the pasted characters are typed as
   // keys in order, as FormattedInput takes them, a pasted Enter included.
   bool paste_through_mask = true;
+  // The value is the field's own text, as EditResult::text gives it: laid
+  // cell for cell and unchecked, each placeholder taking the character at
+  // its place (a space beyond the text's end), each literal showing the
+  // format's character. So a field left and entered again opens exactly as
+  // it was, whatever the editing moved where (insert mode can move a letter
+  // into a digit position). Off: the value is laid in as EditField says.
+  bool value_is_field_text = false;
+  // Called when the console's screen changes size while the field is being
+  // edited (a terminal whose size the console follows was resized), with
+  // the field's text as shown (UTF-8, as EditResult::text); returns where
+  // the field is drawn from then on. It may draw the rest of the screen
+  // again meanwhile, and may throw to end the editing (the exception passes
+  // out of EditField). Empty: the field is drawn again where it was. The
+  // text, the cursor, the mode and the restore copy are kept either way.
+  std::function<FieldPlace(const std::string& text)> on_resize{};
 };
 
 // What EditField returns.
 struct EditResult {
   // The field's data, UTF-8: every position that is not a separator,
-  // without vacated cells, trimmed of spaces (what FormattedInput returns).
+  // without vacated cells, trimmed of spaces (what FormattedInput returns),
+  // but empty for a decimal field with no digit typed (FieldData).
   std::string data;
   // The field as last drawn, UTF-8, literals included, vacated cells as
   // spaces.
@@ -91,35 +122,70 @@ struct EditResult {
   // The key that ended the editing; kNone when the format has no editable
   // position (then no key was read) or when one of Field::end_keys ended it.
   ExitKey exit = ExitKey::kNone;
-  // The KeyString of the Field::end_keys member that ended the editing;
-  // empty when an exit key ended it or no key was read.
-  std::string end_key;
+  // The Field::end_keys member that ended the editing; nullopt when an exit
+  // key ended it or no key was read.
+  std::optional<Key> end_key;
 
   friend bool operator==(const EditResult&, const EditResult&) = default;
+};
+
+// A default value the field cannot take whole: a character of it that no
+// placeholder takes, or a data character beyond the last placeholder (a
+// value longer than the field). what() names the value, the character,
+// quoted and as U+XXXX, and its place.
+struct ValueRefused : std::invalid_argument {
+  // `what` names the value in what() ("value", "field 'phone' value").
+  ValueRefused(char32_t refused, size_t place, std::string_view what = "value");
+  char32_t character;  // the first character refused
+  size_t position;     // its place in the value, 1-based, in characters
+  // "'a' (U+0061) at character 1 finds no place in the field", what() says
+  // after "value: ", for a caller that names the value its own way.
+  std::string reason;
 };
 
 // Edits the field at the console's cursor, starting from value (UTF-8), and
 // returns when the user presses one of field.exit_keys or field.end_keys
 // that field.may_end (when set) lets end it.
 //
-// The value is laid into the format as FormattedInput does (aligned to the
-// decimal point in a decimal format, cut to the format's width), drawn in
-// field.active, and every key does what it does in FormattedInput (plus the
-// field.options turned on). On return the field stays on screen in the
-// active colours, the cursor is hidden where it last stood, and the colours
-// are those that were current when the call began. A format with no
-// editable position returns at once: nothing drawn, no key read, exit kNone.
+// The value is laid into the field as a paste is (FieldEditor::Paste): the
+// format's literals and the separators in it skipped, its data in the
+// placeholders that take it (as given: the case mode is for typing), a
+// number in a decimal format of digits aligned on the point, its fraction
+// padded with '0' (the empty value too: the integer places blank, the
+// fraction zeros).
+// So the field's data and its text both open the same field. A value that
+// is a text the field can show (the format's length, the format's literals
+// in their places, every other cell a space or a character its position
+// takes when typed) is laid cell for cell instead, its blanks where they
+// stand, so that a field's own text always opens the same field again.
+// A value of which anything would be dropped (a character no placeholder
+// takes, data beyond the last placeholder) is refused: ValueRefused.
+// (With field.value_is_field_text the value is laid cell for cell, and
+// nothing is refused.) The field is drawn in field.active, and every key does what it does in
+// FormattedInput (plus the field.options turned on). On return the field
+// stays on screen in the active colours, the cursor is hidden where it
+// last stood, and the colours are those that were current when the call
+// began. A format with no editable position returns at once: nothing
+// drawn, no key read, exit kNone, the value as text (cut to the format's
+// width), not laid.
 //
-// Throws EncodingError for a format or value that is not code page 437 text,
-// std::invalid_argument for an empty exit key set or a colour outside 0-15;
+// The data of a decimal format's field that holds nothing before the point
+// and nothing but zeros after it (as it opens on the empty value) is empty:
+// FieldData.
+//
+// Throws EncodingError for a format or value that is not well-formed UTF-8
+// or holds a character that is not printable and one column wide (naming
+// it as U+XXXX and its byte), ValueRefused for a value the field cannot
+// take, std::invalid_argument for an empty exit key set or a colour outside
+// 0-15;
 // whatever the console throws passes through (the screen then shows the
 // field as last drawn). A format longer than 32767 characters is taken as
 // its first 32767.
 EditResult EditField(Console& console, const Field& field, std::string_view value = {});
 
-// The field text that EditField would first show for value: the value
-// aligned and cut as EditField does and laid into the format, UTF-8. Same
-// errors as EditField, except that the exit keys are not looked at.
+// The field text that EditField would first show for value, laid as
+// EditField lays it, UTF-8. Same errors as EditField, except that the exit
+// keys are not looked at.
 std::string DisplayText(const Field& field, std::string_view value);
 
 // Draws the field with value at the console's cursor as EditField would first
@@ -130,6 +196,15 @@ std::string DisplayText(const Field& field, std::string_view value);
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors);
 // The same in field.inactive.
 void DrawField(Console& console, const Field& field, std::string_view value);
+
+// The data of the field when it shows text (UTF-8, as EditResult::text):
+// what EditField returns as EditResult::data for it. That is FieldResult's
+// (the characters of every position that is not a separator, trimmed),
+// except in a decimal format when no placeholder before the format's first
+// '.' holds anything and every one after it holds a space or '0': no
+// digit typed on either side of the point, and the data is empty. Throws
+// EncodingError as EditField does.
+std::string FieldData(const Field& field, std::string_view text);
 
 }  // namespace fmtinput
 

@@ -1,7 +1,11 @@
 // The editing keys of one field: the state that one FormattedInput or
 // EditField call keeps (format, field text, cursor, insert mode, restore copy,
-// case mode) and the step that its key cycle runs on it, HandleEditingKey for
-// every key that does not end the editing.
+// case mode) and the step that its key cycle runs on it for every key that
+// does not end the editing: HandleCharacter or HandleExtendedKey.
+//
+// The field holds characters (code points). Which characters a position
+// takes follows the field's character rules: FormattedInput's code page 437
+// rules, or the Unicode rules of every other door (CharacterRules).
 //
 // The state draws nothing. Its one output of its own is the bell, rung through
 // the callback it is given when a character is to be inserted at the last
@@ -26,6 +30,41 @@ inline constexpr int16_t kMaxFieldLength = INT16_MAX;
 
 // format cut to kMaxFieldLength characters; shorter formats come back whole.
 std::string_view FieldFormat(std::string_view format);
+std::u32string_view FieldFormat(std::u32string_view format);
+
+// Which characters a field takes, and how it marks a vacated cell.
+enum class CharacterRules : uint8_t {
+  // FormattedInput's: the field holds code page 437 bytes as the values
+  // 0-255, a key is taken as AcceptKey takes it, case modes change only a-z
+  // and A-Z, and VacantMark (255) marks a vacated cell.
+  kCodePage437,
+  // Every other door's: the field holds Unicode characters. A free position
+  // takes every printable character one column wide, '@' every letter and
+  // the space, the digit positions, '*' and '~' what they take of ASCII
+  // (AcceptCharacter); case modes use the Unicode case mappings (a mapping
+  // that is not one character to one, such as sharp s to upper case, keeps
+  // the character). A character that is not one column wide (wide CJK and
+  // emoji, combining marks, zero-width and control characters) is refused
+  // with the bell when typed and dropped from a paste. kVacantCharacter
+  // marks a vacated cell.
+  kUnicode,
+};
+
+// The Unicode rules' mark of a vacated cell: U+FFFF, a noncharacter, which
+// no position takes (it is not printable), so that it never comes from a
+// key, a paste or a checked value.
+inline constexpr char32_t kVacantCharacter = U'\uFFFF';
+
+// The mark of a vacated cell under the rules.
+constexpr char32_t VacantMarkOf(CharacterRules rules) {
+  return rules == CharacterRules::kCodePage437 ? U'\u00FF' : kVacantCharacter;
+}
+
+// The code page 437 bytes of a field held as code points, and back: under
+// the code page 437 rules every value is a byte (0-255). A value above 255
+// has no byte and comes out as '?'.
+std::u32string BytesToCharacters(std::string_view bytes);
+std::string CharactersToBytes(std::u32string_view characters);
 
 // The field text of a freshly opened field: every literal position of format
 // shows the format's character, every placeholder takes the next character of
@@ -33,12 +72,16 @@ std::string_view FieldFormat(std::string_view format);
 // Data beyond the last placeholder is not shown. The result has the length of
 // FieldFormat(format).
 std::string PrefillField(std::string_view data, std::string_view format);
+std::u32string PrefillField(std::u32string_view data, std::u32string_view format);
 
 // What the field holds as a value: the characters of field_text at every
 // position whose format character is not a separator, without VacantMark,
 // trimmed of spaces at both ends. A '.' of the format is kept: it is data.
 // Positions beyond either text are ignored.
 std::string FieldResult(std::string_view field_text, std::string_view format);
+// The same for a field of characters, with the vacated-cell mark of `rules`.
+std::u32string FieldResult(std::u32string_view field_text, std::u32string_view format,
+                           CharacterRules rules = CharacterRules::kUnicode);
 
 // Behaviours beyond the plain editing rules, each off by default: with all
 // of them off a field behaves exactly as FormattedInput's.
@@ -72,15 +115,27 @@ class FieldEditor {
   // format's length. The restore copy is taken from it; the cursor starts on
   // the first placeholder, in overtype mode. ring_bell may be empty (no
   // bell).
+  FieldEditor(std::u32string_view format, std::u32string_view field_text, int16_t case_mode,
+              std::function<void()> ring_bell, FieldOptions options = {},
+              CharacterRules rules = CharacterRules::kUnicode);
+  // The same on code page 437 bytes, under the code page 437 rules:
+  // FormattedInput's editor.
   FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
               std::function<void()> ring_bell, FieldOptions options = {});
 
-  // Applies one key that did not end the editing: a one-character KeyString
-  // (typed character, Backspace 8, DEL 127, Esc 27; other codes do nothing)
-  // or a two-character one whose second byte is the scan code (Left, Right,
-  // Home, End, Ins, Del; other scan codes do nothing). Changes the field
-  // text, the cursor and the insert mode; the cursor ends on a placeholder.
-  // Does nothing when the format has no placeholder.
+  // Applies one character key that did not end the editing: a typed
+  // character, or one of the control codes Backspace 8, DEL 127, Esc 27 (Tab
+  // 9 and Enter 13 do nothing here). Changes the field text, the cursor and
+  // the insert mode; the cursor ends on a placeholder. Does nothing when the
+  // format has no placeholder.
+  void HandleCharacter(char32_t key);
+  // Applies one extended key by its scan code: Left, Right, Home, End, Ins,
+  // Del; other scan codes do nothing.
+  void HandleExtendedKey(uint8_t scan_code);
+  // The same for a KeyString: one character (a code page 437 byte, which
+  // the Unicode rules take as the character it shows) goes to
+  // HandleCharacter, two (a zero byte and the scan code) to
+  // HandleExtendedKey.
   void HandleEditingKey(const std::string& KeyString);
 
   // Puts the cursor at position (1-based), then onto a placeholder as after a
@@ -89,29 +144,36 @@ class FieldEditor {
   // with no placeholder to its right. Below 1 counts as 1.
   void MoveCursorTo(int16_t position);
 
-  // Lays a pasted text (code page 437) into the field as a whole, from the
+  // Lays a pasted text (characters) into the field as a whole, from the
   // cursor (editor/paste.cpp has the rules): characters equal to the
   // format's literal at the position reached are skipped, data characters go
   // to the next placeholders that take them, separators that none takes are
-  // skipped, anything else is dropped; control characters never act as keys.
+  // skipped, anything else is dropped (what the field's rules refuse among
+  // it); control characters never act as keys.
   // Insert mode puts the run in before the cursor's cell and moves the rest
   // right; a decimal format of digits takes the paste as a number aligned on
   // its point. The cursor ends after the last character placed (unmoved when
   // none was). Rings the bell once, and returns true, when anything of the
   // text was dropped. Does nothing when the format has no placeholder.
-  bool Paste(std::string_view text);
+  bool Paste(std::u32string_view text);
+  // The same for code page 437 text: each byte as the character it shows
+  // (under the code page 437 rules, as the byte).
+  bool Paste(std::string_view cp437);
 
   // True when the format has at least one placeholder position.
   bool HasPlaceholder() const { return has_placeholder_; }
 
-  const std::string& format() const { return Format; }
+  const std::u32string& format() const { return Format; }
   int16_t field_length() const { return FieldLength; }
-  const std::string& field_text() const { return FieldText; }
+  const std::u32string& field_text() const { return FieldText; }
   int16_t cursor_pos() const { return CursorPos; }  // 1-based
   bool insert_mode() const { return InsertMode == 1; }
-  const std::string& restore_copy() const { return RestoreCopy; }
+  const std::u32string& restore_copy() const { return RestoreCopy; }
   int16_t case_mode() const { return CaseMode; }  // 1 upper, 2 lower, other values as typed
   const FieldOptions& options() const { return options_; }
+  CharacterRules rules() const { return rules_; }
+  // The mark of a vacated cell in field_text() (VacantMarkOf(rules())).
+  char32_t vacant_mark() const { return vacant_; }
 
  private:
   void NormaliseCursor();
@@ -121,26 +183,28 @@ class FieldEditor {
   int16_t PlaceholderAtOrBefore(int16_t position) const;
   void MoveToLastPlaceholder();
   void StepRight();
-  void HandleCharacterKey(unsigned char code, const std::string& KeyString);
-  void HandleExtendedKey(unsigned char scan_code);
-  void TypeCharacter(char typed);
-  void Overtype(char typed);
-  void Insert(char typed);
+  void CharacterKey(char32_t key);
+  void ExtendedKey(uint8_t scan_code);
+  void TypeCharacter(char32_t typed);
+  void Overtype(char32_t typed);
+  void Insert(char32_t typed);
   void Backspace();
   void JumpPastDecimalPoint();
   void CursorLeft();
   void DeleteUnderCursor();
-  void Repack(size_t insert_at, char typed, bool drop_last);
-  char& CellAtCursor();
+  void Repack(size_t insert_at, char32_t typed, bool drop_last);
+  char32_t& CellAtCursor();
 
-  const std::string Format;
+  const std::u32string Format;
   const int16_t FieldLength;
-  std::string FieldText;
+  std::u32string FieldText;
   int16_t CursorPos = 1;   // 1-based; within a key it may stand one past the end
   int16_t InsertMode = 0;  // 1 insert, anything else overtype
-  const std::string RestoreCopy;
+  const std::u32string RestoreCopy;
   const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
   FieldOptions options_;
+  CharacterRules rules_;
+  char32_t vacant_;
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;
   bool is_decimal_ = false;  // the format has a '.': asked at every typed key and Del
@@ -152,7 +216,7 @@ class FieldEditor {
   std::vector<int16_t> previous_placeholder_;
   std::vector<uint8_t> holds_data_;
   std::vector<int16_t> data_positions_;  // the indices that hold data, in order
-  std::string packed_;  // Repack's data characters, kept to spare an allocation per key
+  std::u32string packed_;  // Repack's data characters, kept to spare an allocation per key
 };
 
 }  // namespace fmtinput

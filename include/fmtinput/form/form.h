@@ -2,15 +2,64 @@
 // label, a name and rules, edited one after another with the keys the editor
 // already reports, checked as the user leaves them, returned by name.
 //
-//   fmtinput::Form form;
-//   form.fields = {
-//       {.name = "phone", .label = "Phone: ", .row = 3, .column = 2,
-//        .field = {.format = "(999) 999-9999"}, .complete = true},
-//       {.name = "paid", .label = "Paid (Y/N): ", .row = 4, .column = 2,
-//        .field = {.format = "*", .case_mode = fmtinput::CaseMode::kUpper}},
-//   };
-//   fmtinput::FormResult r = fmtinput::RunForm(console, form);
-//   if (r.end == fmtinput::FormEnd::kSubmitted) use(r.values["phone"]);
+// A complete program, three fields on the terminal (docs/api.md shows the
+// same program and says more; the tests compile it):
+//
+//   #include <cstdio>
+//   #include <cstdlib>
+//   #include <exception>
+//   #include <string>
+//
+//   #include <fmtinput/console/terminal_console.h>
+//   #include <fmtinput/form/form.h>
+//
+//   int main() {
+//     fmtinput::FormField phone;
+//     phone.name = "phone";
+//     phone.label = "Phone:       ";
+//     phone.row = 3;
+//     phone.column = 2;
+//     phone.field.format = "(999) 999-9999";
+//     phone.complete = true;  // every digit typed
+//
+//     fmtinput::FormField amount;
+//     amount.name = "amount";
+//     amount.label = "Amount:      ";
+//     amount.row = 4;
+//     amount.column = 2;
+//     amount.field.format = "9999.99";
+//     amount.field.options.digits_only = true;
+//     amount.field.options.decimal_point_jumps = true;  // '.' goes to the cents
+//     amount.required = true;
+//     amount.check = [](const std::string& data) -> std::string {
+//       return std::strtod(data.c_str(), nullptr) > 0 ? "" : "must be more than 0.00";
+//     };
+//
+//     fmtinput::FormField paid;
+//     paid.name = "paid";
+//     paid.label = "Paid (Y/N):  ";
+//     paid.row = 5;
+//     paid.column = 2;
+//     paid.field.format = "*";
+//     paid.field.case_mode = fmtinput::CaseMode::kUpper;
+//     paid.value = "N";
+//
+//     fmtinput::Form form;
+//     form.fields = {phone, amount, paid};
+//
+//     fmtinput::FormResult result;
+//     try {
+//       fmtinput::TerminalConsole console;  // takes the terminal
+//       console.ClearScreen();
+//       result = fmtinput::RunForm(console, form);
+//     } catch (const std::exception& error) {  // no terminal, or a bad form
+//       std::fprintf(stderr, "%s\n", error.what());
+//       return 2;
+//     }
+//     if (result.end == fmtinput::FormEnd::kCancelled) return 1;  // Ctrl+X
+//     std::printf("%s %s %s\n", result.values["phone"].c_str(), result.values["amount"].c_str(),
+//                 result.values["paid"].c_str());
+//   }
 //
 // Keys (the field's own editing keys work as in EditField; Esc restores the
 // field as it was when the user entered it):
@@ -50,7 +99,9 @@ struct FormField {
   // The key of the field's value in FormResult. Unique within the form.
   std::string name;
   // UTF-8, drawn at (row, column) in Form::text; the field follows it
-  // directly, so pad labels to line fields up. May be empty.
+  // directly, so pad labels to line fields up. Any printable character may
+  // stand in it; it is measured in columns (a wide character counts two), so
+  // that the fields after "Größe: " and "名前: " line up. May be empty.
   std::string label;
   int16_t row = 1;
   int16_t column = 1;
@@ -69,7 +120,10 @@ struct FormField {
   // positions, which take only the space, excepted): "every position must
   // be filled".
   bool complete = false;
-  FieldCheck check;  // the caller's rule, its text shown as it is
+  // The caller's rule, its text shown as it is: any printable text, wide
+  // characters included; one that cannot be shown (malformed UTF-8, a
+  // control character) is an EncodingError naming the field.
+  FieldCheck check;
 };
 
 // The help line's text by default.
@@ -78,14 +132,27 @@ inline constexpr const char* kFormHelp =
 
 struct Form {
   std::vector<FormField> fields;
-  // Rows (1-25) of the help line and of the status line, which shows the
-  // message of a rule that failed. 0: the line is not drawn.
-  int16_t help_row = 24;
-  int16_t status_row = 25;
+  // Rows of the help line and of the status line, which shows the message
+  // of a rule that failed: 1 to the console's rows counted from the top, -1
+  // to minus the rows counted from the bottom (-1 is the last row, whatever
+  // the console's size). 0: the line is not drawn.
+  int16_t help_row = -2;
+  int16_t status_row = -1;
+  // Whether the help and status lines are blanked when the form ends (the
+  // fields stay as last drawn).
+  bool clear_lines = false;
+  // The last row a field may be on: the console's last row when smaller.
+  // Larger, for a form of more fields than the screen has rows: it scrolls
+  // through them.
+  int16_t last_row = 0;
+  // The narrowest screen the form is shown on: narrower, it shows the
+  // notice. 0: as wide as its fields took when it opened (up to the
+  // console's width then).
+  int16_t min_columns = 0;
   std::string help = kFormHelp;  // UTF-8
-  // The KeyString that cancels the form. It must not be a key the fields
-  // use; the default is one that every terminal can send.
-  std::string cancel_key = std::string(1, key::kCtrlX);
+  // The key that cancels the form. It must not be a key the fields use;
+  // the default, Ctrl+X, is one that every terminal can send.
+  Key cancel_key = Key::Ctrl('x');
   // Labels and the help line, and the status line's message.
   Colors text{7, 0};
   Colors message{15, 4};
@@ -103,6 +170,9 @@ struct FormResult {
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
   std::map<std::string, std::string> values;
+  // Every field as it shows when the form ends (UTF-8, as EditResult::text),
+  // by name: a value that opens the same field again.
+  std::map<std::string, std::string> texts;
   // The names of the fields whose data differs from their opening value's,
   // in form order.
   std::vector<std::string> changed;
@@ -123,13 +193,33 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // Draws the form (labels, every field in its inactive colours, the help line
 // and an empty status line) and runs it on the console until the user
 // submits or cancels. Returns the values; the screen keeps the form as last
-// drawn, the cursor hidden, and the console's colours are put back.
+// drawn (without the help and status lines when clear_lines is set), the
+// cursor hidden, and the console's colours are put back.
+//
+// The screen's size: fields whose rows do not all fit between the top
+// field's row and the help or status line below it scroll, the current
+// field and its label always in view, "↑ more above" and "↓ more below" on
+// the first and last of those rows (in the text colours) while fields lie
+// beyond them. When the console is resized (ReadInput's kResize), the form
+// is laid out again on the new size (the lines counted from the bottom
+// move with it), the current field in view and nothing typed lost. A
+// screen with no row for a field, or narrower than the form was shown whole
+// when it opened, shows a notice of what it needs instead, until it is
+// resized; every key but the cancel key is dropped meanwhile, and the
+// cancel key cancels. While the form runs its help and status lines are the
+// console's transient rows (see Console::SetTransientRows): a program
+// killed meanwhile leaves them blank.
 //
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
-// position, a row outside 1-25, a `first` beyond the fields or an empty
-// cancel key; EncodingError for a text outside code page 437 (checked before
-// anything is drawn, except a caller's message, checked when shown).
+// position, a field's row or column outside the console's screen, a help or
+// status row beyond its rows, a `first` beyond the fields or a cancel key
+// of KeyCode::kUnknown; EncodingError for a text that cannot be shown where
+// it goes: malformed UTF-8 or a control character anywhere, or in a format
+// or value a character that is not one column wide. The error names the
+// field (or the help); every text is checked before anything is drawn,
+// except a caller's message, checked when shown. ValueRefused, naming the
+// field, for a value its field cannot take (as EditField refuses it).
 // Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 

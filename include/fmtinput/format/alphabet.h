@@ -35,13 +35,21 @@ bool IsSeparator(std::string_view c);
 // The same for one byte of a format.
 bool IsLiteralChar(char c);
 bool IsSeparatorChar(char c);
+// The same for one character of a format held as code points: a code page
+// 437 byte as its value 0-255, or a Unicode character. Both sets are ASCII,
+// so every character beyond it is a placeholder, a free position (as the
+// bytes 128-255 are).
+bool IsLiteralChar(char32_t c);
+bool IsSeparatorChar(char32_t c);
 
 // True when position (1-based, at least 1) lies beyond the end of format, or
 // the format character there is literal.
 bool IsLiteralPosition(std::string_view format, int16_t position);
+bool IsLiteralPosition(std::u32string_view format, int16_t position);
 
 // True when format contains a '.' anywhere.
 bool IsDecimalFormat(std::string_view format);
+bool IsDecimalFormat(std::u32string_view format);
 
 // The code of the one-character key (as typed) when the placeholder class of
 // formatChar accepts it, else 0:
@@ -49,6 +57,16 @@ bool IsDecimalFormat(std::string_view format);
 //   '*'       Y, N (either case) and space;   '~' space only;
 //   anything else accepts every key.
 int16_t AcceptKey(std::string_view formatChar, std::string_view key);
+
+// The Unicode rules of the same, for a key that is one character of a
+// Unicode text: key when the placeholder class of format_char takes it,
+// else 0. An ASCII key (control codes included) is taken exactly as
+// AcceptKey takes it, except that '@' takes every letter (Unicode's
+// category L) and the space. Beyond ASCII a digit position, '*' and '~'
+// take nothing, '@' takes the letters, and a free position takes every
+// printable character. Whether a character fits in one cell is the
+// editor's question, not the alphabet's.
+char32_t AcceptCharacter(char32_t format_char, char32_t key);
 
 }  // namespace fmtinput
 

@@ -1,6 +1,8 @@
 // Transforms between raw values (data characters only) and formatted text
 // (the data laid into a format string). Pure functions: each returns a new
-// text and leaves its arguments unchanged.
+// text and leaves its arguments unchanged. Each works on bytes (the legacy
+// call's code page 437 texts) and on code points (the editor's characters)
+// alike: one implementation serves both.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@ namespace fmtinput {
 // text; the '.' itself counts on neither side. Without a '.', everything is
 // left.
 void SplitAtDecimal(std::string_view text, int16_t& left, int16_t& right);
+void SplitAtDecimal(std::u32string_view text, int16_t& left, int16_t& right);
 
 // Reshapes a default value for a decimal format so that its integer part ends
 // and its fraction begins where the format has its decimal point: the integer
@@ -33,16 +36,20 @@ void SplitAtDecimal(std::string_view text, int16_t& left, int16_t& right);
 //    output, and the fraction is aligned as usual: '1234.5' gives "***50".
 // If format has no '.', value is returned unchanged.
 std::string AlignToDecimalFormat(std::string_view value, std::string_view format);
+std::u32string AlignToDecimalFormat(std::u32string_view value, std::u32string_view format);
 
 // text without any character equal to c. A c that is not exactly one
 // character removes nothing.
 std::string StripChar(std::string_view text, std::string_view c);
+// text without any character equal to c.
+std::u32string StripChar(std::u32string_view text, char32_t c);
 
 // Merges value into format: separator positions copy the format character,
 // every other position takes the next character of the value (trimmed of
 // spaces at both ends), or a space when the value has run out. The result has
 // exactly the length of format; surplus value characters are dropped.
 std::string ApplyFormat(std::string_view value, std::string_view format);
+std::u32string ApplyFormat(std::u32string_view value, std::u32string_view format);
 
 // Lays data into format: every position whose format character `fixed`
 // holds for keeps that character; every other position takes the next
@@ -51,11 +58,16 @@ std::string ApplyFormat(std::string_view value, std::string_view format);
 // IsSeparator on the trimmed value; the editor's prefill uses IsLiteral.
 std::string LayIntoFormat(std::string_view data, std::string_view format,
                           bool (*fixed)(std::string_view));
+std::u32string LayIntoFormat(std::u32string_view data, std::u32string_view format,
+                             bool (*fixed)(char32_t));
 
 // Removes leading, respectively trailing, spaces (code 32 only).
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);
+std::u32string TrimLeft(std::u32string_view text);
+std::u32string TrimRight(std::u32string_view text);
+std::u32string Trim(std::u32string_view text);
 
 }  // namespace fmtinput
 

@@ -46,9 +46,9 @@ class Utf8Decoder {
 
  private:
   char32_t char_ = 0;
-  int missing_ = 0;     // continuation bytes still to come
-  uint8_t low_ = 0x80;  // range of the next continuation byte, narrowed
-  uint8_t high_ = 0xBF; // after some leads to refuse overlongs and surrogates
+  int missing_ = 0;      // continuation bytes still to come
+  uint8_t low_ = 0x80;   // range of the next continuation byte, narrowed
+  uint8_t high_ = 0xBF;  // after some leads to refuse overlongs and surrogates
 };
 
 // Where a text stops being well-formed UTF-8: the byte offset of the first

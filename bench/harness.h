@@ -1,0 +1,70 @@
+// The harness: every program run on a pseudo-terminal of its own, typed the
+// keys each figure needs, each key's effect checked against the program's
+// model before it counts, and the figures kept per program.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/common.h"
+#include "bench/programs.h"
+
+namespace fmtinput::bench {
+
+struct Figures {
+  // Bytes: per typed digit, its output, its size and its lower bound.
+  std::vector<std::string> key_outputs;
+  std::vector<double> key_bytes;
+  std::vector<double> key_bounds;
+  // Latency: every key of every round, and each round's median and p99.
+  std::vector<double> latencies;
+  std::vector<double> undisturbed;  // the keys during which nobody waited for a CPU
+  std::vector<double> round_undisturbed_p99s;
+  std::vector<double> round_medians;
+  std::vector<double> round_p99s;
+  std::vector<double> round_cpu_us;  // CPU per key in each round
+  // Paste, once per round.
+  std::vector<double> paste_ms;
+  std::vector<double> paste_frames;
+  std::vector<double> paste_gap_ms;
+  std::vector<double> pss_kib;  // the peak of each round's samples
+  std::vector<double> anon_kib;
+  std::vector<double> hwm_kib;
+  std::optional<double> idle_cpu_s;
+  std::vector<double> startups;
+  // Moves to another field of a form: each move's output and its size.
+  std::vector<std::string> move_outputs;
+  std::vector<double> move_bytes;
+  // Keys into the widest format: the kind of key and its CPU time.
+  std::vector<std::pair<std::string, double>> key_cpu_us;
+  std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
+  std::vector<std::string> problems;
+};
+
+using FigureBook = std::map<std::string, Figures>;
+
+// A line of progress on stderr.
+void Progress(const std::string& subject, const std::string& what);
+
+// True when `program` (a path, or a name looked up in PATH) can be run.
+bool Executable(const std::string& program);
+
+// Start-up times, the programs' starts interleaved round by round.
+void RunStartups(const std::vector<const Subject*>& subjects, int rounds, FigureBook& book);
+
+// One round in fresh processes: the latency keys interleaved key by key,
+// then one paste each. The first round also measures the bytes of typed
+// keys and the idle CPU, with the demonstration beside the others.
+void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook& book);
+
+// formatted-input against the peers' empty boxes: start-ups, idle CPU,
+// typed digits and, in the forms, the moves between fields.
+void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book);
+
+// Keys of every kind into the widest format, each one's CPU time alone.
+void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& book);
+
+}  // namespace fmtinput::bench

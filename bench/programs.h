@@ -1,0 +1,60 @@
+// The programs the benchmark runs, each a Subject: how it is started, the
+// model of its edit line, and the keys that end it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/common.h"
+#include "bench/screen_model.h"
+
+namespace fmtinput::bench {
+
+struct Subject {
+  std::string name;
+  std::vector<std::string> argv;
+  std::function<std::unique_ptr<LineModel>()> make_model;
+  // The keys that end the program, sent at the end of a session so that a
+  // profiler the program runs under can write its data; empty: killed.
+  std::string quit_keys;
+};
+
+// The same environment for every program: a UTF-8 locale, and nothing that
+// would change a peer's size, colours or key timing.
+inline const std::vector<std::string> kEnvironment = {
+    "LANG=C.UTF-8", "LC_ALL=C.UTF-8",      "LINES",    "COLUMNS", "ESCDELAY", "NEWT_COLORS", "DIALOGRC",
+    "DIALOGOPTS",   "NCURSES_NO_UTF8_ACS", "TERMINFO", "TERMCAP"};
+
+struct Programs {
+  std::vector<std::string> ours_prefix;
+  std::string demo;
+  std::string probe;
+  std::string cli;  // formatted-input
+};
+
+struct SubjectSet {
+  Subject ours, demo, long_format, whiptail, dialog, floor;
+  // formatted-input against the peers' empty boxes: one field, and a form
+  // of three.
+  Subject prompt, whiptail_prompt, dialog_prompt, form, dialog_form;
+};
+
+// The field of the command-line prompt and of the form: 30 positions that
+// take anything.
+inline const std::string kCliFormat(30, '&');
+
+// A form's keys to the next and the previous field, as each program takes them.
+inline constexpr std::string_view kFormNext = kTabKey;
+inline constexpr std::string_view kDialogFormNext = kDownKey;
+inline constexpr std::string_view kFormPrevious = kUpKey;
+
+// The moves measured in a form: two to the next field, two back.
+std::vector<std::string_view> FormMoves(std::string_view next);
+
+// Every program, ours started as `programs` says.
+SubjectSet MakeSubjects(const Programs& programs);
+
+}  // namespace fmtinput::bench

@@ -1,0 +1,33 @@
+// The rows of the benchmark's table, read from the figures: each row's
+// values, its limit, its target and whether the target is met.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/common.h"
+#include "bench/harness.h"
+#include "bench/programs.h"
+
+namespace fmtinput::bench {
+
+// One row of the table: a figure for each program (ours may stand for
+// another of our programs, named in the label), the limit no program can
+// beat, and the verdict.
+struct TableRow {
+  std::string label;
+  std::optional<double> ours, whiptail, dialog, limit;
+  int decimals = 1;
+  std::string ratio;  // as the row's target reads it
+  std::string target;
+  std::string met;
+};
+
+// The value with `decimals` places, as the table shows it; empty for none.
+std::string FormatValue(const std::optional<double>& value, int decimals);
+
+// Every row of the table, in order.
+std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work);
+
+}  // namespace fmtinput::bench

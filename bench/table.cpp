@@ -1,0 +1,155 @@
+#include "bench/table.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/proc_stats.h"
+#include "bench/rows.h"
+#include "fmtinput/editor/field_editor.h"
+
+namespace fmtinput::bench {
+
+namespace {
+
+std::string MachineLine() {
+  char date[64];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  std::string cpu = "unknown CPU";
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("model name", 0) == 0) {
+      cpu = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  utsname name{};
+  uname(&name);
+  return std::string(date) + ", nproc " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ", " + cpu + ", Linux " +
+         name.release;
+}
+
+// The table itself, a row a figure.
+void PrintRows(const SubjectSet& set, FigureBook& book, const Workload& work) {
+  std::printf("| Figure | ours | whiptail | dialog | limit | ratio | target | met |\n");
+  std::printf("|---|---:|---:|---:|---:|---|---|---|\n");
+  for (const TableRow& row : Rows(set, book, work)) {
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", row.label.c_str(),
+                FormatValue(row.ours, row.decimals).c_str(), FormatValue(row.whiptail, row.decimals).c_str(),
+                FormatValue(row.dialog, row.decimals).c_str(), FormatValue(row.limit, row.decimals).c_str(),
+                row.ratio.c_str(), row.target.c_str(), row.met.c_str());
+  }
+}
+
+// How the figures were measured, with the work each got.
+void PrintNotes(const Workload& work) {
+  std::printf(
+      "\nours: field_probe, a field of %d digit positions holding \"%s\", the same work as the peers' 60-column "
+      "boxes. Limit: the lower bound of the bytes, `cat` on a raw pty for latency and CPU. Bytes: %d digits "
+      "typed one at a time. Latency and CPU: %d round(s) in fresh processes of %d keys each, interleaved key by "
+      "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
+      "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. "
+      "Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
+      "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s).\n",
+      kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
+      work.idle_seconds, work.starts);
+  std::printf(
+      "\nformatted-input, one field: `formatted-input --format '%s' --prompt 'Enter Data: '` (inline) against "
+      "`whiptail --inputbox \"Enter Data:\" 8 60 \"\"` and `dialog --inputbox \"Enter Data:\" 8 60 \"\"`; the form: "
+      "`formatted-input --field a Name: FORMAT --field b Phone: FORMAT --field c Born: FORMAT` with the same "
+      "format against `dialog --form Sign-up 12 60 3 Name: 1 1 \"\" 1 10 30 30 Phone: 2 1 \"\" 2 10 30 30 Born: 3 1 "
+      "\"\" 3 10 30 30`. A first frame is complete when the program's help line (\"Enter done\", \"Enter/Tab next\") "
+      "or the peer's <Cancel> button is shown and the cursor is visible in the empty first field. Start-up: the "
+      "median of %d start(s), interleaved start by start between the five programs. Idle CPU: over %d s, all five "
+      "waiting at once. Bytes: %d digits typed one at a time into the first field, beside the lower bound of 1 "
+      "byte a digit. Moves: Tab, Tab, Up, Up (ours) and Down, Down, Up, Up (dialog, sent as ESC O B and ESC O A "
+      "once it has set application cursor keys, as a terminal does), the bytes of the four added up; each "
+      "field's cells and the cursor checked after every key.\n",
+      kCliFormat.c_str(), work.starts, work.cli_idle_seconds, work.typed_digits);
+}
+
+// The bytes of each move between a form's fields.
+void PrintMoves(const SubjectSet& set, FigureBook& book) {
+  std::string moves;
+  for (const Subject* form : {&set.form, &set.dialog_form}) {
+    const Figures& figures = book[form->name];
+    if (figures.move_bytes.empty()) continue;
+    moves += (moves.empty() ? "" : "; ") + form->name;
+    for (size_t i = 0; i < figures.move_bytes.size(); ++i) {
+      moves += (i == 0 ? " " : ", ") + FormatValue(figures.move_bytes[i], 0);
+    }
+  }
+  if (!moves.empty()) std::printf("\nThe moves one by one (bytes): %s.\n", moves.c_str());
+}
+
+// The keys into the widest format, by kind.
+void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work) {
+  const Figures& longf = book[set.long_format.name];
+  if (!longf.key_cpu_us.empty()) {
+    std::printf("\nKeys into the %d-character format, CPU per key (µs), by kind:\n\n", kMaxFieldLength);
+    std::printf("| Key | keys | median | max | in a paste of %d |\n|---|---:|---:|---:|---:|\n", work.long_paste_keys);
+    std::vector<std::string> kinds;
+    for (const auto& [kind, us] : longf.key_cpu_us) {
+      if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    }
+    for (const std::string& kind : kinds) {
+      std::vector<double> values;
+      for (const auto& [k, us] : longf.key_cpu_us) {
+        if (k == kind) values.push_back(us);
+      }
+      std::string pasted;
+      for (const auto& [k, us] : longf.paste_key_cpu_us) {
+        if (k == kind) pasted = FormatValue(us, 1);
+      }
+      std::printf("| %s | %zu | %.1f | %.1f | %s |\n", kind.c_str(), values.size(), Median(values), *MaxOf(values),
+                  pasted.c_str());
+    }
+  }
+}
+
+// The first problem of each program that had any.
+void PrintProblems(const FigureBook& book) {
+  for (const auto& [name, figures] : book) {
+    if (!figures.problems.empty()) {
+      std::printf("\n%s: %zu problem(s), first: %s\n", name.c_str(), figures.problems.size(),
+                  figures.problems.front().substr(0, figures.problems.front().find('\n')).c_str());
+    }
+  }
+}
+
+}  // namespace
+
+void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
+  std::printf("Measured %s.\n\n", MachineLine().c_str());
+  PrintRows(set, book, work);
+  PrintNotes(work);
+  PrintMoves(set, book);
+  PrintLongKeys(set, book, work);
+  PrintProblems(book);
+}
+
+void PrintKeyOutputs(FigureBook& book) {
+  for (const auto& [name, figures] : book) {
+    if (figures.key_outputs.empty()) continue;
+    std::printf("\nWhat %s wrote for each typed digit (bytes, lower bound):\n\n", name.c_str());
+    for (size_t key = 0; key < figures.key_outputs.size(); ++key) {
+      const std::string& bytes = figures.key_outputs[key];
+      std::printf("    %2zu: %3zu (%g)  %s\n", key + 1, bytes.size(), figures.key_bounds[key], Escaped(bytes).c_str());
+    }
+    if (figures.move_outputs.empty()) continue;
+    std::printf("\nWhat %s wrote for each move to another field (bytes):\n\n", name.c_str());
+    for (size_t move = 0; move < figures.move_outputs.size(); ++move) {
+      const std::string& bytes = figures.move_outputs[move];
+      std::printf("    %2zu: %3zu  %s\n", move + 1, bytes.size(), Escaped(bytes).c_str());
+    }
+  }
+}
+
+}  // namespace fmtinput::bench

@@ -1,0 +1,805 @@
+#include "cli/checks.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <poll.h>
+#include <regex.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
+
+extern char** environ;
+
+namespace fmtinput::cli {
+
+namespace {
+
+constexpr const char* kNotADate = "not a date";
+constexpr const char* kIncompleteDate = "not a complete date";
+constexpr const char* kNotANumber = "not a number";
+constexpr const char* kNoMatch = "not in the expected form";
+
+// ---------------------------------------------------------------------------
+// Dates
+// ---------------------------------------------------------------------------
+
+// A placeholder that takes a digit: the digit classes and the free ones. The
+// letter, Y/N and space-only classes never hold one.
+bool HoldsDigit(char32_t c) { return c != '@' && c != '*' && c != '~'; }
+
+bool IsLiteralCode(char32_t c) { return c < 128 && IsLiteralChar(static_cast<char>(c)); }
+
+// The sizes of the runs of placeholders between the format's literals.
+std::vector<size_t> PlaceholderGroups(std::string_view format) {
+  const std::optional<std::u32string> chars = DecodeUtf8(format);
+  if (!chars) throw CheckError("the format is not UTF-8");
+  std::vector<size_t> groups;
+  bool in_group = false;
+  for (const char32_t c : *chars) {
+    if (IsLiteralCode(c)) {
+      in_group = false;
+      continue;
+    }
+    if (!HoldsDigit(c)) {
+      throw CheckError("the format's '" + EncodeUtf8(std::u32string(1, c)) +
+                       "' positions cannot hold a digit");
+    }
+    if (!in_group) groups.push_back(0);
+    in_group = true;
+    ++groups.back();
+  }
+  return groups;
+}
+
+void NeedDigits(const char* part, size_t given, size_t wanted, size_t or_wanted = 0) {
+  if (given == wanted || given == or_wanted) return;
+  std::string want = std::to_string(wanted);
+  if (or_wanted != 0) want += " or " + std::to_string(or_wanted);
+  throw CheckError(std::string("the ") + part + " needs " + want +
+                   " positions; the format gives it " + std::to_string(given));
+}
+
+bool IsLeapYear(int year, size_t digits) {
+  if (digits == 2) return year % 4 == 0;  // read as 2000-2099
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int month, int year, size_t year_digits) {
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && IsLeapYear(year, year_digits)) return 29;
+  return kDays[static_cast<size_t>(month - 1)];
+}
+
+const char* MonthName(int month) {
+  static constexpr std::array<const char*, 12> kNames = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  return kNames[static_cast<size_t>(month - 1)];
+}
+
+// The digits of the data, or nullopt with why not in `error`.
+std::optional<std::string> DateDigits(std::string_view data, size_t wanted, std::string& error) {
+  std::string digits;
+  for (const char c : data) {
+    if (c == '.') continue;  // a literal of the format kept in the data
+    if (c == ' ') {
+      error = kIncompleteDate;
+      return std::nullopt;
+    }
+    if (c < '0' || c > '9') {
+      error = kNotADate;
+      return std::nullopt;
+    }
+    digits.push_back(c);
+  }
+  if (digits.size() != wanted) {
+    error = kIncompleteDate;
+    return std::nullopt;
+  }
+  return digits;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int CompareMagnitude(const Decimal& a, const Decimal& b) {
+  if (a.integer.size() != b.integer.size()) return a.integer.size() < b.integer.size() ? -1 : 1;
+  if (const int by_integer = a.integer.compare(b.integer); by_integer != 0) return by_integer;
+  return a.fraction.compare(b.fraction);  // no trailing zeros: text order is number order
+}
+
+// ---------------------------------------------------------------------------
+// Patterns
+// ---------------------------------------------------------------------------
+
+// The C locale for the while: regcomp and regexec then read bytes, as the
+// documentation of --pattern says, whatever LANG and LC_ALL hold.
+class CLocale {
+ public:
+  CLocale() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(c_);
+  }
+  ~CLocale() {
+    if (c_ == static_cast<locale_t>(nullptr)) return;
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CLocale(const CLocale&) = delete;
+  CLocale& operator=(const CLocale&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+struct CompiledRegex {
+  regex_t regex{};
+  bool compiled = false;
+  CompiledRegex() = default;
+  CompiledRegex(const CompiledRegex&) = delete;
+  CompiledRegex& operator=(const CompiledRegex&) = delete;
+  ~CompiledRegex() {
+    if (compiled) regfree(&regex);
+  }
+};
+
+// Compiles `regex` into `into`; throws CheckError with regerror's text.
+void Compile(const std::string& regex, CompiledRegex& into) {
+  const int code = regcomp(&into.regex, regex.c_str(), REG_EXTENDED | REG_NOSUB);
+  if (code == 0) {
+    into.compiled = true;
+    return;
+  }
+  std::array<char, 256> text{};
+  regerror(code, &into.regex, text.data(), text.size());
+  throw CheckError(text.data());
+}
+
+// ---------------------------------------------------------------------------
+// Running a command
+// ---------------------------------------------------------------------------
+
+// What one stream of the command keeps: enough for its first line.
+constexpr size_t kKeptOutput = 4096;
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The descriptor moved to 3 or above (close-on-exec), so that the child's
+// dup2 onto 0, 1 or 2 always makes a new descriptor, which exec keeps.
+int AboveStandard(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// A pipe whose ends close on exec; `ours` (0 the read end, 1 the write end)
+// is made non-blocking, the child's end stays blocking as programs expect.
+bool MakePipe(Descriptor& read_end, Descriptor& write_end, int ours) {
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC) != 0) return false;
+  read_end.Reset(AboveStandard(fds[0]));
+  write_end.Reset(AboveStandard(fds[1]));
+  if (!read_end.open() || !write_end.open()) return false;
+  const int fd = ours == 0 ? read_end.get() : write_end.get();
+  return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0;
+}
+
+// SIGPIPE blocked for the while: a command that exits without reading its
+// input makes our write fail with EPIPE instead of ending this program (the
+// terminal console would hand the terminal back and die). A SIGPIPE that
+// the write raised is taken off again before the mask is restored.
+class NoBrokenPipeSignal {
+ public:
+  NoBrokenPipeSignal() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~NoBrokenPipeSignal() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  NoBrokenPipeSignal(const NoBrokenPipeSignal&) = delete;
+  NoBrokenPipeSignal& operator=(const NoBrokenPipeSignal&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t saved_{};
+  bool was_pending_ = false;
+};
+
+// SIGCHLD at its default for the while: when it is ignored (inherited from
+// a caller), children are reaped by the system and their status is lost.
+class ChildStatusKept {
+ public:
+  ChildStatusKept() {
+    if (sigaction(SIGCHLD, nullptr, &saved_) != 0) return;
+    if ((saved_.sa_flags & SA_SIGINFO) != 0 || saved_.sa_handler != SIG_IGN) return;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    changed_ = sigaction(SIGCHLD, &standard, nullptr) == 0;
+  }
+  ~ChildStatusKept() {
+    if (changed_) sigaction(SIGCHLD, &saved_, nullptr);
+  }
+  ChildStatusKept(const ChildStatusKept&) = delete;
+  ChildStatusKept& operator=(const ChildStatusKept&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+  bool changed_ = false;
+};
+
+// This process's environment with the value and the name set.
+std::vector<std::string> CheckEnvironment(const std::string& value, const std::string& name) {
+  const std::string value_key = "FORMATTED_INPUT_VALUE=";
+  const std::string name_key = "FORMATTED_INPUT_NAME=";
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.starts_with(value_key) || text.starts_with(name_key)) continue;
+    entries.emplace_back(text);
+  }
+  entries.push_back(value_key + value);
+  entries.push_back(name_key + name);
+  return entries;
+}
+
+// The command's side of the pipes and how it is started: a session of its
+// own, every signal at its default and none blocked, only 0-2 open.
+class Spawn {
+ public:
+  Spawn() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+  }
+  ~Spawn() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  Spawn(const Spawn&) = delete;
+  Spawn& operator=(const Spawn&) = delete;
+
+  // Starts the command; 0 or the error number.
+  int Start(pid_t& pid, const std::string& command, std::vector<std::string> environment,
+            const std::array<int, 3>& stdio) {
+    for (int fd = 0; fd < 3; ++fd)
+      posix_spawn_file_actions_adddup2(&actions_, stdio[static_cast<size_t>(fd)], fd);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string shell = "sh";
+    std::string flag = "-c";
+    std::string text = command;
+    std::array<char*, 4> argv = {shell.data(), flag.data(), text.data(), nullptr};
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    return posix_spawn(&pid, "/bin/sh", &actions_, &attributes_, argv.data(), envp.data());
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
+};
+
+// One run of a command: the value going in, the output coming out.
+class CheckRun {
+ public:
+  explicit CheckRun(std::string input) : input_(std::move(input)) {}
+
+  // Starts the command; "" or why it could not be.
+  std::string Start(const std::string& command, const std::string& value, const std::string& name);
+  // Feeds and reads until the command ends or the time is up; false then.
+  bool WaitFor(std::chrono::milliseconds timeout);
+  // Kills the command and every process of its group, and reaps it.
+  void Kill();
+  int status() const { return status_; }
+  const std::string& out() const { return out_text_; }
+  const std::string& err() const { return err_text_; }
+
+ private:
+  void Feed();
+  static void Drain(Descriptor& fd, std::string& text);
+  bool Reaped();
+  int PollOnce(std::chrono::milliseconds left);
+
+  std::string input_;
+  size_t written_ = 0;
+  Descriptor in_, out_, err_, process_;
+  std::string out_text_, err_text_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+std::string CheckRun::Start(const std::string& command, const std::string& value,
+                            const std::string& name) {
+  Descriptor child_in, child_out, child_err;
+  if (!MakePipe(child_in, in_, 1) || !MakePipe(out_, child_out, 0) ||
+      !MakePipe(err_, child_err, 0)) {
+    return std::string("the check could not be run: ") + std::strerror(errno);
+  }
+  Spawn spawn;
+  const int error = spawn.Start(pid_, command, CheckEnvironment(value, name),
+                                {child_in.get(), child_out.get(), child_err.get()});
+  if (error != 0) {
+    pid_ = -1;
+    return std::string("the check could not be run: ") + std::strerror(error);
+  }
+  // A descriptor that becomes readable when the command ends, where the
+  // kernel has them; otherwise the wait below looks every few milliseconds.
+  process_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+  return {};
+}
+
+void CheckRun::Feed() {
+  while (in_.open() && written_ < input_.size()) {
+    const ssize_t done = write(in_.get(), input_.data() + written_, input_.size() - written_);
+    if (done > 0) {
+      written_ += static_cast<size_t>(done);
+    } else if (done < 0 && errno == EINTR) {
+      continue;
+    } else if (done < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      in_.Close();  // EPIPE: the command does not read its input
+    }
+  }
+  in_.Close();  // all written: the command sees the end of its input
+}
+
+void CheckRun::Drain(Descriptor& fd, std::string& text) {
+  std::array<char, 4096> buffer{};
+  while (fd.open()) {
+    const ssize_t got = read(fd.get(), buffer.data(), buffer.size());
+    if (got > 0) {
+      const size_t room = kKeptOutput - std::min(kKeptOutput, text.size());
+      text.append(buffer.data(), std::min(room, static_cast<size_t>(got)));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      fd.Close();
+    }
+  }
+}
+
+bool CheckRun::Reaped() {
+  const pid_t done = waitpid(pid_, &status_, WNOHANG);
+  if (done == pid_) return true;
+  if (done < 0 && errno == ECHILD) {
+    status_ = -1;  // gone without a status: refused as a failure
+    return true;
+  }
+  return false;
+}
+
+int CheckRun::PollOnce(std::chrono::milliseconds left) {
+  std::array<pollfd, 4> fds{};
+  size_t count = 0;
+  if (in_.open()) fds[count++] = {in_.get(), POLLOUT, 0};
+  if (out_.open()) fds[count++] = {out_.get(), POLLIN, 0};
+  if (err_.open()) fds[count++] = {err_.get(), POLLIN, 0};
+  if (process_.open()) fds[count++] = {process_.get(), POLLIN, 0};
+  auto wait = std::max<std::chrono::milliseconds::rep>(left.count(), 1);
+  if (!process_.open()) wait = std::min<std::chrono::milliseconds::rep>(wait, 10);
+  return poll(fds.data(), count, static_cast<int>(wait));
+}
+
+bool CheckRun::WaitFor(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  Feed();
+  for (;;) {
+    if (Reaped()) break;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    PollOnce(left);
+    Feed();
+    Drain(out_, out_text_);
+    Drain(err_, err_text_);
+  }
+  // What it wrote before it ended is in the pipes; a process it left behind
+  // may hold them open, so only what is there is read.
+  Drain(out_, out_text_);
+  Drain(err_, err_text_);
+  return true;
+}
+
+void CheckRun::Kill() {
+  // The command leads a group of its own (its session); the process alone
+  // should that ever fail.
+  if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
+  while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string FirstLine(std::string_view text) {
+  return std::string(text.substr(0, text.find('\n')));
+}
+
+std::string Seconds(std::chrono::milliseconds time) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%g", static_cast<double>(time.count()) / 1000.0);
+  return text.data();
+}
+
+std::string Verdict(const CheckRun& run) {
+  const int status = run.status();
+  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  std::string message = ShowableLine(FirstLine(run.out()));
+  if (message.empty()) message = ShowableLine(FirstLine(run.err()));
+  if (!message.empty()) return message;
+  if (status >= 0 && WIFSIGNALED(status))
+    return "refused (the check was ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (status >= 0 && WIFEXITED(status))
+    return "refused (the check ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
+  return "refused (the check's status was lost)";
+}
+
+// ---------------------------------------------------------------------------
+// Shown text
+// ---------------------------------------------------------------------------
+
+// A character the status line can show: a printable one (the console
+// draws a wide one in two cells).
+bool Showable(char32_t c) { return IsPrintable(c); }
+
+// How one character of a command's output is shown.
+std::string Shown(char32_t c) {
+  if (c == '\t') return " ";
+  if (c < 0x20) return std::string{'^', static_cast<char>(c + 0x40)};
+  if (c == 0x7F) return "^?";
+  if (!Showable(c)) return "?";
+  std::string text;
+  AppendUtf8(text, c);
+  return text;
+}
+
+std::vector<std::string> ShownCharacters(std::string_view text) {
+  std::vector<std::string> shown;
+  Utf8Decoder decoder;
+  for (size_t i = 0; i < text.size();) {
+    switch (decoder.Feed(static_cast<uint8_t>(text[i]))) {
+      case Utf8Decoder::Step::kChar: shown.push_back(Shown(decoder.Char())); break;
+      case Utf8Decoder::Step::kNeedMore: break;
+      case Utf8Decoder::Step::kInvalid: shown.emplace_back("?"); break;
+      case Utf8Decoder::Step::kBroken: shown.emplace_back("?"); continue;  // feed it again
+    }
+    ++i;
+  }
+  if (decoder.Pending()) shown.emplace_back("?");
+  return shown;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The data of the field opened empty: "" for most formats, but the points
+// of a format with a '.' ("." for 9999.99, ".  ." for 99.99.9999), which
+// stay in the data. A field holding that is empty to the user.
+std::string BlankData(const std::string& format) {
+  const std::u32string characters = Utf8ToFieldCharacters(format, "format");
+  return EncodeUtf8(FieldResult(PrefillField(U"", characters), characters));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dates
+// ---------------------------------------------------------------------------
+
+DateLayout LayOutDate(std::string_view format, std::string_view order) {
+  if (order != "DMY" && order != "MDY" && order != "YMD")
+    throw CheckError("the order must be DMY, MDY or YMD");
+  const std::vector<size_t> groups = PlaceholderGroups(format);
+  if (groups.size() != 3) {
+    throw CheckError(
+        "a date needs three groups of digit positions separated by literals; the "
+        "format has " +
+        std::to_string(groups.size()));
+  }
+  DateLayout layout;
+  size_t offset = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    DatePart& part = order[i] == 'D' ? layout.day : order[i] == 'M' ? layout.month : layout.year;
+    part = {offset, groups[i]};
+    offset += groups[i];
+  }
+  layout.digits = offset;
+  NeedDigits("day", layout.day.digits, 2);
+  NeedDigits("month", layout.month.digits, 2);
+  NeedDigits("year", layout.year.digits, 2, 4);
+  return layout;
+}
+
+std::string CheckDate(const DateLayout& layout, std::string_view data) {
+  std::string error;
+  const std::optional<std::string> digits = DateDigits(data, layout.digits, error);
+  if (!digits) return error;
+  const auto part = [&](const DatePart& p) { return digits->substr(p.offset, p.digits); };
+  const int day = std::stoi(part(layout.day));
+  const int month = std::stoi(part(layout.month));
+  const int year = std::stoi(part(layout.year));
+  if (month < 1 || month > 12)
+    return std::string(kNotADate) + ": there is no month " + part(layout.month);
+  if (year == 0 && layout.year.digits == 4)
+    return std::string(kNotADate) + ": there is no year 0000";
+  if (day == 0) return std::string(kNotADate) + ": there is no day 00";
+  const int days = DaysInMonth(month, year, layout.year.digits);
+  if (day <= days) return {};
+  std::string when = MonthName(month);
+  if (month == 2) when += " " + part(layout.year);
+  return std::string(kNotADate) + ": " + when + " has " + std::to_string(days) + " days";
+}
+
+// ---------------------------------------------------------------------------
+// Number ranges
+// ---------------------------------------------------------------------------
+
+std::optional<Decimal> ParseDecimal(std::string_view text) {
+  Decimal number;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    number.negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  const size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (integer.empty() && fraction.empty()) return std::nullopt;
+  if (!AllDigits(integer) || !AllDigits(fraction)) return std::nullopt;
+  number.integer =
+      std::string(integer.substr(std::min(integer.find_first_not_of('0'), integer.size())));
+  number.fraction = std::string(fraction.substr(0, fraction.find_last_not_of('0') + 1));
+  if (number.integer.empty() && number.fraction.empty()) number.negative = false;  // -0 is 0
+  return number;
+}
+
+int Compare(const Decimal& a, const Decimal& b) {
+  if (a.negative != b.negative) return a.negative ? -1 : 1;
+  const int magnitude = CompareMagnitude(a, b);
+  return a.negative ? -magnitude : magnitude;
+}
+
+NumberRange ParseRange(std::string_view text) {
+  const size_t dots = text.find("..");
+  if (dots == std::string_view::npos) throw CheckError("give MIN..MAX, MIN.. or ..MAX");
+  NumberRange range;
+  range.min_text = std::string(text.substr(0, dots));
+  range.max_text = std::string(text.substr(dots + 2));
+  if (range.min_text.empty() && range.max_text.empty())
+    throw CheckError("give MIN..MAX, MIN.. or ..MAX");
+  for (auto [given, end] :
+       {std::pair{&range.min_text, &range.min}, {&range.max_text, &range.max}}) {
+    if (given->empty()) continue;
+    *end = ParseDecimal(*given);
+    if (!*end) throw CheckError("'" + *given + "' is not a number");
+  }
+  if (range.min && range.max && Compare(*range.min, *range.max) > 0)
+    throw CheckError("MIN is above MAX");
+  return range;
+}
+
+std::string CheckRange(const NumberRange& range, std::string_view data) {
+  const std::optional<Decimal> number = ParseDecimal(data);
+  if (!number) return kNotANumber;
+  const bool low = range.min && Compare(*number, *range.min) < 0;
+  const bool high = range.max && Compare(*number, *range.max) > 0;
+  if (!low && !high) return {};
+  if (range.min && range.max) return "must be from " + range.min_text + " to " + range.max_text;
+  return low ? "must be at least " + range.min_text : "must be at most " + range.max_text;
+}
+
+// ---------------------------------------------------------------------------
+// Patterns
+// ---------------------------------------------------------------------------
+
+Pattern::Pattern(const std::string& regex) {
+  const CLocale c_locale;
+  // The expression alone first, so that the error is about what was given
+  // ("a)(b" would pass once put between the anchors' parentheses).
+  CompiledRegex alone;
+  Compile(regex, alone);
+  auto anchored = std::make_shared<CompiledRegex>();
+  Compile("^(" + regex + ")$", *anchored);
+  compiled_ = std::move(anchored);
+}
+
+bool Pattern::Matches(const std::string& data) const {
+  const CLocale c_locale;
+  const auto* compiled = static_cast<const CompiledRegex*>(compiled_.get());
+  return regexec(&compiled->regex, data.c_str(), 0, nullptr, 0) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// A script's own check
+// ---------------------------------------------------------------------------
+
+std::string RunCheckCommand(const std::string& command, const std::string& value,
+                            const std::string& name, std::chrono::milliseconds timeout) {
+  const NoBrokenPipeSignal no_broken_pipe_signal;
+  const ChildStatusKept child_status_kept;
+  CheckRun run(value + "\n");
+  if (std::string error = run.Start(command, value, name); !error.empty()) return error;
+  if (!run.WaitFor(timeout)) {
+    run.Kill();
+    return "the check did not finish within " + Seconds(timeout) + " s";
+  }
+  return Verdict(run);
+}
+
+std::string ShowableLine(std::string_view output) {
+  const std::vector<std::string> shown = ShownCharacters(TrimBlanks(FirstLine(output)));
+  std::vector<int> widths;
+  size_t columns = 0;
+  for (const std::string& piece : shown) {
+    widths.push_back(TextWidth(piece).value_or(1));
+    columns += static_cast<size_t>(widths.back());
+  }
+  if (columns <= kShownColumns) {
+    std::string text;
+    for (const std::string& piece : shown) text += piece;
+    return text;
+  }
+  // Cut so that the text and the "..." fit in kShownColumns columns.
+  std::string text;
+  size_t used = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (used + static_cast<size_t>(widths[i]) > kShownColumns - 3) break;
+    used += static_cast<size_t>(widths[i]);
+    text += shown[i];
+  }
+  return text + "...";
+}
+
+// ---------------------------------------------------------------------------
+// The command line's side
+// ---------------------------------------------------------------------------
+
+void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current) {
+  const auto add = [&app, &current](const char* name, const char* type, const char* help,
+                                    std::optional<std::string> FieldRules::*member) {
+    app.add_option_function<std::string>(
+           name,
+           [current, name, member](const std::string& text) {
+             std::optional<std::string>& slot = current().*member;
+             if (slot) throw CLI::ValidationError(name, "given twice for the same fields");
+             slot = text;
+           },
+           help)
+        ->trigger_on_parse()
+        ->type_name(type)
+        ->option_text(type);
+  };
+  add("--date", "DMY|MDY|YMD", "Refuse a value that is not a date that exists", &FieldRules::date);
+  add("--range", "MIN..MAX",
+      "Refuse a value that is not a number in MIN..MAX\n(ends included, either may be left out)",
+      &FieldRules::range);
+  add("--pattern", "REGEX",
+      "Refuse a value that the POSIX extended regular\nexpression does not match whole (on bytes)",
+      &FieldRules::pattern);
+  add("--check", "COMMAND",
+      "Refuse a value for which sh -c COMMAND fails\n(the value on stdin and in "
+      "FORMATTED_INPUT_VALUE;\nits first output line the message; 5 s at most)",
+      &FieldRules::command);
+}
+
+bool HasChecks(const FieldRules& rules) {
+  return rules.date || rules.range || rules.pattern || rules.command;
+}
+
+void CombineChecks(const FieldRules& all, const FieldRules& own, FieldRules& field) {
+  for (auto member :
+       {&FieldRules::date, &FieldRules::range, &FieldRules::pattern, &FieldRules::command}) {
+    field.*member = own.*member ? own.*member : all.*member;
+  }
+}
+
+std::string ChecksError(const FieldRequest& field) {
+  const FieldRules& rules = field.rules;
+  const auto attempt = [](const std::string& option, const auto& make) -> std::string {
+    try {
+      make();
+      return {};
+    } catch (const CheckError& error) {
+      return option + ": " + error.what();
+    }
+  };
+  std::string error;
+  if (rules.date)
+    error = attempt("--date " + *rules.date, [&] { LayOutDate(field.format, *rules.date); });
+  if (error.empty() && rules.range)
+    error = attempt("--range " + *rules.range, [&] { ParseRange(*rules.range); });
+  if (error.empty() && rules.pattern)
+    error = attempt("--pattern '" + *rules.pattern + "'", [&] { Pattern{*rules.pattern}; });
+  if (error.empty() && rules.command && rules.command->empty())
+    error = "--check: the command is empty";
+  return error;
+}
+
+FieldCheck MakeFieldCheck(const FieldRequest& field, std::chrono::milliseconds timeout) {
+  const FieldRules& rules = field.rules;
+  if (!HasChecks(rules)) return {};
+  std::optional<DateLayout> date;
+  if (rules.date) date = LayOutDate(field.format, *rules.date);
+  std::optional<NumberRange> range;
+  if (rules.range) range = ParseRange(*rules.range);
+  std::optional<Pattern> pattern;
+  if (rules.pattern) pattern.emplace(*rules.pattern);
+  return [date, range, pattern, command = rules.command, name = field.name, timeout,
+          blank = BlankData(field.format)](const std::string& data) -> std::string {
+    if (data == blank) return {};
+    std::string error;
+    if (date) error = CheckDate(*date, data);
+    if (error.empty() && range) error = CheckRange(*range, data);
+    if (error.empty() && pattern && !pattern->Matches(data)) error = kNoMatch;
+    if (error.empty() && command) error = RunCheckCommand(*command, data, name, timeout);
+    return error;
+  };
+}
+
+}  // namespace fmtinput::cli

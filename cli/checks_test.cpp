@@ -1,0 +1,597 @@
+#include "cli/checks.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cli/command_line.h"
+#include "cli/run.h"
+#include "cli/test_requests.h"
+#include "fmtinput/console/memory_console.h"
+
+namespace fmtinput::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MakeField;
+
+TEST(DateCheck, LayoutComesFromTheFormatsGroups) {
+  const struct {
+    const char* format = "";
+    const char* order = "";
+    DateLayout expected;
+  } cases[] = {
+      {"99/99/9999", "DMY", {{0, 2}, {2, 2}, {4, 4}, 8}},
+      {"99/99/9999", "MDY", {{2, 2}, {0, 2}, {4, 4}, 8}},
+      {"9999-99-99", "YMD", {{6, 2}, {4, 2}, {0, 4}, 8}},
+      {"39/19/99", "DMY", {{0, 2}, {2, 2}, {4, 2}, 6}},
+      {"99.99.9999", "DMY", {{0, 2}, {2, 2}, {4, 4}, 8}},
+      {"Born ##/##/####", "DMY", {{0, 2}, {2, 2}, {4, 4}, 8}},  // free positions hold digits
+      {"99 / 99 / 9999", "DMY", {{0, 2}, {2, 2}, {4, 4}, 8}},   // literals run together
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.order);
+    EXPECT_EQ(LayOutDate(c.format, c.order), c.expected);
+  }
+}
+
+TEST(DateCheck, FormatsThatCannotHoldTheDateAreRefused) {
+  const struct {
+    const char* format;
+    const char* order;
+    const char* message;
+  } cases[] = {
+      {"99/99/9999", "DDMMYYYY", "the order must be DMY, MDY or YMD"},
+      {"99/99/9999", "dmy", "the order must be DMY, MDY or YMD"},
+      {"99/9999", "DMY",
+       "a date needs three groups of digit positions separated by literals; the format has 2"},
+      {"99999999", "DMY",
+       "a date needs three groups of digit positions separated by literals; the format has 1"},
+      {"99/99/99/99", "DMY",
+       "a date needs three groups of digit positions separated by literals; the format has 4"},
+      {"9/99/9999", "DMY", "the day needs 2 positions; the format gives it 1"},
+      {"99/999/9999", "DMY", "the month needs 2 positions; the format gives it 3"},
+      {"99/99/999", "DMY", "the year needs 2 or 4 positions; the format gives it 3"},
+      {"9999/99/99", "DMY", "the day needs 2 positions; the format gives it 4"},
+      {"99/@@@/9999", "DMY", "the format's '@' positions cannot hold a digit"},
+      {"99/99/99**", "DMY", "the format's '*' positions cannot hold a digit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.order);
+    try {
+      LayOutDate(c.format, c.order);
+      ADD_FAILURE() << "accepted";
+    } catch (const CheckError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(DateCheck, OnlyDatesThatExistPass) {
+  const DateLayout dmy = LayOutDate("99/99/9999", "DMY");
+  const DateLayout mdy = LayOutDate("99/99/9999", "MDY");
+  const DateLayout ymd = LayOutDate("9999-99-99", "YMD");
+  const DateLayout short_year = LayOutDate("99/99/99", "DMY");
+  const DateLayout dotted = LayOutDate("99.99.9999", "DMY");
+  const struct {
+    const DateLayout& layout;
+    const char* data;
+    const char* error;  // "" for a date that exists
+  } cases[] = {
+      {dmy, "29022024", ""},
+      {dmy, "31022024", "not a date: February 2024 has 29 days"},
+      {dmy, "30022024", "not a date: February 2024 has 29 days"},
+      {dmy, "29022023", "not a date: February 2023 has 28 days"},
+      {dmy, "28022023", ""},
+      {dmy, "29021900", "not a date: February 1900 has 28 days"},  // a century
+      {dmy, "29022000", ""},                                       // every fourth century
+      {dmy, "30042024", ""},
+      {dmy, "31042024", "not a date: April has 30 days"},
+      {dmy, "31122024", ""},
+      {dmy, "32012024", "not a date: January has 31 days"},
+      {dmy, "01002024", "not a date: there is no month 00"},
+      {dmy, "01132024", "not a date: there is no month 13"},
+      {dmy, "01122024", ""},
+      {dmy, "00012024", "not a date: there is no day 00"},
+      {dmy, "01010000", "not a date: there is no year 0000"},
+      {dmy, "01010001", ""},
+      {dmy, "31129999", ""},
+      {dmy, "3102202", "not a complete date"},
+      {dmy, "3102 024", "not a complete date"},
+      {dmy, "310220245", "not a complete date"},
+      {dmy, "31a22024", "not a date"},
+      {mdy, "02292024", ""},
+      {mdy, "02292023", "not a date: February 2023 has 28 days"},
+      {mdy, "12312024", ""},
+      {mdy, "31122024", "not a date: there is no month 31"},
+      {ymd, "20240229", ""},
+      {ymd, "20230229", "not a date: February 2023 has 28 days"},
+      {short_year, "290200", ""},  // 00 as 2000
+      {short_year, "290296", ""},
+      {short_year, "290223", "not a date: February 23 has 28 days"},
+      {short_year, "010100", ""},  // a two-digit year 00 exists
+      {dotted, "31.12.2024", ""},
+      {dotted, "31.02.2024", "not a date: February 2024 has 29 days"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    EXPECT_EQ(CheckDate(c.layout, c.data), c.error);
+  }
+}
+
+TEST(RangeCheck, DecimalsAreReadExactly) {
+  const struct {
+    const char* text = "";
+    std::optional<Decimal> expected;
+  } cases[] = {
+      {"0", Decimal{}},
+      {"-0.00", Decimal{}},
+      {"007.50", Decimal{false, "7", "5"}},
+      {"-12", Decimal{true, "12", ""}},
+      {"+12.", Decimal{false, "12", ""}},
+      {".5", Decimal{false, "", "5"}},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1 2", std::nullopt},
+      {" 12", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1e3", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseDecimal(c.text), c.expected);
+  }
+}
+
+TEST(RangeCheck, RangesAreReadOrRefused) {
+  const NumberRange both = ParseRange("-5..99.5");
+  ASSERT_TRUE(both.min && both.max);
+  EXPECT_EQ(*both.min, (Decimal{true, "5", ""}));
+  EXPECT_EQ(*both.max, (Decimal{false, "99", "5"}));
+  EXPECT_FALSE(ParseRange("10..").max.has_value());
+  EXPECT_FALSE(ParseRange("..10").min.has_value());
+  EXPECT_TRUE(ParseRange("3..3").max.has_value());  // one number only
+
+  const struct {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"", "give MIN..MAX, MIN.. or ..MAX"},
+      {"10", "give MIN..MAX, MIN.. or ..MAX"},
+      {"1.5", "give MIN..MAX, MIN.. or ..MAX"},
+      {"..", "give MIN..MAX, MIN.. or ..MAX"},
+      {"a..9", "'a' is not a number"},
+      {"1..2..3", "'2..3' is not a number"},
+      {"1 ..2", "'1 ' is not a number"},
+      {"5..1", "MIN is above MAX"},
+      {"1...5", "MIN is above MAX"},  // 1 .. .5
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseRange(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const CheckError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(RangeCheck, BothEndsHoldAndJustOutsideIsRefused) {
+  const struct {
+    const char* range;
+    const char* data;
+    const char* error;
+  } cases[] = {
+      {"10..99.5", "10", ""},
+      {"10..99.5", "010.00", ""},
+      {"10..99.5", "9.99", "must be from 10 to 99.5"},
+      {"10..99.5", "99.5", ""},
+      {"10..99.5", "99.50", ""},
+      {"10..99.5", "99.51", "must be from 10 to 99.5"},
+      {"10..99.5", "100", "must be from 10 to 99.5"},
+      {"-5..5", "-5", ""},
+      {"-5..5", "-5.1", "must be from -5 to 5"},
+      {"-5..5", "-0", ""},
+      {"-5..5", "5", ""},
+      {"-5..5", "5.01", "must be from -5 to 5"},
+      {"-5..5", "-10", "must be from -5 to 5"},  // longer, and negative
+      {"10..", "10", ""},
+      {"10..", "9.9", "must be at least 10"},
+      {"10..", "123456789012345678901234567890", ""},  // beyond any machine integer
+      {"..99.5", "-1000", ""},
+      {"..99.5", "99.500001", "must be at most 99.5"},
+      {"0.1..0.3", ".1", ""},
+      {"0.1..0.3", "0.30000000000000001", "must be from 0.1 to 0.3"},  // exact, no rounding
+      {"0..100", "12.", ""},
+      {"0..100", "abc", "not a number"},
+      {"0..100", "1 2", "not a number"},
+      {"0..100", "5%", "not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " " + c.data);
+    EXPECT_EQ(CheckRange(ParseRange(c.range), c.data), c.error);
+  }
+}
+
+TEST(PatternCheck, TheWholeDataMustMatch) {
+  const struct {
+    const char* regex;
+    const char* data;
+    bool matches;
+  } cases[] = {
+      {"[A-Z]{2}[0-9]+", "AB12", true},
+      {"[A-Z]{2}[0-9]+", "AB12x", false},  // anchored at the end
+      {"[A-Z]{2}[0-9]+", "xAB12", false},  // and at the start
+      {"a|b", "a", true},
+      {"a|b", "ab", false},  // the anchors hold for every alternative
+      {"[[:digit:]]{3}", "123", true},
+      {"[[:alpha:]]+", "Zo\xC3\xAB", false},  // bytes: ë is not a letter in the C locale
+      {"Zo\xC3\xAB", "Zo\xC3\xAB", true},     // but matched as written
+      {".", "\xC3\xAB", false},               // two bytes
+      {"..", "\xC3\xAB", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.regex) + " " + c.data);
+    EXPECT_EQ(Pattern(c.regex).Matches(c.data), c.matches);
+  }
+}
+
+TEST(PatternCheck, AnInvalidExpressionSaysWhy) {
+  const struct {
+    const char* regex;
+    const char* message;
+  } cases[] = {
+      {"a(", "Unmatched ( or \\("},
+      {"a)(b", "Unmatched ( or \\("},  // judged alone, not inside the anchors
+      {"[a", "Unmatched [, [^, [:, [., or [="},
+      {"*a", "Invalid preceding regular expression"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.regex);
+    try {
+      Pattern pattern(c.regex);
+      ADD_FAILURE() << "accepted";
+    } catch (const CheckError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST(CommandCheck, OutputIsShownSafely) {
+  const struct {
+    std::string output;
+    std::string shown;
+  } cases[] = {
+      {"taken\nsecond line", "taken"},
+      {"  taken \r\n", "taken"},
+      {"\x1b[31mred", "^[[31mred"},
+      {"bell\a", "bell^G"},
+      {"a\tb", "a b"},
+      {"del\x7f", "del^?"},
+      {"c1 \xC2\x85", "c1 ?"},
+      {"bad \xFF byte", "bad ? byte"},
+      {"cut \xC3", "cut ?"},
+      {"Zo\xC3\xAB", "Zo\xC3\xAB"},
+      {"\xE6\x97\xA5", "\xE6\x97\xA5"},  // a wide character, two columns
+      {"\xE2\x80\xAE", "?"},             // a format character cannot be shown
+      {Repeat("\xE6\x97\xA5", 30), Repeat("\xE6\x97\xA5", 30)},          // 60 columns: whole
+      {Repeat("\xE6\x97\xA5", 31), Repeat("\xE6\x97\xA5", 28) + "..."},  // 62: cut to 59
+      {std::string(60, 'x'), std::string(60, 'x')},
+      {std::string(61, 'x'), std::string(57, 'x') + "..."},
+      {"", ""},
+      {"\n\nlater", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(ShowableLine(c.output), c.shown);
+  }
+}
+
+TEST(CommandCheck, StatusAndOutputMakeTheVerdict) {
+  const std::string big(100000, 'v');  // more than a pipe holds
+  const struct {
+    const char* command;
+    std::string value;
+    std::string verdict;
+  } cases[] = {
+      {"exit 0", "ann", ""},
+      {"echo fine; exit 0", "ann", ""},  // output of an accepted value is not shown
+      {"echo taken; exit 1", "ann", "taken"},
+      {"echo oops >&2; exit 1", "ann", "oops"},
+      {"echo oops >&2; echo taken; exit 1", "ann", "taken"},
+      {"echo; echo oops >&2; exit 1", "ann", "oops"},
+      {"exit 3", "ann", "refused (the check ended with status 3)"},
+      {"kill -9 $$", "ann", "refused (the check was ended by signal 9)"},
+      {R"([ "$FORMATTED_INPUT_VALUE" = "a b'c" ] || { echo "got $FORMATTED_INPUT_VALUE"; exit 1; })",
+       "a b'c", ""},
+      {R"(read -r v; [ "$v" = "$FORMATTED_INPUT_VALUE" ] || { echo "read $v"; exit 1; })", "a b'c",
+       ""},
+      {R"([ "$FORMATTED_INPUT_NAME" = user ] || { echo "$FORMATTED_INPUT_NAME"; exit 1; })", "x",
+       ""},
+      {R"(n=$(wc -c); [ "$n" -eq 100001 ] || { echo "$n bytes"; exit 1; })", big, ""},
+      {"exit 0", big, ""},  // not read: neither a hang nor a broken pipe
+      {"echo no; exit 1", big, "no"},
+      // More output than a pipe holds is read while the command runs.
+      {"yes taken | head -c 200000; exit 1", "ann", "taken"},
+      // A process left behind holding the output does not keep the verdict
+      // waiting for the end of its output.
+      {"sleep 3 & echo taken; exit 1", "ann", "taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(RunCheckCommand(c.command, c.value, "user"), c.verdict);
+  }
+}
+
+// The command cannot reach what this process holds: no descriptor but its
+// three pipes, no controlling terminal (a session of its own), no signal
+// blocked or ignored.
+TEST(CommandCheck, RunsApartFromThisProcess) {
+  const int leaked = open("/dev/null", O_RDONLY);  // without O_CLOEXEC
+  ASSERT_GE(leaked, 3);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  sigaction(SIGUSR2, &ignore, &before);
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigset_t mask_before;
+  pthread_sigmask(SIG_BLOCK, &usr1, &mask_before);
+
+  const std::string fd = std::to_string(leaked);
+  const struct {
+    const char* what;
+    std::string command;
+  } cases[] = {
+      {"descriptor", "[ -e /proc/$$/fd/" + fd + " ] && { echo leaked; exit 1; }; exit 0"},
+      {"session", R"(read -r pid comm state ppid group session tty rest < /proc/$$/stat
+         [ "$session" = "$pid" ] && [ "$tty" = 0 ] || { echo "$session $tty"; exit 1; })"},
+      // Read by the shell's builtins alone: a shell that starts a program
+      // blocks signals of its own for the while.
+      {"mask", R"(while read -r key mask; do [ "$key" != SigBlk: ] || break; done < /proc/$$/status
+         [ "$mask" = 0000000000000000 ] || { echo "blocked $mask"; exit 1; })"},
+      // Signals 1-31, the low 31 bits of the mask; the C library's own
+      // from 32 on are its business.
+      {"ignored",
+       R"(while read -r key mask; do [ "$key" != SigIgn: ] || break; done < /proc/$$/status
+         case $mask in *[08]0000000) ;; *) echo "ignored $mask"; exit 1;; esac)"},
+      {"stdin is a pipe", R"([ -p /dev/stdin ] || { echo "not a pipe"; exit 1; })"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RunCheckCommand(c.command, "x", "f"), "");
+  }
+  pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  sigaction(SIGUSR2, &before, nullptr);
+  close(leaked);
+}
+
+// A process started with its standard input closed: the pipes' descriptors
+// come out as 0, and must still end up as the command's standard input.
+TEST(CommandCheck, WorksWithoutStandardInput) {
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  close(STDIN_FILENO);
+  const std::string verdict = RunCheckCommand(
+      R"(read -r v && [ "$v" = ann ] || { echo "read '$v'"; exit 1; })", "ann", "f");
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(verdict, "");
+}
+
+bool ProcessGone(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  if (!stat) return true;
+  std::string number, name, state;
+  stat >> number >> name >> state;
+  return state == "Z";  // dead, not yet reaped by whoever inherited it
+}
+
+TEST(CommandCheck, ACommandPastItsTimeIsKilledWithItsGroup) {
+  char folder[] = "/tmp/fi-check-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pid_file = std::string(folder) + "/pid";
+  // A process it started in the background is killed with it.
+  const std::string command = "sleep 30 & echo $! > " + pid_file + "; sleep 30";
+  EXPECT_EQ(RunCheckCommand(command, "x", "f", 1000ms), "the check did not finish within 1 s");
+  std::ifstream file(pid_file);
+  std::string pid;
+  file >> pid;
+  ASSERT_FALSE(pid.empty());
+  // SIGKILL is sent to the group before the call returns; the background
+  // process is given time to be taken down, which is no measure of speed.
+  bool gone = false;
+  for (int i = 0; i < 1000 && !(gone = ProcessGone(pid)); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(gone) << pid;
+  if (!gone) kill(std::stoi(pid), SIGKILL);
+  unlink(pid_file.c_str());
+  rmdir(folder);
+}
+
+TEST(CommandCheck, TheTimeoutIsSaidInSeconds) {
+  EXPECT_EQ(RunCheckCommand("sleep 30", "x", "f", 200ms), "the check did not finish within 0.2 s");
+}
+
+TEST(FieldChecks, RunInOrderOnAFieldThatHoldsSomething) {
+  FieldRequest date = MakeField("born", "Born:", "99/99/9999");
+  date.rules.date = "DMY";
+  date.rules.pattern = "[0-3].*";
+  FieldRequest amount = MakeField("amount", "Amount:", "9999.99");
+  amount.rules.range = "1..100";
+  amount.rules.command = "echo never; exit 1";
+  FieldRequest dotted = MakeField("day", "Day:", "99.99.9999");
+  dotted.rules.date = "DMY";
+  const struct {
+    const FieldRequest& field;
+    const char* data;
+    const char* error;
+  } cases[] = {
+      {date, "31022024", "not a date: February 2024 has 29 days"},  // date before pattern
+      {date, "41012024", "not a date: January has 31 days"},
+      {date, "29022024", ""},
+      {amount, "0.5", "must be from 1 to 100"},  // range before the command
+      {amount, "50.", "never"},
+      {amount, ".", ""},  // the decimal field left empty
+      {dotted, ".  .", ""},
+      {dotted, "1.  .", "not a complete date"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field.name) + " " + c.data);
+    const FieldCheck check = MakeFieldCheck(c.field);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check(c.data), c.error);
+  }
+  EXPECT_FALSE(MakeFieldCheck(MakeField("plain", "Plain:", "999")));
+}
+
+// The form runs the checks: the message on the status line, the user kept
+// in the field until the value passes.
+TEST(FieldChecks, TheFormShowsTheirMessage) {
+  Request request;
+  request.fields = {MakeField("value", "Born: ", "99/99/9999")};
+  request.fields[0].rules.date = "DMY";
+  MemoryConsole console;
+  for (const char key : std::string("31022024\r\x1b"
+                                    "29022024\r"))
+    console.PushKey(std::string(1, key));
+  std::string status_row;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 9) status_row = c.screen().RowText(25);
+  });
+  const Outcome outcome = RunRequest(console, request, LayOut(request, Display::kFullScreen));
+  EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"29022024"}, {"29/02/2024"}}));
+  EXPECT_EQ(status_row.substr(0, status_row.find_last_not_of(' ') + 1),
+            "Born: not a date: February 2024 has 29 days");
+}
+
+// Their messages are longer than the help line of one field: inline, a
+// request with checks is as wide as the screen, one without as its help.
+TEST(FieldChecks, AnInterfaceWithChecksIsAsWideAsTheScreen) {
+  Request request;
+  request.fields = {MakeField("value", "Born: ", "99/99/9999")};
+  EXPECT_EQ(LayOut(request, Display::kInline).columns, 38);
+  for (auto member :
+       {&FieldRules::date, &FieldRules::range, &FieldRules::pattern, &FieldRules::command}) {
+    Request checked = request;
+    checked.fields[0].rules.*member = "x";
+    EXPECT_EQ(LayOut(checked, Display::kInline).columns, 80);
+    EXPECT_EQ(LayOut(checked, Display::kInline, 25, 60).columns, 60);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// On the command line
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> Args(std::vector<std::string> rest) {
+  rest.insert(rest.begin(), "formatted-input");
+  return rest;
+}
+
+TEST(CheckOptions, ScopedAsTheOtherFieldOptions) {
+  const ParseResult result = ParseCommandLine(Args({
+      "--range",   "0..9",   "--check", "true",  // every field
+      "--field",   "a",      "A",       "99",    // both of all
+      "--field",   "b",      "B",       "99",
+      "--range",   "1..2",  // its own range
+      "--field",   "c",      "C",       "99/99/99",
+      "--date",    "YMD",                                  // all's, and a date
+      "--pattern", "[0-9]+", "--check", "test -n \"$X\"",  // its own command
+  }));
+  ASSERT_TRUE(result.request) << result.err;
+  const auto& fields = result.request->fields;
+  ASSERT_EQ(fields.size(), 3U);
+  EXPECT_EQ(fields[0].rules.range, "0..9");
+  EXPECT_EQ(fields[0].rules.command, "true");
+  EXPECT_EQ(fields[0].rules.date, std::nullopt);
+  EXPECT_EQ(fields[0].rules.pattern, std::nullopt);
+  EXPECT_EQ(fields[1].rules.range, "1..2");
+  EXPECT_EQ(fields[1].rules.command, "true");
+  EXPECT_EQ(fields[2].rules.range, "0..9");
+  EXPECT_EQ(fields[2].rules.date, "YMD");
+  EXPECT_EQ(fields[2].rules.pattern, "[0-9]+");
+  EXPECT_EQ(fields[2].rules.command, "test -n \"$X\"");
+
+  const ParseResult single =
+      ParseCommandLine(Args({"--date", "MDY", "--format", "99/99/9999", "--required"}));
+  ASSERT_TRUE(single.request) << single.err;
+  EXPECT_EQ(single.request->fields[0].rules.date, "MDY");
+  EXPECT_TRUE(single.request->fields[0].rules.required);
+}
+
+TEST(CheckOptions, ChecksThatCannotWorkAreBadUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--format", "99/99", "--date", "DMY"},
+       "--date DMY: a date needs three groups of digit positions separated by literals; the "
+       "format has 2"},
+      {{"--field", "born", "Born:", "99/99/999", "--date", "DMY"},
+       "--field born: --date DMY: the year needs 2 or 4 positions; the format gives it 3"},
+      {{"--date", "DMY", "--field", "a", "A", "99/99/9999", "--field", "b", "B", "9"},
+       "--field b: --date DMY: a date needs three groups of digit positions separated by "
+       "literals; the format has 1"},
+      {{"--format", "99/99/9999", "--date", "DMY", "--date", "MDY"},
+       "--date: given twice for the same fields"},
+      {{"--format", "999", "--date", "YDM"}, "--date YDM: the order must be DMY, MDY or YMD"},
+      {{"--format", "999", "--range", "5..1"}, "--range 5..1: MIN is above MAX"},
+      {{"--format", "999", "--range", "5"}, "--range 5: give MIN..MAX, MIN.. or ..MAX"},
+      {{"--format", "999", "--pattern", "a("}, "--pattern 'a(': Unmatched ( or \\("},
+      {{"--field", "a", "A", "999", "--pattern", "[a"},
+       "--field a: --pattern '[a': Unmatched [, [^, [:, [., or [="},
+      {{"--format", "999", "--check", ""}, "--check: the command is empty"},
+      {{"--format", "999", "--check"}, "--check: 1 required COMMAND missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ParseResult result = ParseCommandLine(Args(c.args));
+    EXPECT_FALSE(result.request.has_value());
+    EXPECT_EQ(result.status, exit_status::kUsage);
+    EXPECT_EQ(result.err, std::string("formatted-input: ") + c.message +
+                              "\nRun 'formatted-input --help' for the options.\n");
+  }
+}
+
+// The help of these options, continuation lines included, fits a terminal
+// 80 columns wide.
+TEST(CheckOptions, HelpLinesFitEightyColumns) {
+  std::istringstream help(HelpText());
+  bool ours = false;
+  int seen = 0;
+  for (std::string line; std::getline(help, line);) {
+    if (line.rfind("  -", 0) == 0) {
+      ours = false;
+      for (const char* option : {"  --date ", "  --range ", "  --pattern ", "  --check "})
+        ours = ours || line.rfind(option, 0) == 0;
+      seen += ours ? 1 : 0;
+    } else if (line.rfind("   ", 0) != 0) {
+      ours = false;  // the end of the option list
+    }
+    if (ours) {
+      EXPECT_LE(line.size(), 80U) << line;
+    }
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+}  // namespace
+}  // namespace fmtinput::cli

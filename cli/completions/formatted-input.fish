@@ -1,0 +1,35 @@
+# fish completion for formatted-input
+# SPDX-License-Identifier: MIT
+#
+# The options are those of `formatted-input --help`; the completion test
+# compares the two.
+
+complete -c formatted-input -f
+complete -c formatted-input -s h -l help -d 'Print the help and exit'
+complete -c formatted-input -l version -d 'Print the version and exit'
+
+# One field, or a form: --format and its companions exclude --field.
+complete -c formatted-input -l format -x -n "not __fish_seen_argument -l field" -d 'One field with this format'
+complete -c formatted-input -l value -x -n "not __fish_seen_argument -l field" -d 'Its default value'
+complete -c formatted-input -l prompt -x -n "not __fish_seen_argument -l field" -d 'Text drawn before it'
+complete -c formatted-input -l name -x -n "not __fish_seen_argument -l field" -d 'Its name for --output shell and json'
+complete -c formatted-input -l field -x -n "not __fish_seen_argument -l format -l value -l prompt -l name" -d 'A field of a form: NAME LABEL FORMAT [VALUE]'
+
+complete -c formatted-input -l upper -d 'Store typed letters in upper case'
+complete -c formatted-input -l lower -d 'Store typed letters in lower case'
+complete -c formatted-input -l required -d 'Refuse to submit an empty field'
+complete -c formatted-input -l complete -d 'Refuse to submit a field with a position not filled'
+complete -c formatted-input -l digits-only -d 'Digit positions take only digits up to their limit'
+complete -c formatted-input -l backspace-everywhere -d 'Backspace clears at every kind of position'
+complete -c formatted-input -l decimal-point-jumps -d "'.' moves to the first place after the point"
+complete -c formatted-input -l date -x -a 'DMY MDY YMD' -d 'Refuse a value that is not a date that exists'
+complete -c formatted-input -l range -x -d 'Refuse a value that is not a number in MIN..MAX'
+complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regular expression does not match'
+complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
+
+complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
+complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
+complete -c formatted-input -l full-screen -d 'Draw on the whole terminal, not inline'
+complete -c formatted-input -l header -x -d 'Text drawn above the fields'
+complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
+complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'

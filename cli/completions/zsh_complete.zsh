@@ -1,0 +1,20 @@
+# Completes one command line in an interactive zsh on a pseudo-terminal
+# (zsh/zpty), with the completion file's folder first in fpath, and prints
+# what the terminal showed meanwhile: the candidates listed, or the line as
+# completed. For completion_test.sh.
+#   zsh -f zsh_complete.zsh FOLDER 'formatted-input --output '
+zmodload zsh/zpty || exit 2
+zpty shell zsh -f -i
+zpty -w shell "PS1='%% '; fpath=(${(q)1} \$fpath); autoload -U compinit; compinit -u -D; formatted-input() { :; }"
+# The shell is ready once it has run a command typed after the set-up: the
+# word is quoted on the line so that only the command's output matches.
+zpty -w shell 'echo RE""ADY'
+zpty -r shell setup '*READY*'
+zpty -w -n shell "$2"$'\t'
+# Ctrl+U drops the line, and the next command's output marks the end of
+# what the completion drew.
+zpty -w -n shell $'\x15'
+zpty -w shell 'echo DO""NE'
+zpty -r shell shown '*DONE*'
+zpty -d shell
+print -r -- "$shown" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g; s/\x1b[=>]//g' | tr -d '\r'

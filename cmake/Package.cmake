@@ -1,0 +1,55 @@
+# The Debian package (scripts/package.sh: cpack -G DEB from the package
+# preset's release build for /usr). One package, fmtinput, for developers and
+# script writers alike: the static libraries, the headers, the CMake package,
+# the pkg-config file, and formatted-input with its man page and its shell
+# completions; the licence and the changelog where Debian keeps them. Not the
+# demonstration: the package preset leaves FI_BUILD_DEMO off.
+
+# /usr/share/doc/<package>/: the licence as "copyright" and the changelog
+# compressed as "changelog.gz". CMAKE_INSTALL_DOCDIR is share/doc/fmtinput,
+# the package's name.
+set(fi_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+file(COPY_FILE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog ONLY_IF_DIFFERENT)
+file(ARCHIVE_CREATE OUTPUT ${fi_changelog_gz} PATHS ${PROJECT_BINARY_DIR}/changelog
+  FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${fi_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(FI_PACKAGE_MAINTAINER "The formatted-input contributors" CACHE STRING
+  "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${FI_PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The long description: CPack puts the summary above it as the first line
+# and indents every line, an empty one as " .".
+set(CPACK_PACKAGE_DESCRIPTION
+  "A formatted single-line input editor for an 80x25 text screen: a field
+laid into a format such as (999) 999-9999 takes only what each position
+allows and keeps the format's punctuation fixed.
+
+This package holds the C++ library (static, C++20 or later) with its
+headers, CMake package and pkg-config file, and formatted-input, masked
+prompts and forms for shell scripts, with its man page and completions
+for bash, zsh and fish.")
+# The Depends of the programs' shared libraries come from dpkg-shlibdeps
+# (Debian's dpkg-dev); to them CPack adds what a user of the static
+# libraries builds with: utf8proc's development files, and pkg-config, which
+# the CMake package uses to find utf8proc.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libutf8proc-dev, pkgconf | pkg-config")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+
+include(CPack)

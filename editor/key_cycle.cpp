@@ -1,0 +1,191 @@
+#include "editor/key_cycle.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
+#include "fmtinput/format/transforms.h"
+#include "fmtinput/unicode/unicode.h"
+
+namespace fmtinput {
+
+namespace detail {
+
+namespace {
+
+// Screen column of a field position. Worked out in int: FieldColumn plus a
+// position near 32767 does not fit in 16 bits; the console clamps to the
+// screen anyway.
+int16_t CellColumn(int16_t field_column, int16_t position) {
+  const int column = field_column + position - 1;
+  return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
+}
+
+// The field from its first cell on, as far as the screen shows it: a field
+// wider than the screen is clipped by the console anyway, and converting
+// only what is seen keeps a key of the widest field cheap.
+void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
+  console.MoveCursor(row, column);
+  const int seen = std::max(console.Columns() - console.CursorColumn() + 1, 0);
+  const std::u32string_view text =
+      std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
+  if (editor.rules() == CharacterRules::kCodePage437) {
+    console.PrintText(CharactersToBytes(text));
+  } else {
+    console.Print(FieldTextUtf8(text));
+  }
+}
+
+// A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
+// overtype mode.
+void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
+  const int16_t cell = CellColumn(column, editor.cursor_pos());
+  if (editor.insert_mode()) {
+    console.ShowCursorAt(row, cell, 0, 15);
+  } else {
+    console.ShowCursorAt(row, cell, 7, 7);
+  }
+}
+
+// A key, or a paste or a resize, as `reading` says. A blocking wait
+// instead of polling in a loop: the same keys, but no CPU burnt while the
+// user thinks.
+Console::Input ReadInput(Console& console, KeyReading reading) {
+  switch (reading) {
+    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, KeyOf(console.WaitKey())};
+    case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
+    case KeyReading::kKeysAndPastes: break;
+  }
+  return console.ReadInput();
+}
+
+// The characters of a pasted text (UTF-8, well formed from a console);
+// what is malformed is left out and noted in `dropped`.
+std::u32string PastedCharacters(std::string_view utf8, bool& dropped) {
+  std::u32string characters;
+  characters.reserve(utf8.size());
+  Utf8Decoder decoder;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
+    if (step != Utf8Decoder::Step::kBroken) ++at;
+    if (step == Utf8Decoder::Step::kChar) characters.push_back(decoder.Char());
+    if (step == Utf8Decoder::Step::kInvalid || step == Utf8Decoder::Step::kBroken) dropped = true;
+  }
+  if (decoder.Pending()) dropped = true;
+  return characters;
+}
+
+// Lays a paste into the field whole, ringing once more only when the
+// console dropped part of it and the editor did not ring for the paste
+// itself. A code page 437 field takes the paste in the code page, what it
+// lacks counted as dropped.
+void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste) {
+  bool dropped = paste.dropped;
+  bool rang = false;
+  if (editor.rules() == CharacterRules::kCodePage437) {
+    rang = editor.Paste(std::string_view(Utf8ToCp437Lossy(paste.text, dropped)));
+  } else {
+    rang = editor.Paste(std::u32string_view(PastedCharacters(paste.text, dropped)));
+  }
+  if (!rang && dropped) console.Beep();
+}
+
+// Hands a key that does not end the editing to the editor: to a Unicode
+// field a character as itself (a typed 'é', 'Ł' or '€'); to a code page 437
+// field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
+// as its control code and an extended key by its scan code, as the
+// KeyString has them. False when the key has no KeyString and the field
+// does not take characters as themselves: then it is dropped, as WaitKey
+// drops it.
+bool HandleKey(FieldEditor& editor, const Key& key) {
+  if (key.IsCharacter() && key.mods == Modifiers::kNone &&
+      editor.rules() == CharacterRules::kUnicode) {
+    editor.HandleCharacter(key.character);
+    return true;
+  }
+  const std::string key_string = KeyStringOf(key);
+  if (key_string.size() == 2) {
+    editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
+  } else if (key_string.size() == 1) {
+    editor.HandleCharacter(static_cast<uint8_t>(key_string[0]));
+  }
+  return !key_string.empty();
+}
+
+}  // namespace
+
+std::string PrepareValue(std::string value, std::string_view format) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  if (value.size() > format.size()) value.resize(format.size());
+  return value;
+}
+
+std::u32string PrepareValue(std::u32string value, std::u32string_view format) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  if (value.size() > format.size()) value.resize(format.size());
+  return value;
+}
+
+bool HasEditablePosition(std::string_view format) {
+  return format.find_first_not_of(LiteralSet) != std::string_view::npos;
+}
+
+bool HasEditablePosition(std::u32string_view format) {
+  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
+}
+
+std::string FieldTextUtf8(std::u32string_view field_text) {
+  std::string utf8;
+  utf8.reserve(field_text.size());
+  for (const char32_t c : field_text) AppendUtf8(utf8, c == kVacantCharacter ? U' ' : c);
+  return utf8;
+}
+
+ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                    const std::function<ExitKey(const Key&)>& exit_for,
+                    const std::function<void()>& after_key) {
+  ExitKey exit = ExitKey::kNone;
+  const auto role_of = [&](const Key& key) {
+    exit = exit_for(key);
+    return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
+  };
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kKeyStrings);
+  return exit;
+}
+
+Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
+                     const std::function<KeyRole(const Key&)>& role_of,
+                     const std::function<void()>& after_key, KeyReading reading,
+                     const std::function<void(int16_t&, int16_t&)>& on_resize) {
+  for (;;) {
+    // Drawn whole every cycle, changed or not.
+    DrawText(console, row, column, editor);
+    ShowFieldCursor(console, row, column, editor);
+    const int16_t rows = console.Rows();
+    const int16_t columns = console.Columns();
+    const Console::Input input = ReadInput(console, reading);
+    console.HideCursor();
+    // A new size: the caller may move the field (else it is drawn again
+    // where it is). A reader of keys alone learns of it with the next key,
+    // which then acts as ever.
+    const bool resized = input.kind == Console::Input::Kind::kResize || rows != console.Rows() ||
+                         columns != console.Columns();
+    if (resized && on_resize) on_resize(row, column);
+    if (input.kind == Console::Input::Kind::kResize) continue;
+    if (input.kind == Console::Input::Kind::kPaste) {
+      LayPaste(console, editor, input);  // one bell at most for the whole paste
+      if (after_key) after_key();
+      continue;
+    }
+    const KeyRole role = role_of(input.key);
+    if (role == KeyRole::kEnd) return input.key;
+    if (role == KeyRole::kIgnore || !HandleKey(editor, input.key)) continue;
+    if (after_key) after_key();
+  }
+}
+
+}  // namespace detail
+
+}  // namespace fmtinput

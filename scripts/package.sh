@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package: the package preset's release build (the
+# library and formatted-input for /usr, no demo, no tests), then cpack -G
+# DEB, whose Depends come from dpkg-shlibdeps. Prints the .deb's path on
+# the last line.
+#   scripts/package.sh [BUILD_FOLDER]   (default: build/package)
+# FI_PACKAGE_JOBS sets the build's parallel jobs (default: nproc).
+# The package is left in the build folder; `dpkg -i` it as root, or look
+# inside with `dpkg-deb -c`.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/deps.sh"
+need_packages "${BUILD_PACKAGES[@]}" libcli11-dev dpkg-dev
+
+build=${1:-$root/build/package}
+log="$build/build.log"
+mkdir -p "$build"
+: >"$log"
+echo "Building the Debian package in $build..." >&2
+build_logged "$log" cmake -S "$root" --preset package -B "$build" -DFI_WERROR="${FI_WERROR:-OFF}"
+build_logged "$log" cmake --build "$build" -j"${FI_PACKAGE_JOBS:-$(nproc)}"
+rm -f "$build"/*.deb
+(cd "$build" && build_logged "$log" cpack -G DEB)
+deb=$(find "$build" -maxdepth 1 -name '*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "cpack made no .deb (see $log)" >&2; exit 1; }
+echo "$deb"

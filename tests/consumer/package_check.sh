@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Debian package's check: builds the package (scripts/package.sh, in a
+# build folder kept between runs), unpacks it with dpkg-deb -x, and checks
+# what it holds and says: the files a user of the library and of the command
+# needs, no demo or test program, the Depends that dpkg-shlibdeps found, and
+# the licence and changelog where Debian keeps them. Then the consumer check
+# builds an outside program against the unpacked /usr (find_package and
+# pkg-config) and runs it, and the unpacked formatted-input says its version.
+#   package_check.sh WORK_FOLDER VERSION
+# Exit status 77 (a skip for ctest) when dpkg-deb is missing.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$1
+version=$2
+
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  echo "SKIPPED: dpkg-deb is not installed (Debian package dpkg); the Debian package is not checked"
+  exit 77
+fi
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+mkdir -p "$work"
+deb=$(bash "$root/scripts/package.sh" "$work/build" | tail -n 1)
+echo "package: $deb"
+unpacked="$work/unpacked"
+rm -rf "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = fmtinput ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the project's is $version"
+depends=$(field Depends)
+echo "Depends: $depends"
+# formatted-input's own shared libraries, as dpkg-shlibdeps names them, and
+# what a user of the static libraries builds with.
+# The command carries GCC's C++ runtime within it (FI_STATIC_RUNTIME), so
+# libstdc++6 is not among what it needs.
+for needed in 'libc6 (>= ' 'libutf8proc2 (>= ' libutf8proc-dev pkg-config; do
+  [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
+done
+
+arch_libdir=$(find "$unpacked/usr/lib" -name pkgconfig -type d | head -n 1)
+arch_libdir=${arch_libdir%/pkgconfig}
+[ -n "$arch_libdir" ] || fail "no pkgconfig folder under /usr/lib"
+expected=(
+  usr/bin/formatted-input
+  usr/share/man/man1/formatted-input.1
+  usr/share/bash-completion/completions/formatted-input
+  usr/share/zsh/vendor-completions/_formatted-input
+  usr/share/fish/vendor_completions.d/formatted-input.fish
+  usr/share/doc/fmtinput/copyright
+  usr/share/doc/fmtinput/changelog.gz
+  usr/include/fmtinput/version.h
+  usr/include/fmtinput/editor/field.h
+  usr/include/fmtinput/form/form.h
+  "${arch_libdir#"$unpacked/"}/libfmtinput_editor.a"
+  "${arch_libdir#"$unpacked/"}/pkgconfig/fmtinput.pc"
+  "${arch_libdir#"$unpacked/"}/cmake/fmtinput/fmtinputConfig.cmake"
+)
+for file in "${expected[@]}"; do
+  [ -f "$unpacked/$file" ] || fail "the package lacks /$file"
+done
+while IFS= read -r file; do
+  fail "the package holds /${file#"$unpacked/"}, which is not for users"
+done < <(find "$unpacked" \( -name 'formatted-input-demo' -o -name 'field_probe' -o -name '*_test' \
+  -o -name 'input_bench' -o -name '*_fuzz' -o -name 'libfi_*' \))
+cmp -s "$unpacked/usr/share/doc/fmtinput/copyright" "$root/LICENSE" ||
+  fail "/usr/share/doc/fmtinput/copyright is not the licence"
+gzip -dc "$unpacked/usr/share/doc/fmtinput/changelog.gz" | cmp -s - "$root/CHANGELOG.md" ||
+  fail "/usr/share/doc/fmtinput/changelog.gz is not CHANGELOG.md compressed"
+
+got=$("$unpacked/usr/bin/formatted-input" --version)
+[ "$got" = "formatted-input $version" ] || fail "formatted-input --version says \"$got\""
+
+bash "$here/run.sh" --prefix "$unpacked/usr" "$work/consumer" || fail "the consumer check on the package"
+
+if [ "$failures" -gt 0 ]; then
+  echo "package check: $failures failures" >&2
+  exit 1
+fi
+echo "package check: ok"
