@@ -22,6 +22,9 @@
 namespace fmtinput {
 
 // Claims the process's one terminal console; false when one exists already.
+// The first claim also sees to the exit: a console still open when the
+// process exits (std::exit, or a return from main while it exists) hands
+// the terminal back then, as on a signal.
 bool ClaimConsole();
 // Gives the claim up, for the next console.
 void ReleaseConsole();
