@@ -11,6 +11,10 @@
 
 namespace {
 
+// The console that main returns with, never destroyed (held here, so that
+// a leak checker sees it still reachable).
+fmtinput::TerminalConsole* g_left_open = nullptr;
+
 void Draw(fmtinput::TerminalConsole& console) {
   console.SetColor(14, 1);  // yellow on blue
   console.MoveCursor(3, 5);
@@ -33,8 +37,8 @@ int main(int argc, char** argv) {
       std::exit(3);
     }
     // Never destroyed: still open when main returns.
-    auto* console = new fmtinput::TerminalConsole;  // NOLINT(cppcoreguidelines-owning-memory)
-    Draw(*console);
+    g_left_open = new fmtinput::TerminalConsole;  // NOLINT(cppcoreguidelines-owning-memory)
+    Draw(*g_left_open);
     return 3;
   } catch (const fmtinput::TerminalError& error) {
     std::fprintf(stderr, "console_exit_probe: %s\n", error.what());
