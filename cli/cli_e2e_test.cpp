@@ -382,6 +382,9 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
       {"a control character", R"(printf 'ok\n\033[2J\n')",
        "formatted-input: standard input, line 2 (the default of --field b): a control character "
        "(code 27) at byte 1 cannot be shown\n"},
+      {"more than the field holds", R"(printf 'ok\nxyz\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): 'z' (U+007A) at "
+       "character 3 finds no place in the field '@@'\n"},
       {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
   };
@@ -878,6 +881,72 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
   EXPECT_NE(help.out.find("--field NAME LABEL FORMAT [VALUE]"), std::string::npos) << help.out;
 }
 
+// A default the field cannot take whole is bad usage, before anything is
+// drawn: the message names the option and the first character refused.
+TEST_F(CommandOnTerminal, ADefaultTheFieldRefusesIsBadUsage) {
+  const struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--format '(999) 999-9999' --value abc",
+       "formatted-input: --value: 'a' (U+0061) at character 1 finds no place in the field "
+       "'(999) 999-9999'\n"},
+      {"--field a A @@@ --field n N 99999.99 1234567",
+       "formatted-input: --field n VALUE: '6' (U+0036) at character 6 finds no place in the "
+       "field '99999.99'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(
+        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+        term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("out"), "");
+    EXPECT_EQ(File("err"), std::string(c.err) + "Run 'formatted-input --help' for the options.\n");
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
+// What --formatted prints, given back as --value, opens the same field: the
+// phone number as shown, the blank the user left where it was.
+TEST_F(CommandOnTerminal, TheFormattedResultGivenBackOpensTheSameField) {
+  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --formatted); )"
+            R"(printf '%s|' "$v" > "$D/out"; )"
+            R"("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --value "$v" >> "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("55\x1b[C5123");  // a blank left after 55
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (55 ) 512-3"; }))
+      << term_.ScreenText();
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return Row(term_, 2) == "Phone: (55 ) 512-3" && Row(term_, 3) == kPromptHelp &&
+           term_.CursorVisible();
+  })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "(55 ) 512-3   |55 5123\n");
+}
+
+// --required refuses a decimal field left as it opened: no digit typed on
+// either side of the point is no value, whatever its zeros show.
+TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
+  RunScript(R"("$FI" --required --format 99999.99 --prompt 'Amount: ' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Amount:      .00");
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Amount: a value is required")) << term_.ScreenText();
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send(
+      "\x1b[C\x1b[C\x1b[C\x1b[C"
+      "5\r");  // on to the last integer place
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "5.00\n");
+}
+
 // TERM=dumb cannot take cursor moves: refused like no terminal, before
 // anything is written to it.
 TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
@@ -947,26 +1016,45 @@ TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
   EXPECT_EQ(Row(term_, 24), "");
 }
 
-// A prompt and field 150 columns wide on a 160-column terminal, inline and
-// full screen.
+// A prompt and field 150 columns wide on a 160-column terminal, and ones
+// that end on its last column, inline and full screen ("Wide prompt: " takes
+// 13 columns); one column more is bad usage, refused before anything is
+// drawn.
 TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
-  const std::string format(143, '9');  // "Wide prompt: " (13) + 143 - 1 = 155 inline
-  for (const bool full_screen : {false, true}) {
-    SCOPED_TRACE(full_screen ? "full screen" : "inline");
+  const struct {
+    const char* what;
+    bool full_screen;
+    int width;  // the field's
+    int row, column;
+  } cases[] = {
+      {"inline: 13 + 147 = 160", false, 147, 1, 1},
+      {"full screen: 2 + 13 + 145 = 160", true, 145, 2, 3},
+      {"inline, 150 columns in all", false, 137, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto args = [&](int width) {
+      std::vector<std::string> argv = {kCommand, "--format",
+                                       std::string(static_cast<size_t>(width), '9'), "--prompt",
+                                       "Wide prompt: "};
+      if (c.full_screen) argv.push_back("--full-screen");
+      return argv;
+    };
     PtyTerminal term(25, 160);
-    std::vector<std::string> args = {kCommand, "--format", format, "--prompt", "Wide prompt: "};
-    if (full_screen) args.push_back("--full-screen");
-    term.Spawn(args);
-    const int row = full_screen ? 2 : 1;
-    const int column = full_screen ? 3 : 1;
-    ASSERT_TRUE(WaitForInterface(term, full_screen ? 24 : 2)) << term.ScreenText();
-    const std::string digits(143, '7');
+    term.Spawn(args(c.width));
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    const std::string digits(static_cast<size_t>(c.width), '7');
     term.Send(digits);
-    ASSERT_TRUE(term.WaitFor([&] { return Row(term, row, column) == "Wide prompt: " + digits; }))
-        << term.ScreenText();
-    EXPECT_EQ(term.CursorCol(), column + 13 + 143 - 1) << "on the last position";
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.row, c.column) == "Wide prompt: " + digits;
+    })) << term.ScreenText();
+    EXPECT_EQ(term.CursorCol(), c.column + 13 + c.width - 1) << "on the last position";
     term.Send("\r");
     EXPECT_EQ(term.WaitExit(), 0);
+    if (c.column + 13 + c.width - 1 < 160) continue;
+    PtyTerminal beyond(25, 160);
+    beyond.Spawn(args(c.width + 1));
+    EXPECT_EQ(beyond.WaitExit(), 2) << "one column more ends on column 161";
   }
 }
 
@@ -997,6 +1085,9 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
     term.Send("9");  // dropped
     term.Send("\x18");
     EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("eeds"), std::string::npos)
+        << "the notice goes with the program\n"
+        << term.ScreenText();
   }
 }
 
@@ -1138,6 +1229,11 @@ TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
   })) << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "30");
   EXPECT_EQ(term.CursorRow(), 3);
+  const std::vector<std::string> scrollback = term.ScrollbackText();
+  ASSERT_GE(scrollback.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(scrollback.end() - 3, scrollback.end()),
+            (std::vector<std::string>{"27", "28", "29"}))
+      << "kept by the terminal, not drawn over";
 
   // Twelve again: lines 27-29 come back above, the fields with them.
   term.Resize(12, 40);

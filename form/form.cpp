@@ -27,9 +27,7 @@ std::u32string ScreenFormat(const Field& field) {
 
 // The data of a field that shows `text` (UTF-8, as EditResult::text): what
 // EditField returns for it.
-std::string DataOf(const Field& field, const std::string& text) {
-  return EncodeUtf8(FieldResult(Utf8ToFieldCharacters(text, "text"), ScreenFormat(field)));
-}
+std::string DataOf(const Field& field, const std::string& text) { return FieldData(field, text); }
 
 // True when every placeholder of the field that can hold something but a
 // space does hold something else.
@@ -43,19 +41,11 @@ bool IsComplete(const Field& field, const std::string& text) {
   return true;
 }
 
-// The value that opens the field on `text` again, cell for cell: the
-// characters of its placeholders in order, which the prefill lays back where
-// they stood (blanks included, so nothing closes up). A decimal format
-// aligns its value on the point instead, so there it is the data.
-std::string ReentryValue(const Field& field, const std::string& text) {
-  const std::u32string format = ScreenFormat(field);
-  if (IsDecimalFormat(format)) return DataOf(field, text);
-  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
-  std::u32string value;
-  for (size_t i = 0; i < format.size() && i < cells.size(); ++i) {
-    if (!IsLiteralChar(format[i])) value.push_back(cells[i]);
-  }
-  return EncodeUtf8(value);
+// The field as it opens on what it showed, `text`: cell for cell, blanks
+// and all, so that nothing closes up or is checked again.
+Field ReentryField(Field field) {
+  field.value_is_field_text = true;
+  return field;
 }
 
 bool InPalette(Colors colors) {
@@ -75,6 +65,11 @@ void CheckTexts(const FormField& f) {
   Utf8ToFieldCharacters(f.field.format, which + "format");
   Utf8ToFieldCharacters(f.value, which + "value");
   Utf8TextColumns(f.label, which + "label");
+  try {
+    DisplayText(f.field, f.value);
+  } catch (const ValueRefused& error) {
+    throw ValueRefused(error.character, error.position, which + "value");
+  }
 }
 
 // Thrown out of the field being edited when the user cancels behind the
@@ -112,9 +107,12 @@ class FormRun {
   void Validate() const;
   int16_t LineRow(int16_t row) const;
   bool LayOutView();
+  void Scroll(View& view, int from) const;
   bool TooSmall() const;
   bool WaitWhileTooSmall();
   void DrawNotice();
+  std::vector<std::vector<Cell>> RowsAbove() const;
+  void PutBack(const std::vector<std::vector<Cell>>& rows);
   void DrawAll();
   void DrawSigns();
   void BlankRows(int16_t from, int16_t to);
@@ -142,8 +140,10 @@ class FormRun {
   View view_;
   int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
   int16_t bottom_row_ = 1;
-  int16_t needed_columns_ = 1;        // what the form showed whole when it opened
-  std::vector<int16_t> drawn_lines_;  // the help and status rows last drawn
+  int16_t needed_columns_ = 1;            // what the form showed whole when it opened
+  std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
+  std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
+  std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
 };
 
 FormRun::FormRun(Console& console, const Form& form)
@@ -224,18 +224,22 @@ bool FormRun::LayOutView() {
   view.scrolls = bottom_row_ > view.bottom;
   view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
   view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
-  if (view.scrolls) {
-    view.lowest = view.top - view.first;
-    view.highest = std::max(view.lowest, bottom_row_ - view.last);
-    const int row = form_.fields[current_].row;
-    view.offset = before.scrolls ? before.offset : view.lowest;
-    if (row - view.offset < view.first) view.offset = row - view.first;
-    if (row - view.offset > view.last) view.offset = row - view.last;
-    view.offset = std::clamp(view.offset, view.lowest, view.highest);
-  }
+  if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
   view_ = view;
   return view.scrolls != before.scrolls || view.offset != before.offset ||
          view.first != before.first || view.last != before.last;
+}
+
+// Sets the scrolled view's offset: `from` where it was, moved as little as
+// brings the current field into view, within what the fields' rows allow.
+void FormRun::Scroll(View& view, int from) const {
+  view.lowest = view.top - view.first;
+  view.highest = std::max(view.lowest, bottom_row_ - view.last);
+  const int row = form_.fields[current_].row;
+  view.offset = from;
+  if (row - view.offset < view.first) view.offset = row - view.first;
+  if (row - view.offset > view.last) view.offset = row - view.last;
+  view.offset = std::clamp(view.offset, view.lowest, view.highest);
 }
 
 // Too small: no row to show a field on, or narrower than the form showed
@@ -276,8 +280,7 @@ void FormRun::DrawInactive(size_t index) {
   const int16_t row = ShownRow(index);
   if (row == 0) return;
   console_.MoveCursor(row, FieldColumn(index));
-  DrawField(console_, form_.fields[index].field,
-            ReentryValue(form_.fields[index].field, texts_[index]));
+  DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);
 }
 
 // The signs of fields scrolled out of view, at the left of the sign rows.
@@ -295,6 +298,10 @@ void FormRun::DrawSigns() {
 }
 
 void FormRun::DrawAll() {
+  // What the caller drew above the fields (a title), as it was when the
+  // screen last showed the form: put back after a notice, which takes the
+  // whole screen (a resize that brings one has cut the model already).
+  above_ = RowsAbove();
   // Lines drawn before on rows that are no longer theirs (a resize) go.
   const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
   for (const int16_t row : drawn_lines_) {
@@ -342,7 +349,8 @@ void FormRun::DrawNotice() {
     while (at < text.size() && text[at] == ' ') ++at;
   }
   console_.HideCursor();
-  console_.SetTransientRows(std::move(rows));
+  console_.SetTransientRows(rows);
+  notice_rows_ = std::move(rows);
   drawn_lines_.clear();
 }
 
@@ -362,8 +370,37 @@ bool FormRun::WaitWhileTooSmall() {
   // The notice took the whole screen: none of it may stay.
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
+  notice_rows_.clear();
+  PutBack(above_);
   DrawAll();
   return true;
+}
+
+// The cells of the rows above the fields' area.
+std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
+  std::vector<std::vector<Cell>> rows;
+  const Screen& screen = console_.screen();
+  for (int16_t row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
+    rows.emplace_back(&screen.At(row, 1), &screen.At(row, 1) + screen.Columns());
+  }
+  return rows;
+}
+
+// Draws saved rows again, as far as the screen holds them.
+void FormRun::PutBack(const std::vector<std::vector<Cell>>& rows) {
+  const ColorScope colors(console_);
+  for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(console_.Rows()); ++r) {
+    const auto row = static_cast<int16_t>(r + 1);
+    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(console_.Columns()); ++c) {
+      const Cell& cell = rows[r][c];
+      if (cell.IsContinuation()) continue;
+      std::string glyph;
+      AppendUtf8(glyph, cell.ch);
+      console_.SetColor(cell.fg, cell.bg);
+      console_.MoveCursor(row, static_cast<int16_t>(c + 1));
+      console_.Print(glyph);
+    }
+  }
 }
 
 // The console has a new size: the form laid out on it again, the current
@@ -440,7 +477,7 @@ bool FormRun::MayEnd(const EditResult& result) {
 }
 
 Field FormRun::CurrentField() {
-  Field field = form_.fields[current_].field;
+  Field field = ReentryField(form_.fields[current_].field);
   field.exit_keys = ExitKeys::All();
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
@@ -450,6 +487,8 @@ Field FormRun::CurrentField() {
 }
 
 FormResult FormRun::Result(FormEnd end) {
+  // Cancelled behind the notice: it says nothing once the form is over.
+  for (const int16_t row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
     for (const int16_t row : drawn_lines_) {
       if (row != 0) BlankRows(row, row);
@@ -464,6 +503,7 @@ FormResult FormRun::Result(FormEnd end) {
     std::string data = DataOf(f.field, texts_[i]);
     if (data != opening_[i]) result.changed.push_back(f.name);
     result.values[f.name] = std::move(data);
+    result.texts[f.name] = texts_[i];
   }
   return result;
 }
@@ -480,11 +520,10 @@ FormResult FormRun::Run() {
   for (;;) {
     // A move that scrolls draws the fields in their new places.
     if (LayOutView()) DrawAll();
-    const FormField& f = form_.fields[current_];
     console_.MoveCursor(ShownRow(current_), FieldColumn(current_));
     EditResult edited;
     try {
-      edited = EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+      edited = EditField(console_, CurrentField(), texts_[current_]);
     } catch (const CancelledBehindNotice&) {
       return Result(FormEnd::kCancelled);
     } catch (const TimedOutBehindNotice&) {

@@ -179,6 +179,9 @@ struct FormResult {
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
   std::map<std::string, std::string> values;
+  // Every field as it shows when the form ends (UTF-8, as EditResult::text),
+  // by name: a value that opens the same field again.
+  std::map<std::string, std::string> texts;
   // The names of the fields whose data differs from their opening value's,
   // in form order.
   std::vector<std::string> changed;
@@ -221,10 +224,13 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // position, a field's row or column outside the console's screen, a help or
 // status row beyond its rows, a `first` beyond the fields, a cancel key
 // of KeyCode::kUnknown or an idle timeout not more than zero;
-// EncodingError for a text that cannot be shown where it goes: malformed UTF-8 or a control
-// character anywhere, or in a format or value a character that is not one column wide. The error
-// names the field (or the help); every text is checked before anything is drawn, except a caller's
-// message, checked when shown. Whatever the console or a caller's check throws passes through.
+// EncodingError for a text that cannot be shown where
+// it goes: malformed UTF-8 or a control character anywhere, or in a format
+// or value a character that is not one column wide. The error names the
+// field (or the help); every text is checked before anything is drawn,
+// except a caller's message, checked when shown. ValueRefused, naming the
+// field, for a value its field cannot take (as EditField refuses it).
+// Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 
 }  // namespace fmtinput
