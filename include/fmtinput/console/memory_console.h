@@ -72,8 +72,8 @@ class MemoryConsole final : public Console {
   // wait early and is then read like any other key.
   void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
   void PushKeyDuringSleep(const std::string& key_string) { PushKeyDuringSleep(KeyOf(key_string)); }
-  // Keys, pastes and resizes queued and not yet read (a paste not yet read
-  // counts one).
+  // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
+  // yet read counts one).
   size_t PendingKeys() const { return keys_.size(); }
 
   // Throws NoMoreKeys when the script has no input left.
