@@ -308,6 +308,21 @@ void CheckDefault(const FieldRequest& field, const std::string& value, const std
   }
 }
 
+// A default for `option`: text that can stand in the field's cells
+// (FieldText) and that the field takes whole (CheckDefault). The message
+// for a secret field's default quotes nothing of it, not even the character
+// refused: standard error is most often the terminal the field hides it on.
+void CheckValue(const FieldRequest& field, const std::string& value, const std::string& option) {
+  try {
+    FieldText(value, option);
+    CheckDefault(field, value, option);
+  } catch (const UsageError&) {
+    if (!field.secret) throw;
+    throw UsageError(option + ": the value cannot stand in the field '" + field.format +
+                     "' (a --secret value is not quoted)");
+  }
+}
+
 void CheckFormat(const std::string& format, const std::string& option) {
   const std::u32string characters = FieldText(format, option);
   const bool editable = std::any_of(characters.begin(), characters.end(),
@@ -415,8 +430,7 @@ Request SingleField(const Given& given) {
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
-  FieldText(field.value, "--value");
-  CheckDefault(field, field.value, "--value");
+  CheckValue(field, field.value, "--value");
   CheckLabelText(field.label, "--prompt");
   if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
@@ -444,8 +458,7 @@ Request Form(const Given& given) {
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    FieldText(field.value, "--field " + name + " VALUE");
-    CheckDefault(field, field.value, "--field " + name + " VALUE");
+    CheckValue(field, field.value, "--field " + name + " VALUE");
     CheckLabelText(field.label, "--field " + name + " LABEL");
     if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
@@ -565,8 +578,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         "standard input, line " + std::to_string(i + 1) + " (the default of " +
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
-      FieldText(line, where);
-      CheckDefault(field, line, where);
+      CheckValue(field, line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

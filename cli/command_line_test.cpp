@@ -319,6 +319,16 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--secret-char: U+65E5 is not one column wide at byte 1"},
       {{"--format", "9", "--secret-char", "\t"},
        "--secret-char: a control character (code 9) at byte 1 cannot be shown"},
+      // Nothing of a secret default is quoted, not even the character refused.
+      {{"--format", "99", "--secret", "--value", "1234"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
+      {{"--field", "pin", "PIN:", "9999", "ab", "--secret"},
+       "--field pin VALUE: the value cannot stand in the field '9999' (a --secret value is not "
+       "quoted)"},
+      {{"--secret", "--format", "99", "--value", "\x1b"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
+      {{"--secret", "--format", "99", "--value", "\xE6\x97\xA5"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
       {{"--format", "9", "--timeout", "0"}, "--timeout '0': must be more than 0"},
       {{"--format", "9", "--timeout", "0.0004"},
        "--timeout '0.0004': at most 3 places after the point"},
@@ -417,6 +427,10 @@ TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
        {"a\r\r"},
        "standard input, line 1 (the default of --format): a "
        "control character (code 13) at byte 2 cannot be shown"},
+      {{"--field", "a", "A", "@@", "--field", "pin", "PIN", "9999", "--secret"},
+       {"ok", "12a4"},
+       "standard input, line 2 (the default of --field pin): the value cannot stand in the field "
+       "'9999' (a --secret value is not quoted)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
