@@ -73,6 +73,10 @@ std::optional<Key> Console::TryReadKey() { return NextKey(KeyWait::kNoWait, KeyV
 
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
 
+std::optional<Console::Input> Console::ReadInputFor(std::chrono::milliseconds /*timeout*/) {
+  return ReadInput();
+}
+
 std::string Console::PollKey() {
   for (;;) {
     const std::optional<Key> key = NextKey(KeyWait::kNoWait, KeyView::kKeyStrings);

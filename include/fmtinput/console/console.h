@@ -10,6 +10,7 @@
 // they drop it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -136,6 +137,13 @@ class Console {
   // that knows no pastes returns ReadKey's key as a kKey, which is what
   // this default does.
   virtual Input ReadInput();
+  // As ReadInput, but waits at most `timeout` (0 or less: only what is
+  // already there) and returns nullopt when nothing came in that time: a
+  // key wait with a deadline, for an idle limit. A backend that keeps no
+  // time waits without limit, which is what this default does; the
+  // terminal limits its wait in poll(), and the memory console reads a
+  // scripted passing of time (MemoryConsole::PushTimeout).
+  virtual std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout);
 
   // The legacy calls: the same keys as KeyStrings (KeyStringOf). A key
   // without one (a character code page 437 lacks) is dropped, and a paste
