@@ -66,7 +66,10 @@ void SetTerminalHeld(bool held);
 
 // Hands the terminal back if held: the published bytes within a short bound
 // (unless the terminal is gone), then the modes found. Call from a handler
-// or with the signals blocked. Marks it no longer held.
+// or with the signals blocked. Marks it no longer held. It never stops the
+// process (SIGTTOU and SIGTTIN are held meanwhile) and leaves alone a
+// terminal whose foreground is another group's, even one that became so
+// halfway.
 void HandBackTerminal();
 
 // True unless the terminal's foreground process group is another one; a
