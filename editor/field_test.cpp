@@ -8,7 +8,7 @@
 
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
 #include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case

@@ -11,6 +11,10 @@
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
 
+// Private to the library, but exported from a shared build: the legacy
+// adapter's FormattedInput, in a target of its own, runs this same cycle.
+#pragma GCC visibility push(default)
+
 namespace fmtinput::detail {
 
 // The default value as the field opens on it: aligned to the decimal point in
@@ -77,3 +81,5 @@ Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t
                      const std::function<void(int16_t&, int16_t&)>& on_resize = {});
 
 }  // namespace fmtinput::detail
+
+#pragma GCC visibility pop

@@ -9,9 +9,9 @@
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 // Fields are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.

@@ -43,9 +43,9 @@
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 

@@ -1,4 +1,4 @@
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 #include <algorithm>
 #include <cstdint>
