@@ -63,33 +63,15 @@ bool PasteFitsKeyStrings(std::string_view utf8) {
   return true;
 }
 
-Key Console::ReadKey() {
+Key Console::ReadKey(KeyView view) {
   for (;;) {
-    if (const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeys)) return *key;
+    if (const std::optional<Key> key = NextKey(KeyWait::kWait, view)) return *key;
   }
 }
 
-std::optional<Key> Console::TryReadKey() { return NextKey(KeyWait::kNoWait, KeyView::kKeys); }
+std::optional<Key> Console::TryReadKey(KeyView view) { return NextKey(KeyWait::kNoWait, view); }
 
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
-
-std::string Console::PollKey() {
-  for (;;) {
-    const std::optional<Key> key = NextKey(KeyWait::kNoWait, KeyView::kKeyStrings);
-    if (!key) return {};
-    std::string key_string = KeyStringOf(*key);
-    if (!key_string.empty()) return key_string;
-  }
-}
-
-std::string Console::WaitKey() {
-  for (;;) {
-    const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeyStrings);
-    if (!key) continue;
-    std::string key_string = KeyStringOf(*key);
-    if (!key_string.empty()) return key_string;
-  }
-}
 
 void Console::ClearScreen() {
   for (int16_t r = 1; r <= Rows(); ++r) {
@@ -141,10 +123,10 @@ void Console::PutCell(char32_t ch, uint8_t width) {
   cursor.column = static_cast<int16_t>(cursor.column + width);
 }
 
-void Console::PrintText(std::string_view text) {
-  for (char ch : text) {
+void Console::PrintCells(std::u32string_view characters) {
+  for (const char32_t ch : characters) {
     if (screen_.cursor.column > Columns()) break;
-    PutCell(Cp437ToUnicode(static_cast<uint8_t>(ch)), 1);
+    PutCell(ch, 1);
   }
 }
 
@@ -180,14 +162,6 @@ void Console::Print(std::string_view utf8) {
     ++i;
   }
   if (decoder.Pending()) PrintCharacter(kReplacement);  // cut short at the end
-}
-
-void Console::PrintNumber(int16_t number) {
-  const int value = number;
-  std::string text = value < 0 ? "-" : " ";
-  text += std::to_string(value < 0 ? -value : value);
-  text += ' ';
-  PrintText(text);
 }
 
 }  // namespace fmtinput

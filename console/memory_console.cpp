@@ -73,8 +73,8 @@ Console::Input MemoryConsole::ReadInput() {
   return Take();
 }
 
-void MemoryConsole::SleepSeconds(int16_t seconds) {
-  sleeps_.push_back(seconds);
+void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView /*view*/) {
+  waits_.push_back(timeout);
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
@@ -83,9 +83,9 @@ void MemoryConsole::SleepSeconds(int16_t seconds) {
   }
 }
 
-void MemoryConsole::EndProgram() {
+void MemoryConsole::Exit(int status) {
   screen_.cursor.visible = true;
-  throw ProgramEnded{0};
+  throw ProgramEnded{status};
 }
 
 }  // namespace fmtinput

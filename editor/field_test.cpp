@@ -9,6 +9,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case
@@ -434,7 +435,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     // the field.
     console.SetColor(15, 4);
     console.MoveCursor(25, 1);
-    console.PrintText("refused");
+    LegacyConsole(console).PrintText("refused");
     return asked.size() == 3;
   };
   console.MoveCursor(3, 5);

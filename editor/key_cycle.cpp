@@ -32,7 +32,12 @@ void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& 
   const std::u32string_view text =
       std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
   if (editor.rules() == CharacterRules::kCodePage437) {
-    console.PrintText(CharactersToBytes(text));
+    // Every byte as its glyph, one cell each, control codes included.
+    std::u32string glyphs(text.size(), U' ');
+    std::transform(text.begin(), text.end(), glyphs.begin(), [](char32_t byte) {
+      return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
+    });
+    console.PrintCells(glyphs);
   } else {
     console.Print(FieldTextUtf8(text));
   }
@@ -49,12 +54,21 @@ void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldE
   }
 }
 
+// The next key that has a KeyString, as that KeyString's key: a key
+// without one (a character code page 437 lacks) is dropped.
+Key ReadKeyStringKey(Console& console) {
+  for (;;) {
+    const std::string key_string = KeyStringOf(console.ReadKey(Console::KeyView::kKeyStrings));
+    if (!key_string.empty()) return KeyOf(key_string);
+  }
+}
+
 // A key, or a paste or a resize, as `reading` says. A blocking wait
 // instead of polling in a loop: the same keys, but no CPU burnt while the
 // user thinks.
 Console::Input ReadInput(Console& console, KeyReading reading) {
   switch (reading) {
-    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, KeyOf(console.WaitKey())};
+    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, ReadKeyStringKey(console)};
     case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
     case KeyReading::kKeysAndPastes: break;
   }

@@ -12,6 +12,7 @@
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 // Fields are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -360,14 +361,14 @@ TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   console.PushPaste("");
   console.PushKey("c");
   EXPECT_EQ(console.PendingKeys(), 4u);
-  EXPECT_EQ(console.PollKey(), "a");
-  EXPECT_EQ(console.WaitKey(), "b");
+  EXPECT_EQ(LegacyConsole(console).PollKey(), "a");
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "b");
   EXPECT_EQ(console.bells(), 1);  // once, for what the paste dropped
-  EXPECT_EQ(console.PollKey(), ExtendedKey(3));
-  EXPECT_EQ(console.WaitKey(), "\r");
-  EXPECT_EQ(console.WaitKey(), "c");  // the empty paste is no key
-  EXPECT_EQ(console.PollKey(), "");
-  EXPECT_THROW(console.WaitKey(), NoMoreKeys);
+  EXPECT_EQ(LegacyConsole(console).PollKey(), ExtendedKey(3));
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "\r");
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "c");  // the empty paste is no key
+  EXPECT_EQ(LegacyConsole(console).PollKey(), "");
+  EXPECT_THROW(LegacyConsole(console).WaitKey(), NoMoreKeys);
   EXPECT_EQ(console.bells(), 1);
 
   MemoryConsole whole;

@@ -256,7 +256,7 @@ void FormRun::BlankRows(int16_t from, int16_t to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
   for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.Rows()); ++row) {
     console_.MoveCursor(row, 1);
-    console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+    console_.Print(std::string(static_cast<size_t>(console_.Columns()), ' '));
   }
 }
 
@@ -332,7 +332,7 @@ void FormRun::DrawNotice() {
       if (space != std::string::npos && space > at) end = space;
     }
     console_.MoveCursor(row, 1);
-    console_.PrintText(text.substr(at, end - at));
+    console_.Print(text.substr(at, end - at));
     rows.push_back(row);
     at = end;
     while (at < text.size() && text[at] == ' ') ++at;

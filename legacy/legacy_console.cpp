@@ -1,6 +1,19 @@
 #include "fmtinput/legacy/legacy_console.h"
 
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "fmtinput/console/cp437.h"
+#include "fmtinput/console/keys.h"
+
 namespace fmtinput {
+
+namespace {
+
+constexpr Console::KeyView kKeyStrings = Console::KeyView::kKeyStrings;
+
+}  // namespace
 
 void LegacyConsole::ClearScreen() { console_.ClearScreen(); }
 
@@ -19,20 +32,52 @@ int16_t LegacyConsole::CursorColumn() const { return console_.CursorColumn(); }
 
 void LegacyConsole::HideCursor() { console_.HideCursor(); }
 
-void LegacyConsole::PrintText(std::string_view text) { console_.PrintText(text); }
+// Every byte as the glyph it shows, one cell each: control codes too, so
+// that nothing of the text acts on a terminal.
+void LegacyConsole::PrintText(std::string_view text) {
+  // Only what fits is converted: the console drops the rest anyway.
+  const int room = console_.Columns() - console_.CursorColumn() + 1;
+  if (room <= 0) return;
+  text = text.substr(0, static_cast<size_t>(room));
+  std::u32string glyphs(text.size(), U' ');
+  for (size_t i = 0; i < text.size(); ++i)
+    glyphs[i] = Cp437ToUnicode(static_cast<uint8_t>(text[i]));
+  console_.PrintCells(glyphs);
+}
 
-void LegacyConsole::PrintNumber(int16_t number) { console_.PrintNumber(number); }
+void LegacyConsole::PrintNumber(int16_t number) {
+  const int value = number;
+  std::string text = value < 0 ? "-" : " ";
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  PrintText(text);
+}
 
-std::string LegacyConsole::PollKey() { return console_.PollKey(); }
+std::string LegacyConsole::PollKey() {
+  for (;;) {
+    const std::optional<Key> key = console_.TryReadKey(kKeyStrings);
+    if (!key) return {};
+    std::string key_string = KeyStringOf(*key);
+    if (!key_string.empty()) return key_string;
+  }
+}
 
-std::string LegacyConsole::WaitKey() { return console_.WaitKey(); }
+std::string LegacyConsole::WaitKey() {
+  for (;;) {
+    std::string key_string = KeyStringOf(console_.ReadKey(kKeyStrings));
+    if (!key_string.empty()) return key_string;
+  }
+}
 
 void LegacyConsole::Beep() { console_.Beep(); }
 
-void LegacyConsole::SleepSeconds(int16_t seconds) { console_.SleepSeconds(seconds); }
+void LegacyConsole::SleepSeconds(int16_t seconds) {
+  console_.WaitForKeyPress(std::chrono::seconds(seconds), kKeyStrings);
+}
 
 void LegacyConsole::EndProgram() {
-  for (;;) console_.EndProgram();  // never returns; the loop tells the compiler so
+  // Exit never returns; a virtual call does not tell the compiler so.
+  for (;;) console_.Exit(0);
 }
 
 }  // namespace fmtinput
