@@ -945,26 +945,45 @@ TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
   EXPECT_EQ(Row(term_, 24), "");
 }
 
-// A prompt and field 150 columns wide on a 160-column terminal, inline and
-// full screen.
+// A prompt and field 150 columns wide on a 160-column terminal, and ones
+// that end on its last column, inline and full screen ("Wide prompt: " takes
+// 13 columns); one column more is bad usage, refused before anything is
+// drawn.
 TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
-  const std::string format(143, '9');  // "Wide prompt: " (13) + 143 - 1 = 155 inline
-  for (const bool full_screen : {false, true}) {
-    SCOPED_TRACE(full_screen ? "full screen" : "inline");
+  const struct {
+    const char* what;
+    bool full_screen;
+    int width;  // the field's
+    int row, column;
+  } cases[] = {
+      {"inline: 13 + 147 = 160", false, 147, 1, 1},
+      {"full screen: 2 + 13 + 145 = 160", true, 145, 2, 3},
+      {"inline, 150 columns in all", false, 137, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto args = [&](int width) {
+      std::vector<std::string> argv = {kCommand, "--format",
+                                       std::string(static_cast<size_t>(width), '9'), "--prompt",
+                                       "Wide prompt: "};
+      if (c.full_screen) argv.push_back("--full-screen");
+      return argv;
+    };
     PtyTerminal term(25, 160);
-    std::vector<std::string> args = {kCommand, "--format", format, "--prompt", "Wide prompt: "};
-    if (full_screen) args.push_back("--full-screen");
-    term.Spawn(args);
-    const int row = full_screen ? 2 : 1;
-    const int column = full_screen ? 3 : 1;
-    ASSERT_TRUE(WaitForInterface(term, full_screen ? 24 : 2)) << term.ScreenText();
-    const std::string digits(143, '7');
+    term.Spawn(args(c.width));
+    ASSERT_TRUE(WaitForInterface(term, c.full_screen ? 24 : 2)) << term.ScreenText();
+    const std::string digits(static_cast<size_t>(c.width), '7');
     term.Send(digits);
-    ASSERT_TRUE(term.WaitFor([&] { return Row(term, row, column) == "Wide prompt: " + digits; }))
-        << term.ScreenText();
-    EXPECT_EQ(term.CursorCol(), column + 13 + 143 - 1) << "on the last position";
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.row, c.column) == "Wide prompt: " + digits;
+    })) << term.ScreenText();
+    EXPECT_EQ(term.CursorCol(), c.column + 13 + c.width - 1) << "on the last position";
     term.Send("\r");
     EXPECT_EQ(term.WaitExit(), 0);
+    if (c.column + 13 + c.width - 1 < 160) continue;
+    PtyTerminal beyond(25, 160);
+    beyond.Spawn(args(c.width + 1));
+    EXPECT_EQ(beyond.WaitExit(), 2) << "one column more ends on column 161";
   }
 }
 
@@ -995,6 +1014,9 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
     term.Send("9");  // dropped
     term.Send("\x18");
     EXPECT_EQ(term.WaitExit(), 1) << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("eeds"), std::string::npos)
+        << "the notice goes with the program\n"
+        << term.ScreenText();
   }
 }
 
@@ -1136,6 +1158,11 @@ TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
   })) << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "30");
   EXPECT_EQ(term.CursorRow(), 3);
+  const std::vector<std::string> scrollback = term.ScrollbackText();
+  ASSERT_GE(scrollback.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(scrollback.end() - 3, scrollback.end()),
+            (std::vector<std::string>{"27", "28", "29"}))
+      << "kept by the terminal, not drawn over";
 
   // Twelve again: lines 27-29 come back above, the fields with them.
   term.Resize(12, 40);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
 
@@ -22,6 +24,15 @@ Request ThreeFieldForm() {
   request.fields = {MakeField("name", "Name:", "@@@@@@@@@@"),
                     MakeField("phone", "Phone:", "(999) 999-9999"),
                     MakeField("amount", "Amount due:", "99999.99", "12.5")};
+  return request;
+}
+
+Request UnicodeLabelForm() {
+  Request request;
+  request.form = true;
+  request.fields = {MakeField("name", "名前:", "@@@@@@@@@@"),
+                    MakeField("size", "Größe:", "(999) 999-9999"),
+                    MakeField("price", "Preis (€):", "99999.99", "12.5")};
   return request;
 }
 
@@ -51,6 +62,12 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
        ThreeFieldForm(),
        Display::kInline,
        {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 76, 26}},
+      // Labels are measured in columns: "名前:" takes 5 (two wide
+      // characters), "Größe:" 6, "Preis (€):" 10; the fields from 1 + 10 + 1.
+      {"labels beyond ASCII, inline",
+       UnicodeLabelForm(),
+       Display::kInline,
+       {{{1, 1, 12}, {2, 1, 12}, {3, 1, 12}}, 4, 5, 76, 25}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +231,26 @@ TEST(RunRequest, TheFormAtTheLayoutsPlaces) {
   const Form single = ToForm(PhonePrompt(), LayOut(PhonePrompt(), Display::kFullScreen));
   EXPECT_EQ(single.fields[0].label, "Phone: ");
   EXPECT_EQ(single.help, kSingleFieldHelp);
+}
+
+TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
+  const Request request = UnicodeLabelForm();
+  const Form form = ToForm(request, LayOut(request, Display::kInline));
+  EXPECT_EQ(form.fields[0].label, "名前:      ");  // 5 columns and 6 blanks
+  EXPECT_EQ(form.fields[1].label, "Größe:     ");
+  EXPECT_EQ(form.fields[2].label, "Preis (€): ");
+  MemoryConsole console;
+  console.PushKey(std::string(1, key::kCtrlX));
+  std::vector<int16_t> first_cells;  // the column where each field's first cell is
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    for (int16_t row = 1; row <= 3; ++row) {
+      int16_t column = 1;
+      while (column <= 80 && c.screen().At(row, column).bg == 0) ++column;
+      first_cells.push_back(column);
+    }
+  });
+  RunRequest(console, request, LayOut(request, Display::kInline));
+  EXPECT_EQ(first_cells, (std::vector<int16_t>{12, 12, 12}));
 }
 
 void Type(MemoryConsole& console, const std::string& keys) {

@@ -68,6 +68,20 @@ function(fi_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# fi_program_options(<target>): the options of a program of ours (the
+# command, the demo) beyond fi_set_options. With FI_STATIC_RUNTIME (on by
+# default) GCC's C++ runtime is linked in statically: resolving libstdc++'s
+# symbols in the dynamic loader was most of a start (formatted-input
+# --version took 2.5 M instructions and 0.88 ms linked dynamically, 0.74 M
+# and 0.55 ms statically). The libraries themselves are left as they are,
+# and a sanitizer build keeps the shared runtime its sanitizers expect.
+function(fi_program_options target)
+  fi_set_options(${target})
+  if(FI_STATIC_RUNTIME AND NOT FI_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # fi_check_legacy_edge(<legacy target>)
 #
 # The legacy adapter sits above the core and nothing of the core may lean on

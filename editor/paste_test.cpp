@@ -354,6 +354,34 @@ TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
   EXPECT_EQ(ThroughFormattedInput(kPhoneFormat, kScripts[0]).result.data, "(555) 1237");
 }
 
+// A paste holding a character code page 437 lacks: the readers of Keys get
+// it as itself, the legacy readers drop it and ring once for the paste.
+TEST(MemoryConsolePaste, TheLegacyReadersDropWhatHasNoKeyStringAndRingOnce) {
+  const std::string kPasted =
+      "a\xe2\x82\xac\xc5\x81"
+      "b";  // a, €, Ł, b
+  MemoryConsole keys;
+  keys.PushPaste(kPasted);
+  EXPECT_EQ(keys.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(keys.ReadKey(), Key::Char(U'\u20AC'));
+  EXPECT_EQ(keys.TryReadKey(), Key::Char(U'\u0141'));
+  EXPECT_EQ(keys.ReadKey(), Key::Char('b'));
+  EXPECT_EQ(keys.TryReadKey(), std::nullopt);
+  EXPECT_EQ(keys.bells(), 0);
+
+  MemoryConsole console;
+  LegacyConsole legacy(console);
+  console.PushPaste(kPasted);
+  console.PushKey(Key::Char(U'\u20AC'));  // typed: dropped without a bell
+  console.PushKey("c");
+  EXPECT_EQ(legacy.WaitKey(), "a");
+  EXPECT_EQ(console.bells(), 1);
+  EXPECT_EQ(legacy.PollKey(), "b");
+  EXPECT_EQ(legacy.WaitKey(), "c");
+  EXPECT_EQ(legacy.PollKey(), "");
+  EXPECT_EQ(console.bells(), 1);
+}
+
 TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   MemoryConsole console;
   console.PushKey("a");

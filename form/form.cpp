@@ -110,9 +110,12 @@ class FormRun {
   void Validate() const;
   int16_t LineRow(int16_t row) const;
   bool LayOutView();
+  void Scroll(View& view, int from) const;
   bool TooSmall() const;
   bool WaitWhileTooSmall();
   void DrawNotice();
+  std::vector<std::vector<Cell>> RowsAbove() const;
+  void PutBack(const std::vector<std::vector<Cell>>& rows);
   void DrawAll();
   void DrawSigns();
   void BlankRows(int16_t from, int16_t to);
@@ -140,8 +143,10 @@ class FormRun {
   View view_;
   int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
   int16_t bottom_row_ = 1;
-  int16_t needed_columns_ = 1;        // what the form showed whole when it opened
-  std::vector<int16_t> drawn_lines_;  // the help and status rows last drawn
+  int16_t needed_columns_ = 1;            // what the form showed whole when it opened
+  std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
+  std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
+  std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
 };
 
 FormRun::FormRun(Console& console, const Form& form)
@@ -220,18 +225,22 @@ bool FormRun::LayOutView() {
   view.scrolls = bottom_row_ > view.bottom;
   view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
   view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
-  if (view.scrolls) {
-    view.lowest = view.top - view.first;
-    view.highest = std::max(view.lowest, bottom_row_ - view.last);
-    const int row = form_.fields[current_].row;
-    view.offset = before.scrolls ? before.offset : view.lowest;
-    if (row - view.offset < view.first) view.offset = row - view.first;
-    if (row - view.offset > view.last) view.offset = row - view.last;
-    view.offset = std::clamp(view.offset, view.lowest, view.highest);
-  }
+  if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
   view_ = view;
   return view.scrolls != before.scrolls || view.offset != before.offset ||
          view.first != before.first || view.last != before.last;
+}
+
+// Sets the scrolled view's offset: `from` where it was, moved as little as
+// brings the current field into view, within what the fields' rows allow.
+void FormRun::Scroll(View& view, int from) const {
+  view.lowest = view.top - view.first;
+  view.highest = std::max(view.lowest, bottom_row_ - view.last);
+  const int row = form_.fields[current_].row;
+  view.offset = from;
+  if (row - view.offset < view.first) view.offset = row - view.first;
+  if (row - view.offset > view.last) view.offset = row - view.last;
+  view.offset = std::clamp(view.offset, view.lowest, view.highest);
 }
 
 // Too small: no row to show a field on, or narrower than the form showed
@@ -291,6 +300,10 @@ void FormRun::DrawSigns() {
 }
 
 void FormRun::DrawAll() {
+  // What the caller drew above the fields (a title), as it was when the
+  // screen last showed the form: put back after a notice, which takes the
+  // whole screen (a resize that brings one has cut the model already).
+  above_ = RowsAbove();
   // Lines drawn before on rows that are no longer theirs (a resize) go.
   const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
   for (const int16_t row : drawn_lines_) {
@@ -338,7 +351,8 @@ void FormRun::DrawNotice() {
     while (at < text.size() && text[at] == ' ') ++at;
   }
   console_.HideCursor();
-  console_.SetTransientRows(std::move(rows));
+  console_.SetTransientRows(rows);
+  notice_rows_ = std::move(rows);
   drawn_lines_.clear();
 }
 
@@ -355,8 +369,37 @@ bool FormRun::WaitWhileTooSmall() {
   // The notice took the whole screen: none of it may stay.
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
+  notice_rows_.clear();
+  PutBack(above_);
   DrawAll();
   return true;
+}
+
+// The cells of the rows above the fields' area.
+std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
+  std::vector<std::vector<Cell>> rows;
+  const Screen& screen = console_.screen();
+  for (int16_t row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
+    rows.emplace_back(&screen.At(row, 1), &screen.At(row, 1) + screen.Columns());
+  }
+  return rows;
+}
+
+// Draws saved rows again, as far as the screen holds them.
+void FormRun::PutBack(const std::vector<std::vector<Cell>>& rows) {
+  const ColorScope colors(console_);
+  for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(console_.Rows()); ++r) {
+    const auto row = static_cast<int16_t>(r + 1);
+    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(console_.Columns()); ++c) {
+      const Cell& cell = rows[r][c];
+      if (cell.IsContinuation()) continue;
+      std::string glyph;
+      AppendUtf8(glyph, cell.ch);
+      console_.SetColor(cell.fg, cell.bg);
+      console_.MoveCursor(row, static_cast<int16_t>(c + 1));
+      console_.Print(glyph);
+    }
+  }
 }
 
 // The console has a new size: the form laid out on it again, the current
@@ -442,6 +485,8 @@ Field FormRun::CurrentField() {
 }
 
 FormResult FormRun::Result(FormEnd end) {
+  // Cancelled behind the notice: it says nothing once the form is over.
+  for (const int16_t row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
     for (const int16_t row : drawn_lines_) {
       if (row != 0) BlankRows(row, row);

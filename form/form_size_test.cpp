@@ -212,6 +212,10 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       EXPECT_EQ(result.end, FormEnd::kCancelled);
       EXPECT_EQ(result.values.at("f1"), "5") << "what was typed is kept";
       EXPECT_NE(notice.find("Ctrl+X"), std::string::npos) << notice;
+      for (int16_t row = 1; row <= console.Rows(); ++row) {
+        EXPECT_EQ(Row(console, row), "") << "the notice goes with the form, row " << row;
+      }
+      EXPECT_TRUE(console.TransientRows().empty());
     }
     {
       SCOPED_TRACE("resized back");
@@ -229,6 +233,23 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       EXPECT_EQ(Row(console, 24), kFormHelp);
     }
   }
+}
+
+// A title the caller drew above the fields comes back after the notice,
+// which took the whole screen.
+TEST(FormOnAnySize, WhatLiesAboveTheFieldsComesBackAfterTheNotice) {
+  MemoryConsole console(25, 80);
+  console.SetColor(14, 1);
+  console.MoveCursor(1, 3);
+  console.Print("Order form \u00e9");
+  console.SetColor(7, 0);
+  console.PushResize(3, 80);  // too low: the notice
+  console.PushResize(25, 80);
+  console.PushKey(kPgDn);
+  EXPECT_EQ(RunForm(console, Numbered(2)).end, FormEnd::kSubmitted);
+  EXPECT_EQ(Row(console, 1), "  Order form \u00e9");
+  EXPECT_EQ(console.screen().At(1, 3), (Cell{U'O', 14, 1}));
+  EXPECT_EQ(Row(console, 2), "  Field 1:");
 }
 
 TEST(FormOnAnySize, ClearLinesBlanksTheHelpAndStatusLinesAtTheEnd) {

@@ -39,7 +39,9 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # formatted-input's own shared libraries, as dpkg-shlibdeps names them, and
 # what a user of the static libraries builds with.
-for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'libutf8proc2 (>= ' libutf8proc-dev pkg-config; do
+# The command carries GCC's C++ runtime within it (FI_STATIC_RUNTIME), so
+# libstdc++6 is not among what it needs.
+for needed in 'libc6 (>= ' 'libutf8proc2 (>= ' libutf8proc-dev pkg-config; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 
