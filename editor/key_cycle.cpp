@@ -111,8 +111,8 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
 // field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
 // as its control code and an extended key by its scan code, as the
 // KeyString has them. False when the key has no KeyString and the field
-// does not take characters as themselves: then it is dropped, as WaitKey
-// drops it.
+// does not take characters as themselves: then it is dropped, as a reader
+// of KeyStrings drops it.
 bool HandleKey(FieldEditor& editor, const Key& key) {
   if (key.IsCharacter() && key.mods == Modifiers::kNone &&
       editor.rules() == CharacterRules::kUnicode) {

@@ -35,7 +35,8 @@ TEST(Utf8ToCp437, RefusedTextsNameWhatAndWhere) {
   };
   const Case cases[] = {
       {"a character the code page lacks", "ab€", "value: U+20AC is not in code page 437 at byte 3"},
-      {"the vacated-cell byte's character", "a\u00A0", "value: U+00A0 is not in code page 437 at byte 2"},
+      {"the vacated-cell byte's character", "a\u00A0",
+       "value: U+00A0 is not in code page 437 at byte 2"},
       {"a control code's glyph", "\u263A", "value: U+263A is not in code page 437 at byte 1"},
       {"malformed UTF-8", "ab\xC3", "value: malformed UTF-8 at byte 3"},
       {"a stray continuation byte", "a\x80", "value: malformed UTF-8 at byte 2"},
