@@ -380,6 +380,9 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
       {"a control character", R"(printf 'ok\n\033[2J\n')",
        "formatted-input: standard input, line 2 (the default of --field b): a control character "
        "(code 27) at byte 1 cannot be shown\n"},
+      {"more than the field holds", R"(printf 'ok\nxyz\n')",
+       "formatted-input: standard input, line 2 (the default of --field b): 'z' (U+007A) at "
+       "character 3 finds no place in the field '@@'\n"},
       {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
   };
@@ -874,6 +877,72 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
   const Ran help = RunWithoutTerminal({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--field NAME LABEL FORMAT [VALUE]"), std::string::npos) << help.out;
+}
+
+// A default the field cannot take whole is bad usage, before anything is
+// drawn: the message names the option and the first character refused.
+TEST_F(CommandOnTerminal, ADefaultTheFieldRefusesIsBadUsage) {
+  const struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--format '(999) 999-9999' --value abc",
+       "formatted-input: --value: 'a' (U+0061) at character 1 finds no place in the field "
+       "'(999) 999-9999'\n"},
+      {"--field a A @@@ --field n N 99999.99 1234567",
+       "formatted-input: --field n VALUE: '6' (U+0036) at character 6 finds no place in the "
+       "field '99999.99'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    PtyTerminal term;
+    RunScript(
+        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+        term);
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("out"), "");
+    EXPECT_EQ(File("err"), std::string(c.err) + "Run 'formatted-input --help' for the options.\n");
+    EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
+  }
+}
+
+// What --formatted prints, given back as --value, opens the same field: the
+// phone number as shown, the blank the user left where it was.
+TEST_F(CommandOnTerminal, TheFormattedResultGivenBackOpensTheSameField) {
+  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --formatted); )"
+            R"(printf '%s|' "$v" > "$D/out"; )"
+            R"("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --value "$v" >> "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("55\x1b[C5123");  // a blank left after 55
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (55 ) 512-3"; }))
+      << term_.ScreenText();
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return Row(term_, 2) == "Phone: (55 ) 512-3" && Row(term_, 3) == kPromptHelp &&
+           term_.CursorVisible();
+  })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "(55 ) 512-3   |55 5123\n");
+}
+
+// --required refuses a decimal field left as it opened: no digit typed on
+// either side of the point is no value, whatever its zeros show.
+TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
+  RunScript(R"("$FI" --required --format 99999.99 --prompt 'Amount: ' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Amount:      .00");
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitForText(3, "Amount: a value is required")) << term_.ScreenText();
+  EXPECT_EQ(term_.CursorRow(), 1);
+  term_.Send(
+      "\x1b[C\x1b[C\x1b[C\x1b[C"
+      "5\r");  // on to the last integer place
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "5.00\n");
 }
 
 // TERM=dumb cannot take cursor moves: refused like no terminal, before

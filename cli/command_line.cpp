@@ -275,6 +275,18 @@ std::u32string FieldText(const std::string& text, const std::string& option) {
   }
 }
 
+// A default that the field cannot take whole (a character no placeholder
+// takes, data beyond the last one): UsageError naming `option` and the
+// first character refused. The field lays a default as a paste (or, when
+// it is a text the field can show, cell for cell), as EditField does.
+void CheckDefault(const FieldRequest& field, const std::string& value, const std::string& option) {
+  try {
+    DisplayText(ToField(field), value);
+  } catch (const ValueRefused& error) {
+    throw UsageError(option + ": " + error.reason + " '" + field.format + "'");
+  }
+}
+
 void CheckFormat(const std::string& format, const std::string& option) {
   const std::u32string characters = FieldText(format, option);
   const bool editable = std::any_of(characters.begin(), characters.end(),
@@ -341,6 +353,7 @@ Request SingleField(const Given& given) {
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
   FieldText(field.value, "--value");
+  CheckDefault(field, field.value, "--value");
   CheckLabelText(field.label, "--prompt");
   if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
@@ -369,6 +382,7 @@ Request Form(const Given& given) {
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
     FieldText(field.value, "--field " + name + " VALUE");
+    CheckDefault(field, field.value, "--field " + name + " VALUE");
     CheckLabelText(field.label, "--field " + name + " LABEL");
     if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
@@ -484,6 +498,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
       FieldText(line, where);
+      CheckDefault(field, line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

@@ -130,17 +130,17 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
     Request request;
     request.form = true;
     request.fields = {MakeField("a", "-Name:", "99"), MakeField("-b", "--", "-9", "-5"),
-                      MakeField("c", "--field", "9"), MakeField("-h", "-h", "99", "-x")};
+                      MakeField("c", "--field", "9"), MakeField("-h", "-h", "99", "-1")};
     request.fields[1].case_mode = CaseMode::kUpper;
     cases.push_back({"field arguments that begin with -",
                      {"--field", "a", "-Name:", "99", "--field", "-b", "--", "-9", "-5", "--upper",
-                      "--field=c", "--field", "9", "--field", "-h", "-h", "99", "-x"},
+                      "--field=c", "--field", "9", "--field", "-h", "-h", "99", "-1"},
                      request});
   }
   {
-    Request request = One(MakeField("value", "--field", "9", "-h"));
+    Request request = One(MakeField("value", "--field", "##", "-h"));
     cases.push_back({"the values of --prompt and --value",
-                     {"--format", "9", "--prompt", "--field", "--value", "-h"},
+                     {"--format", "##", "--prompt", "--field", "--value", "-h"},
                      request});
   }
   {
@@ -212,6 +212,21 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
        "--value: a control character (code 127) at byte 2 cannot be shown"},
       {{"--format", "@@@", "--prompt", "\x7fPhone: "},
        "--prompt: a control character (code 127) at byte 1 cannot be shown"},
+      // A default is laid in as a paste is: one of which anything would be
+      // dropped is refused, naming its first character that finds no place.
+      {{"--format", "(999) 999-9999", "--value", "abc"},
+       "--value: 'a' (U+0061) at character 1 finds no place in the field '(999) 999-9999'"},
+      {{"--format", "(999) 999-9999", "--value", "(555) 123-45678"},
+       "--value: '8' (U+0038) at character 15 finds no place in the field '(999) 999-9999'"},
+      {{"--format", "@@@", "--value", "abcd"},
+       "--value: 'd' (U+0064) at character 4 finds no place in the field '@@@'"},
+      {{"--format", "99999.99", "--value", "123456"},
+       "--value: '6' (U+0036) at character 6 finds no place in the field '99999.99'"},
+      {{"--format", "*", "--value", "\xC3\xA9"},
+       "--value: '\xC3\xA9' (U+00E9) at character 1 finds no place in the field '*'"},
+      {{"--field", "a", "A", "@@", "--field", "p", "P", "(999) 999-9999", "55x"},
+       "--field p VALUE: 'x' (U+0078) at character 3 finds no place in the field "
+       "'(999) 999-9999'"},
       {{"--format", "@@", "--upper", "--lower"}, "--upper and --lower exclude each other"},
       // A rule that no value can meet: nothing but spaces can be typed.
       {{"--format", "~~~", "--required"},
@@ -343,6 +358,10 @@ TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
        {"ok", "\xE6\x97\xA5"},
        "standard input, line 2 (the default of --field b): U+65E5 is not one column wide at byte "
        "1"},
+      {{"--field", "a", "A", "@@", "--field", "b", "B", "999"},
+       {"ok", "12a"},
+       "standard input, line 2 (the default of --field b): 'a' (U+0061) at character 3 finds no "
+       "place in the field '999'"},
       {{"--format", "@@@"},
        {"a\r\r"},
        "standard input, line 1 (the default of --format): a "

@@ -74,8 +74,8 @@ struct Outcome {
   enum class End { kSubmitted, kCancelled };
   End end = End::kCancelled;
   // One of each per field, in the request's order, UTF-8: the data (what
-  // EditField returns as data) and the data laid into the field's format
-  // (what DisplayText makes of it).
+  // EditField returns as data) and the field as it shows (EditResult::text),
+  // which --value takes back for the same field.
   std::vector<std::string> data;
   std::vector<std::string> text;
 

@@ -178,10 +178,11 @@ Outcome RunRequest(Console& console, const Request& request, const Layout& layou
   if (result.end != FormEnd::kSubmitted) return outcome;
   outcome.end = Outcome::End::kSubmitted;
   for (const FormField& field : form.fields) {
-    const auto found = result.values.find(field.name);
-    const std::string data = found == result.values.end() ? std::string() : found->second;
-    outcome.data.push_back(data);
-    outcome.text.push_back(DisplayText(field.field, data));
+    const auto data = result.values.find(field.name);
+    const auto text = result.texts.find(field.name);
+    outcome.data.push_back(data == result.values.end() ? std::string() : data->second);
+    // The field as it shows, which the field takes back as a default.
+    outcome.text.push_back(text == result.texts.end() ? std::string() : text->second);
   }
   return outcome;
 }

@@ -74,8 +74,9 @@ Form ToForm(const Request& request, const Layout& layout);
 
 // Runs the request as a form on the console, then clears the help and the
 // status line (the fields stay, showing their values) and answers how it
-// ended: every field's data in field order and its text, the data laid into
-// the format as DisplayText lays it. What the console throws passes through.
+// ended: every field's data in field order and its text, the field as it
+// shows (a default that opens the same field). What the console throws
+// passes through.
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout);
 
 }  // namespace fmtinput::cli

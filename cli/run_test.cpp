@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/output.h"
 #include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
 
@@ -324,6 +331,103 @@ TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
   EXPECT_EQ(screen_in_second, "  Name:       Ann|  Phone:      (   )    -|  Amount due:    12.50");
   EXPECT_EQ(Row(console, 24), "");
   EXPECT_EQ(Row(console, 25), "");
+}
+
+// The command from its arguments (without the program's name) to what it
+// prints, on a console with `keys` queued (one character a key, '>' Right),
+// Enter after them.
+std::string RunCommand(const std::vector<std::string>& args, const std::string& keys) {
+  std::vector<std::string> argv{"formatted-input"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ParseResult parsed = ParseCommandLine(argv);
+  EXPECT_EQ(parsed.err, "");
+  if (!parsed.request) return "(not run)";
+  MemoryConsole console;
+  for (const char key : keys)
+    console.PushKey(key == '>' ? ExtendedKey(scan::kRight) : std::string(1, key));
+  console.PushKey("\r");
+  const Outcome outcome = RunFullScreen(console, *parsed.request);
+  std::string printed = FormatOutcome(*parsed.request, outcome);
+  if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+  return printed;
+}
+
+// Fields the command asks for, each with what is typed into it: the formats
+// of the README's examples (a test below keeps them in step), and the
+// fields its options make.
+struct TypedField {
+  std::vector<std::string> options;  // the format and its options
+  std::string keys;                  // typed into the empty field
+  // The data alone opens the same field: not when blanks the user left
+  // between digits are in it, which a paste takes for separators.
+  bool data_reopens = true;
+};
+const TypedField kTypedFields[] = {
+    {{"--format", "(999) 999-9999"}, "5551234567"},
+    {{"--format", "(999) 999-9999"}, "555"},
+    {{"--format", "(999) 999-9999"}, "5>5>1", false},
+    {{"--format", "(999) 999-9999", "--complete"}, "5551234567"},
+    {{"--format", "@@@@@@@@@@@@@@@@@@@@"}, "Ann Lee"},
+    {{"--format", "39/19/2999", "--digits-only"}, "31121999"},
+    {{"--format", "@@@@@@@@", "--lower"}, "ROOT"},
+    {{"--format", "99/99/9999"}, "24122026"},
+    {{"--format", "9999-99-99"}, "20261224"},
+    {{"--format", "99.99.99"}, "241226"},
+    {{"--format", "99999.99", "--decimal-point-jumps"}, "12.5"},
+    {{"--format", "99999.99"}, ""},           // untouched: empty
+    {{"--format", "99999.99"}, "12", false},  // "12   .00": blanks before the point
+    {{"--format", "999"}, "123"},
+    {{"--format", "&&&&&&&&&&"}, "a-b c"},
+};
+
+// What --formatted prints, given back as --value, opens the same field: the
+// same data, the same text. So does the data alone, where it can.
+TEST(RunRequest, WhatIsPrintedGivenBackAsTheValueOpensTheSameField) {
+  for (const TypedField& c : kTypedFields) {
+    SCOPED_TRACE(c.options[1] + " typed '" + c.keys + "'");
+    std::vector<std::string> formatted = c.options;
+    formatted.emplace_back("--formatted");
+    const std::string text = RunCommand(formatted, c.keys);
+    const std::string data = RunCommand(c.options, c.keys);
+
+    std::vector<std::string> from_text = c.options;
+    from_text.insert(from_text.end(), {"--value", text});
+    EXPECT_EQ(RunCommand(from_text, ""), data);
+    from_text.emplace_back("--formatted");
+    EXPECT_EQ(RunCommand(from_text, ""), text);
+    if (!c.data_reopens) continue;
+    std::vector<std::string> from_data = formatted;
+    from_data.insert(from_data.end(), {"--value", data});
+    EXPECT_EQ(RunCommand(from_data, ""), text);
+  }
+}
+
+// Every format the README's examples give the command (--format 'F',
+// --field NAME 'LABEL' 'F', and those its text quotes for --date) is among
+// the fields above.
+TEST(RunRequest, TheFieldsAboveHoldTheReadmesFormats) {
+  std::ifstream file(FI_README);
+  ASSERT_TRUE(file) << FI_README;
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  const size_t start = readme.find("## For script writers");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = readme.substr(start, readme.find("\n## ", start) - start);
+  std::set<std::string> in_readme;
+  const std::regex option(
+      R"(--format '([^']+)'|--field \S+ '[^']*' '([^']+)'|`([0-9]{2,4}[-/.][0-9]{2}[-/.][0-9]{2,4})`)");
+  for (std::sregex_iterator it(section.begin(), section.end(), option), end; it != end; ++it) {
+    for (size_t group = 1; group <= 3; ++group) {
+      if ((*it)[group].matched) in_readme.insert((*it)[group].str());
+    }
+  }
+  std::set<std::string> tested;
+  for (const TypedField& c : kTypedFields) tested.insert(c.options[1]);
+  EXPECT_GE(in_readme.size(), 4u);  // the extraction found the examples
+  for (const std::string& format : in_readme) {
+    EXPECT_EQ(tested.count(format), 1u) << format << " is in the README but not tested";
+  }
 }
 
 }  // namespace

@@ -591,6 +591,47 @@ namespace {
 // An inline region drawn at the cursor's line, as a prompt is: earlier
 // output above stays, the terminal scrolls to make room near its bottom,
 // and the cursor is left below the region.
+TEST(RendererInline, AWideCharacterCutByTheRegionsEdgeShowsBlank) {
+  // A region of 10 columns over a model of 80: a pair in columns 10 and 11
+  // cannot be shown, and must not spill past the region.
+  PtyTerminal term(25, 80);
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 1, .columns = 10});
+  MemoryConsole console;
+  console.MoveCursor(1, 6);
+  console.Print("名前ab名");  // 名 6-7, 前 8-9, a 10, b 11, 名 12-13
+  console.MoveCursor(1, 1);
+  console.Print("x");
+  Screen screen = console.screen();
+  term.Display(renderer.Render(screen));
+  EXPECT_EQ(Row(term, 1), "x    名前a");
+  console.MoveCursor(1, 10);
+  console.Print("大");  // now 10-11, over 'a' and 'b': half of it beyond the region
+  screen = console.screen();
+  const std::string frame = renderer.Render(screen);
+  term.Display(frame);
+  EXPECT_TRUE(OnlyRendererControls(frame));
+  EXPECT_EQ(Row(term, 1), "x    名前");
+  EXPECT_EQ(term.Cell(1, 10).chars, U" ") << "the left half at the region's last column";
+  EXPECT_EQ(term.Cell(1, 11).chars, U"") << "nothing past the region";
+  EXPECT_EQ(term.ScrolledLines(), 0);
+}
+
+TEST(RendererPlain, AWideCharacterTheCutWouldSplitIsLeftOut) {
+  // A terminal of 6 columns takes lines of 5: 前 in columns 5-6 would be cut.
+  PtyTerminal term(25, 6);
+  MemoryConsole console;
+  console.Print("ab名前");
+  console.MoveCursor(2, 1);
+  console.Print("名前x");
+  Renderer renderer;
+  const std::string bytes = renderer.RenderPlain(console.screen(), 6);
+  term.Display(bytes);
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_EQ(Row(term, 1), "ab名");
+  EXPECT_EQ(Row(term, 2), "名前x");
+}
+
 TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
   struct Case {
     const char* what;

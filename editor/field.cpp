@@ -1,6 +1,7 @@
 #include "fmtinput/editor/field.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "editor/key_cycle.h"
@@ -25,38 +26,162 @@ void CheckColors(Colors colors, const char* which) {
 // outside, characters in the field.
 struct ScreenField {
   std::u32string format;  // cut to the widest field
-  std::u32string value;   // aligned and cut
+  // The field's cells as it opens; without an editable position, the value
+  // cut to the format's width, as it is.
+  std::u32string cells;
 };
+
+bool IsBlankCell(char32_t c) { return c == U' ' || c == kVacantCharacter; }
+
+// An editor on the blank field, as the default value is laid into it. The
+// case mode is left out: it is for what the user types, and a default
+// stands as the caller gave it.
+FieldEditor BlankEditor(std::u32string_view format, FieldOptions options) {
+  return FieldEditor(format, PrefillField(std::u32string_view(), format), 0, {}, options,
+                     CharacterRules::kUnicode);
+}
+
+// The cells of value when it is a text the field can show: the format's
+// length, its literals in their places, every other cell blank or a
+// character its position takes when typed there. Typed into a blank field
+// one by one, so that the typing rules decide; empty when it is not such a
+// text.
+std::u32string AsFieldText(const Field& field, std::u32string_view format,
+                           std::u32string_view value) {
+  if (value.size() != format.size()) return {};
+  // A '.' in a cell stands there: it is typed, not a jump to the point.
+  FieldOptions options = field.options;
+  options.decimal_point_jumps = false;
+  FieldEditor editor = BlankEditor(format, options);
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteralChar(format[i])) {
+      if (value[i] != format[i]) return {};
+      continue;
+    }
+    if (value[i] == U' ') continue;
+    editor.MoveCursorTo(static_cast<int16_t>(i + 1));  // a placeholder: the cursor stays there
+    editor.HandleCharacter(value[i]);
+    if (IsBlankCell(editor.field_text()[i])) return {};
+  }
+  return editor.field_text();
+}
+
+// A decimal format whose every placeholder is a digit position: a paste
+// reads a number there, and the empty value opens with a zero fraction.
+bool IsAmountFormat(std::u32string_view format) {
+  return IsDecimalFormat(format) && std::all_of(format.begin(), format.end(), [](char32_t f) {
+           return IsLiteralChar(f) || (f >= U'0' && f <= U'9');
+         });
+}
+
+// The field as a paste of value into the blank field lays it; throws
+// ValueRefused for the first character of value that the paste drops.
+std::u32string PasteValue(const Field& field, std::u32string_view format,
+                          std::u32string_view value) {
+  const auto dropped = [&](size_t length, std::u32string* cells) {
+    FieldEditor editor = BlankEditor(format, field.options);
+    const bool refused = editor.Paste(value.substr(0, length));
+    if (cells != nullptr) *cells = editor.field_text();
+    return refused;
+  };
+  std::u32string cells;
+  if (!dropped(value.size(), &cells)) {
+    if (value.empty() && IsAmountFormat(format)) {
+      for (size_t i = format.find(U'.') + 1; i < format.size(); ++i) {
+        if (!IsLiteralChar(format[i])) cells[i] = U'0';
+      }
+    }
+    return cells;
+  }
+  // The shortest start of the value that the paste drops something of ends
+  // with the first character refused.
+  size_t low = 1;
+  size_t high = value.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (dropped(middle, nullptr)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  throw ValueRefused(value[low - 1], low);
+}
 
 ScreenField ToScreen(const Field& field, std::string_view value) {
   ScreenField screen;
   screen.format = std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
-  screen.value = detail::PrepareValue(Utf8ToFieldCharacters(value, "value"), screen.format);
+  std::u32string characters = Utf8ToFieldCharacters(value, "value");
+  if (!detail::HasEditablePosition(screen.format)) {
+    screen.cells = detail::PrepareValue(std::move(characters), screen.format);
+    return screen;
+  }
+  if (field.value_is_field_text) {
+    screen.cells = screen.format;
+    for (size_t i = 0; i < screen.format.size(); ++i) {
+      if (!IsLiteralChar(screen.format[i]))
+        screen.cells[i] = i < characters.size() ? characters[i] : U' ';
+    }
+    return screen;
+  }
+  screen.cells = AsFieldText(field, screen.format, characters);
+  if (screen.cells.empty()) screen.cells = PasteValue(field, screen.format, characters);
   return screen;
+}
+
+// The data of a field of characters, as FieldData says.
+std::u32string DataOfCells(std::u32string_view cells, std::u32string_view format) {
+  std::u32string data = FieldResult(cells, format);
+  const size_t point = format.find(U'.');
+  if (point == std::u32string_view::npos || data.empty()) return data;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsLiteralChar(format[i])) continue;
+    const char32_t c = i < cells.size() ? cells[i] : U' ';
+    if (!IsBlankCell(c) && (i < point || c != U'0')) return data;
+  }
+  return {};
 }
 
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
 std::string TextToUtf8(std::u32string_view text) { return detail::FieldTextUtf8(text); }
 
+std::string RefusalReason(char32_t refused, size_t place) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
+  // operator+ chain on a temporary.
+  std::string reason = "'";
+  reason += EncodeUtf8(std::u32string(1, refused));
+  reason += "' (";
+  reason += CodePointName(refused);
+  reason += ") at character ";
+  reason += std::to_string(place);
+  reason += " finds no place in the field";
+  return reason;
+}
+
 }  // namespace
+
+ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what)
+    : std::invalid_argument(std::string(what) + ": " + RefusalReason(refused, place)),
+      character(refused),
+      position(place),
+      reason(RefusalReason(refused, place)) {}
 
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format))
-    return {"", TextToUtf8(screen.value), ExitKey::kNone, {}};
+    return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
   const int16_t row = console.CursorRow();
   const int16_t column = console.CursorColumn();
   FieldEditor editor(
-      screen.format, PrefillField(screen.value, screen.format),
-      static_cast<int16_t>(field.case_mode), [&console] { console.Beep(); }, field.options,
-      CharacterRules::kUnicode);
+      screen.format, screen.cells, static_cast<int16_t>(field.case_mode),
+      [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const Key& key) {
-    EditResult result{EncodeUtf8(FieldResult(editor.field_text(), screen.format)),
+    EditResult result{EncodeUtf8(DataOfCells(editor.field_text(), screen.format)),
                       TextToUtf8(editor.field_text()), ExitKeyOf(key), std::nullopt};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
@@ -94,8 +219,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
 
 std::string DisplayText(const Field& field, std::string_view value) {
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format)) return TextToUtf8(screen.value);
-  return TextToUtf8(PrefillField(screen.value, screen.format));
+  return TextToUtf8(screen.cells);
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
@@ -104,11 +228,16 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
-  console.Print(TextToUtf8(PrefillField(screen.value, screen.format)));
+  console.Print(TextToUtf8(screen.cells));
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value) {
   DrawField(console, field, value, field.inactive);
+}
+
+std::string FieldData(const Field& field, std::string_view text) {
+  const std::u32string format(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
+  return EncodeUtf8(DataOfCells(Utf8ToFieldCharacters(text, "text"), format));
 }
 
 }  // namespace fmtinput

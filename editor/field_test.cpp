@@ -172,8 +172,7 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
       {"99999.99", "123.45", "  123.45"},  // aligned on the point, unlike ApplyFormat
       {"(999) 999-9999", "5550123456", "(555) 012-3456"},
       {"(999) 999-9999", "555", "(555)    -    "},
-      {"999.99", "1234.5", "***.50"},
-      {"@@@", "abcdef", "abc"},
+      {"@@@", "abc", "abc"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format + " / " + c.value);
@@ -196,6 +195,188 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
     edited.PushKey(kEnter);
     EXPECT_EQ(EditField(edited, field, c.value).text, c.shown);
   }
+}
+
+TEST(DisplayText, LaysADefaultInAsAPasteIsOrCellForCellWhenItIsAFieldText) {
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string value;
+    std::string shown;
+    CaseMode case_mode = CaseMode::kAsTyped;
+  };
+  const Case kCases[] = {
+      {"the field's own text", "(999) 999-9999", "(555) 123-4567", "(555) 123-4567"},
+      {"the data", "(999) 999-9999", "5551234567", "(555) 123-4567"},
+      {"other separators", "(999) 999-9999", "555.123.4567", "(555) 123-4567"},
+      {"a start of the data", "(999) 999-9999", "555", "(555)    -    "},
+      {"the literals before the first placeholder", "ACC NO:@99-9999", "ACC NO:K31-8206",
+       "ACC NO:K31-8206"},
+      {"an account's data", "ACC NO:@99-9999", "K318206", "ACC NO:K31-8206"},
+      {"a date as shown", "19/39/99", "06/12/87", "06/12/87"},
+      {"a date's digits", "19/39/99", "061287", "06/12/87"},
+      {"a number aligned on the point", "99999.99", "123.45", "  123.45"},
+      {"an integer", "99999.99", "5", "    5.00"},
+      {"a fraction", "99999.99", ".5", "     .50"},
+      {"the empty amount", "99999.99", "", "     .00"},
+      {"a point with a literal after it", "999.99 ", "77.24", " 77.24 "},
+      {"a dotted date as shown", "99.99.99", "01.02.03", "01.02.03"},
+      {"the case mode is for typing", "@@@", "ab", "ab ", CaseMode::kUpper},
+      {"a field text keeps its blanks", "(999) 999-9999", "(5 5) 1 2-34  ", "(5 5) 1 2-34  "},
+      {"blanks between digits", "99999", "12 45", "12 45"},
+      {"an amount's blanks", "999.99", "1 5.00", "1 5.00"},
+      {"what typing takes at a digit", "99999", "-1234", "-1234"},
+      {"but not with digits only, when it is a separator", "99999", "-1234", "1234 "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Field field{.format = c.format, .case_mode = c.case_mode};
+    field.options.digits_only = std::string(c.what).find("digits only") != std::string::npos;
+    EXPECT_EQ(DisplayText(field, c.value), c.shown);
+  }
+}
+
+// What a field shows, and its data, open the same field again: a form
+// re-opens a field from what it shows, a script gives back what it printed.
+TEST(DisplayText, TheTextAndTheDataOfAFieldOpenTheSameField) {
+  struct Case {
+    std::string format;
+    std::vector<std::string> keys;  // typed into the field opened on "", then Enter
+    // The data alone opens the same field: not when blanks the user left
+    // between digits are in it, which a paste takes for separators.
+    bool data_reopens = true;
+  };
+  const Case kCases[] = {
+      {"(999) 999-9999", {"5", "5", "5", "1", "2", "3", "4", "5", "6", "7"}},
+      {"(999) 999-9999", {"5", kRight, "5", kRight, "1"}, false},
+      {"ACC NO:@99-9999", {"k", "3", "1", "8", "2", "0", "6"}},
+      {"99999.99", {"1", "2", kRight, kRight, kRight, "5"}},
+      {"99999.99", {}},
+      {"999.99 ", {kRight, "7", "7", kRight, "2", "4"}},
+      {"39/19/2999", {"3", "1", "1", "2", "1", "9", "9", "9"}},
+      {std::string(10, '@'), {"A", "n", "n", " ", "L", "e", "e"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) console.PushKey(key);
+    console.PushKey(kEnter);
+    const Field field{.format = c.format};
+    const EditResult typed = EditField(console, field, "");
+    EXPECT_EQ(FieldData(field, typed.text), typed.data);
+    EXPECT_EQ(DisplayText(field, typed.text), typed.text);
+    if (c.data_reopens) {
+      EXPECT_EQ(DisplayText(field, typed.data), typed.text);
+    }
+  }
+}
+
+// A field that opens on its own text takes it cell for cell, unchecked: a
+// form re-opens a field so, whatever the editing left in it.
+TEST(DisplayText, AValueThatIsTheFieldsTextIsLaidCellForCell) {
+  struct Case {
+    std::string format;
+    std::string text;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"@@99", "cab1", "cab1"},  // insert mode moved a letter into a digit position
+      {"(999) 999-9999", "(5 5) 1 2-3   ", "(5 5) 1 2-3   "},
+      {"(999) 999-9999", "x5", "(5  )    -    "},  // by place: the format's literals stand
+      {"99999.99", "", "     .  "},                // no zeros added
+      {"999.99", "1 5.0", "1 5.0 "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / '" + c.text + "'");
+    Field field{.format = c.format};
+    field.value_is_field_text = true;
+    EXPECT_EQ(DisplayText(field, c.text), c.shown);
+  }
+}
+
+TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
+  struct Case {
+    std::string format;
+    std::string value;
+    char32_t character;
+    size_t position;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"(999) 999-9999", "abc", U'a', 1, "value: 'a' (U+0061) at character 1"},
+      {"(999) 999-9999", "555 123 4567 8", U'8', 14, "'8' (U+0038) at character 14"},
+      {"@@@", "abcdef", U'd', 4, "'d' (U+0064) at character 4"},  // longer than the field
+      {"@@@", "ab5", U'5', 3, "'5' (U+0035) at character 3"},
+      {"999.99", "1234.5", U'4', 4, "'4' (U+0034) at character 4"},  // too many integer digits
+      {"999.99", "77.245", U'5', 6, "'5' (U+0035) at character 6"},  // too many fraction digits
+      {"999.99", "1.2.3", U'.', 4, "'.' (U+002E) at character 4"},
+      // Digits only, a dotted date is read as a number: give it as shown.
+      {"99.99.99", "010203", U'2', 4, "'2' (U+0032) at character 4"},
+      {"(Y/N):*", "x", U'x', 1, "'x' (U+0078) at character 1"},
+      {"###", "é€£¥", U'¥', 4, "'¥' (U+00A5) at character 4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / " + c.value);
+    const Field field{.format = c.format};
+    try {
+      DisplayText(field, c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const ValueRefused& error) {
+      EXPECT_EQ(error.character, c.character);
+      EXPECT_EQ(error.position, c.position);
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    // Refused before anything is drawn or read.
+    MemoryConsole console;
+    console.PushKey(kEnter);
+    EXPECT_THROW(EditField(console, field, c.value), std::invalid_argument);
+    EXPECT_THROW(DrawField(console, field, c.value), ValueRefused);
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+}
+
+TEST(FieldData, ADecimalFieldWithNoDigitTypedIsEmpty) {
+  struct Case {
+    std::string format;
+    std::string text;
+    std::string data;
+  };
+  const Case kCases[] = {
+      {"99999.99", "     .00", ""},  // as it opens on the empty value
+      {"99999.99", "     .  ", ""},  // the zeros blanked
+      {"99999.99", "     . 0", ""},
+      {"99999.99", "    5.00", "5.00"},  // digits on one side only
+      {"99999.99", "    0.00", "0.00"},
+      {"99999.99", "     .50", ".50"},
+      {"99999.99", "     .05", ".05"},
+      {"99999.99", "  1 5.00", "1 5.00"},
+      {"999.99 ", "   .00 ", ""},
+      {"99.99.99", "  .00.00", ""},
+      {"99.99.99", "01.02.03", "01.02.03"},
+      {"(999) 999-9999", "(   )    -    ", ""},
+      {"(999) 999-9999", "(000)    -    ", "000"},  // no decimal point: zeros are data
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format + " / '" + c.text + "'");
+    EXPECT_EQ(FieldData(Field{.format = c.format}, c.text), c.data);
+  }
+}
+
+TEST(EditField, AnUntouchedDecimalFieldReturnsTheEmptyDataWhereFormattedInputReturnsItsZeros) {
+  MemoryConsole console;
+  console.PushKey(kEnter);
+  const EditResult result = EditField(console, Field{.format = "99999.99"}, "");
+  EXPECT_EQ(result.data, "");
+  EXPECT_EQ(result.text, "     .00");
+
+  MemoryConsole legacy;
+  legacy.PushKey(kEnter);
+  std::string value;
+  int16_t case_mode = 0, exit = 0, on = 1;
+  EXPECT_EQ(FormattedInput(legacy, value, "99999.99", case_mode, exit, on, on, on, on, on, on),
+            ".00");
+  EXPECT_EQ(value, "     .00");
 }
 
 TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
@@ -245,13 +426,15 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
        "",
        CaseMode::kAsTyped,
        kName},
+      // The '-' is a separator to a letter position: skipped, as a paste
+      // skips it.
       {"given as the value of a letter field",
        std::string(20, '@'),
        kName,
        {},
        "",
        CaseMode::kAsTyped,
-       kName},
+       "José MüllerŁukasz"},
       {"typed into a letter field",
        std::string(20, '@'),
        "",

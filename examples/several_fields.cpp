@@ -20,7 +20,9 @@ struct FormField {
   const char* label;
   int16_t row;
   fmtinput::Field field;
-  std::string value;  // the field's data, UTF-8
+  // What the field opens with, UTF-8: its default, then what it showed
+  // when the user left it (a field's text opens the same field again).
+  std::string value;
 };
 
 constexpr int16_t kLabelColumn = 3;
@@ -51,7 +53,7 @@ void EditForm(fmtinput::Console& console, std::vector<FormField>& form) {
     FormField& f = form[current];
     console.MoveCursor(f.row, kFieldColumn);
     const fmtinput::EditResult result = fmtinput::EditField(console, f.field, f.value);
-    f.value = result.data;
+    f.value = result.text;
     if (result.exit == ExitKey::kUp) {
       if (current > 0) --current;
     } else if (result.exit == ExitKey::kDown) {
@@ -92,6 +94,8 @@ int main() {
     std::fprintf(stderr, "several_fields: %s\n", error.what());
     return 1;
   }
-  for (const FormField& f : form) std::printf("%s: %s\n", f.label, f.value.c_str());
+  for (const FormField& f : form) {
+    std::printf("%s: %s\n", f.label, fmtinput::FieldData(f.field, f.value).c_str());
+  }
   return 0;
 }

@@ -27,9 +27,7 @@ std::u32string ScreenFormat(const Field& field) {
 
 // The data of a field that shows `text` (UTF-8, as EditResult::text): what
 // EditField returns for it.
-std::string DataOf(const Field& field, const std::string& text) {
-  return EncodeUtf8(FieldResult(Utf8ToFieldCharacters(text, "text"), ScreenFormat(field)));
-}
+std::string DataOf(const Field& field, const std::string& text) { return FieldData(field, text); }
 
 // True when every placeholder of the field that can hold something but a
 // space does hold something else.
@@ -43,19 +41,11 @@ bool IsComplete(const Field& field, const std::string& text) {
   return true;
 }
 
-// The value that opens the field on `text` again, cell for cell: the
-// characters of its placeholders in order, which the prefill lays back where
-// they stood (blanks included, so nothing closes up). A decimal format
-// aligns its value on the point instead, so there it is the data.
-std::string ReentryValue(const Field& field, const std::string& text) {
-  const std::u32string format = ScreenFormat(field);
-  if (IsDecimalFormat(format)) return DataOf(field, text);
-  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
-  std::u32string value;
-  for (size_t i = 0; i < format.size() && i < cells.size(); ++i) {
-    if (!IsLiteralChar(format[i])) value.push_back(cells[i]);
-  }
-  return EncodeUtf8(value);
+// The field as it opens on what it showed, `text`: cell for cell, blanks
+// and all, so that nothing closes up or is checked again.
+Field ReentryField(Field field) {
+  field.value_is_field_text = true;
+  return field;
 }
 
 bool InPalette(Colors colors) {
@@ -75,6 +65,11 @@ void CheckTexts(const FormField& f) {
   Utf8ToFieldCharacters(f.field.format, which + "format");
   Utf8ToFieldCharacters(f.value, which + "value");
   Utf8TextColumns(f.label, which + "label");
+  try {
+    DisplayText(f.field, f.value);
+  } catch (const ValueRefused& error) {
+    throw ValueRefused(error.character, error.position, which + "value");
+  }
 }
 
 // Thrown out of the field being edited when the user cancels behind the
@@ -281,8 +276,7 @@ void FormRun::DrawInactive(size_t index) {
   const int16_t row = ShownRow(index);
   if (row == 0) return;
   console_.MoveCursor(row, FieldColumn(index));
-  DrawField(console_, form_.fields[index].field,
-            ReentryValue(form_.fields[index].field, texts_[index]));
+  DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);
 }
 
 // The signs of fields scrolled out of view, at the left of the sign rows.
@@ -476,7 +470,7 @@ bool FormRun::MayEnd(const EditResult& result) {
 }
 
 Field FormRun::CurrentField() {
-  Field field = form_.fields[current_].field;
+  Field field = ReentryField(form_.fields[current_].field);
   field.exit_keys = ExitKeys::All();
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
@@ -501,6 +495,7 @@ FormResult FormRun::Result(FormEnd end) {
     std::string data = DataOf(f.field, texts_[i]);
     if (data != opening_[i]) result.changed.push_back(f.name);
     result.values[f.name] = std::move(data);
+    result.texts[f.name] = texts_[i];
   }
   return result;
 }
@@ -513,11 +508,10 @@ FormResult FormRun::Run() {
   for (;;) {
     // A move that scrolls draws the fields in their new places.
     if (LayOutView()) DrawAll();
-    const FormField& f = form_.fields[current_];
     console_.MoveCursor(ShownRow(current_), FieldColumn(current_));
     EditResult edited;
     try {
-      edited = EditField(console_, CurrentField(), ReentryValue(f.field, texts_[current_]));
+      edited = EditField(console_, CurrentField(), texts_[current_]);
     } catch (const CancelledBehindNotice&) {
       return Result(FormEnd::kCancelled);
     }

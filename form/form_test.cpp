@@ -393,6 +393,112 @@ TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
   EXPECT_EQ(result.current, 1u);
 }
 
+// A decimal field and a phone number with blanks left in them: each is
+// shown, and opened again, as the user left it; the texts come back with
+// the values.
+TEST(Form, FieldsEnteredAgainKeepTheirCellsDecimalFieldsToo) {
+  Form form;
+  form.fields = {
+      {.name = "amount",
+       .label = "Amount: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = "99999.99"},
+       .value = "12.5"},
+      {.name = "phone",
+       .label = "Phone:  ",
+       .row = 3,
+       .column = 1,
+       .field = {.format = "(999) 999-9999"}},
+  };
+  MemoryConsole console;
+  // The amount "   12.50" gets a blank in place of its 1; then on to the
+  // phone, a blank left after its 5; back up to the amount and down again.
+  PushKeys(console, {kRight, kRight, kRight, " ", kEnter, "5", kRight, "5", kUp});
+  std::string amount_reopened;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 9) amount_reopened = c.screen().RowText(2).substr(8, 8);
+  });
+  PushKeys(console, {kDown, kPgDn});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(amount_reopened, "    2.50");
+  EXPECT_EQ(Row(console, 3), "Phone:  (5 5)    -");
+  EXPECT_EQ(result.values, (Values{{"amount", "2.50"}, {"phone", "5 5"}}));
+  EXPECT_EQ(result.texts, (Values{{"amount", "    2.50"}, {"phone", "(5 5)    -    "}}));
+}
+
+// Insert mode moves what follows the cursor on across the placeholders, a
+// letter into a digit position too: the field shows it, and so it stays
+// when the field is left and entered again.
+TEST(Form, AFieldEnteredAgainKeepsWhatInsertModeMovedInto) {
+  Form form;
+  form.fields = {
+      {.name = "code",
+       .label = "Code: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = "@@99"},
+       .value = "ab12"},
+      {.name = "next", .label = "Next: ", .row = 3, .column = 1, .field = {.format = "999"}},
+  };
+  MemoryConsole console;
+  PushKeys(console, {kIns, "c", kDown, kUp});
+  std::string reopened;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 4) reopened = c.screen().RowText(2).substr(6, 4);
+  });
+  PushKeys(console, {kPgDn});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(reopened, "cab1");
+  EXPECT_EQ(result.values.at("code"), "cab1");
+  EXPECT_EQ(result.texts.at("code"), "cab1");
+}
+
+TEST(Form, AnUntouchedDecimalFieldFailsItsRequiredRule) {
+  Form form;
+  form.fields = {{.name = "amount",
+                  .label = "Amount: ",
+                  .row = 2,
+                  .column = 1,
+                  .field = {.format = "99999.99"},
+                  .required = true}};
+  MemoryConsole console;
+  PushKeys(console, {kEnter, kCancel});
+  const FormResult result = RunForm(console, form);
+  EXPECT_EQ(result.end, FormEnd::kCancelled);
+  EXPECT_EQ(Row(console, 2), "Amount:      .00");
+  EXPECT_EQ(Row(console, console.Rows()), "Amount: a value is required");  // the status line, last
+  EXPECT_EQ(result.values.at("amount"), "");
+}
+
+TEST(Form, ADefaultTheFieldRefusesIsAnErrorNamingTheField) {
+  struct Case {
+    size_t field;
+    std::string value;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {1, "abc", "field 'phone' value: 'a' (U+0061) at character 1"},
+      {1, "(555) 123-45678", "field 'phone' value: '8' (U+0038) at character 15"},
+      {3, "X", "field 'paid' value: 'X' (U+0058) at character 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    Form form = RecordForm();
+    form.fields[c.field].value = c.value;
+    MemoryConsole console;
+    console.PushKey(kCancel);
+    try {
+      RunForm(console, form);
+      ADD_FAILURE() << "no error";
+    } catch (const ValueRefused& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(console.keys_read(), 0);
+    EXPECT_EQ(console.screen(), MemoryConsole().screen());
+  }
+}
+
 TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   Form form = RecordForm();
   form.cancel_key = Key::Named(KeyCode::kF10);
@@ -515,12 +621,15 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
   EXPECT_EQ(result.values.at("free"), kName);
-  EXPECT_EQ(result.values.at("letters"), kName);
+  // The '-' is a separator to a letter position: the value skips it, as a
+  // paste does.
+  const std::string kLetters = "José MüllerŁukasz";
+  EXPECT_EQ(result.values.at("letters"), kLetters);
   EXPECT_EQ(result.values.at("typed"), "JOSÉ");
   // "Größe: " takes 7 columns, "名前: " 6 (two wide characters), "Preis (€): "
   // 11: each field starts right after its label.
   EXPECT_EQ(Row(first, 2), "Größe: " + kName);
-  EXPECT_EQ(Row(first, 3), "名前: " + kName);
+  EXPECT_EQ(Row(first, 3), "名前: " + kLetters);
   EXPECT_EQ(first.At(2, 8).ch, U'J');
   EXPECT_EQ(first.At(3, 7).ch, U'J');
   EXPECT_EQ(first.At(3, 1).width, 2);
@@ -607,6 +716,19 @@ TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
       {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
        "   12.50",
        "Amount: bad: 12.50"},
+      // A decimal field with no digit typed on either side of its point is
+      // empty, however its fraction's zeros stand.
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true},
+       "     .00",
+       "Amount: a value is required"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true},
+       "     .  ",
+       "Amount: a value is required"},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true}, "    5.00", ""},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .required = true}, "     .50", ""},
+      {{.label = "Amount: ", .field = {.format = "99999.99"}, .check = refuse_all},
+       "     .00",
+       ""},  // empty: the check is not asked
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field.field.format + " '" + c.text + "'");

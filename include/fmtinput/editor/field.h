@@ -15,9 +15,11 @@
 // caller's, and errors are exceptions instead of limits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,13 @@ struct Field {
   // one bell (FieldEditor::Paste). Off: the pasted characters are typed as
   // keys in order, as FormattedInput takes them, a pasted Enter included.
   bool paste_through_mask = true;
+  // The value is the field's own text, as EditResult::text gives it: laid
+  // cell for cell and unchecked, each placeholder taking the character at
+  // its place (a space beyond the text's end), each literal showing the
+  // format's character. So a field left and entered again opens exactly as
+  // it was, whatever the editing moved where (insert mode can move a letter
+  // into a digit position). Off: the value is laid in as EditField says.
+  bool value_is_field_text = false;
   // Called when the console's screen changes size while the field is being
   // edited (a terminal whose size the console follows was resized), with
   // the field's text as shown (UTF-8, as EditResult::text); returns where
@@ -104,7 +113,8 @@ struct Field {
 // What EditField returns.
 struct EditResult {
   // The field's data, UTF-8: every position that is not a separator,
-  // without vacated cells, trimmed of spaces (what FormattedInput returns).
+  // without vacated cells, trimmed of spaces (what FormattedInput returns),
+  // but empty for a decimal field with no digit typed (FieldData).
   std::string data;
   // The field as last drawn, UTF-8, literals included, vacated cells as
   // spaces.
@@ -119,30 +129,63 @@ struct EditResult {
   friend bool operator==(const EditResult&, const EditResult&) = default;
 };
 
+// A default value the field cannot take whole: a character of it that no
+// placeholder takes, or a data character beyond the last placeholder (a
+// value longer than the field). what() names the value, the character,
+// quoted and as U+XXXX, and its place.
+struct ValueRefused : std::invalid_argument {
+  // `what` names the value in what() ("value", "field 'phone' value").
+  ValueRefused(char32_t refused, size_t place, std::string_view what = "value");
+  char32_t character;  // the first character refused
+  size_t position;     // its place in the value, 1-based, in characters
+  // "'a' (U+0061) at character 1 finds no place in the field", what() says
+  // after "value: ", for a caller that names the value its own way.
+  std::string reason;
+};
+
 // Edits the field at the console's cursor, starting from value (UTF-8), and
 // returns when the user presses one of field.exit_keys or field.end_keys
 // that field.may_end (when set) lets end it.
 //
-// The value is laid into the format as FormattedInput does (aligned to the
-// decimal point in a decimal format, cut to the format's width), drawn in
-// field.active, and every key does what it does in FormattedInput (plus the
-// field.options turned on). On return the field stays on screen in the
-// active colours, the cursor is hidden where it last stood, and the colours
-// are those that were current when the call began. A format with no
-// editable position returns at once: nothing drawn, no key read, exit kNone.
+// The value is laid into the field as a paste is (FieldEditor::Paste): the
+// format's literals and the separators in it skipped, its data in the
+// placeholders that take it (as given: the case mode is for typing), a
+// number in a decimal format of digits aligned on the point, its fraction
+// padded with '0' (the empty value too: the integer places blank, the
+// fraction zeros).
+// So the field's data and its text both open the same field. A value that
+// is a text the field can show (the format's length, the format's literals
+// in their places, every other cell a space or a character its position
+// takes when typed) is laid cell for cell instead, its blanks where they
+// stand, so that a field's own text always opens the same field again.
+// A value of which anything would be dropped (a character no placeholder
+// takes, data beyond the last placeholder) is refused: ValueRefused.
+// (With field.value_is_field_text the value is laid cell for cell, and
+// nothing is refused.) The field is drawn in field.active, and every key does what it does in
+// FormattedInput (plus the field.options turned on). On return the field
+// stays on screen in the active colours, the cursor is hidden where it
+// last stood, and the colours are those that were current when the call
+// began. A format with no editable position returns at once: nothing
+// drawn, no key read, exit kNone, the value as text (cut to the format's
+// width), not laid.
+//
+// The data of a decimal format's field that holds nothing before the point
+// and nothing but zeros after it (as it opens on the empty value) is empty:
+// FieldData.
 //
 // Throws EncodingError for a format or value that is not well-formed UTF-8
 // or holds a character that is not printable and one column wide (naming
-// it as U+XXXX and its byte),
-// std::invalid_argument for an empty exit key set or a colour outside 0-15;
+// it as U+XXXX and its byte), ValueRefused for a value the field cannot
+// take, std::invalid_argument for an empty exit key set or a colour outside
+// 0-15;
 // whatever the console throws passes through (the screen then shows the
 // field as last drawn). A format longer than 32767 characters is taken as
 // its first 32767.
 EditResult EditField(Console& console, const Field& field, std::string_view value = {});
 
-// The field text that EditField would first show for value: the value
-// aligned and cut as EditField does and laid into the format, UTF-8. Same
-// errors as EditField, except that the exit keys are not looked at.
+// The field text that EditField would first show for value, laid as
+// EditField lays it, UTF-8. Same errors as EditField, except that the exit
+// keys are not looked at.
 std::string DisplayText(const Field& field, std::string_view value);
 
 // Draws the field with value at the console's cursor as EditField would first
@@ -153,6 +196,15 @@ std::string DisplayText(const Field& field, std::string_view value);
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors);
 // The same in field.inactive.
 void DrawField(Console& console, const Field& field, std::string_view value);
+
+// The data of the field when it shows text (UTF-8, as EditResult::text):
+// what EditField returns as EditResult::data for it. That is FieldResult's
+// (the characters of every position that is not a separator, trimmed),
+// except in a decimal format when no placeholder before the format's first
+// '.' holds anything and every one after it holds a space or '0': no
+// digit typed on either side of the point, and the data is empty. Throws
+// EncodingError as EditField does.
+std::string FieldData(const Field& field, std::string_view text);
 
 }  // namespace fmtinput
 

@@ -170,6 +170,9 @@ struct FormResult {
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
   std::map<std::string, std::string> values;
+  // Every field as it shows when the form ends (UTF-8, as EditResult::text),
+  // by name: a value that opens the same field again.
+  std::map<std::string, std::string> texts;
   // The names of the fields whose data differs from their opening value's,
   // in form order.
   std::vector<std::string> changed;
@@ -215,7 +218,8 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // it goes: malformed UTF-8 or a control character anywhere, or in a format
 // or value a character that is not one column wide. The error names the
 // field (or the help); every text is checked before anything is drawn,
-// except a caller's message, checked when shown.
+// except a caller's message, checked when shown. ValueRefused, naming the
+// field, for a value its field cannot take (as EditField refuses it).
 // Whatever the console or a caller's check throws passes through.
 FormResult RunForm(Console& console, const Form& form);
 
