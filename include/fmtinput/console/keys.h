@@ -3,9 +3,9 @@
 // field, and, at the legacy edge, the KeyString.
 //
 // A KeyString is how the legacy adapter (LegacyConsole::PollKey and
-// WaitKey, FormattedInput) hands a key over: one character for an ordinary key (a code
-// page 437 byte, or a control code), or two for an extended key: a zero byte
-// and the key's PC scan code. KeyStringOf and KeyOf translate between the
+// WaitKey, FormattedInput) hands a key over: one character for an ordinary
+// key (a code page 437 byte, or a control code), or two for an extended
+// key: a zero byte and the key's PC scan code. KeyStringOf and KeyOf translate between the
 // two; the PC's code table lives there and nowhere else.
 #pragma once
 
