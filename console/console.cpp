@@ -10,9 +10,11 @@ namespace fmtinput {
 
 namespace {
 
-int16_t Clamp(int16_t value, int16_t low, int16_t high) { return std::clamp(value, low, high); }
+int16_t Clamp(int value, int low, int high) {
+  return static_cast<int16_t>(std::clamp(value, low, high));
+}
 
-uint8_t PaletteIndex(int16_t colour) { return static_cast<uint8_t>(colour & 15); }
+uint8_t PaletteIndex(int colour) { return static_cast<uint8_t>(colour & 15); }
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
@@ -83,21 +85,21 @@ void Console::ClearScreen() {
   screen_.cursor.column = 1;
 }
 
-void Console::SetColor(int16_t foreground, int16_t background) {
+void Console::SetColor(int foreground, int background) {
   foreground_ = PaletteIndex(foreground);
   background_ = PaletteIndex(background);
 }
 
-void Console::MoveCursor(int16_t row, int16_t column) {
+void Console::MoveCursor(int row, int column) {
   screen_.cursor.row = Clamp(row, 1, Rows());
   screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
-void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
+void Console::ShowCursorAt(int row, int column, int start, int stop) {
   MoveCursor(row, column);
   screen_.cursor.visible = true;
-  screen_.cursor.start = start;
-  screen_.cursor.stop = stop;
+  screen_.cursor.start = static_cast<int16_t>(start);
+  screen_.cursor.stop = static_cast<int16_t>(stop);
 }
 
 void Console::HideCursor() { screen_.cursor.visible = false; }

@@ -21,8 +21,8 @@ constexpr TerminalOptions kFollow{.screen_size = ScreenSize::kFollowTerminal};
 void DrawSized(Console& console, int resizes) {
   console.SetColor(7, 0);
   console.ClearScreen();
-  const int16_t rows = console.Rows();
-  const int16_t columns = console.Columns();
+  const int rows = console.Rows();
+  const int columns = console.Columns();
   console.MoveCursor(1, 1);
   LegacyConsole(console).PrintText("<" + std::to_string(rows) + "x" + std::to_string(columns) +
                                    " resized " + std::to_string(resizes));
@@ -31,7 +31,7 @@ void DrawSized(Console& console, int resizes) {
   console.MoveCursor(rows, 1);
   LegacyConsole(console).PrintText("[");
   console.SetColor(0, 7);
-  console.MoveCursor(rows, static_cast<int16_t>(columns - 4));
+  console.MoveCursor(rows, columns - 4);
   LegacyConsole(console).PrintText("field");
   console.SetColor(7, 0);
   console.ShowCursorAt(rows, static_cast<int16_t>(columns - 4), 7, 7);

@@ -654,7 +654,7 @@ TEST(EditField, AResizeLosesNothingTyped) {
   console.PushResize(30, 100);
   console.PushKey("1");
   console.PushKey(kEnter);
-  std::vector<int16_t> cursor_columns;
+  std::vector<int> cursor_columns;
   console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
   const EditResult result = EditField(console, phone);
   EXPECT_EQ(result.data, "551");
@@ -663,7 +663,7 @@ TEST(EditField, AResizeLosesNothingTyped) {
   EXPECT_EQ(console.screen().RowText(kRow).substr(kColumn - 1, 14), "(551)    -    ");
   // The key after the resize ("1") found the cursor after the two digits
   // typed before it; Enter found it past ") ", at the field's 7th position.
-  EXPECT_EQ(cursor_columns, (std::vector<int16_t>{21, 22, 23, 26}));
+  EXPECT_EQ(cursor_columns, (std::vector<int>{21, 22, 23, 26}));
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor);
     ShowFieldCursor(console, row, column, editor);
-    const int16_t rows = console.Rows();
-    const int16_t columns = console.Columns();
+    const int rows = console.Rows();
+    const int columns = console.Columns();
     const Console::Input input = ReadInput(console, reading);
     console.HideCursor();
     // A new size: the caller may move the field (else it is drawn again

@@ -27,8 +27,11 @@ void LegacyConsole::ShowCursorAt(int16_t row, int16_t column, int16_t start, int
   console_.ShowCursorAt(row, column, start, stop);
 }
 
-int16_t LegacyConsole::CursorRow() const { return console_.CursorRow(); }
-int16_t LegacyConsole::CursorColumn() const { return console_.CursorColumn(); }
+// The screen's positions fit in 16 bits (see Screen's bounds).
+int16_t LegacyConsole::CursorRow() const { return static_cast<int16_t>(console_.CursorRow()); }
+int16_t LegacyConsole::CursorColumn() const {
+  return static_cast<int16_t>(console_.CursorColumn());
+}
 
 void LegacyConsole::HideCursor() { console_.HideCursor(); }
 

@@ -69,22 +69,22 @@ class Console {
   // --- Drawing: acts on the screen model; common to every backend. ---
 
   // The screen's size: drawing, clearing and the cursor's clamping keep to it.
-  int16_t Rows() const { return screen_.Rows(); }
-  int16_t Columns() const { return screen_.Columns(); }
+  int Rows() const { return screen_.Rows(); }
+  int Columns() const { return screen_.Columns(); }
 
   // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
   // Colours of later writing and clearing (PC palette indices, 0-15).
-  void SetColor(int16_t foreground, int16_t background);
+  void SetColor(int foreground, int background);
   // The colours SetColor last set (7 on 0 at the start).
-  int16_t Foreground() const { return foreground_; }
-  int16_t Background() const { return background_; }
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
   // Moves the cursor; visibility and shape stay. Out-of-range values are
   // clamped to the screen.
-  void MoveCursor(int16_t row, int16_t column);
+  void MoveCursor(int row, int column);
   // Moves the cursor, shows it, shaped as scan lines start..stop of the cell
   // (0..15 a block, 7..7 a thin line).
-  void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
+  void ShowCursorAt(int row, int column, int start, int stop);
   // Hides the cursor where it stands.
   void HideCursor();
   // Writes characters from the cursor in the current colours, each into one
@@ -104,8 +104,8 @@ class Console {
   // colours.
   void Print(std::string_view utf8);
   // Where the next character would go.
-  int16_t CursorRow() const { return screen_.cursor.row; }
-  int16_t CursorColumn() const { return screen_.cursor.column; }
+  int CursorRow() const { return screen_.cursor.row; }
+  int CursorColumn() const { return screen_.cursor.column; }
 
   const Screen& screen() const { return screen_; }
 
@@ -189,8 +189,8 @@ class ColorScope {
 
  private:
   Console& console_;
-  int16_t foreground_;
-  int16_t background_;
+  int foreground_;
+  int background_;
 };
 
 }  // namespace fmtinput
