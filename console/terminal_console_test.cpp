@@ -2,7 +2,6 @@
 // runs a small script on a TerminalConsole in a child process whose terminal
 // is the pty, types keys into it and looks at what libvterm shows.
 #include "fmtinput/console/terminal_console.h"
-#include "fmtinput/legacy/legacy_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/detached_run.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
@@ -605,6 +605,24 @@ TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
   EXPECT_EQ(term.RowText(2).find("woke"), std::string::npos) << term.ScreenText();
   term.Send("x");
   EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// To a reader of Keys every key is a key press: a character outside code
+// page 437 ends the core's wait, stays queued and is then read as itself.
+TEST_F(TerminalConsoleTest, TheCoreWaitIsEndedByAnyKeyForAReaderOfKeys) {
+  Start([](TerminalConsole& console) {
+    console.Print("waiting");
+    console.WaitForKeyPress(std::chrono::seconds(60));
+    console.MoveCursor(2, 1);
+    console.Print("woke, then read " + KeyName(console.ReadKey()));
+    console.ReadKey();
+    console.Exit(0);
+  });
+  ASSERT_TRUE(term.WaitForText(1, "waiting"));
+  term.Send("\xe2\x82\xac");
+  EXPECT_TRUE(term.WaitForText(2, "woke, then read \u20AC", 20000)) << term.ScreenText();
   term.Send(" ");
   EXPECT_EQ(term.WaitExit(), 0);
 }
