@@ -42,7 +42,8 @@ struct SignalContext {
   // the main code fills the spare one, then flips `current`.
   std::array<LeaveBytes, 2> leave{};
   std::atomic<int> current{0};
-  volatile sig_atomic_t active = 0;  // the terminal is ours to hand back
+  volatile sig_atomic_t active = 0;     // the terminal is ours to hand back
+  volatile sig_atomic_t continues = 0;  // SIGCONTs handled, for the stop handler
   std::array<struct sigaction, NSIG> previous{};
   std::array<bool, NSIG> installed{};
 };
@@ -128,20 +129,53 @@ void WriteWithinBound(int fd, const char* bytes, size_t size) {
 
 }  // namespace
 
+namespace {
+
+// SIGTTOU and SIGTTIN blocked for the lifetime of the object. A process out
+// of the foreground that sets the terminal's modes, or writes with TOSTOP,
+// is then let through instead of stopped: a hand-back must never stop the
+// process, least of all inside the stop handler, where a stop nobody expects
+// is one nobody ends (the shell has seen the job stop already and gives the
+// next SIGCONT to the stop that follows). Because they are let through, the
+// hand-back looks at the foreground before each step, so as not to touch a
+// terminal the shell has taken.
+class HoldTerminalStops {
+ public:
+  HoldTerminalStops() : saved_() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTTOU);
+    sigaddset(&stops, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &stops, &saved_);
+  }
+  ~HoldTerminalStops() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  HoldTerminalStops(const HoldTerminalStops&) = delete;
+  HoldTerminalStops& operator=(const HoldTerminalStops&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
 // Hands the terminal back, from a handler or with the signals blocked: the
 // precomputed bytes (unless the terminal is gone) within their bound, then
 // the modes found. Not in the foreground, it touches nothing: the shell has
-// the terminal, its modes and its screen, and trying would stop the process
-// with every signal blocked.
+// the terminal, its modes and its screen. The shell may take the terminal at
+// any moment meanwhile (a wrapping script stops at once on Ctrl+Z, and the
+// shell takes the terminal as soon as it sees that), so the foreground is
+// looked at again before the modes are set, and nothing here stops the
+// process.
 void HandBackTerminal() {
   if (!g_signals.active) return;
   g_signals.active = 0;
+  const HoldTerminalStops held;
   if (!InForeground(g_signals.in)) return;
   if (TerminalAlive(g_signals.out)) {
     const LeaveBytes& leave = g_signals.leave[static_cast<size_t>(g_signals.current.load())];
     WriteWithinBound(g_signals.out, leave.bytes.data(), leave.size);
   }
-  tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
+  if (InForeground(g_signals.in)) tcsetattr(g_signals.in, TCSANOW, &g_signals.original);
 }
 
 namespace {
@@ -163,26 +197,55 @@ void OnEndingSignal(int sig) {
   errno = saved_errno;
 }
 
-// Ctrl+Z: hand the terminal back and stop. Once continued, the main code
-// takes the terminal again (see RetakeTerminal), not this handler: here
-// every signal is blocked, so a SIGTERM sent with the SIGCONT (kill %1 of a
-// stopped job, timeout) could not act, and in the background the taking
-// would stop the process again, for good.
-void OnStop(int) {
-  const int saved_errno = errno;
-  HandBackTerminal();
+// Stops the process by SIGTSTP under its default action, so that the shell
+// sees the stop it asked for, unless the job has been continued since the
+// stop signal being handled (`continues_before`: g_signals.continues when it
+// came). That happens when a shell's fg follows the stop of a wrapping
+// script before this handler is done; stopping then would be for good, for
+// the shell's fg is spent. There is no moment at which a SIGCONT can come
+// and be lost: OnContinue counts the ones that came before the SIGTSTP is
+// raised (with SIGCONT unblocked, so that it runs), the SIGTSTP raised waits
+// blocked and is discarded if one did, and one that comes after the raise
+// discards the waiting SIGTSTP itself, as a SIGCONT does. Returns once
+// continued, or at once.
+void StopUnlessContinued(sig_atomic_t continues_before) {
   struct sigaction ours {};
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(SIGTSTP, &standard, &ours);
+  sigset_t cont;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  sigprocmask(SIG_UNBLOCK, &cont, nullptr);  // one that waits is counted now
+  raise(SIGTSTP);                            // waits: SIGTSTP is blocked in its handler
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  if (g_signals.continues != continues_before) {
+    struct sigaction ignore = standard;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTSTP, &ignore, nullptr);  // discards the waiting SIGTSTP
+  } else {
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until SIGCONT
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+  }
+  sigprocmask(SIG_BLOCK, &cont, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// Ctrl+Z: hand the terminal back and stop, once: the hand-back never stops
+// the process, and a job continued meanwhile is not stopped again (see
+// StopUnlessContinued). Once continued, the main code takes the terminal
+// again (see RetakeTerminal), not this handler: here every signal is
+// blocked, so a SIGTERM sent with the SIGCONT (kill %1 of a stopped job,
+// timeout) could not act, and in the background the taking would stop the
+// process again, for good.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const sig_atomic_t continues_before = g_signals.continues;
+  HandBackTerminal();
+  StopUnlessContinued(continues_before);
   Note(kNoteContinue);
   errno = saved_errno;
 }
@@ -195,6 +258,7 @@ void OnResize(int) {
 
 void OnContinue(int) {
   const int saved_errno = errno;
+  g_signals.continues = g_signals.continues + 1;
   Note(kNoteContinue);
   errno = saved_errno;
 }
