@@ -76,8 +76,8 @@ std::optional<Key> Console::TryReadKey(KeyView view) { return NextKey(KeyWait::k
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= Rows(); ++r) {
-    for (int16_t c = 1; c <= Columns(); ++c) {
+  for (int16_t r = 1; r <= screen_.Rows(); ++r) {
+    for (int16_t c = 1; c <= screen_.Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }

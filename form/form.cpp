@@ -258,7 +258,8 @@ int16_t FormRun::FieldColumn(size_t index) const {
 
 void FormRun::BlankRows(int16_t from, int16_t to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
-  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min<int>(to, console_.Rows()); ++row) {
+  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.screen().Rows());
+       ++row) {
     console_.MoveCursor(row, 1);
     console_.Print(std::string(static_cast<size_t>(console_.Columns()), ' '));
   }
@@ -332,7 +333,7 @@ void FormRun::DrawNotice() {
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int16_t> rows;
   size_t at = 0;
-  for (int16_t row = 1; row <= console_.Rows() && at < text.size(); ++row) {
+  for (int16_t row = 1; row <= console_.screen().Rows() && at < text.size(); ++row) {
     size_t end = std::min(text.size(), at + width);
     if (end < text.size()) {
       const size_t space = text.rfind(' ', end);
