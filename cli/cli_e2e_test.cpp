@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmtinput/version.h>
@@ -1306,6 +1308,180 @@ TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
   EXPECT_EQ(Row(term, 1), "earlier 1");
   EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
   ExpectHandedBack(term, before, 3);
+}
+
+// What a terminal prints of the bytes written to it: everything but the
+// escape sequences (CSI and OSC sequences, and ESC with one character).
+std::string PrintedText(const std::string& bytes) {
+  std::string printed;
+  for (size_t at = 0; at < bytes.size();) {
+    if (bytes[at] != '\x1b') {
+      printed += bytes[at++];
+      continue;
+    }
+    ++at;
+    if (at < bytes.size() && bytes[at] == '[') {
+      for (++at; at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7e); ++at) {
+      }
+      ++at;  // the final byte
+    } else if (at < bytes.size() && bytes[at] == ']') {
+      for (++at; at < bytes.size() && bytes[at] != '\a' && bytes[at] != '\x1b'; ++at) {
+      }
+      at += at < bytes.size() && bytes[at] == '\x1b' ? size_t{2} : size_t{1};  // BEL or ST
+    } else {
+      ++at;
+    }
+  }
+  return printed;
+}
+
+// A PIN typed, pasted, given as the default or put back by Esc never reaches
+// the terminal: not one of its digits is among what the program printed on
+// it, from the first byte to the last. Only the result, elsewhere, has it.
+TEST_F(CommandOnTerminal, ASecretFieldNeverShowsItsValue) {
+  const struct {
+    const char* what;
+    const char* command;  // "$FI" and the options; stdout goes to $D/out
+    const char* keys;
+    const char* shown;  // row 1 while the field is open, and once it has ended
+    const char* out;
+  } cases[] = {
+      {"typed", R"("$FI" --secret --format 9999)", "8159", "****", "8159\n"},
+      {"pasted", R"("$FI" --secret --format 9999)", "\x1b[200~8159\x1b[201~", "****", "8159\n"},
+      {"the default, edited, then restored by Esc", R"("$FI" --secret --format 9999 --value 8159)",
+       "55\x1b", "****", "8159\n"},
+      {"the default from standard input", R"(echo 8159 | "$FI" --secret --format 9999)", "", "****",
+       "8159\n"},
+      {"its own character, literals as they are",
+       R"("$FI" --secret --secret-char '#' --format '(99) 99' --prompt 'PIN: ')", "8159",
+       "PIN: (##) ##", "8159\n"},
+      {"--formatted prints the value laid into the format",
+       R"("$FI" --secret --format '(99) 99' --value 8159 --formatted)", "", "(**) **", "(81) 59\n"},
+      {"a form: only the secret field is masked",
+       R"("$FI" --field user 'User: ' @@@@ al --field pin 'PIN: ' 9999 --secret)", "\t8159",
+       "User:  al", "al\n8159\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.command) + R"( > "$D/out"; echo $? > "$D/status")", term);
+    const bool form = std::string(c.what).rfind("a form", 0) == 0;
+    ASSERT_TRUE(WaitForInterface(term, form ? 3 : 2, form ? kFormHelpLine : kPromptHelp))
+        << term.ScreenText();
+    term.Send(c.keys);
+    ASSERT_TRUE(term.WaitForInputRead());
+    ASSERT_TRUE(term.WaitForQuiet());
+    EXPECT_EQ(Row(term, 1), c.shown);
+    if (form) {
+      EXPECT_EQ(Row(term, 2), "PIN:   ****");
+    }
+    term.Send("\r");
+    if (form) term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(Row(term, 1), c.shown);
+    const std::string printed = PrintedText(term.RawOutputSince(0));
+    EXPECT_EQ(printed.find_first_of("8159"), std::string::npos) << printed;
+  }
+}
+
+// --timeout: no key for that long ends the run as a cancel does (the help
+// and status rows cleared, nothing printed, the terminal handed back) with
+// status 124; every key starts the count again. The waits between keys are
+// shorter than the timeout and add up to more than it.
+TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
+  for (const int keys : {0, 3}) {
+    SCOPED_TRACE(std::to_string(keys) + " keys");
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
+              term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_key = Clock::now();
+    for (int i = 0; i < keys; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      term.Pump(0);
+      ASSERT_EQ(Row(term, 2), kPromptHelp) << "ended before its time, after key " << i;
+      last_key = Clock::now();
+      term.Send(std::to_string(i + 3));
+    }
+    EXPECT_EQ(term.WaitExit(10000), 0);
+    const auto idle = Clock::now() - last_key;
+    EXPECT_GE(idle, std::chrono::milliseconds(1000));
+    EXPECT_LT(idle, std::chrono::seconds(8));  // it did end by itself, long before the kill
+    EXPECT_EQ(File("status"), "124\n");
+    EXPECT_EQ(File("out"), "");
+    EXPECT_EQ(Row(term, 1), keys == 0 ? "12" : "345");
+    EXPECT_EQ(Row(term, 2), "");  // the help cleared, as on cancel
+    ExpectHandedBack(term, before, 2);
+  }
+}
+
+// The time the command is stopped (Ctrl+Z) counts for nothing: after fg the
+// whole timeout runs again before it ends.
+TEST_F(CommandOnTerminal, ATimeoutStartsAgainAfterAStop) {
+  term_.Spawn({kCommand, "--format", "9999", "--timeout", "1"});
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\x1a");
+  ASSERT_TRUE(term_.WaitStopped());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point continued = Clock::now();
+  term_.Signal(SIGCONT);
+  EXPECT_EQ(term_.WaitExit(10000), 124);
+  const auto idle = Clock::now() - continued;
+  EXPECT_GE(idle, std::chrono::milliseconds(1000));
+  EXPECT_LT(idle, std::chrono::seconds(8));
+}
+
+// Under timeout(1), which puts the command in a process group of its own
+// that is never the terminal's foreground, the command says so at once
+// instead of waiting stopped until it is killed; with timeout --foreground
+// it works. A job of its own put in the background by a shell with job
+// control waits for the foreground, and works once brought there with fg.
+TEST_F(CommandOnTerminal, UnderTimeoutOrInTheBackground) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* keys;  // none: it ends by itself
+    const char* status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"timeout(1)", R"(timeout 20 "$FI" --format 999)", nullptr, "2\n", "",
+       "formatted-input: not in the terminal's foreground (run under timeout(1)? use --timeout "
+       "or timeout --foreground)\n"},
+      {"timeout --foreground", R"(timeout --foreground 20 "$FI" --format 999)", "123\r", "0\n",
+       "123\n", ""},
+      {"a background job brought to the foreground",
+       R"(set -m; "$FI" --format 999 > "$D/out" 2> "$D/err" & sleep 0.5; fg > /dev/null)", "123\r",
+       "0\n", "123\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const std::string script =
+        std::string(c.script) +
+        (std::string(c.what).rfind("a background", 0) == 0 ? "" : R"( > "$D/out" 2> "$D/err")") +
+        R"(; echo $? > "$D/status")";
+    term.Spawn({"/bin/bash", "-c", script}, {"FI=" + std::string(kCommand), "D=" + dir_});
+    if (c.keys != nullptr) {
+      // The shell's note of the stopped job may come first: on whichever row.
+      ASSERT_TRUE(term.WaitFor([&] {
+        for (int row = 1; row <= term.rows(); ++row) {
+          if (Row(term, row) == kPromptHelp) return term.CursorVisible();
+        }
+        return false;
+      })) << term.ScreenText();
+      term.Send(c.keys);
+    }
+    EXPECT_EQ(term.WaitExit(15000), 0);
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(File("err"), c.err);
+  }
 }
 
 }  // namespace

@@ -147,6 +147,23 @@ bool CanWriteTo(int fd, std::string& error) {
   return true;
 }
 
+constexpr const char* kNotInTheForeground =
+    "not in the terminal's foreground (run under timeout(1)? use --timeout or timeout "
+    "--foreground)";
+
+// True when this process is not in the terminal's foreground process group
+// and that group is its parent's own, as timeout(1) makes one for the
+// command it runs: nobody ever brings such a group to the foreground, and
+// the terminal console would wait for that, stopped, until killed. A job
+// started in the background with & is a group of its own, led by itself or
+// the first of its pipeline, whose parent is the shell: it waits until the
+// user brings it to the foreground, as job control expects.
+bool UnderAWrapperInTheBackground(int tty) {
+  const pid_t foreground = tcgetpgrp(tty);
+  const pid_t group = getpgrp();
+  return foreground > 0 && foreground != group && group == getppid();
+}
+
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
 // Standard input is read only once the terminal is there to ask on, so that
@@ -170,6 +187,10 @@ int Run(Request& request) {
   if (tty < 0) {
     return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
   }
+  if (UnderAWrapperInTheBackground(tty)) {
+    close(tty);
+    return Fail(kNotInTheForeground);
+  }
   std::string input_error;
   if (!TakeDefaultsFromInput(request, input_error)) {
     close(tty);
@@ -190,8 +211,12 @@ int Run(Request& request) {
   if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
     return Fail(std::string("cannot write the result: ") + std::strerror(errno));
   }
-  return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted
-                                                 : exit_status::kCancelled;
+  switch (outcome.end) {
+    case Outcome::End::kSubmitted: return exit_status::kSubmitted;
+    case Outcome::End::kTimedOut: return exit_status::kTimedOut;
+    case Outcome::End::kCancelled: break;
+  }
+  return exit_status::kCancelled;
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ std::optional<Key> Console::TryReadKey(KeyView view) { return NextKey(KeyWait::k
 
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
 
+std::optional<Console::Input> Console::ReadInputFor(std::chrono::milliseconds /*timeout*/) {
+  return ReadInput();
+}
+
 void Console::ClearScreen() {
   for (int16_t r = 1; r <= screen_.Rows(); ++r) {
     for (int16_t c = 1; c <= screen_.Columns(); ++c) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -271,6 +272,16 @@ std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyV
 
 Console::Input TerminalSession::ReadInput() {
   WaitUntilKeyReady(true);
+  return TakeReadInput();
+}
+
+std::optional<Console::Input> TerminalSession::ReadInputFor(std::chrono::milliseconds timeout) {
+  if (!WaitUntilKeyReady(true, timeout)) return std::nullopt;
+  return TakeReadInput();
+}
+
+// What ReadInput hands out once something is ready: a resize before the keys.
+Console::Input TerminalSession::TakeReadInput() {
   if (resize_pending_) {
     resize_pending_ = false;
     return {Console::Input::Kind::kResize};
@@ -279,15 +290,34 @@ Console::Input TerminalSession::ReadInput() {
 }
 
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste; with `resizes`, a resize to tell) can be handed out.
-void TerminalSession::WaitUntilKeyReady(bool resizes) {
+// a paste; with `resizes`, a resize to tell) can be handed out: true then;
+// false when `timeout` passes first. The time stopped (Ctrl+Z, then fg)
+// is no wait: the count starts again when the program goes on.
+bool TerminalSession::WaitUntilKeyReady(bool resizes,
+                                        std::optional<std::chrono::milliseconds> timeout) {
+  Clock::time_point deadline = Clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+  unsigned continues = continues_;
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady() || (resizes && resize_pending_)) return;
+    if (KeyReady() || (resizes && resize_pending_)) return true;
     ReadKeyboard();
-    if (KeyReady() || (resizes && resize_pending_)) return;
+    if (KeyReady() || (resizes && resize_pending_)) return true;
     Present();
-    Wait(QuietTimeLeftMs());
+    int timeout_ms = QuietTimeLeftMs();
+    if (timeout) {
+      const Clock::time_point now = Clock::now();
+      if (continues != continues_) {  // read with the keyboard just now
+        continues = continues_;
+        deadline = now + *timeout;
+      }
+      if (now >= deadline) return false;
+      // Rounded up: a wait rounded down would wake before the deadline.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      const int limit =
+          static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
+      if (timeout_ms < 0 || timeout_ms > limit) timeout_ms = limit;
+    }
+    Wait(timeout_ms);
   }
 }
 
@@ -530,6 +560,7 @@ void TerminalSession::HandleSignalNotes() {
   const bool continued = notes.continued;
   // A shell may have written on the screen meanwhile: redraw it all.
   if (continued) TakeTerminalAgain();
+  if (continued) ++continues_;
   // A SIGWINCH that leaves the size as it was (a terminal, or a program
   // such as a multiplexer, may send them in numbers) redraws nothing; a new
   // size may have reflowed or cleared what the terminal shows.
@@ -671,6 +702,9 @@ std::optional<Key> TerminalConsole::NextKey(KeyWait wait, KeyView view) {
   return session_->NextKey(wait, view);
 }
 Console::Input TerminalConsole::ReadInput() { return session_->ReadInput(); }
+std::optional<Console::Input> TerminalConsole::ReadInputFor(std::chrono::milliseconds timeout) {
+  return session_->ReadInputFor(timeout);
+}
 void TerminalConsole::Beep() { session_->Beep(); }
 void TerminalConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) {
   session_->WaitForKeyPress(timeout, view);

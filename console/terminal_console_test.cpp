@@ -1081,5 +1081,33 @@ TEST(TerminalConsoleSetUp, RefusesWhatIsNotATerminal) {
   }
 }
 
+// A read with a deadline: nothing typed, it returns empty once the time has
+// passed, the screen drawn meanwhile; a key typed, a lone Esc once its quiet
+// time is over included, it returns that key.
+TEST_F(TerminalConsoleTest, ReadInputForEndsAtItsDeadlineOrWithAKey) {
+  Start([](TerminalConsole& console) {
+    DrawScene(console);
+    const auto shown = [&](const std::optional<Console::Input>& input) {
+      console.MoveCursor(1, 1);
+      LegacyConsole(console).PrintText(std::string(40, ' '));
+      console.MoveCursor(1, 1);
+      console.Print(input ? "key " + KeyName(input->key) : std::string("timed out"));
+    };
+    shown(console.ReadInputFor(std::chrono::milliseconds(300)));
+    for (int i = 0; i < 2; ++i) shown(console.ReadInputFor(std::chrono::seconds(20)));
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
+  });
+  WaitForScene();
+  ASSERT_TRUE(term.WaitForText(1, "timed out")) << term.ScreenText();
+  for (const auto& [typed, shown] : {std::pair{"x", "key x"}, std::pair{"\x1b", "key Esc"}}) {
+    SCOPED_TRACE(shown);
+    term.Send(typed);
+    ASSERT_TRUE(term.WaitForText(1, shown)) << term.ScreenText();
+  }
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
 }  // namespace
 }  // namespace fmtinput

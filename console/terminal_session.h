@@ -36,6 +36,7 @@ class TerminalSession {
 
   std::optional<Key> NextKey(Console::KeyWait wait, Console::KeyView view);
   Console::Input ReadInput();
+  std::optional<Console::Input> ReadInputFor(std::chrono::milliseconds timeout);
   void Beep();
   void WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view);
   [[noreturn]] void Exit(int status);
@@ -99,7 +100,9 @@ class TerminalSession {
   bool PasteFirst() const { return !keys_.empty() && keys_.front() == kPasteMark; }
   bool KeyPressQueuedFrom(size_t index, Console::KeyView view) const;
   Console::Input TakeInput();
-  void WaitUntilKeyReady(bool resizes);
+  bool WaitUntilKeyReady(bool resizes,
+                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  Console::Input TakeReadInput();
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
@@ -126,6 +129,7 @@ class TerminalSession {
   // yielded since, which count as already waiting.
   bool carrying_ = false;
   size_t carried_keys_ = 0;
+  unsigned continues_ = 0;  // SIGCONTs handled: a timed wait starts again after one
 };
 
 }  // namespace fmtinput

@@ -22,6 +22,17 @@ void CheckColors(Colors colors, const char* which) {
   }
 }
 
+// The mask of a secret field, 0 for one that shows its characters; throws
+// for a mask that cannot stand in one cell.
+char32_t MaskOf(const Field& field) {
+  if (!field.secret) return 0;
+  const char32_t mask = *field.secret;
+  if (mask == 0 || mask == kVacantCharacter || CharWidth(mask) != 1) {
+    throw std::invalid_argument("the secret character must be printable and one column wide");
+  }
+  return mask;
+}
+
 // A field's format and value on the editor's side of the boundary: UTF-8
 // outside, characters in the field.
 struct ScreenField {
@@ -169,6 +180,9 @@ ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
+  detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
+  if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
+    throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format))
     return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
@@ -214,8 +228,14 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       console.SetColor(field.active.foreground, field.active.background);
     };
   }
-  return result_for(
-      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, reading, on_resize));
+  const std::optional<Key> end = detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
+                                                          reading, on_resize, cycle);
+  if (end) return result_for(*end);
+  EditResult timed_out = result_for(Key{});
+  timed_out.exit = ExitKey::kNone;
+  timed_out.end_key.reset();
+  timed_out.timed_out = true;
+  return timed_out;
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {
@@ -225,11 +245,14 @@ std::string DisplayText(const Field& field, std::string_view value) {
 
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
   CheckColors(colors, "field");
+  const char32_t mask = MaskOf(field);
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
-  console.Print(TextToUtf8(screen.cells));
+  std::u32string text = screen.cells;
+  if (mask != 0) text = detail::MaskedText(text, screen.format, mask);
+  console.Print(TextToUtf8(text));
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
@@ -26,11 +27,14 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
 // The field from its first cell on, as far as the screen shows it: a field
 // wider than the screen is clipped by the console anyway, and converting
 // only what is seen keeps a key of the widest field cheap.
-void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
+// A mask draws the masked text alone: the field's own characters never
+// reach the console.
+void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor,
+              char32_t mask) {
   console.MoveCursor(row, column);
-  const int seen = std::max(console.Columns() - console.CursorColumn() + 1, 0);
-  const std::u32string_view text =
-      std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
+  const auto seen =
+      static_cast<size_t>(std::max(console.Columns() - console.CursorColumn() + 1, 0));
+  const std::u32string_view text = std::u32string_view(editor.field_text()).substr(0, seen);
   if (editor.rules() == CharacterRules::kCodePage437) {
     // Every byte as its glyph, one cell each, control codes included.
     std::u32string glyphs(text.size(), U' ');
@@ -38,6 +42,8 @@ void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& 
       return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
     });
     console.PrintCells(glyphs);
+  } else if (mask != 0) {
+    console.Print(FieldTextUtf8(MaskedText(text, editor.format(), mask)));
   } else {
     console.Print(FieldTextUtf8(text));
   }
@@ -90,6 +96,42 @@ std::u32string PastedCharacters(std::string_view utf8, bool& dropped) {
   if (decoder.Pending()) dropped = true;
   return characters;
 }
+
+// The cycle's reads: ReadInput's without a limit; with one, each wait
+// limited (nullopt when it passed), a paste typed as its keys when keys are
+// wanted, as ReadKey would hand them out.
+class CycleReader {
+ public:
+  CycleReader(Console& console, KeyReading reading, std::optional<std::chrono::milliseconds> idle)
+      : console_(console), reading_(reading), idle_(idle) {}
+
+  std::optional<Console::Input> Next() {
+    if (!idle_) return ReadInput(console_, reading_);
+    for (;;) {
+      if (!pasted_.empty()) {
+        const Key key = pasted_.front();
+        pasted_.pop_front();
+        return Console::Input{Console::Input::Kind::kKey, key};
+      }
+      std::optional<Console::Input> input = console_.ReadInputFor(*idle_);
+      if (!input || input->kind != Console::Input::Kind::kPaste ||
+          reading_ == KeyReading::kKeysAndPastes) {
+        return input;
+      }
+      bool dropped = input->dropped;
+      for (const char32_t c : PastedCharacters(input->text, dropped)) {
+        pasted_.push_back(PastedKey(c));
+      }
+      if (dropped) console_.Beep();
+    }
+  }
+
+ private:
+  Console& console_;
+  KeyReading reading_;
+  std::optional<std::chrono::milliseconds> idle_;
+  std::deque<Key> pasted_;  // a paste's keys not yet handed out
+};
 
 // Lays a paste into the field whole, ringing once more only when the
 // console dropped part of it and the editor did not ring for the paste
@@ -150,6 +192,16 @@ bool HasEditablePosition(std::u32string_view format) {
   return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
 }
 
+std::u32string MaskedText(std::u32string_view field_text, std::u32string_view format,
+                          char32_t mask) {
+  std::u32string shown(field_text);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const bool literal = i >= format.size() || IsLiteralChar(format[i]);
+    if (!literal && shown[i] != U' ' && shown[i] != kVacantCharacter) shown[i] = mask;
+  }
+  return shown;
+}
+
 std::string FieldTextUtf8(std::u32string_view field_text) {
   std::string utf8;
   utf8.reserve(field_text.size());
@@ -169,18 +221,23 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
   return exit;
 }
 
-Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                     const std::function<KeyRole(const Key&)>& role_of,
-                     const std::function<void()>& after_key, KeyReading reading,
-                     const std::function<void(int16_t&, int16_t&)>& on_resize) {
+std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
+                                    int16_t column,
+                                    const std::function<KeyRole(const Key&)>& role_of,
+                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(int16_t&, int16_t&)>& on_resize,
+                                    const CycleOptions& options) {
+  CycleReader reader(console, reading, options.idle_timeout);
   for (;;) {
     // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor);
+    DrawText(console, row, column, editor, options.mask);
     ShowFieldCursor(console, row, column, editor);
     const int rows = console.Rows();
     const int columns = console.Columns();
-    const Console::Input input = ReadInput(console, reading);
+    const std::optional<Console::Input> read = reader.Next();
     console.HideCursor();
+    if (!read) return std::nullopt;  // the idle time passed
+    const Console::Input& input = *read;
     // A new size: the caller may move the field (else it is drawn again
     // where it is). A reader of keys alone learns of it with the next key,
     // which then acts as ever.

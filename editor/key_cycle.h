@@ -2,8 +2,10 @@
 // so that both doors do the same thing for every key.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,12 @@ bool HasEditablePosition(std::u32string_view format);
 // A field of characters under the Unicode rules as UTF-8, a vacated cell
 // as the blank it shows.
 std::string FieldTextUtf8(std::u32string_view field_text);
+
+// The field text as a secret field shows it: every data cell (a placeholder
+// that holds something other than a space or a vacated cell) as `mask`,
+// the literals and the blanks as they are.
+std::u32string MaskedText(std::u32string_view field_text, std::u32string_view format,
+                          char32_t mask);
 
 // Draws the field at (row, column) in the current colours (a code page 437
 // field as the glyphs of its bytes, a Unicode one as Print its UTF-8) and
@@ -60,6 +68,16 @@ enum class KeyRole {
   kIgnore,  // dropped: neither ends the editing nor reaches the editor
 };
 
+// What the new doors ask of the cycle beyond the legacy one's keys.
+struct CycleOptions {
+  // Not 0: the field is drawn masked (MaskedText), never its characters.
+  // For a Unicode field only.
+  char32_t mask = 0;
+  // The longest wait for an input (Console::ReadInputFor); nullopt: no
+  // limit. Not with KeyReading::kKeyStrings.
+  std::optional<std::chrono::milliseconds> idle_timeout;
+};
+
 // The same cycle, asking `role_of` what each key is: it runs until a key is
 // kEnd and returns that key. RunKeyCycle above is this with every exit key
 // that `exit_for` names as kEnd and every other key as kEdit.
@@ -75,10 +93,17 @@ enum class KeyRole {
 // When the console's size changes (a kResize read, or a new size found
 // after a key), `on_resize` is asked where the field is from then on,
 // (row, column) given and set; unset, the field stays where it is.
-Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                     const std::function<KeyRole(const Key&)>& role_of,
-                     const std::function<void()>& after_key, KeyReading reading,
-                     const std::function<void(int16_t&, int16_t&)>& on_resize = {});
+//
+// With options.idle_timeout every wait is limited: when it passes with no
+// input the cycle returns nullopt (it never does without a limit). A paste
+// read so while keys are wanted (kKeys) is typed as its keys, in order,
+// with one bell first when part of it was dropped, as ReadKey hands it out.
+std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
+                                    int16_t column,
+                                    const std::function<KeyRole(const Key&)>& role_of,
+                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(int16_t&, int16_t&)>& on_resize = {},
+                                    const CycleOptions& options = {});
 
 }  // namespace fmtinput::detail
 

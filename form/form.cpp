@@ -75,6 +75,8 @@ void CheckTexts(const FormField& f) {
 // Thrown out of the field being edited when the user cancels behind the
 // notice of a screen too small for the form.
 struct CancelledBehindNotice {};
+// The same when the idle timeout passes behind it.
+struct TimedOutBehindNotice {};
 
 // The rows the fields are shown on. A form whose fields fit between its top
 // row and its help or status line shows them on their own rows; one that
@@ -168,6 +170,8 @@ void FormRun::Validate() const {
   Require(!form_.fields.empty(), "a form needs at least one field");
   Require(form_.first < form_.fields.size(), "the first field is beyond the form's fields");
   Require(form_.cancel_key.code != KeyCode::kUnknown, "the form needs a cancel key");
+  Require(!form_.idle_timeout || form_.idle_timeout->count() > 0,
+          "the idle timeout must be more than zero");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
   const auto rows = static_cast<int16_t>(console_.Rows());
@@ -357,7 +361,10 @@ bool FormRun::WaitWhileTooSmall() {
   if (!TooSmall()) return true;
   while (TooSmall()) {
     DrawNotice();
-    const Console::Input input = console_.ReadInput();
+    const std::optional<Console::Input> read =
+        form_.idle_timeout ? console_.ReadInputFor(*form_.idle_timeout) : console_.ReadInput();
+    if (!read) throw TimedOutBehindNotice{};
+    const Console::Input& input = *read;
     if (input.kind == Console::Input::Kind::kKey && input.key == form_.cancel_key) return false;
     LayOutView();
   }
@@ -476,6 +483,7 @@ Field FormRun::CurrentField() {
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
   field.on_resize = [this](const std::string& text) { return Resized(text); };
+  field.idle_timeout = form_.idle_timeout;
   return field;
 }
 
@@ -504,7 +512,11 @@ FormResult FormRun::Result(FormEnd end) {
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
   LayOutView();
-  if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
+  try {
+    if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
+  } catch (const TimedOutBehindNotice&) {
+    return Result(FormEnd::kTimedOut);
+  }
   DrawAll();
   for (;;) {
     // A move that scrolls draws the fields in their new places.
@@ -515,9 +527,12 @@ FormResult FormRun::Run() {
       edited = EditField(console_, CurrentField(), texts_[current_]);
     } catch (const CancelledBehindNotice&) {
       return Result(FormEnd::kCancelled);
+    } catch (const TimedOutBehindNotice&) {
+      return Result(FormEnd::kTimedOut);
     }
     texts_[current_] = edited.text;
     DrawInactive(current_);
+    if (edited.timed_out) return Result(FormEnd::kTimedOut);
     switch (next_) {
       case Next::kMove: current_ = next_field_; break;
       case Next::kSubmit: return Result(FormEnd::kSubmitted);

@@ -144,6 +144,13 @@ class Console {
   // that knows no pastes returns ReadKey's key as a kKey, which is what
   // this default does.
   virtual Input ReadInput();
+  // As ReadInput, but waits at most `timeout` (0 or less: only what is
+  // already there) and returns nullopt when nothing came in that time: a
+  // key wait with a deadline, for an idle limit. A backend that keeps no
+  // time waits without limit, which is what this default does; the
+  // terminal limits its wait in poll(), and the memory console reads a
+  // scripted passing of time (MemoryConsole::PushTimeout).
+  virtual std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout);
 
   // Sounds the bell.
   virtual void Beep() = 0;

@@ -174,6 +174,11 @@ class TerminalConsole final : public Console {
   // an Input of kind kResize, returned before the keys that wait (the model
   // already has the new size); the readers of single keys pass resizes by.
   Input ReadInput() override;
+  // As ReadInput, the wait in poll() limited to `timeout`: nullopt when
+  // nothing came in that time. A key whose bytes are still coming when it
+  // passes stays for the next read. The time the program is stopped (Ctrl+Z
+  // until fg) is no wait: the count starts again when it goes on.
+  std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
