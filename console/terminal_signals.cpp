@@ -302,7 +302,7 @@ namespace {
 // At exit (std::exit, from a check callback say, or a return from main with
 // a console never destroyed), a console still open hands the terminal back
 // as a signal does: the bytes published with the last frame and the modes
-// found. A console destroyed or ended by EndProgram has released its claim
+// found. A console destroyed or ended by Exit has released its claim
 // already, and nothing is written again. Static objects made before the
 // first console outlive this; g_signals is one of them.
 void HandBackAtExit() {

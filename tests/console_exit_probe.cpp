@@ -18,8 +18,8 @@ fmtinput::TerminalConsole* g_left_open = nullptr;
 void Draw(fmtinput::TerminalConsole& console) {
   console.SetColor(14, 1);  // yellow on blue
   console.MoveCursor(3, 5);
-  console.PrintText("exit probe");
-  console.PollKey();  // no key waits: the frame is drawn
+  console.Print("exit probe");
+  console.TryReadKey();  // no key waits: the frame is drawn
 }
 
 }  // namespace
