@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,29 @@ bool HasPlaceholderIn(std::u32string_view format) {
 // The control codes that act as keys, never as typed characters.
 bool IsKeyCode(char32_t key) {
   return key == kBackspace || key == kDelChar || key == kEsc || key == kTab || key == kEnter;
+}
+
+// The control code a key types, as a terminal sends it: the named keys that
+// are control codes, and Ctrl with a letter or one of @[\\]^_ (Ctrl+@ is
+// NUL, which no key types here). nullopt for every other key.
+std::optional<char32_t> ControlCodeOf(const Key& key) {
+  const bool plain = key.mods == Modifiers::kNone;
+  switch (key.code) {
+    case KeyCode::kEnter: return plain ? std::optional<char32_t>(kEnter) : std::nullopt;
+    case KeyCode::kTab: return plain ? std::optional<char32_t>(kTab) : std::nullopt;
+    case KeyCode::kEsc: return plain ? std::optional<char32_t>(kEsc) : std::nullopt;
+    case KeyCode::kBackspace:
+      if (plain) return kBackspace;
+      if (key.mods == Modifiers::kCtrl) return kDelChar;
+      return std::nullopt;
+    case KeyCode::kCharacter: break;
+    default: return std::nullopt;
+  }
+  if (key.mods != Modifiers::kCtrl) return std::nullopt;
+  const char32_t c = key.character;
+  if (c >= U'a' && c <= U'z') return c - U'a' + 1;
+  if (c >= U'A' && c <= U'_') return c & 0x1Fu;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -202,6 +226,38 @@ void FieldEditor::HandleCharacter(char32_t key) {
   if (!has_placeholder_) return;
   CharacterKey(key);
   NormaliseCursor();
+}
+
+bool FieldEditor::HandleKey(const Key& key) {
+  if (key.IsCharacter() && key.mods == Modifiers::kNone) {
+    if (rules_ == CharacterRules::kUnicode) {
+      HandleCharacter(key.character);
+      return true;
+    }
+    const std::optional<uint8_t> byte = UnicodeToCp437(key.character);
+    if (byte) HandleCharacter(*byte);
+    return byte.has_value();
+  }
+  if (const std::optional<char32_t> code = ControlCodeOf(key)) {
+    HandleCharacter(*code);
+    return true;
+  }
+  if (!has_placeholder_ || key.mods != Modifiers::kNone) return true;
+  NamedKey(key.code);
+  NormaliseCursor();
+  return true;
+}
+
+void FieldEditor::NamedKey(KeyCode code) {
+  switch (code) {
+    case KeyCode::kLeft: CursorLeft(); break;
+    case KeyCode::kRight: StepRight(); break;
+    case KeyCode::kHome: CursorPos = 1; break;
+    case KeyCode::kEnd: CursorPos = FieldLength; break;
+    case KeyCode::kIns: InsertMode = InsertMode == 1 ? 0 : 1; break;
+    case KeyCode::kDel: DeleteUnderCursor(); break;
+    default: break;  // the exit keys when not allowed, and keys without a meaning here
+  }
 }
 
 void FieldEditor::HandleExtendedKey(uint8_t scan_code) {

@@ -585,6 +585,97 @@ TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
   EXPECT_EQ(RunWithOptions(c, {.digits_only = true, .decimal_point_jumps = true}),
             std::make_pair(c.opted, c.opted_cursor));
 }
+// Every KeyString there is: each byte alone, and a zero byte before each
+// scan code.
+std::vector<std::string> EveryKeyString() {
+  std::vector<std::string> keys;
+  for (int byte = 0; byte < 256; ++byte) keys.emplace_back(1, static_cast<char>(byte));
+  for (int scan_code = 0; scan_code < 256; ++scan_code) {
+    keys.push_back(ExtendedKey(static_cast<char>(scan_code)));
+  }
+  return keys;
+}
+
+// An editor in the state a few keys leave it in, under either rules.
+struct KeyStart {
+  std::string format;
+  std::string value;
+  std::vector<std::string> keys;
+  int16_t case_mode;
+};
+
+FieldEditor OpenAt(const KeyStart& start, CharacterRules rules, FieldOptions options, int& bells) {
+  const auto bell = [&bells] { ++bells; };
+  FieldEditor editor = rules == CharacterRules::kCodePage437
+                           ? FieldEditor(start.format, PrefillField(start.value, start.format),
+                                         start.case_mode, bell, options)
+                           : FieldEditor(BytesToCharacters(start.format),
+                                         BytesToCharacters(PrefillField(start.value, start.format)),
+                                         start.case_mode, bell, options, rules);
+  for (const std::string& key : start.keys) editor.HandleKey(KeyOf(key));
+  return editor;
+}
+
+TEST(FieldEditor, EveryKeyActsAsItsKeyStringDid) {
+  const KeyStart kStarts[] = {
+      {kPhoneFormat, "5550123", {}, 0},
+      {kPhoneFormat, "5550123456", {kIns, kRight, kRight}, 1},
+      {"@@@@##", "abCD12", {kEnd}, 2},
+      {"@@@@##", "ab", {kIns, kHome}, 1},
+      {"999.99", " 7724", {kRight}, 0},
+      {"***~~0", "a b", {kIns, kRight}, 0},
+      {"(-)", "", {}, 0},
+      {"", "", {}, 0},
+  };
+  struct Rules {
+    CharacterRules rules;
+    FieldOptions options;
+  };
+  const Rules kRules[] = {
+      {CharacterRules::kCodePage437, {}},
+      {CharacterRules::kUnicode, {}},
+      {CharacterRules::kUnicode, {true, true, true}},
+  };
+  const std::vector<std::string> kKeys = EveryKeyString();
+  for (const Rules& r : kRules) {
+    for (const KeyStart& start : kStarts) {
+      SCOPED_TRACE("format '" + start.format + "' after " + std::to_string(start.keys.size()) +
+                   " keys, " +
+                   (r.rules == CharacterRules::kCodePage437 ? "code page 437" : "Unicode"));
+      for (const std::string& key : kKeys) {
+        // Byte 0xFF shows as a blank, which HandleEditingKey typed under the
+        // Unicode rules; its key is the no-break space it types, as the key
+        // cycle has always handed it over.
+        if (r.rules == CharacterRules::kUnicode && key == "\xFF") continue;
+        int old_bells = 0;
+        int new_bells = 0;
+        FieldEditor old_way = OpenAt(start, r.rules, r.options, old_bells);
+        FieldEditor new_way = OpenAt(start, r.rules, r.options, new_bells);
+        old_way.HandleEditingKey(key);
+        new_way.HandleKey(KeyOf(key));
+        SCOPED_TRACE("KeyString of " + std::to_string(key.size()) + " bytes ending in " +
+                     std::to_string(static_cast<unsigned char>(key.back())));
+        ASSERT_EQ(new_way.field_text(), old_way.field_text());
+        ASSERT_EQ(new_way.cursor_pos(), old_way.cursor_pos());
+        ASSERT_EQ(new_way.insert_mode(), old_way.insert_mode());
+        ASSERT_EQ(new_bells, old_bells);
+      }
+    }
+  }
+}
+
+TEST(FieldEditor, ACharacterTheCodePageLacksIsNotTakenThere) {
+  int bells = 0;
+  FieldEditor legacy = OpenAt({"###", "", {}, 0}, CharacterRules::kCodePage437, {}, bells);
+  EXPECT_FALSE(legacy.HandleKey(Key::Char(U'\u20AC')));
+  EXPECT_EQ(CharactersToBytes(legacy.field_text()), "   ");
+  EXPECT_TRUE(legacy.HandleKey(Key::Char(U'~')));
+  EXPECT_EQ(CharactersToBytes(legacy.field_text()), "~  ");
+  FieldEditor unicode = OpenAt({"###", "", {}, 0}, CharacterRules::kUnicode, {}, bells);
+  EXPECT_TRUE(unicode.HandleKey(Key::Char(U'\u20AC')));
+  EXPECT_EQ(unicode.field_text(), U"\u20AC  ");
+  EXPECT_EQ(bells, 0);
+}
 
 }  // namespace
 }  // namespace fmtinput

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/keys.h"
+
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
 #pragma GCC visibility push(default)
@@ -129,6 +131,15 @@ class FieldEditor {
   // the insert mode; the cursor ends on a placeholder. Does nothing when the
   // format has no placeholder.
   void HandleCharacter(char32_t key);
+  // Applies one key that did not end the editing. A character without
+  // modifiers is typed: under the Unicode rules as itself, under the code
+  // page 437 rules as its byte (false, and nothing done, when the code page
+  // lacks it). Backspace, Ctrl+Backspace, Esc, Tab and Enter, and
+  // Ctrl+letter, act as their control codes do in HandleCharacter (Ctrl+H
+  // is Backspace, Ctrl+[ Esc). Left, Right, Home, End, Ins and Del move,
+  // switch the mode or delete; every other key does nothing. True when
+  // the key was taken.
+  bool HandleKey(const Key& key);
   // Applies one extended key by its scan code: Left, Right, Home, End, Ins,
   // Del; other scan codes do nothing.
   void HandleExtendedKey(uint8_t scan_code);
@@ -185,6 +196,7 @@ class FieldEditor {
   void StepRight();
   void CharacterKey(char32_t key);
   void ExtendedKey(uint8_t scan_code);
+  void NamedKey(KeyCode code);
   void TypeCharacter(char32_t typed);
   void Overtype(char32_t typed);
   void Insert(char32_t typed);
