@@ -22,8 +22,6 @@ constexpr char32_t kEsc = key::kEsc;
 constexpr char32_t kDelChar = key::kCtrlBackspace;
 constexpr char32_t kTab = key::kTab;
 constexpr char32_t kEnter = key::kEnter;
-constexpr uint8_t kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
-                  kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
@@ -118,13 +116,13 @@ std::u32string FieldResult(std::u32string_view field_text, std::u32string_view f
 }
 
 FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_text,
-                         int16_t case_mode, std::function<void()> ring_bell, FieldOptions options,
+                         CaseMode case_mode, std::function<void()> ring_bell, FieldOptions options,
                          CharacterRules rules)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
-      CaseMode(case_mode),
+      case_mode_(case_mode),
       options_(options),
       rules_(rules),
       vacant_(VacantMarkOf(rules)),
@@ -135,7 +133,7 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
   NormaliseCursor();
 }
 
-FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, CaseMode case_mode,
                          std::function<void()> ring_bell, FieldOptions options)
     : FieldEditor(BytesToCharacters(FieldFormat(format)), BytesToCharacters(field_text), case_mode,
                   std::move(ring_bell), options, CharacterRules::kCodePage437) {}
@@ -208,18 +206,6 @@ void FieldEditor::StepRight() {
 
 char32_t& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
 
-void FieldEditor::HandleEditingKey(const std::string& KeyString) {
-  if (KeyString.size() == 1) {
-    const auto byte = static_cast<unsigned char>(KeyString[0]);
-    // The keyboard gives what code page 437 has of the characters beyond
-    // ASCII, as their bytes: the Unicode rules take the character shown.
-    const bool as_shown = rules_ == CharacterRules::kUnicode && byte >= 128;
-    HandleCharacter(as_shown ? Cp437ToUnicode(byte) : char32_t{byte});
-  } else if (KeyString.size() == 2) {
-    HandleExtendedKey(static_cast<uint8_t>(KeyString[1]));
-  }
-}
-
 // The keys may leave the cursor on a literal or one past the end; the next
 // key, and whoever draws the cursor, find it on a placeholder.
 void FieldEditor::HandleCharacter(char32_t key) {
@@ -254,16 +240,10 @@ void FieldEditor::NamedKey(KeyCode code) {
     case KeyCode::kRight: StepRight(); break;
     case KeyCode::kHome: CursorPos = 1; break;
     case KeyCode::kEnd: CursorPos = FieldLength; break;
-    case KeyCode::kIns: InsertMode = InsertMode == 1 ? 0 : 1; break;
+    case KeyCode::kIns: insert_mode_ = !insert_mode_; break;
     case KeyCode::kDel: DeleteUnderCursor(); break;
     default: break;  // the exit keys when not allowed, and keys without a meaning here
   }
-}
-
-void FieldEditor::HandleExtendedKey(uint8_t scan_code) {
-  if (!has_placeholder_) return;
-  ExtendedKey(scan_code);
-  NormaliseCursor();
 }
 
 void FieldEditor::CharacterKey(char32_t code) {
@@ -305,25 +285,13 @@ void FieldEditor::CharacterKey(char32_t code) {
   // nothing, silently.
 }
 
-void FieldEditor::ExtendedKey(uint8_t scan_code) {
-  switch (scan_code) {
-    case kScanLeft: CursorLeft(); break;
-    case kScanRight: StepRight(); break;
-    case kScanHome: CursorPos = 1; break;
-    case kScanEnd: CursorPos = FieldLength; break;
-    case kScanIns: InsertMode = InsertMode == 1 ? 0 : 1; break;
-    case kScanDel: DeleteUnderCursor(); break;
-    default: break;  // Up, PgUp, Down, PgDn without permission, and unknown keys
-  }
-}
-
 void FieldEditor::TypeCharacter(char32_t typed) {
-  typed = detail::CaseUnder(rules_, CaseMode, typed);
+  typed = detail::CaseUnder(rules_, case_mode_, typed);
   // Insert mode in a decimal format overwrites, exactly as overtype mode
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
   // across the decimal point and change the number.
-  if (InsertMode == 1 && !is_decimal_) {
+  if (insert_mode_ && !is_decimal_) {
     Insert(typed);
   } else {
     Overtype(typed);
