@@ -5,6 +5,7 @@
 
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/key_string.h"
 #include "tests/field_probe.h"
 
 namespace fmtinput::bench {

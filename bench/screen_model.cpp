@@ -9,6 +9,7 @@
 #include "bench/common.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput::bench {
 

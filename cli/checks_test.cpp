@@ -16,6 +16,7 @@
 #include "cli/run.h"
 #include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -471,7 +472,7 @@ TEST(FieldChecks, TheFormShowsTheirMessage) {
   MemoryConsole console;
   for (const char key : std::string("31022024\r\x1b"
                                     "29022024\r"))
-    console.PushKey(std::string(1, key));
+    console.PushKey(KeyOf(std::string(1, key)));
   std::string status_row;
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 9) status_row = c.screen().RowText(25);

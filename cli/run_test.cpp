@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "cli/test_requests.h"
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -247,7 +248,7 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
   EXPECT_EQ(form.fields[1].label, "Größe:     ");
   EXPECT_EQ(form.fields[2].label, "Preis (€): ");
   MemoryConsole console;
-  console.PushKey(std::string(1, key::kCtrlX));
+  console.PushKey(KeyOf(std::string(1, key::kCtrlX)));
   std::vector<int16_t> first_cells;  // the column where each field's first cell is
   console.OnKeyRead([&](const MemoryConsole& c) {
     for (int16_t row = 1; row <= 3; ++row) {
@@ -261,7 +262,7 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
 }
 
 void Type(MemoryConsole& console, const std::string& keys) {
-  for (char key : keys) console.PushKey(std::string(1, key));
+  for (char key : keys) console.PushKey(KeyOf(std::string(1, key)));
 }
 
 Outcome RunFullScreen(MemoryConsole& console, const Request& request) {
@@ -333,7 +334,7 @@ TEST(RunRequest, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
 TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
   MemoryConsole console;
   Type(console, "Ann\t5551234567");
-  console.PushKey(ExtendedKey(scan::kDown));
+  console.PushKey(KeyOf(ExtendedKey(scan::kDown)));
   std::string screen_in_second;
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 4) screen_in_second = Row(c, 2) + "|" + Row(c, 3) + "|" + Row(c, 4);
@@ -359,8 +360,8 @@ std::string RunCommand(const std::vector<std::string>& args, const std::string& 
   if (!parsed.request) return "(not run)";
   MemoryConsole console;
   for (const char key : keys)
-    console.PushKey(key == '>' ? ExtendedKey(scan::kRight) : std::string(1, key));
-  console.PushKey("\r");
+    console.PushKey(KeyOf(key == '>' ? ExtendedKey(scan::kRight) : std::string(1, key)));
+  console.PushKey(KeyOf("\r"));
   const Outcome outcome = RunFullScreen(console, *parsed.request);
   std::string printed = FormatOutcome(*parsed.request, outcome);
   if (!printed.empty() && printed.back() == '\n') printed.pop_back();

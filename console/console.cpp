@@ -49,7 +49,7 @@ Key PastedKey(char32_t character) {
   return Key::Char(character);
 }
 
-bool PasteFitsKeyStrings(std::string_view utf8) {
+bool PasteFitsCodePage437(std::string_view utf8) {
   // ASCII, the most of every paste, has its bytes: only the rest is looked up.
   Utf8Decoder decoder;
   for (size_t at = 0; at < utf8.size();) {

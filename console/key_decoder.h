@@ -3,7 +3,7 @@
 // reports. It is fed one byte at a time and told how long the input has been
 // quiet; it reads no clock and no terminal, so every boundary can be tested
 // exactly. The PC scan codes of the legacy KeyString are none of its
-// business: KeyStringOf gives them.
+// business: the legacy adapter's KeyStringOf gives them.
 //
 // Byte sequences read (ESC is 0x1B, CSI is ESC [, SS3 is ESC O; "m" is the
 // xterm modifier parameter, 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8):

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "console/legacy_decoder_view.h"
+#include "console/test_legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
 
 namespace fmtinput {

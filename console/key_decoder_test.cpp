@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "console/legacy_decoder_view.h"
+#include "console/test_legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"

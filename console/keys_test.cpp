@@ -1,6 +1,7 @@
 // The Key value and its legacy form: every key the PC has a code for keeps
 // that code, every KeyString comes back from its Key, and names read well.
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/key_string.h"
 
 #include <gtest/gtest.h>
 

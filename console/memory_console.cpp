@@ -65,7 +65,8 @@ bool MemoryConsole::KeyWaits(KeyView view) {
     }
     const Input paste = std::move(keys_.front());
     keys_.pop_front();
-    if (paste.dropped || (view == KeyView::kKeyStrings && !PasteFitsKeyStrings(paste.text))) Beep();
+    if (paste.dropped || (view == KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text)))
+      Beep();
     const std::u32string characters = PastedCharacters(paste.text);
     for (auto character = characters.rbegin(); character != characters.rend(); ++character) {
       keys_.push_front({Input::Kind::kKey, PastedKey(*character)});

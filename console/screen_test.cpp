@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
@@ -139,9 +140,9 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
   {
     SCOPED_TRACE("ReadInput tells of it");
     MemoryConsole console;
-    console.PushKey("a");
+    console.PushKey(KeyOf("a"));
     console.PushResize(40, 120);
-    console.PushKey("b");
+    console.PushKey(KeyOf("b"));
     EXPECT_EQ(console.ReadInput(), (Console::Input{Kind::kKey, Key::Char('a')}));
     EXPECT_EQ(console.Columns(), 80) << "not before its turn";
     EXPECT_EQ(console.ReadInput().kind, Kind::kResize);
@@ -154,7 +155,7 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
     SCOPED_TRACE("WaitKey and PollKey pass it by");
     MemoryConsole console;
     console.PushResize(10, 20);
-    console.PushKey("a");
+    console.PushKey(KeyOf("a"));
     console.PushResize(12, 30);
     EXPECT_EQ(LegacyConsole(console).WaitKey(), "a");
     EXPECT_EQ(console.Columns(), 20);

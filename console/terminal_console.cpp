@@ -343,12 +343,12 @@ void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, Console
 }
 
 // Whether a key, or a paste, waits at `index` or after it. For a reader of
-// KeyStrings a character without one (outside code page 437) does not end a
+// the code page 437 keys a character outside the code page does not end a
 // wait: to it no key was pressed.
 bool TerminalSession::KeyPressQueuedFrom(size_t index, Console::KeyView view) const {
   for (size_t at = index; at < keys_.size(); ++at) {
     if (keys_[at] == kPasteMark || view == Console::KeyView::kKeys ||
-        !KeyStringOf(Unpack(keys_[at])).empty()) {
+        IsCodePage437Key(Unpack(keys_[at]))) {
       return true;
     }
   }
@@ -408,13 +408,14 @@ std::optional<Key> TerminalSession::TakeKey(Console::KeyView view) {
 
 // A paste is handed out as the keys it would be if typed, one character at
 // a time, after one bell for what of it was dropped (for readers of
-// KeyStrings, characters without one count as dropped).
+// the code page 437 keys, characters outside the code page count as
+// dropped).
 std::optional<Key> TerminalSession::TakePastedKey(Console::KeyView view) {
   QueuedPaste& paste = pastes_.front();
   if (!paste.started) {
     paste.started = true;
     if (paste.dropped ||
-        (view == Console::KeyView::kKeyStrings && !PasteFitsKeyStrings(paste.text))) {
+        (view == Console::KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text))) {
       bell_pending_ = true;
       paste.dropped = false;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/detached_run.h"
 #include "testing/pty_terminal.h"

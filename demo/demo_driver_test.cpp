@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/demo_screen.h"
 
 namespace fmtinput {
@@ -40,7 +41,7 @@ class DemoTest : public ::testing::Test {
 
 TEST_F(DemoTest, FirstCaseBeforeEditing) {
   RecordScreens();
-  console_.PushKey(kTab);
+  console_.PushKey(KeyOf(kTab));
   Run();
   ASSERT_EQ(screens_.size(), 1u);
   const Screen& s = screens_[0];
@@ -71,7 +72,7 @@ TEST_F(DemoTest, FirstCaseBeforeEditing) {
 }
 
 TEST_F(DemoTest, TabReportsAndEndsWithoutPause) {
-  console_.PushKey(kTab);
+  console_.PushKey(KeyOf(kTab));
   EXPECT_EQ(Run(), 0);
   const Screen& s = console_.screen();
   EXPECT_EQ(Row(s, 13, 8), "Length of string:  9");
@@ -86,11 +87,11 @@ TEST_F(DemoTest, TabReportsAndEndsWithoutPause) {
 
 TEST_F(DemoTest, EditsThenEnterReportAndPause) {
   // Case 1: Del at the first placeholder, then Enter; Tab ends case 2.
-  console_.PushKey(ExtendedKey(scan::kDel));
-  console_.PushKey(kEnter);
+  console_.PushKey(KeyOf(ExtendedKey(scan::kDel)));
+  console_.PushKey(KeyOf(kEnter));
   std::vector<Screen> at_enter;
   console_.OnKeyRead([&](const MemoryConsole& c) { at_enter.push_back(c.screen()); });
-  console_.PushKey(kTab);
+  console_.PushKey(KeyOf(kTab));
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(console_.waits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(5)});
   // The second case's first wait: a fresh screen with case 2 on it.
@@ -102,8 +103,8 @@ TEST_F(DemoTest, EditsThenEnterReportAndPause) {
 }
 
 TEST_F(DemoTest, SecondCaseReport) {
-  console_.PushKey(kEnter);
-  console_.PushKey(kTab);
+  console_.PushKey(KeyOf(kEnter));
+  console_.PushKey(KeyOf(kTab));
   Run();
   const Screen& s = console_.screen();
   EXPECT_EQ(Row(s, 13, 8), "Length of string:  3");
@@ -130,9 +131,9 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
     [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
     std::vector<std::string> rows13_to_17;
   } spy;
-  spy.keys.PushKey(ExtendedKey(scan::kDel));  // "23456789" left
-  spy.keys.PushKey("\r");
-  spy.keys.PushKey("\t");
+  spy.keys.PushKey(KeyOf(ExtendedKey(scan::kDel)));  // "23456789" left
+  spy.keys.PushKey(KeyOf("\r"));
+  spy.keys.PushKey(KeyOf("\t"));
   DemoDriver driver(spy);
   EXPECT_THROW(driver.DemoMain(), ProgramEnded);
   ASSERT_EQ(spy.row25_at_sleep.size(), 1u);
@@ -143,8 +144,8 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
 
 TEST_F(DemoTest, AllCasesThenASecondCycle) {
   RecordScreens();
-  for (int i = 0; i < 11; ++i) console_.PushKey(kEnter);
-  console_.PushKey(kTab);
+  for (int i = 0; i < 11; ++i) console_.PushKey(KeyOf(kEnter));
+  console_.PushKey(KeyOf(kTab));
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(screens_.size(), 12u);
   // Written out here rather than taken from the driver's table: this is the
@@ -177,21 +178,21 @@ TEST_F(DemoTest, AllCasesThenASecondCycle) {
 
 TEST_F(DemoTest, CaseSevenStartsFromWhatCaseSixReturned) {
   RecordScreens();
-  for (int i = 0; i < 5; ++i) console_.PushKey(kEnter);
+  for (int i = 0; i < 5; ++i) console_.PushKey(KeyOf(kEnter));
   // Case 6: Del at the first placeholder twice.
-  console_.PushKey(ExtendedKey(scan::kDel));
-  console_.PushKey(ExtendedKey(scan::kDel));
-  console_.PushKey(kEnter);
-  console_.PushKey(kTab);
+  console_.PushKey(KeyOf(ExtendedKey(scan::kDel)));
+  console_.PushKey(KeyOf(ExtendedKey(scan::kDel)));
+  console_.PushKey(KeyOf(kEnter));
+  console_.PushKey(KeyOf(kTab));
   Run();
   EXPECT_EQ(Row(console_.screen(), 9, 8), "Current String$=\"50123456\"");
   EXPECT_EQ(Row(console_.screen(), 14, 8), "String as returned: 50123456");
 }
 
 TEST_F(DemoTest, AKeyPressedDuringThePauseReachesTheNextField) {
-  console_.PushKey(kEnter);             // ends case 1
-  console_.PushKeyDuringSleep(kEnter);  // ends the pause, then case 2 at once
-  console_.PushKeyDuringSleep(kTab);    // ends the second pause, then case 3
+  console_.PushKey(KeyOf(kEnter));             // ends case 1
+  console_.PushKeyDuringSleep(KeyOf(kEnter));  // ends the pause, then case 2 at once
+  console_.PushKeyDuringSleep(KeyOf(kTab));    // ends the second pause, then case 3
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(console_.waits().size(), 2u);
   EXPECT_EQ(Row(console_.screen(), 8, 8), "Current format$ = \"999.99 \"");

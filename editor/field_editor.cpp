@@ -17,11 +17,12 @@ namespace fmtinput {
 
 namespace {
 
-constexpr char32_t kBackspace = key::kBackspace;
-constexpr char32_t kEsc = key::kEsc;
-constexpr char32_t kDelChar = key::kCtrlBackspace;
-constexpr char32_t kTab = key::kTab;
-constexpr char32_t kEnter = key::kEnter;
+// The control codes of the keys that act in HandleCharacter.
+constexpr char32_t kBackspace = 8;
+constexpr char32_t kTab = 9;
+constexpr char32_t kEnter = 13;
+constexpr char32_t kEsc = 27;
+constexpr char32_t kDelChar = 127;  // Ctrl+Backspace
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }

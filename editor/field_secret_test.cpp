@@ -9,6 +9,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case
@@ -35,7 +36,7 @@ void Push(MemoryConsole& console, const std::vector<Step>& steps) {
     if (step.paste) {
       console.PushPaste(step.text);
     } else {
-      console.PushKey(step.text);
+      console.PushKey(KeyOf(step.text));
     }
   }
 }
@@ -86,7 +87,7 @@ TEST(SecretField, DrawsEveryDataCellMaskedAndReturnsTheValue) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
     Push(console, c.steps);
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     // Every frame the user could see, the one before each key included.
     std::vector<std::string> frames;
     console.OnKeyRead([&](const MemoryConsole& m) { frames.push_back(Row(m, kRow, kColumn)); });
@@ -114,7 +115,7 @@ TEST(SecretField, AMaskThatCannotStandInACellIsRefused) {
   for (const char32_t mask : {U'\t', U'\u540D', U'\u0301', char32_t{0}}) {
     SCOPED_TRACE(static_cast<unsigned>(mask));
     MemoryConsole console;
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     const Field field{.format = "9999", .secret = mask};
     EXPECT_THROW(EditField(console, field), std::invalid_argument);
     EXPECT_THROW(DrawField(console, field, "1"), std::invalid_argument);
@@ -124,10 +125,10 @@ TEST(SecretField, AMaskThatCannotStandInACellIsRefused) {
 
 TEST(IdleTimeout, EndsTheEditingWithTheFieldAsItWas) {
   MemoryConsole console;
-  console.PushKey("1");
-  console.PushKey("2");
+  console.PushKey(KeyOf("1"));
+  console.PushKey(KeyOf("2"));
   console.PushTimeout();
-  console.PushKey(kEnter);  // never read
+  console.PushKey(KeyOf(kEnter));  // never read
   console.MoveCursor(kRow, kColumn);
   const Field field{.format = "9999", .idle_timeout = milliseconds(1500)};
   const EditResult result = EditField(console, field);
@@ -149,7 +150,7 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
     console.PushPaste("34");
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     const Field field{.format = "9999",
                       .paste_through_mask = c.paste_through_mask,
                       .idle_timeout = milliseconds(200)};
@@ -162,10 +163,10 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
 
 TEST(IdleTimeout, WithoutOneTimePassingIsNoEnd) {
   MemoryConsole console;
-  console.PushKey("1");
+  console.PushKey(KeyOf("1"));
   console.PushTimeout();
-  console.PushKey("2");
-  console.PushKey(kEnter);
+  console.PushKey(KeyOf("2"));
+  console.PushKey(KeyOf(kEnter));
   const EditResult result = EditField(console, Field{.format = "9999"});
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.data, "12");
@@ -175,7 +176,7 @@ TEST(IdleTimeout, WithoutOneTimePassingIsNoEnd) {
 TEST(IdleTimeout, ATimeoutOfNoTimeIsRefused) {
   for (const milliseconds timeout : {milliseconds(0), milliseconds(-5)}) {
     MemoryConsole console;
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     EXPECT_THROW(EditField(console, Field{.format = "9999", .idle_timeout = timeout}),
                  std::invalid_argument);
   }

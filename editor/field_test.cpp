@@ -9,6 +9,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
@@ -61,7 +62,7 @@ const DoorCase kDoorCases[] = {
 Outcome ThroughFormattedInput(const DoorCase& c) {
   MemoryConsole console;
   console.MoveCursor(kRow, kColumn);
-  for (const std::string& key : c.keys) console.PushKey(key);
+  for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
   std::string value = c.value;
   int16_t case_mode = c.case_mode, exit = 0, on = 1;
   Outcome out;
@@ -76,7 +77,7 @@ Outcome ThroughFormattedInput(const DoorCase& c) {
 Outcome ThroughEditField(const DoorCase& c) {
   MemoryConsole console;
   console.MoveCursor(kRow, kColumn);
-  for (const std::string& key : c.keys) console.PushKey(key);
+  for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
   Field field{.format = c.format, .case_mode = static_cast<CaseMode>(c.case_mode)};
   field.exit_keys = ExitKeys::All();
   const EditResult result = EditField(console, field, c.value);
@@ -119,7 +120,7 @@ TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
 
 TEST(EditField, EndsOnlyOnTheExitKeysOfItsSet) {
   MemoryConsole console;
-  for (const std::string& key : {kUp, kTab, std::string("5"), kDown}) console.PushKey(key);
+  for (const std::string& key : {kUp, kTab, std::string("5"), kDown}) console.PushKey(KeyOf(key));
   Field field{.format = "999"};
   field.exit_keys = {ExitKey::kDown};
   const EditResult result = EditField(console, field, "12");
@@ -145,7 +146,7 @@ TEST(EditField, UsesTheCallersColoursAndPutsTheConsolesBack) {
   MemoryConsole console;
   console.SetColor(14, 1);
   console.MoveCursor(3, 5);
-  console.PushKey(kEnter);
+  console.PushKey(KeyOf(kEnter));
   Field field{.format = "@@"};
   field.active = {15, 4};
   EditField(console, field, "ab");
@@ -192,7 +193,7 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
     // What the editor shows when it opens on the same value.
     MemoryConsole edited;
     edited.MoveCursor(5, 10);
-    edited.PushKey(kEnter);
+    edited.PushKey(KeyOf(kEnter));
     EXPECT_EQ(EditField(edited, field, c.value).text, c.shown);
   }
 }
@@ -259,8 +260,8 @@ TEST(DisplayText, TheTextAndTheDataOfAFieldOpenTheSameField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(key);
-    console.PushKey(kEnter);
+    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
+    console.PushKey(KeyOf(kEnter));
     const Field field{.format = c.format};
     const EditResult typed = EditField(console, field, "");
     EXPECT_EQ(FieldData(field, typed.text), typed.data);
@@ -328,7 +329,7 @@ TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
     }
     // Refused before anything is drawn or read.
     MemoryConsole console;
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     EXPECT_THROW(EditField(console, field, c.value), std::invalid_argument);
     EXPECT_THROW(DrawField(console, field, c.value), ValueRefused);
     EXPECT_EQ(console.keys_read(), 0);
@@ -365,13 +366,13 @@ TEST(FieldData, ADecimalFieldWithNoDigitTypedIsEmpty) {
 
 TEST(EditField, AnUntouchedDecimalFieldReturnsTheEmptyDataWhereFormattedInputReturnsItsZeros) {
   MemoryConsole console;
-  console.PushKey(kEnter);
+  console.PushKey(KeyOf(kEnter));
   const EditResult result = EditField(console, Field{.format = "99999.99"}, "");
   EXPECT_EQ(result.data, "");
   EXPECT_EQ(result.text, "     .00");
 
   MemoryConsole legacy;
-  legacy.PushKey(kEnter);
+  legacy.PushKey(KeyOf(kEnter));
   std::string value;
   int16_t case_mode = 0, exit = 0, on = 1;
   EXPECT_EQ(FormattedInput(legacy, value, "99999.99", case_mode, exit, on, on, on, on, on, on),
@@ -392,7 +393,7 @@ TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
                                   "José Müller-Łukasz", "Жанна", "a\u00A0b", "ÿ"}) {
     SCOPED_TRACE(value);
     MemoryConsole console;
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     Field field{.format = std::string(20, '#')};
     const EditResult result = EditField(console, field, value);
     EXPECT_EQ(result.data, value);
@@ -455,9 +456,9 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(key);
+    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
     if (!c.pasted.empty()) console.PushPaste(c.pasted);
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     const Field field{.format = c.format, .case_mode = c.case_mode};
     const EditResult result = EditField(console, field, c.value);
     EXPECT_EQ(result.data, c.data);
@@ -498,7 +499,7 @@ TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
     MemoryConsole console;
     console.PushKey(Key::Char(c));
     console.PushKey(Key::Char(U'Ł'));
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     const EditResult result = EditField(console, Field{.format = "####"}, "ab");
     EXPECT_EQ(result.data, "Łb");
     EXPECT_EQ(console.bells(), 1);
@@ -525,7 +526,7 @@ TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message_part);
     MemoryConsole console;
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     try {
       EditField(console, Field{.format = c.format}, c.value);
       ADD_FAILURE() << "no error";
@@ -608,7 +609,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   // where the cursor stood, in insert mode still; the second Enter ends it.
   for (const std::string& key :
        {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
-    console.PushKey(key);
+    console.PushKey(KeyOf(key));
   }
   std::vector<EditResult> asked;
   Field field{.format = "@@@@", .end_keys = {Key::Char('q')}};
@@ -637,7 +638,8 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
 
 TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   MemoryConsole console;
-  for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter}) console.PushKey(key);
+  for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter})
+    console.PushKey(KeyOf(key));
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
   EXPECT_EQ(EditField(console, field, "42"),
@@ -650,10 +652,10 @@ TEST(EditField, AResizeLosesNothingTyped) {
   MemoryConsole console;
   console.MoveCursor(kRow, kColumn);
   Field phone{.format = "(999) 999-9999"};
-  for (const char* key : {"5", "5"}) console.PushKey(key);
+  for (const char* key : {"5", "5"}) console.PushKey(KeyOf(key));
   console.PushResize(30, 100);
-  console.PushKey("1");
-  console.PushKey(kEnter);
+  console.PushKey(KeyOf("1"));
+  console.PushKey(KeyOf(kEnter));
   std::vector<int> cursor_columns;
   console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
   const EditResult result = EditField(console, phone);

@@ -60,12 +60,12 @@ void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldE
   }
 }
 
-// The next key that has a KeyString, as that KeyString's key: a key
-// without one (a character code page 437 lacks) is dropped.
-Key ReadKeyStringKey(Console& console) {
+// The next key of the code page 437 repertoire: a character the code page
+// lacks is dropped.
+Key ReadCodePage437Key(Console& console) {
   for (;;) {
-    const std::string key_string = KeyStringOf(console.ReadKey(Console::KeyView::kKeyStrings));
-    if (!key_string.empty()) return KeyOf(key_string);
+    const Key key = console.ReadKey(Console::KeyView::kCodePage437);
+    if (IsCodePage437Key(key)) return key;
   }
 }
 
@@ -74,7 +74,7 @@ Key ReadKeyStringKey(Console& console) {
 // user thinks.
 Console::Input ReadInput(Console& console, KeyReading reading) {
   switch (reading) {
-    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, ReadKeyStringKey(console)};
+    case KeyReading::kCodePage437: return {Console::Input::Kind::kKey, ReadCodePage437Key(console)};
     case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
     case KeyReading::kKeysAndPastes: break;
   }
@@ -195,7 +195,7 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
     exit = exit_for(key);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kKeyStrings);
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437);
   return exit;
 }
 

@@ -47,16 +47,17 @@ std::u32string MaskedText(std::u32string_view field_text, std::u32string_view fo
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
-// on screen. It reads keys as KeyStrings, as the legacy calls do: a paste
-// comes as its keys, a character without a KeyString is dropped.
+// on screen. It reads keys of the code page 437 repertoire, as the legacy
+// calls do: a paste comes as its keys, a character the code page lacks is
+// dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
                     const std::function<void()>& after_key = {});
 
 // How the key cycle reads.
 enum class KeyReading {
-  kKeyStrings,     // as the legacy calls do (KeyView::kKeyStrings): a character without a
-                   // KeyString dropped, a paste as its keys
+  kCodePage437,    // as the legacy calls do (KeyView::kCodePage437): a character the code
+                   // page lacks dropped, a paste as its keys
   kKeys,           // ReadKey: every key, a paste as its keys
   kKeysAndPastes,  // ReadInput: every key, a paste whole
 };
@@ -74,7 +75,7 @@ struct CycleOptions {
   // For a Unicode field only.
   char32_t mask = 0;
   // The longest wait for an input (Console::ReadInputFor); nullopt: no
-  // limit. Not with KeyReading::kKeyStrings.
+  // limit. Not with KeyReading::kCodePage437.
   std::optional<std::chrono::milliseconds> idle_timeout;
 };
 
@@ -87,7 +88,7 @@ struct CycleOptions {
 // console dropped part of it (or the code page lacks some of its
 // characters) and the paste itself did not ring; a paste is never asked
 // about (it ends nothing), and after_key runs after it too. Every key is
-// asked about; one that would edit but has no KeyString (a character code
+// asked about; one that would edit but is no key of the field's rules (a character code
 // page 437 lacks) is dropped.
 //
 // When the console's size changes (a kResize read, or a new size found

@@ -12,6 +12,7 @@
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 
 // Fields are written as designated initializers naming only what a case
@@ -259,7 +260,7 @@ void Queue(MemoryConsole& console, const std::vector<std::string>& inputs) {
     if (input.rfind("paste:", 0) == 0) {
       console.PushPaste(input.substr(6));
     } else {
-      console.PushKey(input);
+      console.PushKey(KeyOf(input));
     }
   }
 }
@@ -311,7 +312,7 @@ TEST(PasteInEditField, WhatTheConsoleDroppedRingsOnceWithWhatThePasteDropped) {
     SCOPED_TRACE(paste_drops_too ? "the paste drops too" : "the paste drops nothing");
     MemoryConsole console;
     console.PushPaste(paste_drops_too ? "555-CALL" : "5551234567", true);
-    console.PushKey(kEnter);
+    console.PushKey(KeyOf(kEnter));
     EditField(console, Field{.format = kPhoneFormat}, "");
     EXPECT_EQ(console.bells(), 1);
   }
@@ -373,7 +374,7 @@ TEST(MemoryConsolePaste, TheLegacyReadersDropWhatHasNoKeyStringAndRingOnce) {
   LegacyConsole legacy(console);
   console.PushPaste(kPasted);
   console.PushKey(Key::Char(U'\u20AC'));  // typed: dropped without a bell
-  console.PushKey("c");
+  console.PushKey(KeyOf("c"));
   EXPECT_EQ(legacy.WaitKey(), "a");
   EXPECT_EQ(console.bells(), 1);
   EXPECT_EQ(legacy.PollKey(), "b");
@@ -384,10 +385,10 @@ TEST(MemoryConsolePaste, TheLegacyReadersDropWhatHasNoKeyStringAndRingOnce) {
 
 TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   MemoryConsole console;
-  console.PushKey("a");
+  console.PushKey(KeyOf("a"));
   console.PushPaste(std::string("b\0\r", 3), true);
   console.PushPaste("");
-  console.PushKey("c");
+  console.PushKey(KeyOf("c"));
   EXPECT_EQ(console.PendingKeys(), 4u);
   EXPECT_EQ(LegacyConsole(console).PollKey(), "a");
   EXPECT_EQ(LegacyConsole(console).WaitKey(), "b");
@@ -401,7 +402,7 @@ TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
 
   MemoryConsole whole;
   whole.PushPaste("xyz", true);
-  whole.PushKey("c");
+  whole.PushKey(KeyOf("c"));
   EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kPaste, {}, "xyz", true}));
   EXPECT_EQ(whole.ReadInput(), (Console::Input{Console::Input::Kind::kKey, Key::Char('c')}));
   EXPECT_EQ(whole.bells(), 0);  // the caller that takes the paste rings for it

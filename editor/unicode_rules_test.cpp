@@ -11,6 +11,7 @@
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 namespace {

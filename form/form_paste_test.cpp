@@ -7,6 +7,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
+#include "fmtinput/legacy/key_string.h"
 
 // Forms are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -40,9 +41,9 @@ TEST(FormPaste, EachPasteLandsWholeInItsField) {
     SCOPED_TRACE(phone);
     MemoryConsole console;
     console.PushPaste("van Dyk\r\n");
-    console.PushKey(kTab);
+    console.PushKey(KeyOf(kTab));
     console.PushPaste(phone + "\r");
-    console.PushKey(kPgDn);
+    console.PushKey(KeyOf(kPgDn));
     const FormResult result = RunForm(console, NameAndPhone());
     EXPECT_EQ(result.end, FormEnd::kSubmitted);
     EXPECT_EQ(result.values.at("name"), "van Dyk");
@@ -57,7 +58,7 @@ TEST(FormPaste, APastedLineEndSubmitsNothingAndTheDroppedRingOnce) {
   form.first = 1;  // the last field, where Enter would submit
   MemoryConsole console;
   console.PushPaste("555-CALL-1234\r\n\t");
-  console.PushKey(std::string(1, key::kCtrlX));
+  console.PushKey(KeyOf(std::string(1, key::kCtrlX)));
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kCancelled);  // the cancel key, not the pasted CR, ended it
   EXPECT_EQ(result.values.at("phone"), "5551234");

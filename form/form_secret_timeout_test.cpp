@@ -8,6 +8,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
 // Forms are written as designated initializers naming only what a case
@@ -45,7 +46,7 @@ TEST(FormSecret, ASecretFieldIsMaskedWhetherEditedOrNot) {
   });
   for (const std::string& key :
        {std::string("a"), std::string("l"), kTab, std::string("9"), kUp, kPgDn}) {
-    console.PushKey(key);
+    console.PushKey(KeyOf(key));
   }
   const FormResult result = RunForm(console, LoginForm());
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
@@ -73,9 +74,9 @@ TEST(FormTimeout, EndsTheFormWhereverTheUserWaits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console(25, c.columns);
-    for (const std::string& key : c.keys) console.PushKey(key);
+    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
     console.PushTimeout();
-    console.PushKey(kEnter);  // never read
+    console.PushKey(KeyOf(kEnter));  // never read
     Form form = LoginForm();
     form.min_columns = 20;
     form.idle_timeout = milliseconds(3000);

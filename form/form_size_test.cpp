@@ -10,6 +10,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -52,8 +53,8 @@ TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
     Form form = Numbered(2);
     form.help = "the help";
     form.fields[0].required = true;
-    console.PushKey(kEnter);  // refused: a message on the status line
-    console.PushKey(kCancel);
+    console.PushKey(KeyOf(kEnter));  // refused: a message on the status line
+    console.PushKey(KeyOf(kCancel));
     std::vector<std::string> lines;
     console.OnKeyRead([&](const MemoryConsole& c) {
       lines.push_back(Row(c, size.rows - 1) + "|" + Row(c, size.rows));
@@ -81,8 +82,8 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
     form.help_row = c.help_row;
     form.status_row = c.status_row;
     form.fields[0].required = true;
-    console.PushKey(kEnter);
-    console.PushKey(kCancel);
+    console.PushKey(KeyOf(kEnter));
+    console.PushKey(KeyOf(kCancel));
     RunForm(console, form);
     for (int16_t row = 1; row <= 30; ++row) {
       if (row == 5) continue;
@@ -110,9 +111,9 @@ TEST(FormOnAnySize, FieldsThatDoNotFitScrollWithTheCurrentOneInView) {
   }
   for (const std::string& key : keys) {
     if (key == kEnter) {
-      console.PushKey(key);
+      console.PushKey(KeyOf(key));
     } else {
-      for (char ch : key) console.PushKey(std::string(1, ch));
+      for (char ch : key) console.PushKey(KeyOf(std::string(1, ch)));
     }
   }
   int read = 0;
@@ -139,9 +140,9 @@ TEST(FormOnAnySize, FieldsThatDoNotFitScrollWithTheCurrentOneInView) {
 TEST(FormOnAnySize, PgUpScrollsBackToTheFirstField) {
   MemoryConsole console(10, 40);  // fields' area rows 2-8, fields on 3-7
   const Form form = Numbered(12);
-  for (int i = 0; i < 11; ++i) console.PushKey(kEnter);
-  console.PushKey(kPgUp);
-  console.PushKey(kCancel);
+  for (int i = 0; i < 11; ++i) console.PushKey(KeyOf(kEnter));
+  console.PushKey(KeyOf(kPgUp));
+  console.PushKey(KeyOf(kCancel));
   std::vector<std::string> seen;
   console.OnKeyRead([&](const MemoryConsole& c) { seen.push_back(CurrentLabel(c)); });
   RunForm(console, form);
@@ -156,13 +157,13 @@ TEST(FormOnAnySize, PgUpScrollsBackToTheFirstField) {
 TEST(FormOnAnySize, AResizeKeepsTheCurrentFieldInViewAndWhatWasTyped) {
   MemoryConsole console(25, 80);
   const Form form = Numbered(8);
-  for (int i = 0; i < 6; ++i) console.PushKey(kEnter);
-  console.PushKey("4");
-  console.PushKey("2");
+  for (int i = 0; i < 6; ++i) console.PushKey(KeyOf(kEnter));
+  console.PushKey(KeyOf("4"));
+  console.PushKey(KeyOf("2"));
   console.PushResize(8, 60);  // rows 2-6 the area, fields on 3-5
-  console.PushKey("7");
+  console.PushKey(KeyOf("7"));
   console.PushResize(40, 100);
-  console.PushKey(kPgDn);
+  console.PushKey(KeyOf(kPgDn));
   std::vector<std::string> seen;
   console.OnKeyRead([&](const MemoryConsole& c) {
     seen.push_back(CurrentLabel(c) + "|" + Row(c, c.Rows() - 1).substr(0, 5) + "|" +
@@ -195,11 +196,11 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
     {
       SCOPED_TRACE("cancelled behind the notice");
       MemoryConsole console(25, 80);
-      console.PushKey("5");
+      console.PushKey(KeyOf("5"));
       console.PushResize(size.rows, size.columns);
-      console.PushKey("6");     // dropped
-      console.PushKey(kEnter);  // dropped
-      console.PushKey(kCancel);
+      console.PushKey(KeyOf("6"));     // dropped
+      console.PushKey(KeyOf(kEnter));  // dropped
+      console.PushKey(KeyOf(kCancel));
       std::string notice;
       console.OnKeyRead([&](const MemoryConsole& c) {
         if (c.keys_read() == 2) {
@@ -220,12 +221,12 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
     {
       SCOPED_TRACE("resized back");
       MemoryConsole console(25, 80);
-      console.PushKey("5");
+      console.PushKey(KeyOf("5"));
       console.PushResize(size.rows, size.columns);
-      console.PushKey("6");  // dropped
+      console.PushKey(KeyOf("6"));  // dropped
       console.PushResize(25, 80);
-      console.PushKey("7");
-      console.PushKey(kPgDn);
+      console.PushKey(KeyOf("7"));
+      console.PushKey(KeyOf(kPgDn));
       const FormResult result = RunForm(console, Numbered(3));
       EXPECT_EQ(result.end, FormEnd::kSubmitted);
       EXPECT_EQ(result.values.at("f1"), "57");
@@ -245,7 +246,7 @@ TEST(FormOnAnySize, WhatLiesAboveTheFieldsComesBackAfterTheNotice) {
   console.SetColor(7, 0);
   console.PushResize(3, 80);  // too low: the notice
   console.PushResize(25, 80);
-  console.PushKey(kPgDn);
+  console.PushKey(KeyOf(kPgDn));
   EXPECT_EQ(RunForm(console, Numbered(2)).end, FormEnd::kSubmitted);
   EXPECT_EQ(Row(console, 1), "  Order form \u00e9");
   EXPECT_EQ(console.screen().At(1, 3), (Cell{U'O', 14, 1}));
@@ -257,8 +258,8 @@ TEST(FormOnAnySize, ClearLinesBlanksTheHelpAndStatusLinesAtTheEnd) {
     MemoryConsole console(30, 90);
     Form form = Numbered(2);
     form.clear_lines = true;
-    console.PushKey("1");
-    console.PushKey(end == FormEnd::kSubmitted ? kPgDn : kCancel);
+    console.PushKey(KeyOf("1"));
+    console.PushKey(KeyOf(end == FormEnd::kSubmitted ? kPgDn : kCancel));
     EXPECT_EQ(RunForm(console, form).end, end);
     EXPECT_EQ(Row(console, 29), "");
     EXPECT_EQ(Row(console, 30), "");

@@ -11,6 +11,7 @@
 #include "editor/test_keys.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
 // Forms are written as designated initializers naming only what a case
@@ -70,9 +71,9 @@ const Values kOpening = {{"name", ""}, {"phone", ""}, {"date", ""}, {"paid", "N"
 void PushKeys(MemoryConsole& console, const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     if (key.size() == 2 && key[0] == '\0') {
-      console.PushKey(key);
+      console.PushKey(KeyOf(key));
     } else {
-      for (char c : key) console.PushKey(std::string(1, c));
+      for (char c : key) console.PushKey(KeyOf(std::string(1, c)));
     }
   }
 }
@@ -487,7 +488,7 @@ TEST(Form, ADefaultTheFieldRefusesIsAnErrorNamingTheField) {
     Form form = RecordForm();
     form.fields[c.field].value = c.value;
     MemoryConsole console;
-    console.PushKey(kCancel);
+    console.PushKey(KeyOf(kCancel));
     try {
       RunForm(console, form);
       ADD_FAILURE() << "no error";
@@ -548,7 +549,7 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
     Form form = RecordForm();
     c.spoil(form);
     MemoryConsole console;
-    console.PushKey(kCancel);
+    console.PushKey(KeyOf(kCancel));
     EXPECT_THROW(RunForm(console, form), std::invalid_argument);
     EXPECT_EQ(console.keys_read(), 0);
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
@@ -615,9 +616,9 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   });
   // é as a KeyString, its code page 437 byte: the key it stands for.
   for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
-    for (const char byte : key) console.PushKey(std::string(1, byte));
+    for (const char byte : key) console.PushKey(KeyOf(std::string(1, byte)));
   }
-  console.PushKey(kPgDn);
+  console.PushKey(KeyOf(kPgDn));
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
   EXPECT_EQ(result.values.at("free"), kName);

@@ -46,6 +46,7 @@
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"

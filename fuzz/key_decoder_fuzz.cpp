@@ -31,6 +31,7 @@
 #include "console/key_decoder.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 

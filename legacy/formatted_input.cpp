@@ -5,6 +5,7 @@
 
 #include "editor/key_cycle.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 
@@ -42,7 +43,8 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
 
   // The flags are read at every key, as the caller's variables.
   const auto exit_for = [&](const Key& pressed) {
-    const ExitKey key = ExitKeyOf(pressed);
+    // As its KeyString: the legacy call has always looked at keys so.
+    const ExitKey key = ExitKeyOf(KeyStringOf(pressed));
     const bool allowed =
         (key == ExitKey::kUp && IsSet(UpExit)) || (key == ExitKey::kPgUp && IsSet(PgUpExit)) ||
         (key == ExitKey::kDown && IsSet(DownExit)) || (key == ExitKey::kPgDn && IsSet(PgDnExit)) ||

@@ -9,6 +9,7 @@
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
@@ -36,7 +37,7 @@ struct Call {
   Call() { console.MoveCursor(kRow, kColumn); }
 
   std::string Run(std::string_view format, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) console.PushKey(key);
+    for (const std::string& key : keys) console.PushKey(KeyOf(key));
     return FormattedInput(console, value, format, case_mode, exit_code, flags.up, flags.page_up,
                           flags.down, flags.page_down, flags.enter, flags.tab);
   }
@@ -418,7 +419,7 @@ TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
     SCOPED_TRACE("format '" + c.format + "'");
     Call call;
     call.console.SetColor(3, 4);
-    call.console.PushKey(kEnter);
+    call.console.PushKey(KeyOf(kEnter));
     call.value = c.value;
     call.exit_code = 42;
     const Screen before = call.console.screen();

@@ -6,12 +6,13 @@
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 
 namespace {
 
-constexpr Console::KeyView kKeyStrings = Console::KeyView::kKeyStrings;
+constexpr Console::KeyView kCodePage437 = Console::KeyView::kCodePage437;
 
 }  // namespace
 
@@ -58,7 +59,7 @@ void LegacyConsole::PrintNumber(int16_t number) {
 
 std::string LegacyConsole::PollKey() {
   for (;;) {
-    const std::optional<Key> key = console_.TryReadKey(kKeyStrings);
+    const std::optional<Key> key = console_.TryReadKey(kCodePage437);
     if (!key) return {};
     std::string key_string = KeyStringOf(*key);
     if (!key_string.empty()) return key_string;
@@ -67,7 +68,7 @@ std::string LegacyConsole::PollKey() {
 
 std::string LegacyConsole::WaitKey() {
   for (;;) {
-    std::string key_string = KeyStringOf(console_.ReadKey(kKeyStrings));
+    std::string key_string = KeyStringOf(console_.ReadKey(kCodePage437));
     if (!key_string.empty()) return key_string;
   }
 }
@@ -75,7 +76,7 @@ std::string LegacyConsole::WaitKey() {
 void LegacyConsole::Beep() { console_.Beep(); }
 
 void LegacyConsole::SleepSeconds(int16_t seconds) {
-  console_.WaitForKeyPress(std::chrono::seconds(seconds), kKeyStrings);
+  console_.WaitForKeyPress(std::chrono::seconds(seconds), kCodePage437);
 }
 
 void LegacyConsole::EndProgram() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 namespace {
@@ -48,11 +49,11 @@ TEST(LegacyConsole, PrintTextStopsAtTheRightEdge) {
 // share its cursor, colours and key queue, whichever adapter object is used.
 TEST(LegacyConsole, SharesTheConsolesStateWithTheCoreCalls) {
   MemoryConsole console;
-  console.PushKey("a");
+  console.PushKey(KeyOf("a"));
   console.PushKey(Key::Char(U'\u20AC'));
-  console.PushKey("b");
+  console.PushKey(KeyOf("b"));
   console.PushKey(Key::Char(U'\u20AC'));
-  console.PushKey("c");
+  console.PushKey(KeyOf("c"));
   LegacyConsole(console).SetColor(3, 4);
   EXPECT_EQ(console.Foreground(), 3);
   console.MoveCursor(5, 6);

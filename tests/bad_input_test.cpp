@@ -11,6 +11,7 @@
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/key_string.h"
 #include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
@@ -226,8 +227,8 @@ TEST(BadInputOnAField, TheTerminalBackendShowsWhatTheMemoryConsoleShows) {
     model.OnKeyRead([&opened](const MemoryConsole& console) {
       if (console.keys_read() == 0) opened = console.screen();
     });
-    for (const Key& key : run.keys) model.PushKey(key.key);
-    model.PushKey("\r");
+    for (const Key& key : run.keys) model.PushKey(KeyOf(key.key));
+    model.PushKey(KeyOf("\r"));
     const std::string returned = RunFieldProbe(model, run.probe);
     EXPECT_EQ(returned.size(), run.returned.size());
     EXPECT_TRUE(returned == run.returned) << "returned " << EscapeBytes(returned).substr(0, 200);

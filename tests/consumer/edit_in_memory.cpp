@@ -28,8 +28,8 @@ int main() {
 
   // A digit over the first one, then Enter.
   MemoryConsole console;
-  console.PushKey("9");
-  console.PushKey(std::string(1, key::kEnter));
+  console.PushKey(Key::Char(U'9'));
+  console.PushKey(Key::Named(KeyCode::kEnter));
   Field phone;
   phone.format = "(999) 999-9999";
   console.MoveCursor(3, 10);
@@ -53,7 +53,7 @@ int main() {
   std::string value = "409";
   int16_t case_mode = 1, exit_code = 0, up = 0, page_up = 0, down = 0, page_down = 0, enter = 1,
           tab = 0;
-  console.PushKey(std::string(1, key::kEnter));
+  console.PushKey(Key::Named(KeyCode::kEnter));
   const std::string data = FormattedInput(console, value, "before 999 integer", case_mode,
                                           exit_code, up, page_up, down, page_down, enter, tab);
   Expect("FormattedInput", data, "409");

@@ -31,10 +31,9 @@ namespace fmtinput {
 // letter for the other control codes), every other character itself.
 Key PastedKey(char32_t character);
 
-// True when every character of a pasted text (UTF-8) has a KeyString, that
-// is, is in code page 437. A reader of KeyView::kKeyStrings drops the
-// others, and rings once for the paste, as for a paste cut short.
-bool PasteFitsKeyStrings(std::string_view utf8);
+// True when every character of a pasted text (UTF-8) is in code page 437. A reader of
+// KeyView::kCodePage437 drops the others, and rings once for the paste, as for a paste cut short.
+bool PasteFitsCodePage437(std::string_view utf8);
 
 class Console {
  public:
@@ -122,18 +121,19 @@ class Console {
   // Whether a reader waits, and who reads.
   enum class KeyWait { kNoWait, kWait };
   enum class KeyView {
-    kKeys,        // every key is a key
-    kKeyStrings,  // a reader that takes keys as KeyStrings only (KeyStringOf):
-                  // a paste holding characters without one rings once when
-                  // its first key is handed out, and such a character
-                  // pressed during WaitForKeyPress is no key press
+    kKeys,         // every key is a key
+    kCodePage437,  // a reader that takes only the keys of the code page 437
+                   // repertoire (IsCodePage437Key), as the legacy adapter
+                   // does: a paste holding characters outside it rings once
+                   // when its first key is handed out, and such a character
+                   // pressed during WaitForKeyPress is no key press
   };
 
   // Blocks until a key is there and returns it, without using the CPU while
   // it waits. A paste comes as the keys it would be when typed, in order
   // (PastedKey of every character), with one bell first when part of it was
-  // dropped (or, for `view` kKeyStrings, holds characters without a
-  // KeyString); a resize is passed by, the screen resized all the same.
+  // dropped (or, for `view` kCodePage437, holds characters outside code
+  // page 437); a resize is passed by, the screen resized all the same.
   Key ReadKey(KeyView view = KeyView::kKeys);
   // Returns at once: the oldest waiting key as ReadKey would return it, or
   // nullopt when none waits.
@@ -155,7 +155,7 @@ class Console {
   // Sounds the bell.
   virtual void Beep() = 0;
   // Returns after `timeout`, or earlier when a new key is pressed during the
-  // wait (for `view` kKeyStrings, a key with a KeyString). That key stays
+  // wait (for `view` kCodePage437, a key of that repertoire). That key stays
   // unread; keys already waiting do not shorten the wait. A timeout of zero
   // or less returns at once.
   virtual void WaitForKeyPress(std::chrono::milliseconds timeout,

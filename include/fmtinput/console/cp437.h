@@ -1,7 +1,7 @@
 // Code page 437, the character set of the legacy call and the demo, as far
 // as the core needs it: the glyph each byte shows (the editor's code page 437
 // rules draw a field's bytes with it) and the byte of a typed character (for
-// the KeyStrings and a code page 437 field's pastes). The whole-text
+// a code page 437 field's keys and pastes). The whole-text
 // conversions of the legacy program are the legacy adapter's
 // (<fmtinput/legacy/cp437_text.h>). Also the checks of UTF-8 texts for the
 // Unicode doors: what may stand in a field's cells, and how many columns a

@@ -60,9 +60,6 @@ class MemoryConsole final : public Console {
   }
   // Queues a key to be read in order.
   void PushKey(Key key) { keys_.push_back({Input::Kind::kKey, key}); }
-  // The same for a KeyString: the key KeyOf gives, which a reader of
-  // KeyStrings (KeyStringOf) hands back as this very KeyString.
-  void PushKey(const std::string& key_string) { PushKey(KeyOf(key_string)); }
   // Queues a paste (UTF-8 text; see Console::Input), read in order with the
   // keys: whole by ReadInput, as its keys by the readers of single keys.
   void PushPaste(std::string text, bool dropped = false) {
@@ -71,7 +68,6 @@ class MemoryConsole final : public Console {
   // Queues a key that is pressed during the next WaitForKeyPress: it ends
   // that wait early and is then read like any other key.
   void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
-  void PushKeyDuringSleep(const std::string& key_string) { PushKeyDuringSleep(KeyOf(key_string)); }
   // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
   // yet read counts one).
   size_t PendingKeys() const { return keys_.size(); }

@@ -185,8 +185,8 @@ class TerminalConsole final : public Console {
   // Draws the screen, then returns after `timeout`, or as soon as a key is
   // pressed during the wait; that key stays queued. Keys that were already
   // waiting, decoded or not yet read, do not shorten the wait; for `view`
-  // kKeyStrings neither does a character that has no KeyString (outside
-  // code page 437): to a reader of KeyStrings it is no key.
+  // kCodePage437 neither does a character outside code page 437: to such a
+  // reader it is no key.
   void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with

@@ -13,6 +13,7 @@
 #include "console/key_decoder.h"
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 
