@@ -27,7 +27,7 @@ install(FILES ${PROJECT_BINARY_DIR}/fmtinputConfig.cmake
 # pkg-config: the libraries from the top layer down, so that a static link
 # resolves in one pass.
 set(fi_pc_libs "")
-foreach(layer IN ITEMS form editor terminal console format unicode)
+foreach(layer IN ITEMS legacy form editor terminal console format unicode)
   if(TARGET fi_${layer})
     string(APPEND fi_pc_libs " -lfmtinput_${layer}")
   endif()

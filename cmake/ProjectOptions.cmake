@@ -81,3 +81,43 @@ function(fi_program_options target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
+
+# fi_check_legacy_edge(<legacy target>)
+#
+# The legacy adapter sits above the core and nothing of the core may lean on
+# it: configuring fails when a source of another library layer, or a public
+# header outside include/fmtinput/legacy/, includes a header of
+# fmtinput/legacy/. Tests may use the adapter; they are not looked at.
+function(fi_check_legacy_edge legacy_target)
+  get_property(libraries GLOBAL PROPERTY FI_LIBRARIES)
+  set(files "")
+  foreach(library IN LISTS libraries)
+    if(library STREQUAL legacy_target)
+      continue()
+    endif()
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(source_dir ${library} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      list(APPEND files ${source})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/include/fmtinput/*.h)
+  list(FILTER headers EXCLUDE REGEX "/include/fmtinput/legacy/")
+  # The private headers of the core layers, beside their sources.
+  foreach(dir IN ITEMS unicode format console editor form)
+    file(GLOB private ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    list(FILTER private EXCLUDE REGEX "_test\\.h$|/test_[^/]*\\.h$")
+    list(APPEND headers ${private})
+  endforeach()
+  foreach(file IN LISTS files headers)
+    if(NOT EXISTS ${file})
+      continue()
+    endif()
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]fmtinput/legacy/")
+    if(includes)
+      message(FATAL_ERROR "${file} is part of the core and includes the legacy adapter: "
+        "${includes}")
+    endif()
+  endforeach()
+endfunction()

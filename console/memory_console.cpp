@@ -96,8 +96,8 @@ std::optional<Console::Input> MemoryConsole::ReadInputFor(std::chrono::milliseco
   return ReadInput();
 }
 
-void MemoryConsole::SleepSeconds(int16_t seconds) {
-  sleeps_.push_back(seconds);
+void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView /*view*/) {
+  waits_.push_back(timeout);
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
@@ -106,9 +106,9 @@ void MemoryConsole::SleepSeconds(int16_t seconds) {
   }
 }
 
-void MemoryConsole::EndProgram() {
+void MemoryConsole::Exit(int status) {
   screen_.cursor.visible = true;
-  throw ProgramEnded{0};
+  throw ProgramEnded{status};
 }
 
 }  // namespace fmtinput

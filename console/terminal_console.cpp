@@ -229,9 +229,9 @@ void TerminalSession::TakeTerminalAgain() {
   paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
 }
 
-void TerminalSession::EndProgram() {
+void TerminalSession::Exit(int status) {
   Restore();
-  std::exit(0);
+  std::exit(status);
 }
 
 void TerminalSession::TerminalGone() {
@@ -328,7 +328,7 @@ bool TerminalSession::WaitUntilKeyReady(bool resizes,
   }
 }
 
-void TerminalSession::SleepSeconds(int16_t seconds) {
+void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view) {
   ReadKeyboard();
   Present();
   // Keys already decoded, and one whose bytes had begun to come, were
@@ -336,26 +336,28 @@ void TerminalSession::SleepSeconds(int16_t seconds) {
   const size_t waiting = keys_.size();
   carrying_ = decoder_.Pending();
   carried_keys_ = 0;
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  const Clock::time_point end = Clock::now() + timeout;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     // Rounded up: a wait rounded down would end the pause before its time.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     const int quiet = QuietTimeLeftMs();
     Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
     ReadKeyboard();
-    if (KeyStringQueuedFrom(waiting + carried_keys_)) break;
+    if (KeyPressQueuedFrom(waiting + carried_keys_, view)) break;
     Present();  // a resize during the pause is drawn at once
   }
   carrying_ = false;
 }
 
-// Whether a key with a KeyString, or a paste, waits at `index` or after it.
-// A character without one (outside code page 437) does not end a pause: the
-// callers of the pause read their keys as KeyStrings, and to them no key was
-// pressed.
-bool TerminalSession::KeyStringQueuedFrom(size_t index) const {
+// Whether a key, or a paste, waits at `index` or after it. For a reader of
+// KeyStrings a character without one (outside code page 437) does not end a
+// wait: to it no key was pressed.
+bool TerminalSession::KeyPressQueuedFrom(size_t index, Console::KeyView view) const {
   for (size_t at = index; at < keys_.size(); ++at) {
-    if (keys_[at] == kPasteMark || !KeyStringOf(Unpack(keys_[at])).empty()) return true;
+    if (keys_[at] == kPasteMark || view == Console::KeyView::kKeys ||
+        !KeyStringOf(Unpack(keys_[at])).empty()) {
+      return true;
+    }
   }
   return false;
 }
@@ -751,7 +753,9 @@ std::optional<Console::Input> TerminalConsole::ReadInputFor(std::chrono::millise
   return session_->ReadInputFor(timeout);
 }
 void TerminalConsole::Beep() { session_->Beep(); }
-void TerminalConsole::SleepSeconds(int16_t seconds) { session_->SleepSeconds(seconds); }
-void TerminalConsole::EndProgram() { session_->EndProgram(); }
+void TerminalConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) {
+  session_->WaitForKeyPress(timeout, view);
+}
+void TerminalConsole::Exit(int status) { session_->Exit(status); }
 
 }  // namespace fmtinput

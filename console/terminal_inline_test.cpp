@@ -8,6 +8,7 @@
 
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -23,7 +24,7 @@ int PromptAfterEarlierOutput(int earlier) {
         0, 1,
         TerminalOptions{.inline_region = true, .rows = 1, .columns = 30, .default_colours = true});
     console.MoveCursor(1, 1);
-    console.PrintText("Phone: ");
+    LegacyConsole(console).PrintText("Phone: ");
     Field phone;
     phone.format = "(999) 999-9999";
     EditField(console, phone, "");

@@ -38,8 +38,8 @@ class TerminalSession {
   Console::Input ReadInput();
   std::optional<Console::Input> ReadInputFor(std::chrono::milliseconds timeout);
   void Beep();
-  void SleepSeconds(int16_t seconds);
-  [[noreturn]] void EndProgram();
+  void WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view);
+  [[noreturn]] void Exit(int status);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -101,7 +101,7 @@ class TerminalSession {
   bool QueuePaste(std::string text, bool dropped);
   bool Queue(const DecodeResult& result);
   bool PasteFirst() const { return !keys_.empty() && keys_.front() == kPasteMark; }
-  bool KeyStringQueuedFrom(size_t index) const;
+  bool KeyPressQueuedFrom(size_t index, Console::KeyView view) const;
   Console::Input TakeInput();
   bool WaitUntilKeyReady(bool resizes,
                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
@@ -130,7 +130,7 @@ class TerminalSession {
   bool restored_ = false;
   bool region_asked_ = false;           // the cursor's place was asked at the first frame
   std::optional<int> reported_column_;  // the terminal's answer, once it came
-  // During SleepSeconds: a sequence begun before the wait, and the keys it
+  // During WaitForKeyPress: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.
   bool carrying_ = false;
   size_t carried_keys_ = 0;

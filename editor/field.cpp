@@ -187,8 +187,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (!detail::HasEditablePosition(screen.format))
     return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
-  const int16_t row = console.CursorRow();
-  const int16_t column = console.CursorColumn();
+  // The field API keeps 16-bit positions; the screen's fit in them.
+  const auto row = static_cast<int16_t>(console.CursorRow());
+  const auto column = static_cast<int16_t>(console.CursorColumn());
   FieldEditor editor(
       screen.format, screen.cells, static_cast<int16_t>(field.case_mode),
       [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);

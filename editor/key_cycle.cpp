@@ -36,7 +36,12 @@ void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& 
       static_cast<size_t>(std::max(console.Columns() - console.CursorColumn() + 1, 0));
   const std::u32string_view text = std::u32string_view(editor.field_text()).substr(0, seen);
   if (editor.rules() == CharacterRules::kCodePage437) {
-    console.PrintText(CharactersToBytes(text));
+    // Every byte as its glyph, one cell each, control codes included.
+    std::u32string glyphs(text.size(), U' ');
+    std::transform(text.begin(), text.end(), glyphs.begin(), [](char32_t byte) {
+      return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
+    });
+    console.PrintCells(glyphs);
   } else if (mask != 0) {
     console.Print(FieldTextUtf8(MaskedText(text, editor.format(), mask)));
   } else {
@@ -55,12 +60,21 @@ void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldE
   }
 }
 
+// The next key that has a KeyString, as that KeyString's key: a key
+// without one (a character code page 437 lacks) is dropped.
+Key ReadKeyStringKey(Console& console) {
+  for (;;) {
+    const std::string key_string = KeyStringOf(console.ReadKey(Console::KeyView::kKeyStrings));
+    if (!key_string.empty()) return KeyOf(key_string);
+  }
+}
+
 // A key, or a paste or a resize, as `reading` says. A blocking wait
 // instead of polling in a loop: the same keys, but no CPU burnt while the
 // user thinks.
 Console::Input ReadInput(Console& console, KeyReading reading) {
   switch (reading) {
-    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, KeyOf(console.WaitKey())};
+    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, ReadKeyStringKey(console)};
     case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
     case KeyReading::kKeysAndPastes: break;
   }
@@ -139,8 +153,8 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
 // field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
 // as its control code and an extended key by its scan code, as the
 // KeyString has them. False when the key has no KeyString and the field
-// does not take characters as themselves: then it is dropped, as WaitKey
-// drops it.
+// does not take characters as themselves: then it is dropped, as a reader
+// of KeyStrings drops it.
 bool HandleKey(FieldEditor& editor, const Key& key) {
   if (key.IsCharacter() && key.mods == Modifiers::kNone &&
       editor.rules() == CharacterRules::kUnicode) {
@@ -218,8 +232,8 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     // Drawn whole every cycle, changed or not.
     DrawText(console, row, column, editor, options.mask);
     ShowFieldCursor(console, row, column, editor);
-    const int16_t rows = console.Rows();
-    const int16_t columns = console.Columns();
+    const int rows = console.Rows();
+    const int columns = console.Columns();
     const std::optional<Console::Input> read = reader.Next();
     console.HideCursor();
     if (!read) return std::nullopt;  // the idle time passed

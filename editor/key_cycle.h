@@ -13,6 +13,10 @@
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
 
+// Private to the library, but exported from a shared build: the legacy
+// adapter's FormattedInput, in a target of its own, runs this same cycle.
+#pragma GCC visibility push(default)
+
 namespace fmtinput::detail {
 
 // The default value as the field opens on it: aligned to the decimal point in
@@ -36,14 +40,14 @@ std::u32string MaskedText(std::u32string_view field_text, std::u32string_view fo
                           char32_t mask);
 
 // Draws the field at (row, column) in the current colours (a code page 437
-// field as PrintText draws its bytes, a Unicode one as Print its UTF-8) and
+// field as the glyphs of its bytes, a Unicode one as Print its UTF-8) and
 // runs keys
 // through the editor until `exit_for` names an exit key for one (it is
 // asked at every key, so flags changed meanwhile count). Every cycle draws
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
-// on screen. It waits with WaitKey, as the legacy calls read keys: a paste
+// on screen. It reads keys as KeyStrings, as the legacy calls do: a paste
 // comes as its keys, a character without a KeyString is dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
@@ -51,7 +55,7 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
 
 // How the key cycle reads.
 enum class KeyReading {
-  kKeyStrings,     // as the legacy calls do (WaitKey): a character without a
+  kKeyStrings,     // as the legacy calls do (KeyView::kKeyStrings): a character without a
                    // KeyString dropped, a paste as its keys
   kKeys,           // ReadKey: every key, a paste as its keys
   kKeysAndPastes,  // ReadInput: every key, a paste whole
@@ -102,3 +106,5 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
                                     const CycleOptions& options = {});
 
 }  // namespace fmtinput::detail
+
+#pragma GCC visibility pop

@@ -174,7 +174,7 @@ void FormRun::Validate() const {
           "the idle timeout must be more than zero");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
-  const int16_t rows = console_.Rows();
+  const auto rows = static_cast<int16_t>(console_.Rows());
   const std::string rows_text = std::to_string(rows);
   const auto line_in_range = [rows](int16_t row) { return row >= -rows && row <= rows; };
   Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
@@ -216,7 +216,7 @@ bool FormRun::LayOutView() {
   const View before = view_;
   View view;
   view.top = top_row_;
-  view.bottom = console_.Rows();
+  view.bottom = static_cast<int16_t>(console_.Rows());
   for (const int16_t line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
     if (line >= view.top)
       view.bottom = std::min<int16_t>(view.bottom, static_cast<int16_t>(line - 1));
@@ -262,9 +262,10 @@ int16_t FormRun::FieldColumn(size_t index) const {
 
 void FormRun::BlankRows(int16_t from, int16_t to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
-  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.Rows()); ++row) {
+  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.screen().Rows());
+       ++row) {
     console_.MoveCursor(row, 1);
-    console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+    console_.Print(std::string(static_cast<size_t>(console_.Columns()), ' '));
   }
 }
 
@@ -336,14 +337,14 @@ void FormRun::DrawNotice() {
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int16_t> rows;
   size_t at = 0;
-  for (int16_t row = 1; row <= console_.Rows() && at < text.size(); ++row) {
+  for (int16_t row = 1; row <= console_.screen().Rows() && at < text.size(); ++row) {
     size_t end = std::min(text.size(), at + width);
     if (end < text.size()) {
       const size_t space = text.rfind(' ', end);
       if (space != std::string::npos && space > at) end = space;
     }
     console_.MoveCursor(row, 1);
-    console_.PrintText(text.substr(at, end - at));
+    console_.Print(text.substr(at, end - at));
     rows.push_back(row);
     at = end;
     while (at < text.size() && text[at] == ' ') ++at;
@@ -411,7 +412,7 @@ FieldPlace FormRun::Resized(const std::string& text) {
   LayOutView();
   // What was drawn for the old size may lie anywhere: the form's area and
   // its lines are drawn afresh.
-  BlankRows(view_.top, console_.Rows());
+  BlankRows(view_.top, static_cast<int16_t>(console_.Rows()));
   if (!WaitWhileTooSmall()) throw CancelledBehindNotice{};
   DrawAll();
   return {ShownRow(current_), FieldColumn(current_)};

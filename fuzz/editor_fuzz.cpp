@@ -43,9 +43,10 @@
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 
@@ -221,11 +222,11 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     Check(!console.screen().cursor.visible);
     // The colour left in force is 7 on 0: the next text shows it.
     console.MoveCursor(row == 1 ? 2 : 1, 1);
-    console.PrintText("x");
+    LegacyConsole(console).PrintText("x");
     Check(console.screen().At(row == 1 ? 2 : 1, 1) == (Cell{'x', 7, 0}));
     console.MoveCursor(row == 1 ? 2 : 1, 1);
     console.SetColor(7, 0);
-    console.PrintText(" ");
+    LegacyConsole(console).PrintText(" ");
   } catch (const NoMoreKeys&) {
     Check(exit_code == 0);  // the field opened and never closed
     out.exit_code = 0;

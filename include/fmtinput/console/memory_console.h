@@ -19,13 +19,13 @@
 
 namespace fmtinput {
 
-// Thrown by WaitKey when the script has no key left: a blocking wait would
+// Thrown by a blocking read when the script has no key left: the wait would
 // never return.
 struct NoMoreKeys : std::runtime_error {
   NoMoreKeys() : std::runtime_error("the key script is exhausted") {}
 };
 
-// Thrown by EndProgram, so that a test can see the program end.
+// Thrown by Exit, with its status, so that a test can see the program end.
 struct ProgramEnded {
   int status = 0;
 };
@@ -60,16 +60,16 @@ class MemoryConsole final : public Console {
   }
   // Queues a key to be read in order.
   void PushKey(Key key) { keys_.push_back({Input::Kind::kKey, key}); }
-  // The same for a KeyString: the key KeyOf gives, which PollKey and
-  // WaitKey hand back as this very KeyString.
+  // The same for a KeyString: the key KeyOf gives, which a reader of
+  // KeyStrings (KeyStringOf) hands back as this very KeyString.
   void PushKey(const std::string& key_string) { PushKey(KeyOf(key_string)); }
   // Queues a paste (UTF-8 text; see Console::Input), read in order with the
   // keys: whole by ReadInput, as its keys by the readers of single keys.
   void PushPaste(std::string text, bool dropped = false) {
     keys_.push_back({Input::Kind::kPaste, {}, std::move(text), dropped});
   }
-  // Queues a key that is pressed during the next SleepSeconds: it ends that
-  // wait early and is then read like any other key.
+  // Queues a key that is pressed during the next WaitForKeyPress: it ends
+  // that wait early and is then read like any other key.
   void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
   void PushKeyDuringSleep(const std::string& key_string) { PushKeyDuringSleep(KeyOf(key_string)); }
   // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
@@ -81,12 +81,12 @@ class MemoryConsole final : public Console {
   // Records the timeout (see timeouts()); nullopt for a queued PushTimeout.
   std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   void Beep() override { ++bells_; }
-  void SleepSeconds(int16_t seconds) override;
-  [[noreturn]] void EndProgram() override;
+  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
+  [[noreturn]] void Exit(int status) override;
 
   int bells() const { return bells_; }
-  // Every SleepSeconds call, with the seconds it was given.
-  const std::vector<int16_t>& sleeps() const { return sleeps_; }
+  // Every WaitForKeyPress call, with the timeout it was given.
+  const std::vector<std::chrono::milliseconds>& waits() const { return waits_; }
   // Every ReadInputFor call, with the timeout it was given.
   const std::vector<std::chrono::milliseconds>& timeouts() const { return timeouts_; }
   // How many keys have been read so far (a paste read whole counts one).
@@ -117,7 +117,7 @@ class MemoryConsole final : public Console {
   std::deque<Size> sizes_;
   std::vector<std::chrono::milliseconds> timeouts_;
   std::deque<Key> keys_during_sleep_;
-  std::vector<int16_t> sleeps_;
+  std::vector<std::chrono::milliseconds> waits_;
   std::function<void(const MemoryConsole&)> on_key_read_;
   int bells_ = 0;
   int keys_read_ = 0;

@@ -3,16 +3,16 @@
 // xterm control sequences.
 //
 // Drawing acts on the screen model (see Console); the model reaches the
-// terminal only when the program waits (ReadKey, ReadInput, WaitKey, a
-// PollKey or TryReadKey that finds no key, SleepSeconds) or ends, as the difference from what the
-// terminal shows, in one write. While keys are already waiting to be read nothing is drawn, so
+// terminal only when the program waits (ReadKey, ReadInput, a TryReadKey
+// that finds no key, WaitForKeyPress) or ends, as the difference from what
+// the terminal shows, in one write. While keys are already waiting to be read nothing is drawn, so
 // typing ahead skips the frames in between, but for one frame every 25 ms:
 // a flood of input leaves the screen live. At most 4096 decoded keys wait;
 // beyond them the input is left to the terminal to hold (and the writer to
 // wait), so that memory stays flat however fast keys come.
 //
 // The terminal is in raw mode from the constructor to the destructor or
-// EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
+// Exit: no echo, no line editing, CR not turned into LF, no XON/XOFF
 // flow control, but Ctrl+C, Ctrl+\ and Ctrl+Z still raise their signals. On
 // every signal whose default action ends the process (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, ..., the real-time signals and
@@ -191,7 +191,7 @@ class TerminalConsole final : public Console {
   // "dumb", when another TerminalConsole exists, or when a step fails.
   explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
                            const TerminalOptions& options = {});
-  // Draws the last frame and hands the terminal back as EndProgram does, but
+  // Draws the last frame and hands the terminal back as Exit does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -212,18 +212,18 @@ class TerminalConsole final : public Console {
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
-  // Draws the screen, then returns after `seconds`, or as soon as a key is
+  // Draws the screen, then returns after `timeout`, or as soon as a key is
   // pressed during the wait; that key stays queued. Keys that were already
-  // waiting, decoded or not yet read, do not shorten the wait, nor does a
-  // character that has no KeyString (outside code page 437): to the legacy
-  // readers it is no key.
-  void SleepSeconds(int16_t seconds) override;
+  // waiting, decoded or not yet read, do not shorten the wait; for `view`
+  // kKeyStrings neither does a character that has no KeyString (outside
+  // code page 437): to a reader of KeyStrings it is no key.
+  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with
-  // text, modes restored) and exits with status 0. Only a program that
+  // text, modes restored) and exits with `status`. Only a program that
   // wants to end right there needs it: destroying the console hands the
   // terminal back the same way.
-  [[noreturn]] void EndProgram() override;
+  [[noreturn]] void Exit(int status) override;
 
  protected:
   // Reads what the terminal has sent; without waiting, a lone ESC whose
