@@ -585,6 +585,26 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
   ExpectHandedBack(term, before, 3);
 }
 
+// A field after text on the cursor's line needs the columns up to its own
+// end: a terminal narrowed below them shows the notice after the text, and
+// the field comes back after it once the terminal is wide again.
+TEST_F(CommandOnTerminal, AFieldAfterTextNeedsTheColumnsUpToItsEnd) {
+  RunScript(R"(printf 'Phone: '; "$FI" --format '(999) 999-9999' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Phone: (   )    -");
+  term_.Resize(25, 18);  // wide enough for the field alone, not after the text
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1).rfind("Phone: Needs 21", 0) == 0; }))
+      << term_.ScreenText();
+  term_.Resize(25, 80);
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (   )    -"; }))
+      << term_.ScreenText();
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567\n");
+  EXPECT_EQ(Row(term_, 1), "Phone: (555) 123-4567");
+}
+
 // A phone number copied from somewhere, in any spelling, pasted at the
 // prompt (the terminal's bracketed paste) lands whole, with no bell.
 TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {

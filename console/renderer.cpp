@@ -428,9 +428,10 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     GoToRegionTop(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
-    if (columns < layout_.columns) {
-      text = "Needs " + std::to_string(layout_.columns) + " columns, has " +
-             std::to_string(columns) + ". Please make the terminal wider.";
+    const int needed = std::max<int>(layout_.columns, FirstRowEnd());
+    if (columns < needed) {
+      text = "Needs " + std::to_string(needed) + " columns, has " + std::to_string(columns) +
+             ". Please make the terminal wider.";
     } else {
       text = "Needs " + std::to_string(layout_.rows) + " rows, has " + std::to_string(rows) +
              ". Please make the terminal taller.";

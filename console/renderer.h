@@ -130,6 +130,11 @@ class Renderer {
   // puts the first row back at column 1.
   void ShiftFirstRow(int16_t shift, int16_t columns);
 
+  // The terminal column where a shifted first row ends; 0 when not shifted.
+  int16_t FirstRowEnd() const {
+    return shift_ > 0 ? static_cast<int16_t>(shift_ + shifted_columns_) : int16_t{0};
+  }
+
   const RenderLayout& layout() const { return layout_; }
 
   // Returns the bytes that make the terminal show `screen` at its top-left
@@ -141,7 +146,8 @@ class Renderer {
 
   // Returns the bytes that replace whatever the terminal shows by a notice
   // saying it has `rows` x `columns` and needs the layout's size (inline: a
-  // notice in the region saying how many columns or rows it needs); empty
+  // notice in the region saying how many columns or rows it needs, a
+  // shifted first row's end included); empty
   // when that same notice is already shown. The next Render then redraws
   // fully.
   std::string RenderTooSmall(int rows, int columns);

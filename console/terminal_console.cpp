@@ -628,8 +628,10 @@ bool TerminalSession::TooSmall() const {
   // Inline, only the region has to fit; a model that follows the terminal
   // always fits, and beyond Screen's bounds the rest stays blank.
   if (FollowsSize()) return false;
+  // A first row after text needs the columns up to its end.
   const RenderLayout& layout = renderer_.layout();
-  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
+  const int columns = std::max<int>(layout.columns, renderer_.FirstRowEnd());
+  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < columns);
 }
 
 // ---------------------------------------------------------------------------

@@ -125,6 +125,8 @@ enum class InlineStart {
   // the text, which stays; the rows below start at column 1. A first row
   // that would not fit between the cursor and the terminal's right edge
   // starts on the next line instead, at column 1, as under kBelowText.
+  // Once after the text, the region also needs the columns up to that
+  // row's end: a terminal narrowed below them shows the notice there.
   kAfterText,
   // The next line, at column 1, when the cursor is not at column 1: the
   // text stays whole above the region.
