@@ -22,16 +22,19 @@ function(fi_set_options target)
   endif()
 endfunction()
 
-# fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... [DEPENDS <target>...])
+# fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... HEADERS <header>...
+#                [DEPENDS <target>...])
 #
 # One layer of the library: built from SOURCES, linking DEPENDS publicly,
 # reachable as fmtinput::<layer> both here and after find_package, installed
-# with the package. Its users see only include/ (the public headers, under
-# fmtinput/); the repository root is private to the library's own sources,
-# which reach their private headers as "console/renderer.h" and the like.
-# In a shared build only what the public headers declare is exported.
+# with the package. HEADERS are its public headers, named as they are
+# included ("fmtinput/console/console.h"): the layer's HEADERS file set,
+# with include/ as its base, which its users see and which is installed.
+# The repository root is private to the library's own sources, which reach
+# their private headers as "console/renderer.h" and the like. In a shared
+# build only what the public headers declare is exported.
 function(fi_add_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;HEADERS;DEPENDS")
   add_library(${name} ${arg_SOURCES})
   add_library(fmtinput::${arg_EXPORT_NAME} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -45,12 +48,10 @@ function(fi_add_library name)
     # wherever the prefix is: a program's own run path does not reach the
     # libraries its libraries need.
     INSTALL_RPATH "$ORIGIN")
-  target_include_directories(${name}
-    PUBLIC
-      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-    PRIVATE ${PROJECT_SOURCE_DIR})
+  list(TRANSFORM arg_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/)
+  target_sources(${name} PUBLIC
+    FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/include FILES ${arg_HEADERS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
   endif()
