@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -294,7 +295,10 @@ std::string StopAndContinue(ShellOnPty& shell, size_t number) {
 // handler takes the foreground for granted, about one run in three stays
 // stopped for good.
 TEST(StopUnderAWrapper, FgAlwaysBringsTheDemoBack) {
-  const std::string script = ::testing::TempDir() + "job_control_ask.sh";
+  // Named for this process: another run of the test must not rewrite it
+  // while bash reads it.
+  const std::string script =
+      ::testing::TempDir() + "job_control_ask." + std::to_string(getpid()) + ".sh";
   std::ofstream(script) << "\"$FI_DEMO\"\nstatus=$?\nexit $status\n";
   struct Wrapper {
     const char* what;
@@ -329,6 +333,7 @@ TEST(StopUnderAWrapper, FgAlwaysBringsTheDemoBack) {
     EXPECT_EQ(frozen, 0) << "runs of " << wrapper.runs << " left stopped for good";
     EXPECT_EQ(other, "");
   }
+  std::remove(script.c_str());
 }
 
 }  // namespace

@@ -19,18 +19,18 @@
 // the faults) the terminal gets its modes back, colours reset and the cursor
 // shown in its default shape, and the process ends by that signal; one that
 // was ignored (or had another handler) when the console was made is left so.
-// The hand-back never waits for a terminal that takes no output: what it
-// takes within 50 ms is written, the modes are put back, and the process
-// ends. Ctrl+Z hands the terminal back and stops, once; on SIGCONT the
-// console takes it again (waiting, as a background job, until it is in the
-// foreground) and redraws fully. The stop takes nothing for granted about
-// who holds the terminal: under a wrapper (a script, a subshell, $(...), a
-// pipeline) the wrapper stops at once and the shell may take the terminal
-// back while the console is still handing it over; the console then leaves
-// the shell's terminal alone and is never stopped by it, and a job the shell
-// continues before the console has stopped is not stopped again. The
-// alternate screen is never used: the last screen stays when the program
-// ends.
+// A process that exits while a console is open (std::exit, say from a check
+// callback, or a return from main with the console never destroyed) gets
+// the same hand-back at exit, with the exit status it asked for; the screen
+// shows the last frame drawn before it. The hand-back never waits for a terminal that takes no
+// output: what it takes within 50 ms is written, the modes are put back, and the process ends.
+// Ctrl+Z hands the terminal back and stops, once; on SIGCONT the console takes it again (waiting,
+// as a background job, until it is in the foreground) and redraws fully. The stop takes nothing for
+// granted about who holds the terminal: under a wrapper (a script, a subshell, $(...), a pipeline)
+// the wrapper stops at once and the shell may take the terminal back while the console is still
+// handing it over; the console then leaves the shell's terminal alone and is never stopped by it,
+// and a job the shell continues before the console has stopped is not stopped again. The alternate
+// screen is never used: the last screen stays when the program ends.
 //
 // Job control: a process that is not in the terminal's foreground (started
 // with &, continued with bg, or run by timeout, which gives its child a
