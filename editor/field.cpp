@@ -48,8 +48,8 @@ bool IsBlankCell(char32_t c) { return c == U' ' || c == kVacantCharacter; }
 // case mode is left out: it is for what the user types, and a default
 // stands as the caller gave it.
 FieldEditor BlankEditor(std::u32string_view format, FieldOptions options) {
-  return FieldEditor(format, PrefillField(std::u32string_view(), format), 0, {}, options,
-                     CharacterRules::kUnicode);
+  return FieldEditor(format, PrefillField(std::u32string_view(), format), CaseMode::kAsTyped, {},
+                     options, CharacterRules::kUnicode);
 }
 
 // The cells of value when it is a text the field can show: the format's
@@ -191,8 +191,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   const auto row = static_cast<int16_t>(console.CursorRow());
   const auto column = static_cast<int16_t>(console.CursorColumn());
   FieldEditor editor(
-      screen.format, screen.cells, static_cast<int16_t>(field.case_mode),
-      [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);
+      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, field.options,
+      CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const Key& key) {

@@ -148,28 +148,6 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
   if (!rang && dropped) console.Beep();
 }
 
-// Hands a key that does not end the editing to the editor: to a Unicode
-// field a character as itself (a typed 'é', 'Ł' or '€'); to a code page 437
-// field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
-// as its control code and an extended key by its scan code, as the
-// KeyString has them. False when the key has no KeyString and the field
-// does not take characters as themselves: then it is dropped, as a reader
-// of KeyStrings drops it.
-bool HandleKey(FieldEditor& editor, const Key& key) {
-  if (key.IsCharacter() && key.mods == Modifiers::kNone &&
-      editor.rules() == CharacterRules::kUnicode) {
-    editor.HandleCharacter(key.character);
-    return true;
-  }
-  const std::string key_string = KeyStringOf(key);
-  if (key_string.size() == 2) {
-    editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
-  } else if (key_string.size() == 1) {
-    editor.HandleCharacter(static_cast<uint8_t>(key_string[0]));
-  }
-  return !key_string.empty();
-}
-
 }  // namespace
 
 std::string PrepareValue(std::string value, std::string_view format) {
@@ -252,7 +230,7 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
-    if (role == KeyRole::kIgnore || !HandleKey(editor, input.key)) continue;
+    if (role == KeyRole::kIgnore || !editor.HandleKey(input.key)) continue;
     if (after_key) after_key();
   }
 }

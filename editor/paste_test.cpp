@@ -30,9 +30,9 @@ enum Mode { kOver, kInsert };
 struct Editor {
   Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode,
          int16_t case_mode = 1)
-      : editor(format, field, case_mode, [this] { ++bells; }) {
+      : editor(format, field, CaseModeOf(case_mode), [this] { ++bells; }) {
     editor.MoveCursorTo(cursor);
-    if (mode == kInsert) editor.HandleEditingKey(kIns);
+    if (mode == kInsert) editor.HandleKey(KeyOf(kIns));
   }
   int bells = 0;
   FieldEditor editor;
@@ -215,7 +215,7 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
           Editor pasted(c.format, c.field, cursor, mode, 0);
           SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch +
                        "'" + (mode == kInsert ? " insert" : ""));
-          typed.editor.HandleEditingKey(std::string(1, ch));
+          typed.editor.HandleKey(KeyOf(std::string(1, ch)));
           pasted.editor.Paste(std::string(1, ch));
           EXPECT_EQ(CharactersToBytes(pasted.editor.field_text()),
                     CharactersToBytes(typed.editor.field_text()));

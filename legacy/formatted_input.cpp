@@ -34,7 +34,8 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   value = detail::PrepareValue(std::move(value), format);
   if (!detail::HasEditablePosition(format)) return std::string();
 
-  FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
+  FieldEditor editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
+                     [&console] { console.Beep(); });
   AssignBytes(value, editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);

@@ -36,13 +36,6 @@
 
 namespace fmtinput {
 
-// How typed letters are stored.
-enum class CaseMode : int16_t {
-  kAsTyped = 0,
-  kUpper = 1,
-  kLower = 2,
-};
-
 // Foreground and background, PC text palette indices 0-15.
 struct Colors {
   int16_t foreground = 0;
