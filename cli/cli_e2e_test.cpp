@@ -1505,11 +1505,13 @@ TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
     SCOPED_TRACE(std::to_string(keys) + " keys");
     PtyTerminal term;
     const termios before = term.SlaveTermios();
+    // Without a key the count starts before the first frame is seen, so
+    // the time is taken from before the program starts.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_key = Clock::now();
     RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
               term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last_key = Clock::now();
     for (int i = 0; i < keys; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
       term.Pump(0);
