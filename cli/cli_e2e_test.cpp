@@ -66,6 +66,16 @@ bool WaitForInterface(PtyTerminal& term, int help_row, const char* help = kPromp
   return term.WaitFor([&] { return Row(term, help_row) == help && term.CursorVisible(); });
 }
 
+// Waits, without reading the program's output, until the terminal is in
+// raw mode (no echo): the program has it. False after ten seconds.
+bool InRawModeUnpumped(const PtyTerminal& term) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if ((term.SlaveTermios().c_lflag & ECHO) == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 // A pty, a folder for the files a script writes, and the command in $FI,
 // the folder in $D.
 class CommandOnTerminal : public ::testing::Test {
@@ -118,6 +128,86 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   EXPECT_EQ(Row(term_, 3), "");
   EXPECT_EQ(term_.ScrolledLines(), 0);
   ExpectHandedBack(term_, before_, 2);
+}
+
+// Text a script printed on the cursor's line stays, as with read -p: the
+// field goes right after it when the terminal says where the cursor is and
+// the field fits there; on the next line when the terminal does not answer,
+// when the field would not fit, and for a form. Keys typed before the
+// terminal's answer, and an answer that comes late, land right.
+TEST_F(CommandOnTerminal, TextOnTheCursorsLineStays) {
+  const std::string wide(70, 'w');
+  const struct {
+    const char* what;
+    std::string printed;  // by printf before the command
+    bool answers;         // the terminal answers the cursor position request
+    // Typed once the command has the terminal, before the terminal's
+    // answer (which is only written when the test pumps) can come.
+    const char* typed_ahead;
+    int field_row;
+    int field_column;       // where the field's first cell is
+    const char* late = "";  // typed once the field is up, before the digits
+  } cases[] = {
+      {"after the text", "Phone: ", true, "", 1, 8},
+      {"typed ahead of the answer", "Phone: ", true, "555", 1, 8},
+      {"at column 1, as ever", "", true, "", 1, 1},
+      {"no answer: the next line", "Phone: ", false, "", 2, 1},
+      {"a late answer is no key", "Phone: ", false, "", 2, 1, "\x1b[1;5R\x1b[1;8R"},
+      {"no room after the text: the next line", wide, true, "", 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    term.AnswerQueries(c.answers);
+    RunScript("printf '" + c.printed + R"('; "$FI" --format '(999) 999-9999' > "$D/out"; )" +
+                  R"(echo $? > "$D/status")",
+              term);
+    if (*c.typed_ahead != '\0') {
+      // Not pumped meanwhile: the answer, if any, comes after these keys.
+      ASSERT_TRUE(InRawModeUnpumped(term));
+      term.Send(c.typed_ahead);
+    }
+    ASSERT_TRUE(WaitForInterface(term, c.field_row + 1)) << term.ScreenText();
+    const std::string field_from = Row(term, c.field_row, c.field_column);
+    EXPECT_EQ(field_from.substr(0, 1), "(") << term.ScreenText();
+    // The text printed, whole, on the first row (cut of its trailing blank).
+    const std::string printed = c.printed.substr(0, c.printed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(Row(term, 1).substr(0, printed.size()), printed);
+    const std::string before = c.field_row == 1 ? c.printed : std::string();
+    EXPECT_EQ(term.CursorRow(), c.field_row);
+
+    term.Send(c.late);
+    term.Send(std::string_view(c.typed_ahead).find('5') == 0 ? "1234567" : "5551234567");
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.field_row, c.field_column) == "(555) 123-4567";
+    })) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), c.field_row);
+    EXPECT_EQ(term.CursorCol(), c.field_column + 14 - 1);  // on the last cell
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), "5551234567\n");
+    EXPECT_EQ(Row(term, c.field_row), before + "(555) 123-4567");
+    EXPECT_EQ(Row(term, 1), c.field_row == 1 ? before + "(555) 123-4567" : printed);
+    EXPECT_EQ(Row(term, c.field_row + 1), "");  // the help is gone
+    ExpectHandedBack(term, before_, c.field_row + 1);
+  }
+}
+
+// A form after text on the cursor's line starts on the next line, its
+// labels lined up from column 1; the text stays.
+TEST_F(CommandOnTerminal, AFormAfterTextStartsOnTheNextLine) {
+  RunScript(R"(printf 'Details: '; "$FI" --field name 'Name:' '@@@@@@' )"
+            R"(--field born 'Born:' '99/99/9999' > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 4, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Details:");
+  EXPECT_EQ(Row(term_, 2).substr(0, 5), "Name:");
+  EXPECT_EQ(Row(term_, 3).substr(0, 5), "Born:");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  term_.Send("\x18");  // cancel
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_NE(File("status"), "0\n");
+  EXPECT_EQ(Row(term_, 1), "Details:");
 }
 
 // The prompt where earlier output has left the cursor: mid-screen, below it;
@@ -493,6 +583,26 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
   EXPECT_EQ(File("out"), "5551234567");
   EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
   ExpectHandedBack(term, before, 3);
+}
+
+// A field after text on the cursor's line needs the columns up to its own
+// end: a terminal narrowed below them shows the notice after the text, and
+// the field comes back after it once the terminal is wide again.
+TEST_F(CommandOnTerminal, AFieldAfterTextNeedsTheColumnsUpToItsEnd) {
+  RunScript(R"(printf 'Phone: '; "$FI" --format '(999) 999-9999' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Phone: (   )    -");
+  term_.Resize(25, 18);  // wide enough for the field alone, not after the text
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1).rfind("Phone: Needs 21", 0) == 0; }))
+      << term_.ScreenText();
+  term_.Resize(25, 80);
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (   )    -"; }))
+      << term_.ScreenText();
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567\n");
+  EXPECT_EQ(Row(term_, 1), "Phone: (555) 123-4567");
 }
 
 // A phone number copied from somewhere, in any spelling, pasted at the
@@ -1395,11 +1505,13 @@ TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
     SCOPED_TRACE(std::to_string(keys) + " keys");
     PtyTerminal term;
     const termios before = term.SlaveTermios();
+    // Without a key the count starts before the first frame is seen, so
+    // the time is taken from before the program starts.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_key = Clock::now();
     RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
               term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last_key = Clock::now();
     for (int i = 0; i < keys; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
       term.Pump(0);

@@ -45,8 +45,11 @@ int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
 // line, at the cursor's line, narrowing with the terminal down to the
 // fields' width; full screen, the whole terminal, whatever its size. Either
 // way the text around the fields is in the terminal's own colours, and the
-// cancel key acts behind the notice of a terminal too small.
-std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
+// cancel key acts behind the notice of a terminal too small. Inline after
+// text a script printed on the cursor's line, a single field on the first
+// row goes right after it, as read -p's; a form, or a header, goes on the
+// next line.
+std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout, bool form) {
   TerminalOptions options;
   options.default_colours = true;
   options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
@@ -57,6 +60,9 @@ std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& lay
     // fields gets the help cut to its width, not the notice.
     options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
     options.min_columns = layout.field_columns;
+    const bool field_first = !form && !layout.places.empty() && layout.places.front().row == 1;
+    options.inline_start = field_first ? InlineStart::kAfterText : InlineStart::kBelowText;
+    options.first_row_columns = layout.field_columns;
   } else {
     options.screen_size = ScreenSize::kFollowTerminal;
   }
@@ -198,7 +204,7 @@ int Run(Request& request) {
   }
   Outcome outcome;
   try {
-    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout);
+    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout, request.form);
     outcome = RunRequest(*console, request, layout);
   } catch (const TerminalError& error) {
     close(tty);

@@ -28,6 +28,12 @@ namespace {
 // it): the terminal marks pasted text with CSI 200 ~ ... CSI 201 ~.
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
 constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
+// The cursor position request (DSR 6); the answer is CSI row ; column R.
+constexpr std::string_view kAskCursorPosition = "\x1b[6n";
+// How long the first frame waits for that answer: a terminal answers at
+// once (across a slow link within a few tens of ms); one that does not
+// answer costs no more than a pause a person takes as immediate.
+constexpr std::chrono::milliseconds kCursorReportWait{100};
 
 std::string NotATerminal(int fd) {
   if (fd == STDIN_FILENO) return "standard input is not a terminal";
@@ -187,6 +193,7 @@ void TerminalSession::Restore() {
     renderer_.Invalidate();
     FollowSize();
   }
+  if (TerminalHeld() && !region_asked_) PlaceRegion();  // ended before any frame
   if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
@@ -514,6 +521,7 @@ void TerminalSession::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
+  if (result.kind == DecodeResult::Kind::kCursorReport) reported_column_ = result.report_column;
   if (Queue(result) && continues && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
@@ -621,8 +629,10 @@ bool TerminalSession::TooSmall() const {
   // Inline, only the region has to fit; a model that follows the terminal
   // always fits, and beyond Screen's bounds the rest stays blank.
   if (FollowsSize()) return false;
+  // A first row after text needs the columns up to its end.
   const RenderLayout& layout = renderer_.layout();
-  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
+  const int columns = std::max<int>(layout.columns, renderer_.FirstRowEnd());
+  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < columns);
 }
 
 // ---------------------------------------------------------------------------
@@ -631,6 +641,7 @@ bool TerminalSession::TooSmall() const {
 
 // Brings the terminal up to date with the model in one write.
 void TerminalSession::Present() {
+  if (!region_asked_) PlaceRegion();
   last_frame_ = Clock::now();
   std::string frame =
       TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
@@ -652,6 +663,44 @@ void TerminalSession::Present() {
   // cursor below it.
   PublishLeaveSequence();
   Write(frame);
+}
+
+// Before the first frame, inline: where the region starts on a line that
+// already holds text (see TerminalOptions::inline_start).
+void TerminalSession::PlaceRegion() {
+  region_asked_ = true;
+  if (!options_.inline_region || options_.inline_start == InlineStart::kLineStart) return;
+  const std::optional<int> column = AskCursorColumn();
+  if (column == 1) return;
+  const int16_t width = FirstRowColumns();
+  if (column && options_.inline_start == InlineStart::kAfterText &&
+      (columns_ <= 0 || *column - 1 + width <= columns_)) {
+    renderer_.ShiftFirstRow(static_cast<int16_t>(*column - 1), width);
+    return;
+  }
+  // Unknown, or no room after the text: the text stays, the region goes below.
+  Write("\r\n");
+}
+
+// The cursor's column as the terminal reports it, waiting at most
+// kCursorReportWait; keys typed meanwhile are queued as ever.
+std::optional<int> TerminalSession::AskCursorColumn() {
+  decoder_.AwaitCursorReport(true);
+  Write(std::string(kAskCursorPosition));
+  const Clock::time_point deadline = Clock::now() + kCursorReportWait;
+  while (!reported_column_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    Wait(static_cast<int>(left.count()));
+    ReadKeyboard();
+  }
+  return reported_column_;
+}
+
+int16_t TerminalSession::FirstRowColumns() const {
+  const int16_t columns = renderer_.layout().columns;
+  const int16_t wanted = options_.first_row_columns;
+  return wanted > 0 && wanted < columns ? wanted : columns;
 }
 
 void TerminalSession::PublishLeaveSequence() {

@@ -65,6 +65,9 @@ class TerminalSession {
   std::optional<Key> TakeKey(Console::KeyView view);
   std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();
+  void PlaceRegion();
+  std::optional<int> AskCursorColumn();
+  int16_t FirstRowColumns() const;
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
   void Write(const std::string& bytes);
@@ -125,6 +128,8 @@ class TerminalSession {
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
   bool restored_ = false;
+  bool region_asked_ = false;           // the cursor's place was asked at the first frame
+  std::optional<int> reported_column_;  // the terminal's answer, once it came
   // During WaitForKeyPress: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.
   bool carrying_ = false;

@@ -116,6 +116,23 @@ enum class ScreenSize {
   kFollowTerminal,
 };
 
+// Inline: where the region starts when the line the cursor is on already
+// holds text (a script's prompt printed with printf 'Phone: ').
+enum class InlineStart {
+  // Column 1 of the cursor's line, drawn over whatever it holds.
+  kLineStart,
+  // As read -p: the region's first row starts at the cursor's column, after
+  // the text, which stays; the rows below start at column 1. A first row
+  // that would not fit between the cursor and the terminal's right edge
+  // starts on the next line instead, at column 1, as under kBelowText.
+  // Once after the text, the region also needs the columns up to that
+  // row's end: a terminal narrowed below them shows the notice there.
+  kAfterText,
+  // The next line, at column 1, when the cursor is not at column 1: the
+  // text stays whole above the region.
+  kBelowText,
+};
+
 // How the console shows its screen on the terminal.
 struct TerminalOptions {
   // kFixed by default, so that a program written for the 80x25 screen sees
@@ -129,6 +146,21 @@ struct TerminalOptions {
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
+  // Inline, other than kLineStart: before the first frame the console asks
+  // the terminal where the cursor is (CSI 6 n) and waits up to 100 ms for
+  // the answer, reading what is typed meanwhile as keys. At column 1 the
+  // region starts there, as with kLineStart. A terminal that does not
+  // answer in time has the region start on the next line (CR LF first), so
+  // that nothing on the cursor's line is ever drawn over; an answer that
+  // comes later is taken for one and dropped, never typed (until it has
+  // come, CSI 1 ; m R, Ctrl+F3 and the like, is taken for it). After Ctrl+Z
+  // and fg the region starts again at column 1 of the cursor's new line.
+  InlineStart inline_start = InlineStart::kLineStart;
+  // kAfterText: how many of the first row's columns are drawn after the
+  // text (the prompt and the field; what the row holds beyond them is not
+  // shown); 0 (or more than `columns`): all of `columns`. These are the
+  // columns that must fit right of the cursor.
+  int16_t first_row_columns = 0;
   // The region's size, which is the screen model's: Rows() and Columns()
   // are the region's.
   int16_t rows = 25;     // 1 to Screen::kMaxRows
