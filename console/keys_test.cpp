@@ -19,7 +19,7 @@ constexpr Modifiers kShift = Modifiers::kShift, kCtrl = Modifiers::kCtrl, kAlt =
 TEST(Key, TheCodePage437KeysAreAllButTheCharactersItLacks) {
   const struct {
     Key key;
-    bool in_code_page;
+    bool in_code_page = false;
   } kCases[] = {
       {Key::Char('x'), true},
       {Key::Char(U'\u00E9'), true},

@@ -592,6 +592,7 @@ TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
 // scan code.
 std::vector<std::string> EveryKeyString() {
   std::vector<std::string> keys;
+  keys.reserve(512);
   for (int byte = 0; byte < 256; ++byte) keys.emplace_back(1, static_cast<char>(byte));
   for (int scan_code = 0; scan_code < 256; ++scan_code) {
     keys.push_back(ExtendedKey(static_cast<char>(scan_code)));
@@ -651,7 +652,7 @@ TEST(FieldEditor, EveryKeyActsAsItsKeyStringDid) {
       {"", "", {}, 0},
   };
   struct Rules {
-    CharacterRules rules;
+    CharacterRules rules = CharacterRules::kCodePage437;
     FieldOptions options;
   };
   const Rules kRules[] = {
