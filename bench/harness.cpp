@@ -70,8 +70,8 @@ WaitOutcome PumpUntil(PtyTerminal& term, std::string_view pending, const std::fu
 
 // The kind of a mapping of /proc/PID/smaps, from its header line's path:
 // the program's own binary (`exe`, /proc/PID/exe), libstdc++, libc, the heap,
-// the stack, or other (the loader, the vDSO, other libraries, anonymous
-// memory).
+// the stack, anonymous memory, or other (the loader, the vDSO, other
+// libraries and files).
 std::string MappingKind(const std::string& header, const std::string& exe) {
   const size_t slash = header.find('/');
   const std::string path = slash == std::string::npos ? "" : header.substr(slash);
@@ -80,6 +80,7 @@ std::string MappingKind(const std::string& header, const std::string& exe) {
   if (path.find("/libc.so") != std::string::npos) return "libc";
   if (header.find("[heap]") != std::string::npos) return "heap";
   if (header.find("[stack]") != std::string::npos) return "stack";
+  if (slash == std::string::npos && header.find('[') == std::string::npos) return "anonymous";
   return "other";
 }
 
@@ -205,14 +206,23 @@ class Session {
 
   // Key number `index` of the latency keys, with the pages it touched
   // counted: the referenced bits cleared before it, and read once its
-  // output has settled. Not counted: a warm-up key.
+  // output has settled. A page of a shared library or file is marked
+  // referenced for the whole page cache when any process touches it, so
+  // the same span follows with no key, cleared and read the same way:
+  // what the key touched is the difference. Not counted: a warm-up key.
   void TouchedKey(int index, bool counted) {
     if (broken_) return;
     const pid_t pid = term_.pid();
     if (counted && !ClearReferenced(pid)) return Break("could not clear the referenced bits of its pages");
     const std::string key = index % 2 == 0 ? Digit(index / 2) : std::string(kBackspaceKey);
+    const Clock::time_point start = Clock::now();
     if (!Type(key, kLatencySettleMs) || !counted) return;
+    const Clock::duration span = Clock::now() - start;
     if (!AddReferenced(pid, figures_.touched_kib)) return Break("its smaps could not be read");
+    if (!ClearReferenced(pid)) return Break("could not clear the referenced bits of its pages");
+    std::this_thread::sleep_for(span);
+    Drain();
+    if (!AddReferenced(pid, figures_.untouched_kib)) return Break("its smaps could not be read");
     ++figures_.touched_keys;
   }
 
@@ -556,7 +566,7 @@ void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload
 }
 
 const std::vector<std::string>& MappingKinds() {
-  static const std::vector<std::string> kinds = {"binary", "libstdc++", "libc", "heap", "stack", "other"};
+  static const std::vector<std::string> kinds = {"binary", "libstdc++", "libc", "heap", "stack", "anonymous", "other"};
   return kinds;
 }
 

@@ -42,8 +42,11 @@ struct Figures {
   std::vector<std::pair<std::string, double>> key_cpu_us;
   std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
   // Pages touched per key: the kB each kind of mapping had referenced
-  // after each key (summed over the keys), and the keys.
+  // after each key (summed over the keys), the same over as long a span
+  // with no key (what other processes' use of shared pages marks), and the
+  // keys.
   std::map<std::string, double> touched_kib;
+  std::map<std::string, double> untouched_kib;
   int touched_keys = 0;
   std::vector<std::string> problems;
 };
@@ -70,7 +73,8 @@ void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& boo
 
 // Pages each program touches per key: its pages' referenced bits cleared
 // before each key (/proc/PID/clear_refs) and counted after it
-// (/proc/PID/smaps), by mapping.
+// (/proc/PID/smaps), by mapping; then the same over as long a span with no
+// key.
 void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book);
 
 // The kinds of mapping pages touched are counted by, in the table's order.

@@ -386,22 +386,40 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
 // Pages touched per key, all mappings together; the table's notes have
 // them mapping by mapping.
 void AddTouchedRow(const Peers& p, std::vector<TableRow>& rows) {
-  TableRow row = Reported("Pages touched per key (referenced bits in smaps)", TouchedPages(p.ours),
-                          TouchedPages(p.whiptail), TouchedPages(p.dialog), TouchedPages(p.floor), 1);
+  TableRow row =
+      Reported("Pages touched per key, all mappings (referenced bits in smaps, less a span with no key)",
+               TouchedPages(p.ours), TouchedPages(p.whiptail), TouchedPages(p.dialog), TouchedPages(p.floor), 1);
   row.stub = TouchedPages(p.stub);
   rows.push_back(row);
+  // The process's own pages, which no other process marks: exact, but the
+  // peers' work is mostly in their libraries.
+  const auto own = [](const Figures& figures) -> std::optional<double> {
+    std::optional<double> sum;
+    for (const char* kind : {"binary", "heap", "stack", "anonymous"}) {
+      if (const std::optional<double> pages = TouchedPages(figures, kind)) sum = sum.value_or(0) + *pages;
+    }
+    return sum;
+  };
+  TableRow mine = Reported("Pages touched per key, the binary, heap, stack and anonymous memory", own(p.ours),
+                           own(p.whiptail), own(p.dialog), own(p.floor), 1);
+  mine.stub = own(p.stub);
+  rows.push_back(mine);
 }
 
 }  // namespace
 
-std::optional<double> TouchedPages(const Figures& figures, const std::string& kind) {
+std::optional<double> TouchedPages(const Figures& figures, const std::string& kind, bool with_key) {
   if (figures.touched_keys == 0) return std::nullopt;
   double kib = 0;
   for (const auto& [mapping, value] : figures.touched_kib) {
     if (kind.empty() || mapping == kind) kib += value;
   }
+  double idle_kib = 0;
+  for (const auto& [mapping, value] : figures.untouched_kib) {
+    if (kind.empty() || mapping == kind) idle_kib += value;
+  }
   const double page_kib = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
-  return kib / page_kib / static_cast<double>(figures.touched_keys);
+  return (with_key ? kib - idle_kib : idle_kib) / page_kib / static_cast<double>(figures.touched_keys);
 }
 
 std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work) {

@@ -29,9 +29,11 @@ struct TableRow {
 // The value with `decimals` places, as the table shows it; empty for none.
 std::string FormatValue(const std::optional<double>& value, int decimals);
 
-// Pages touched per key, of one kind of mapping (MappingKinds) or
-// of all (kind empty); nothing when none were counted.
-std::optional<double> TouchedPages(const Figures& figures, const std::string& kind = "");
+// Pages touched per key, of one kind of mapping (MappingKinds) or of all
+// (kind empty): those referenced after the key less those referenced over
+// as long a span with no key; with_key false: the latter alone. Nothing
+// when none were counted.
+std::optional<double> TouchedPages(const Figures& figures, const std::string& kind = "", bool with_key = true);
 
 // Every row of the table, in order.
 std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work);

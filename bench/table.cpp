@@ -139,13 +139,18 @@ void PrintTouched(const SubjectSet& set, FigureBook& book, const Workload& work)
     cell(subject->name);
     for (const std::string& kind : MappingKinds()) cell(FormatValue(TouchedPages(figures, kind), 1));
     cell(FormatValue(TouchedPages(figures), 1));
+    cell(FormatValue(TouchedPages(figures, "", false), 1));
     lines.append("\n");
   }
   if (!any) return;
   std::printf(
       "\nPages touched per key, by mapping (the mean of %d keys, a digit then Backspace, each after as many "
-      "uncounted; the program's own binary, libstdc++, libc, the heap, the stack, and the rest: the loader, the "
-      "vDSO, other libraries and anonymous memory):\n\n%s total |\n%s---:|\n%s",
+      "uncounted; the program's own binary, libstdc++, libc, the heap, the stack, anonymous memory, and the rest: "
+      "the loader, the vDSO, other libraries and files). Each is the pages referenced after the key less those "
+      "referenced over as long a span with no key right after it (last column, all mappings): a shared page "
+      "counts as referenced when any process on the machine touched it, so the shared libraries' figures are "
+      "noisy on a busy machine (even below 0); the binary's, heap's, stack's and anonymous memory's are the "
+      "process's own.\n\n%s total | no key |\n%s---:|---:|\n%s",
       work.touch_keys, header.c_str(), rule.c_str(), lines.c_str());
 }
 
