@@ -95,7 +95,7 @@ class ProbeField final : public LineModel {
         value_(std::move(value)),
         row_(row),
         column_(column),
-        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), 0, nullptr)) {}
+        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr)) {}
 
   bool FirstFrameShown(const PtyTerminal& term) override {
     return ScreenContains(term, "field probe") && Shows(term, Expected());
@@ -103,7 +103,7 @@ class ProbeField final : public LineModel {
 
   void Apply(std::string_view key) override {
     history_.emplace_back(key);
-    editor_->HandleEditingKey(KeyString(key));
+    editor_->HandleKey(KeyOf(KeyString(key)));
   }
 
   View Expected() const override {

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmtinput/version.h>
@@ -62,6 +64,16 @@ int FirstDamagedRow(const PtyTerminal& term, int first_free, int scrolled) {
 // the field.
 bool WaitForInterface(PtyTerminal& term, int help_row, const char* help = kPromptHelp) {
   return term.WaitFor([&] { return Row(term, help_row) == help && term.CursorVisible(); });
+}
+
+// Waits, without reading the program's output, until the terminal is in
+// raw mode (no echo): the program has it. False after ten seconds.
+bool InRawModeUnpumped(const PtyTerminal& term) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if ((term.SlaveTermios().c_lflag & ECHO) == 0) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 // A pty, a folder for the files a script writes, and the command in $FI,
@@ -116,6 +128,86 @@ TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
   EXPECT_EQ(Row(term_, 3), "");
   EXPECT_EQ(term_.ScrolledLines(), 0);
   ExpectHandedBack(term_, before_, 2);
+}
+
+// Text a script printed on the cursor's line stays, as with read -p: the
+// field goes right after it when the terminal says where the cursor is and
+// the field fits there; on the next line when the terminal does not answer,
+// when the field would not fit, and for a form. Keys typed before the
+// terminal's answer, and an answer that comes late, land right.
+TEST_F(CommandOnTerminal, TextOnTheCursorsLineStays) {
+  const std::string wide(70, 'w');
+  const struct {
+    const char* what;
+    std::string printed;  // by printf before the command
+    bool answers;         // the terminal answers the cursor position request
+    // Typed once the command has the terminal, before the terminal's
+    // answer (which is only written when the test pumps) can come.
+    const char* typed_ahead;
+    int field_row;
+    int field_column;       // where the field's first cell is
+    const char* late = "";  // typed once the field is up, before the digits
+  } cases[] = {
+      {"after the text", "Phone: ", true, "", 1, 8},
+      {"typed ahead of the answer", "Phone: ", true, "555", 1, 8},
+      {"at column 1, as ever", "", true, "", 1, 1},
+      {"no answer: the next line", "Phone: ", false, "", 2, 1},
+      {"a late answer is no key", "Phone: ", false, "", 2, 1, "\x1b[1;5R\x1b[1;8R"},
+      {"no room after the text: the next line", wide, true, "", 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    term.AnswerQueries(c.answers);
+    RunScript("printf '" + c.printed + R"('; "$FI" --format '(999) 999-9999' > "$D/out"; )" +
+                  R"(echo $? > "$D/status")",
+              term);
+    if (*c.typed_ahead != '\0') {
+      // Not pumped meanwhile: the answer, if any, comes after these keys.
+      ASSERT_TRUE(InRawModeUnpumped(term));
+      term.Send(c.typed_ahead);
+    }
+    ASSERT_TRUE(WaitForInterface(term, c.field_row + 1)) << term.ScreenText();
+    const std::string field_from = Row(term, c.field_row, c.field_column);
+    EXPECT_EQ(field_from.substr(0, 1), "(") << term.ScreenText();
+    // The text printed, whole, on the first row (cut of its trailing blank).
+    const std::string printed = c.printed.substr(0, c.printed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(Row(term, 1).substr(0, printed.size()), printed);
+    const std::string before = c.field_row == 1 ? c.printed : std::string();
+    EXPECT_EQ(term.CursorRow(), c.field_row);
+
+    term.Send(c.late);
+    term.Send(std::string_view(c.typed_ahead).find('5') == 0 ? "1234567" : "5551234567");
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, c.field_row, c.field_column) == "(555) 123-4567";
+    })) << term.ScreenText();
+    EXPECT_EQ(term.CursorRow(), c.field_row);
+    EXPECT_EQ(term.CursorCol(), c.field_column + 14 - 1);  // on the last cell
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), "5551234567\n");
+    EXPECT_EQ(Row(term, c.field_row), before + "(555) 123-4567");
+    EXPECT_EQ(Row(term, 1), c.field_row == 1 ? before + "(555) 123-4567" : printed);
+    EXPECT_EQ(Row(term, c.field_row + 1), "");  // the help is gone
+    ExpectHandedBack(term, before_, c.field_row + 1);
+  }
+}
+
+// A form after text on the cursor's line starts on the next line, its
+// labels lined up from column 1; the text stays.
+TEST_F(CommandOnTerminal, AFormAfterTextStartsOnTheNextLine) {
+  RunScript(R"(printf 'Details: '; "$FI" --field name 'Name:' '@@@@@@' )"
+            R"(--field born 'Born:' '99/99/9999' > "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 4, kFormHelpLine)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Details:");
+  EXPECT_EQ(Row(term_, 2).substr(0, 5), "Name:");
+  EXPECT_EQ(Row(term_, 3).substr(0, 5), "Born:");
+  EXPECT_EQ(term_.CursorRow(), 2);
+  term_.Send("\x18");  // cancel
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_NE(File("status"), "0\n");
+  EXPECT_EQ(Row(term_, 1), "Details:");
 }
 
 // The prompt where earlier output has left the cursor: mid-screen, below it;
@@ -491,6 +583,26 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
   EXPECT_EQ(File("out"), "5551234567");
   EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
   ExpectHandedBack(term, before, 3);
+}
+
+// A field after text on the cursor's line needs the columns up to its own
+// end: a terminal narrowed below them shows the notice after the text, and
+// the field comes back after it once the terminal is wide again.
+TEST_F(CommandOnTerminal, AFieldAfterTextNeedsTheColumnsUpToItsEnd) {
+  RunScript(R"(printf 'Phone: '; "$FI" --format '(999) 999-9999' > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Phone: (   )    -");
+  term_.Resize(25, 18);  // wide enough for the field alone, not after the text
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1).rfind("Phone: Needs 21", 0) == 0; }))
+      << term_.ScreenText();
+  term_.Resize(25, 80);
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (   )    -"; }))
+      << term_.ScreenText();
+  term_.Send("5551234567\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "5551234567\n");
+  EXPECT_EQ(Row(term_, 1), "Phone: (555) 123-4567");
 }
 
 // A phone number copied from somewhere, in any spelling, pasted at the
@@ -1306,6 +1418,182 @@ TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
   EXPECT_EQ(Row(term, 1), "earlier 1");
   EXPECT_EQ(Row(term, 2), "Phone: (555) 123-4567");
   ExpectHandedBack(term, before, 3);
+}
+
+// What a terminal prints of the bytes written to it: everything but the
+// escape sequences (CSI and OSC sequences, and ESC with one character).
+std::string PrintedText(const std::string& bytes) {
+  std::string printed;
+  for (size_t at = 0; at < bytes.size();) {
+    if (bytes[at] != '\x1b') {
+      printed += bytes[at++];
+      continue;
+    }
+    ++at;
+    if (at < bytes.size() && bytes[at] == '[') {
+      for (++at; at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7e); ++at) {
+      }
+      ++at;  // the final byte
+    } else if (at < bytes.size() && bytes[at] == ']') {
+      for (++at; at < bytes.size() && bytes[at] != '\a' && bytes[at] != '\x1b'; ++at) {
+      }
+      at += at < bytes.size() && bytes[at] == '\x1b' ? size_t{2} : size_t{1};  // BEL or ST
+    } else {
+      ++at;
+    }
+  }
+  return printed;
+}
+
+// A PIN typed, pasted, given as the default or put back by Esc never reaches
+// the terminal: not one of its digits is among what the program printed on
+// it, from the first byte to the last. Only the result, elsewhere, has it.
+TEST_F(CommandOnTerminal, ASecretFieldNeverShowsItsValue) {
+  const struct {
+    const char* what;
+    const char* command;  // "$FI" and the options; stdout goes to $D/out
+    const char* keys;
+    const char* shown;  // row 1 while the field is open, and once it has ended
+    const char* out;
+  } cases[] = {
+      {"typed", R"("$FI" --secret --format 9999)", "8159", "****", "8159\n"},
+      {"pasted", R"("$FI" --secret --format 9999)", "\x1b[200~8159\x1b[201~", "****", "8159\n"},
+      {"the default, edited, then restored by Esc", R"("$FI" --secret --format 9999 --value 8159)",
+       "55\x1b", "****", "8159\n"},
+      {"the default from standard input", R"(echo 8159 | "$FI" --secret --format 9999)", "", "****",
+       "8159\n"},
+      {"its own character, literals as they are",
+       R"("$FI" --secret --secret-char '#' --format '(99) 99' --prompt 'PIN: ')", "8159",
+       "PIN: (##) ##", "8159\n"},
+      {"--formatted prints the value laid into the format",
+       R"("$FI" --secret --format '(99) 99' --value 8159 --formatted)", "", "(**) **", "(81) 59\n"},
+      {"a form: only the secret field is masked",
+       R"("$FI" --field user 'User: ' @@@@ al --field pin 'PIN: ' 9999 --secret)", "\t8159",
+       "User:  al", "al\n8159\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.command) + R"( > "$D/out"; echo $? > "$D/status")", term);
+    const bool form = std::string(c.what).rfind("a form", 0) == 0;
+    ASSERT_TRUE(WaitForInterface(term, form ? 3 : 2, form ? kFormHelpLine : kPromptHelp))
+        << term.ScreenText();
+    term.Send(c.keys);
+    ASSERT_TRUE(term.WaitForInputRead());
+    ASSERT_TRUE(term.WaitForQuiet());
+    EXPECT_EQ(Row(term, 1), c.shown);
+    if (form) {
+      EXPECT_EQ(Row(term, 2), "PIN:   ****");
+    }
+    term.Send("\r");
+    if (form) term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(Row(term, 1), c.shown);
+    const std::string printed = PrintedText(term.RawOutputSince(0));
+    EXPECT_EQ(printed.find_first_of("8159"), std::string::npos) << printed;
+  }
+}
+
+// --timeout: no key for that long ends the run as a cancel does (the help
+// and status rows cleared, nothing printed, the terminal handed back) with
+// status 124; every key starts the count again. The waits between keys are
+// shorter than the timeout and add up to more than it.
+TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
+  for (const int keys : {0, 3}) {
+    SCOPED_TRACE(std::to_string(keys) + " keys");
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    // Without a key the count starts before the first frame is seen, so
+    // the time is taken from before the program starts.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_key = Clock::now();
+    RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
+              term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    for (int i = 0; i < keys; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      term.Pump(0);
+      ASSERT_EQ(Row(term, 2), kPromptHelp) << "ended before its time, after key " << i;
+      last_key = Clock::now();
+      term.Send(std::to_string(i + 3));
+    }
+    EXPECT_EQ(term.WaitExit(10000), 0);
+    const auto idle = Clock::now() - last_key;
+    EXPECT_GE(idle, std::chrono::milliseconds(1000));
+    EXPECT_LT(idle, std::chrono::seconds(8));  // it did end by itself, long before the kill
+    EXPECT_EQ(File("status"), "124\n");
+    EXPECT_EQ(File("out"), "");
+    EXPECT_EQ(Row(term, 1), keys == 0 ? "12" : "345");
+    EXPECT_EQ(Row(term, 2), "");  // the help cleared, as on cancel
+    ExpectHandedBack(term, before, 2);
+  }
+}
+
+// The time the command is stopped (Ctrl+Z) counts for nothing: after fg the
+// whole timeout runs again before it ends.
+TEST_F(CommandOnTerminal, ATimeoutStartsAgainAfterAStop) {
+  term_.Spawn({kCommand, "--format", "9999", "--timeout", "1"});
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\x1a");
+  ASSERT_TRUE(term_.WaitStopped());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point continued = Clock::now();
+  term_.Signal(SIGCONT);
+  EXPECT_EQ(term_.WaitExit(10000), 124);
+  const auto idle = Clock::now() - continued;
+  EXPECT_GE(idle, std::chrono::milliseconds(1000));
+  EXPECT_LT(idle, std::chrono::seconds(8));
+}
+
+// Under timeout(1), which puts the command in a process group of its own
+// that is never the terminal's foreground, the command says so at once
+// instead of waiting stopped until it is killed; with timeout --foreground
+// it works. A job of its own put in the background by a shell with job
+// control waits for the foreground, and works once brought there with fg.
+TEST_F(CommandOnTerminal, UnderTimeoutOrInTheBackground) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* keys;  // none: it ends by itself
+    const char* status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"timeout(1)", R"(timeout 20 "$FI" --format 999)", nullptr, "2\n", "",
+       "formatted-input: not in the terminal's foreground (run under timeout(1)? use --timeout "
+       "or timeout --foreground)\n"},
+      {"timeout --foreground", R"(timeout --foreground 20 "$FI" --format 999)", "123\r", "0\n",
+       "123\n", ""},
+      {"a background job brought to the foreground",
+       R"(set -m; "$FI" --format 999 > "$D/out" 2> "$D/err" & sleep 0.5; fg > /dev/null)", "123\r",
+       "0\n", "123\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const std::string script =
+        std::string(c.script) +
+        (std::string(c.what).rfind("a background", 0) == 0 ? "" : R"( > "$D/out" 2> "$D/err")") +
+        R"(; echo $? > "$D/status")";
+    term.Spawn({"/bin/bash", "-c", script}, {"FI=" + std::string(kCommand), "D=" + dir_});
+    if (c.keys != nullptr) {
+      // The shell's note of the stopped job may come first: on whichever row.
+      ASSERT_TRUE(term.WaitFor([&] {
+        for (int row = 1; row <= term.rows(); ++row) {
+          if (Row(term, row) == kPromptHelp) return term.CursorVisible();
+        }
+        return false;
+      })) << term.ScreenText();
+      term.Send(c.keys);
+    }
+    EXPECT_EQ(term.WaitExit(15000), 0);
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.out);
+    EXPECT_EQ(File("err"), c.err);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -32,6 +33,7 @@ struct UsageError : std::runtime_error {
 struct Scope {
   bool upper = false;
   bool lower = false;
+  bool secret = false;
   FieldRules rules;
   FieldOptions options;
 };
@@ -50,10 +52,12 @@ struct Given {
   std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
   std::string format, value, prompt, name = "value", output = "lines", header;
+  std::string secret_char = "*", timeout;
   bool formatted = false, full_screen = false, no_help = false;
   int output_fd = 1;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
+  CLI::Option* timeout_option = nullptr;
 
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
@@ -67,7 +71,16 @@ Tab, Down the next, Up the previous, PgUp the first, PgDn submits), Esc
 restores the field, Ctrl+X cancels, Ctrl+C interrupts.
 
 Exit status: 0 submitted, 1 cancelled (Ctrl+X), 2 bad usage, no terminal
-or TERM=dumb, 130 interrupted (Ctrl+C), 143 terminated (SIGTERM).
+or TERM=dumb, 124 timed out (--timeout), 130 interrupted (Ctrl+C), 143
+terminated (SIGTERM).
+
+--secret draws every character a field holds as '*' (--secret-char);
+only the result, on standard output, has the value. --timeout SECONDS
+(decimals to the millisecond) ends the run after that long without a
+key, each key starting the count again: nothing is printed. Under
+timeout(1), whose process group is not the terminal's foreground, the
+command says so at once and exits 2: use --timeout, or timeout
+--foreground.
 
 The interface is drawn on and read from the controlling terminal
 (/dev/tty); only the result goes to standard output, so that
@@ -94,6 +107,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--required", "Refuse to submit an empty field", [](Scope& s) { s.rules.required = true; });
   flag("--complete", "Refuse to submit a field with an empty position",
        [](Scope& s) { s.rules.complete = true; });
+  flag("--secret", "Draw the field's characters as '*' (a PIN)", [](Scope& s) { s.secret = true; });
   flag("--digits-only", "Digit positions take only digits (and the space)",
        [](Scope& s) { s.options.digits_only = true; });
   flag("--backspace-everywhere", "Backspace clears at every kind of position",
@@ -167,6 +181,13 @@ void AddOutputOptions(CLI::App& app, Given& given) {
       ->type_name("TEXT")
       ->option_text("TEXT");
   app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
+  app.add_option("--secret-char", given.secret_char, "The character --secret draws; default: *")
+      ->type_name("C")
+      ->option_text("C");
+  given.timeout_option =
+      app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)")
+          ->type_name("SECONDS")
+          ->option_text("SECONDS");
 }
 
 void BuildApp(CLI::App& app, Given& given) {
@@ -287,6 +308,21 @@ void CheckDefault(const FieldRequest& field, const std::string& value, const std
   }
 }
 
+// A default for `option`: text that can stand in the field's cells
+// (FieldText) and that the field takes whole (CheckDefault). The message
+// for a secret field's default quotes nothing of it, not even the character
+// refused: standard error is most often the terminal the field hides it on.
+void CheckValue(const FieldRequest& field, const std::string& value, const std::string& option) {
+  try {
+    FieldText(value, option);
+    CheckDefault(field, value, option);
+  } catch (const UsageError&) {
+    if (!field.secret) throw;
+    throw UsageError(option + ": the value cannot stand in the field '" + field.format +
+                     "' (a --secret value is not quoted)");
+  }
+}
+
 void CheckFormat(const std::string& format, const std::string& option) {
   const std::u32string characters = FieldText(format, option);
   const bool editable = std::any_of(characters.begin(), characters.end(),
@@ -333,8 +369,50 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.backspace_everywhere || own.options.backspace_everywhere;
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
+  if (all.secret || own.secret) field.secret = U'*';
   CombineChecks(all.rules, own.rules, field.rules);
   return field;
+}
+
+// --secret-char's character: one, printable and one column wide.
+char32_t SecretChar(const std::string& text) {
+  const std::u32string characters = FieldText(text, "--secret-char");
+  if (characters.size() != 1) {
+    throw UsageError("--secret-char '" + text + "': give one character");
+  }
+  return characters[0];
+}
+
+// The most seconds --timeout takes: the wait's milliseconds fit in an int.
+constexpr long long kMostTimeoutSeconds = 1000000;
+
+// --timeout's SECONDS: a number more than zero, to the millisecond at most
+// (1, 2.5, 0.25), as digits, a point and digits, without a sign or an
+// exponent.
+std::chrono::milliseconds TimeoutOf(const std::string& text) {
+  const std::string bad = "--timeout '" + text + "': ";
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const auto digits = [](const std::string& part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(fraction) ||
+      (point != std::string::npos && fraction.empty())) {
+    throw UsageError(bad + "not a number of seconds (such as 30 or 2.5)");
+  }
+  if (fraction.size() > 3) throw UsageError(bad + "at most 3 places after the point");
+  const size_t first = whole.find_first_not_of('0');
+  if (first != std::string::npos && whole.size() - first > 7) {
+    throw UsageError(bad + "at most " + std::to_string(kMostTimeoutSeconds) + " seconds");
+  }
+  const long long seconds = std::stoll(whole);
+  const long long ms = seconds * 1000 + std::stoll((fraction + "000").substr(0, 3));
+  if (ms <= 0) throw UsageError(bad + "must be more than 0");
+  if (ms > kMostTimeoutSeconds * 1000) {
+    throw UsageError(bad + "at most " + std::to_string(kMostTimeoutSeconds) + " seconds");
+  }
+  return std::chrono::milliseconds(ms);
 }
 
 OutputMode OutputOf(const std::string& output) {
@@ -352,8 +430,7 @@ Request SingleField(const Given& given) {
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
-  FieldText(field.value, "--value");
-  CheckDefault(field, field.value, "--value");
+  CheckValue(field, field.value, "--value");
   CheckLabelText(field.label, "--prompt");
   if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
   if (field.name.empty()) throw UsageError("--name: the name is empty");
@@ -381,8 +458,7 @@ Request Form(const Given& given) {
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
     CheckFormat(field.format, "--field " + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    FieldText(field.value, "--field " + name + " VALUE");
-    CheckDefault(field, field.value, "--field " + name + " VALUE");
+    CheckValue(field, field.value, "--field " + name + " VALUE");
     CheckLabelText(field.label, "--field " + name + " LABEL");
     if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
@@ -433,6 +509,11 @@ Request ToRequest(const Given& given) {
   CheckLabelText(request.header, "--header");
   request.help = !given.no_help;
   request.output_fd = given.output_fd;
+  const char32_t secret_char = SecretChar(given.secret_char);
+  for (FieldRequest& field : request.fields) {
+    if (field.secret) field.secret = secret_char;
+  }
+  if (given.timeout_option->count() > 0) request.timeout = TimeoutOf(given.timeout);
   for (const FieldRequest& field : request.fields) {
     CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }
@@ -497,8 +578,7 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
         "standard input, line " + std::to_string(i + 1) + " (the default of " +
         (request.form ? "--field " + field.name : std::string("--format")) + ")";
     try {
-      FieldText(line, where);
-      CheckDefault(field, line, where);
+      CheckValue(field, line, where);
     } catch (const UsageError& error) {
       return error.what();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -169,6 +170,32 @@ TEST(CommandLine, RequestsFromGoodCommandLines) {
                      {"--output", "json", "--format", "9", "--name", "PATH"},
                      request});
   }
+  {
+    // --secret is scoped as the rules are; --secret-char holds for them all.
+    Request request;
+    request.form = true;
+    request.fields = {MakeField("user", "User:", "@@@@"), MakeField("pin", "PIN:", "9999")};
+    request.fields[1].secret = U'\u2022';
+    request.timeout = std::chrono::milliseconds(2500);
+    cases.push_back({"a secret field of a form, its character, a timeout",
+                     {"--secret-char", "\u2022", "--timeout", "2.5", "--field", "user",
+                      "User:", "@@@@", "--field", "pin", "PIN:", "9999", "--secret"},
+                     request});
+  }
+  {
+    FieldRequest field = MakeField("value", "", "9999");
+    field.secret = U'*';
+    Request request = One(field);
+    request.timeout = std::chrono::milliseconds(30000);
+    cases.push_back({"a secret single field, '*' by default, whole seconds",
+                     {"--secret", "--format", "9999", "--timeout", "30"},
+                     request});
+  }
+  {
+    Request request = One(MakeField("value", "", "9"));
+    request.timeout = std::chrono::milliseconds(1);
+    cases.push_back({"the shortest timeout", {"--format", "9", "--timeout", "0.001"}, request});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ParseResult result = ParseCommandLine(Args(c.args));
@@ -285,6 +312,40 @@ TEST(CommandLine, MistakesNameTheOptionWithStatusTwo) {
       {{"--output", "shell", "--field", "ok", "A", "9", "--field", "UID", "B", "9"},
        "--field UID: a variable the shell sets or reads itself, which --output shell must not "
        "set; use a prefix, such as form_UID"},
+      {{"--format", "9", "--secret", "--secret-char", "**"},
+       "--secret-char '**': give one character"},
+      {{"--format", "9", "--secret-char", ""}, "--secret-char '': give one character"},
+      {{"--format", "9", "--secret-char", "\xE6\x97\xA5"},
+       "--secret-char: U+65E5 is not one column wide at byte 1"},
+      {{"--format", "9", "--secret-char", "\t"},
+       "--secret-char: a control character (code 9) at byte 1 cannot be shown"},
+      // Nothing of a secret default is quoted, not even the character refused.
+      {{"--format", "99", "--secret", "--value", "1234"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
+      {{"--field", "pin", "PIN:", "9999", "ab", "--secret"},
+       "--field pin VALUE: the value cannot stand in the field '9999' (a --secret value is not "
+       "quoted)"},
+      {{"--secret", "--format", "99", "--value", "\x1b"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
+      {{"--secret", "--format", "99", "--value", "\xE6\x97\xA5"},
+       "--value: the value cannot stand in the field '99' (a --secret value is not quoted)"},
+      {{"--format", "9", "--timeout", "0"}, "--timeout '0': must be more than 0"},
+      {{"--format", "9", "--timeout", "0.0004"},
+       "--timeout '0.0004': at most 3 places after the point"},
+      {{"--format", "9", "--timeout", "-1"},
+       "--timeout '-1': not a number of seconds (such as 30 or 2.5)"},
+      {{"--format", "9", "--timeout", "1e3"},
+       "--timeout '1e3': not a number of seconds (such as 30 or 2.5)"},
+      {{"--format", "9", "--timeout", ".5"},
+       "--timeout '.5': not a number of seconds (such as 30 or 2.5)"},
+      {{"--format", "9", "--timeout", "5."},
+       "--timeout '5.': not a number of seconds (such as 30 or 2.5)"},
+      {{"--format", "9", "--timeout", ""},
+       "--timeout '': not a number of seconds (such as 30 or 2.5)"},
+      {{"--format", "9", "--timeout", "1000000.001"},
+       "--timeout '1000000.001': at most 1000000 seconds"},
+      {{"--format", "9", "--timeout", "99999999999999999999"},
+       "--timeout '99999999999999999999': at most 1000000 seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -366,6 +427,10 @@ TEST(CommandLine, ADefaultFromStandardInputIsCheckedAsValueIs) {
        {"a\r\r"},
        "standard input, line 1 (the default of --format): a "
        "control character (code 13) at byte 2 cannot be shown"},
+      {{"--field", "a", "A", "@@", "--field", "pin", "PIN", "9999", "--secret"},
+       {"ok", "12a4"},
+       "standard input, line 2 (the default of --field pin): the value cannot stand in the field "
+       "'9999' (a --secret value is not quoted)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -45,8 +45,11 @@ int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
 // line, at the cursor's line, narrowing with the terminal down to the
 // fields' width; full screen, the whole terminal, whatever its size. Either
 // way the text around the fields is in the terminal's own colours, and the
-// cancel key acts behind the notice of a terminal too small.
-std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout) {
+// cancel key acts behind the notice of a terminal too small. Inline after
+// text a script printed on the cursor's line, a single field on the first
+// row goes right after it, as read -p's; a form, or a header, goes on the
+// next line.
+std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout, bool form) {
   TerminalOptions options;
   options.default_colours = true;
   options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
@@ -57,6 +60,9 @@ std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& lay
     // fields gets the help cut to its width, not the notice.
     options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
     options.min_columns = layout.field_columns;
+    const bool field_first = !form && !layout.places.empty() && layout.places.front().row == 1;
+    options.inline_start = field_first ? InlineStart::kAfterText : InlineStart::kBelowText;
+    options.first_row_columns = layout.field_columns;
   } else {
     options.screen_size = ScreenSize::kFollowTerminal;
   }
@@ -147,6 +153,23 @@ bool CanWriteTo(int fd, std::string& error) {
   return true;
 }
 
+constexpr const char* kNotInTheForeground =
+    "not in the terminal's foreground (run under timeout(1)? use --timeout or timeout "
+    "--foreground)";
+
+// True when this process is not in the terminal's foreground process group
+// and that group is its parent's own, as timeout(1) makes one for the
+// command it runs: nobody ever brings such a group to the foreground, and
+// the terminal console would wait for that, stopped, until killed. A job
+// started in the background with & is a group of its own, led by itself or
+// the first of its pipeline, whose parent is the shell: it waits until the
+// user brings it to the foreground, as job control expects.
+bool UnderAWrapperInTheBackground(int tty) {
+  const pid_t foreground = tcgetpgrp(tty);
+  const pid_t group = getpgrp();
+  return foreground > 0 && foreground != group && group == getppid();
+}
+
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
 // Standard input is read only once the terminal is there to ask on, so that
@@ -170,6 +193,10 @@ int Run(Request& request) {
   if (tty < 0) {
     return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
   }
+  if (UnderAWrapperInTheBackground(tty)) {
+    close(tty);
+    return Fail(kNotInTheForeground);
+  }
   std::string input_error;
   if (!TakeDefaultsFromInput(request, input_error)) {
     close(tty);
@@ -177,7 +204,7 @@ int Run(Request& request) {
   }
   Outcome outcome;
   try {
-    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout);
+    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout, request.form);
     outcome = RunRequest(*console, request, layout);
   } catch (const TerminalError& error) {
     close(tty);
@@ -190,8 +217,12 @@ int Run(Request& request) {
   if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
     return Fail(std::string("cannot write the result: ") + std::strerror(errno));
   }
-  return outcome.end == Outcome::End::kSubmitted ? exit_status::kSubmitted
-                                                 : exit_status::kCancelled;
+  switch (outcome.end) {
+    case Outcome::End::kSubmitted: return exit_status::kSubmitted;
+    case Outcome::End::kTimedOut: return exit_status::kTimedOut;
+    case Outcome::End::kCancelled: break;
+  }
+  return exit_status::kCancelled;
 }
 
 }  // namespace

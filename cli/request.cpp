@@ -7,6 +7,7 @@ Field ToField(const FieldRequest& request) {
   field.format = request.format;
   field.case_mode = request.case_mode;
   field.options = request.options;
+  field.secret = request.secret;
   return field;
 }
 

@@ -4,6 +4,7 @@
 // on a console into an Outcome (run.h), and the Outcome printed (output.h).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace fmtinput::cli {
 namespace exit_status {
 inline constexpr int kSubmitted = 0;
 inline constexpr int kCancelled = 1;
-inline constexpr int kUsage = 2;  // bad usage, no terminal, a terminal that cannot be used
+inline constexpr int kUsage = 2;       // bad usage, no terminal, a terminal that cannot be used
+inline constexpr int kTimedOut = 124;  // --timeout passed with no key, as timeout(1) reports
 }  // namespace exit_status
 
 // Checks made when the user leaves a field and again on submit.
@@ -46,6 +48,8 @@ struct FieldRequest {
   CaseMode case_mode = CaseMode::kAsTyped;
   FieldRules rules;
   FieldOptions options;
+  // --secret: drawn as this character, never as what it holds.
+  std::optional<char32_t> secret = std::nullopt;
 
   friend bool operator==(const FieldRequest&, const FieldRequest&) = default;
 };
@@ -65,13 +69,15 @@ struct Request {
   std::string header;  // UTF-8, drawn above the fields; empty: none
   bool help = true;    // draw the keys' help row
   int output_fd = 1;   // the descriptor the result is written to (stdout)
+  // --timeout: the run ends with no key for this long.
+  std::optional<std::chrono::milliseconds> timeout = std::nullopt;
 
   friend bool operator==(const Request&, const Request&) = default;
 };
 
 // How a run ended, and the values then.
 struct Outcome {
-  enum class End { kSubmitted, kCancelled };
+  enum class End { kSubmitted, kCancelled, kTimedOut };
   End end = End::kCancelled;
   // One of each per field, in the request's order, UTF-8: the data (what
   // EditField returns as data) and the field as it shows (EditResult::text),

@@ -166,6 +166,7 @@ Form ToForm(const Request& request, const Layout& layout) {
   form.text = {7, 0};
   form.message = {7, 0};
   if (!request.form) form.help = kSingleFieldHelp;
+  form.idle_timeout = request.timeout;
   return form;
 }
 
@@ -175,6 +176,7 @@ Outcome RunRequest(Console& console, const Request& request, const Layout& layou
   const FormResult result = RunForm(console, form);
 
   Outcome outcome;
+  if (result.end == FormEnd::kTimedOut) outcome.end = Outcome::End::kTimedOut;
   if (result.end != FormEnd::kSubmitted) return outcome;
   outcome.end = Outcome::End::kSubmitted;
   for (const FormField& field : form.fields) {

@@ -299,6 +299,21 @@ TEST(RunRequest, CtrlXCancelsWhereEscRestores) {
   EXPECT_EQ(Row(console, 2), "  Phone: (155)    -");
 }
 
+TEST(RunRequest, ASecretFieldTimedOutEndsWithNothingAndShowsNoDigit) {
+  MemoryConsole console;
+  Type(console, "12");
+  console.PushTimeout();
+  Request request = PhonePrompt();
+  request.fields[0].secret = U'*';
+  request.timeout = std::chrono::milliseconds(5000);
+  const Outcome outcome = RunFullScreen(console, request);
+  EXPECT_EQ(outcome.end, Outcome::End::kTimedOut);
+  EXPECT_TRUE(outcome.data.empty());
+  EXPECT_EQ(Row(console, 2), "  Phone: (***)    -");
+  EXPECT_EQ(Row(console, 24), "");  // the help cleared, as on cancel
+  EXPECT_EQ(console.timeouts().back(), std::chrono::milliseconds(5000));
+}
+
 TEST(RunRequest, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
   MemoryConsole console;
   Request request = PhonePrompt();

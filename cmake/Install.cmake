@@ -1,4 +1,4 @@
-# Install rules: the public headers, the libraries, a CMake package
+# Install rules: the libraries with their public headers, a CMake package
 # (fmtinputConfig.cmake with its version file and the exported fmtinput::
 # targets) and a pkg-config file.
 include(CMakePackageConfigHelpers)
@@ -9,11 +9,13 @@ install(TARGETS ${fi_libraries} fi_all
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  # Each layer's public headers (version.h among the unicode layer's), laid
+  # out under include/ as under their base folders.
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  # The exported targets' include path said outright as well: the imported
+  # file sets give it only to a CMake of 3.23 or later, and a user's project
+  # reads INTERFACE_INCLUDE_DIRECTORIES to find the headers.
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/fmtinput
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_BINARY_DIR}/include/fmtinput/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fmtinput)
 
 set(fi_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/fmtinput)
 install(EXPORT fmtinputTargets NAMESPACE fmtinput:: DESTINATION ${fi_cmake_dir})
@@ -27,7 +29,7 @@ install(FILES ${PROJECT_BINARY_DIR}/fmtinputConfig.cmake
 # pkg-config: the libraries from the top layer down, so that a static link
 # resolves in one pass.
 set(fi_pc_libs "")
-foreach(layer IN ITEMS form editor terminal console format unicode)
+foreach(layer IN ITEMS legacy form editor terminal console format unicode)
   if(TARGET fi_${layer})
     string(APPEND fi_pc_libs " -lfmtinput_${layer}")
   endif()

@@ -22,16 +22,80 @@ function(fi_set_options target)
   endif()
 endfunction()
 
-# fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... [DEPENDS <target>...])
+# fi_header_root(<target> <PUBLIC|PRIVATE> <header>...): puts on <target>'s
+# include path a folder of the build tree in which exactly the given headers
+# (named from the repository root, as they are included: "console/renderer.h")
+# are found, each as a one-line header that includes the real one. A target
+# reaches its own private headers under their usual names this way, and a
+# header it was not given is not found, where the repository root on the
+# path would let it reach every folder's. Diagnostics and clang-tidy still
+# see the real file. A header dropped from the list goes from the folder at
+# the next configure, so that a build left in place does not keep reaching it.
+function(fi_header_root target scope)
+  set(root ${PROJECT_BINARY_DIR}/header-roots/${target})
+  set(made "")
+  foreach(header IN LISTS ARGN)
+    set(real ${PROJECT_SOURCE_DIR}/${header})
+    if(NOT EXISTS ${real})
+      message(FATAL_ERROR "${target}: no header ${header} in the repository")
+    endif()
+    file(CONFIGURE OUTPUT ${root}/${header} CONTENT "#pragma once\n#include \"${real}\"\n" @ONLY)
+    list(APPEND made ${root}/${header})
+  endforeach()
+  file(GLOB_RECURSE found LIST_DIRECTORIES false ${root}/*)
+  foreach(stale IN LISTS found)
+    if(NOT stale IN_LIST made)
+      file(REMOVE ${stale})
+    endif()
+  endforeach()
+  if(made)
+    target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
+
+# fi_check_private_headers(<name> <private> <borrowed> <depends>): stops the
+# configure when a layer's private header is not in its own folder, or when
+# what it borrows is not a private header of a layer it links.
+function(fi_check_private_headers name private borrowed depends)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(header IN LISTS private)
+    if(NOT header MATCHES "^${folder}/[^/]+$")
+      message(FATAL_ERROR "${name}: private header ${header} is not in ${folder}/")
+    endif()
+  endforeach()
+  foreach(header IN LISTS borrowed)
+    set(lender "")
+    foreach(dependency IN LISTS depends)
+      get_target_property(lent ${dependency} FI_PRIVATE_HEADERS)
+      if(header IN_LIST lent)
+        set(lender ${dependency})
+      endif()
+    endforeach()
+    if(NOT lender)
+      message(FATAL_ERROR "${name}: ${header} is no private header of a layer in its DEPENDS")
+    endif()
+  endforeach()
+endfunction()
+
+# fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... HEADERS <header>...
+#                [PRIVATE_HEADERS <header>...] [BORROWS <header>...]
+#                [DEPENDS <target>...])
 #
 # One layer of the library: built from SOURCES, linking DEPENDS publicly,
 # reachable as fmtinput::<layer> both here and after find_package, installed
-# with the package. Its users see only include/ (the public headers, under
-# fmtinput/); the repository root is private to the library's own sources,
-# which reach their private headers as "console/renderer.h" and the like.
-# In a shared build only what the public headers declare is exported.
+# with the package. HEADERS are its public headers, named as they are
+# included ("fmtinput/console/console.h"): the layer's HEADERS file set,
+# with include/ as its base, which its users see and which is installed.
+# PRIVATE_HEADERS are the headers beside its sources that its sources reach
+# as "console/renderer.h" and the like; they must lie in the layer's own
+# folder. BORROWS names private headers of a layer in DEPENDS that this one
+# is let include all the same, each an exception a reviewer sees here.
+# Nothing else of the repository is on its include path, so that a layer
+# that includes another layer's private header does not build (the layering
+# check, tests/layering.cmake, shows it). In a shared build only what the
+# public headers declare is exported.
 function(fi_add_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;HEADERS;PRIVATE_HEADERS;BORROWS;DEPENDS")
   add_library(${name} ${arg_SOURCES})
   add_library(fmtinput::${arg_EXPORT_NAME} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -45,12 +109,12 @@ function(fi_add_library name)
     # wherever the prefix is: a program's own run path does not reach the
     # libraries its libraries need.
     INSTALL_RPATH "$ORIGIN")
-  target_include_directories(${name}
-    PUBLIC
-      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-    PRIVATE ${PROJECT_SOURCE_DIR})
+  list(TRANSFORM arg_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/)
+  target_sources(${name} PUBLIC
+    FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/include FILES ${arg_HEADERS})
+  fi_check_private_headers(${name} "${arg_PRIVATE_HEADERS}" "${arg_BORROWS}" "${arg_DEPENDS}")
+  set_target_properties(${name} PROPERTIES FI_PRIVATE_HEADERS "${arg_PRIVATE_HEADERS}")
+  fi_header_root(${name} PRIVATE ${arg_PRIVATE_HEADERS} ${arg_BORROWS})
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
   endif()
@@ -80,4 +144,44 @@ function(fi_program_options target)
   if(FI_STATIC_RUNTIME AND NOT FI_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
+endfunction()
+
+# fi_check_legacy_edge(<legacy target>)
+#
+# The legacy adapter sits above the core and nothing of the core may lean on
+# it: configuring fails when a source of another library layer, or a public
+# header outside include/fmtinput/legacy/, includes a header of
+# fmtinput/legacy/. Tests may use the adapter; they are not looked at.
+function(fi_check_legacy_edge legacy_target)
+  get_property(libraries GLOBAL PROPERTY FI_LIBRARIES)
+  set(files "")
+  foreach(library IN LISTS libraries)
+    if(library STREQUAL legacy_target)
+      continue()
+    endif()
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(source_dir ${library} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      list(APPEND files ${source})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/include/fmtinput/*.h)
+  list(FILTER headers EXCLUDE REGEX "/include/fmtinput/legacy/")
+  # The private headers of the core layers, beside their sources.
+  foreach(dir IN ITEMS unicode format console editor form)
+    file(GLOB private ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    list(FILTER private EXCLUDE REGEX "_test\\.h$|/test_[^/]*\\.h$")
+    list(APPEND headers ${private})
+  endforeach()
+  foreach(file IN LISTS files headers)
+    if(NOT EXISTS ${file})
+      continue()
+    endif()
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]fmtinput/legacy/")
+    if(includes)
+      message(FATAL_ERROR "${file} is part of the core and includes the legacy adapter: "
+        "${includes}")
+    endif()
+  endforeach()
 endfunction()

@@ -10,9 +10,11 @@ namespace fmtinput {
 
 namespace {
 
-int16_t Clamp(int16_t value, int16_t low, int16_t high) { return std::clamp(value, low, high); }
+int16_t Clamp(int value, int low, int high) {
+  return static_cast<int16_t>(std::clamp(value, low, high));
+}
 
-uint8_t PaletteIndex(int16_t colour) { return static_cast<uint8_t>(colour & 15); }
+uint8_t PaletteIndex(int colour) { return static_cast<uint8_t>(colour & 15); }
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
@@ -63,37 +65,23 @@ bool PasteFitsKeyStrings(std::string_view utf8) {
   return true;
 }
 
-Key Console::ReadKey() {
+Key Console::ReadKey(KeyView view) {
   for (;;) {
-    if (const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeys)) return *key;
+    if (const std::optional<Key> key = NextKey(KeyWait::kWait, view)) return *key;
   }
 }
 
-std::optional<Key> Console::TryReadKey() { return NextKey(KeyWait::kNoWait, KeyView::kKeys); }
+std::optional<Key> Console::TryReadKey(KeyView view) { return NextKey(KeyWait::kNoWait, view); }
 
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
 
-std::string Console::PollKey() {
-  for (;;) {
-    const std::optional<Key> key = NextKey(KeyWait::kNoWait, KeyView::kKeyStrings);
-    if (!key) return {};
-    std::string key_string = KeyStringOf(*key);
-    if (!key_string.empty()) return key_string;
-  }
-}
-
-std::string Console::WaitKey() {
-  for (;;) {
-    const std::optional<Key> key = NextKey(KeyWait::kWait, KeyView::kKeyStrings);
-    if (!key) continue;
-    std::string key_string = KeyStringOf(*key);
-    if (!key_string.empty()) return key_string;
-  }
+std::optional<Console::Input> Console::ReadInputFor(std::chrono::milliseconds /*timeout*/) {
+  return ReadInput();
 }
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= Rows(); ++r) {
-    for (int16_t c = 1; c <= Columns(); ++c) {
+  for (int16_t r = 1; r <= screen_.Rows(); ++r) {
+    for (int16_t c = 1; c <= screen_.Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }
@@ -101,21 +89,21 @@ void Console::ClearScreen() {
   screen_.cursor.column = 1;
 }
 
-void Console::SetColor(int16_t foreground, int16_t background) {
+void Console::SetColor(int foreground, int background) {
   foreground_ = PaletteIndex(foreground);
   background_ = PaletteIndex(background);
 }
 
-void Console::MoveCursor(int16_t row, int16_t column) {
+void Console::MoveCursor(int row, int column) {
   screen_.cursor.row = Clamp(row, 1, Rows());
   screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
-void Console::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
+void Console::ShowCursorAt(int row, int column, int start, int stop) {
   MoveCursor(row, column);
   screen_.cursor.visible = true;
-  screen_.cursor.start = start;
-  screen_.cursor.stop = stop;
+  screen_.cursor.start = static_cast<int16_t>(start);
+  screen_.cursor.stop = static_cast<int16_t>(stop);
 }
 
 void Console::HideCursor() { screen_.cursor.visible = false; }
@@ -141,10 +129,10 @@ void Console::PutCell(char32_t ch, uint8_t width) {
   cursor.column = static_cast<int16_t>(cursor.column + width);
 }
 
-void Console::PrintText(std::string_view text) {
-  for (char ch : text) {
+void Console::PrintCells(std::u32string_view characters) {
+  for (const char32_t ch : characters) {
     if (screen_.cursor.column > Columns()) break;
-    PutCell(Cp437ToUnicode(static_cast<uint8_t>(ch)), 1);
+    PutCell(ch, 1);
   }
 }
 
@@ -180,14 +168,6 @@ void Console::Print(std::string_view utf8) {
     ++i;
   }
   if (decoder.Pending()) PrintCharacter(kReplacement);  // cut short at the end
-}
-
-void Console::PrintNumber(int16_t number) {
-  const int value = number;
-  std::string text = value < 0 ? "-" : " ";
-  text += std::to_string(value < 0 ? -value : value);
-  text += ' ';
-  PrintText(text);
 }
 
 }  // namespace fmtinput

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -109,7 +110,7 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
     console.SetColor(7, 0);
     console.MoveCursor(1, c.column);
     if (c.cp437) {
-      console.PrintText(c.text);
+      LegacyConsole(console).PrintText(c.text);
     } else {
       console.Print(c.text);
     }
@@ -122,7 +123,7 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
 TEST(ConsolePrint, Cp437TextFillsOneCellPerByteWithItsGlyph) {
   MemoryConsole console;
   using std::string_view_literals::operator""sv;
-  console.PrintText("\x82\x9C\x1b\x01\x00\xFF\x7F"sv);
+  LegacyConsole(console).PrintText("\x82\x9C\x1b\x01\x00\xFF\x7F"sv);
   EXPECT_EQ(Cells(console.screen(), 1, 1, 7), "é£\u2190\u263A  \u2302");
   EXPECT_EQ(Widths(console.screen(), 1, 1, 7), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(console.CursorColumn(), 8);

@@ -377,6 +377,10 @@ DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
   DecodeResult result;
   if (overflow_) {
     result = Drop();
+  } else if (TakesCursorReport(final_byte)) {
+    const std::vector<int> params = *NumericParams(held_);
+    result = {Kind::kCursorReport, {}, {}, false, params[0], params[1]};
+    awaiting_report_ = false;
   } else if (state_ == State::kCsi) {
     result = KeyResult(CsiKey(held_, final_byte, alt_));
   } else {
@@ -384,6 +388,14 @@ DecodeResult KeyDecoder::FinishSequence(uint8_t final_byte) {
   }
   Reset();
   return result;
+}
+
+// A cursor position report awaited: CSI, two numbers from 1, R; no ESC
+// prefix (Alt+F3 with modifiers is a key).
+bool KeyDecoder::TakesCursorReport(uint8_t final_byte) const {
+  if (!awaiting_report_ || state_ != State::kCsi || final_byte != 'R' || alt_) return false;
+  const auto params = NumericParams(held_);
+  return params && params->size() == 2 && (*params)[0] >= 1 && (*params)[1] >= 1;
 }
 
 DecodeResult KeyDecoder::InLinuxFunction(uint8_t byte) {

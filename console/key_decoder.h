@@ -38,6 +38,11 @@
 //                                   bare CSI M belong to it; all dropped
 //   CSI 200 ~ text CSI 201 ~        bracketed paste, once turned on (see
 //                                   below): one kPaste result with the text
+//   CSI r ; c R                     the terminal's cursor position report,
+//                                   while one is awaited (see
+//                                   AwaitCursorReport): one kCursorReport;
+//                                   otherwise read as a key (CSI 1 ; 5 R is
+//                                   Ctrl+F3)
 // Every other complete CSI or SS3 sequence, and a modifier parameter out of
 // range, is Key::Unknown(): consumed whole, acted on by nobody, never the
 // plain key and never an Esc followed by typed characters.
@@ -110,10 +115,11 @@ namespace fmtinput {
 // What one byte (or one quiet time) brought.
 struct DecodeResult {
   enum class Kind {
-    kKey,       // a whole key: `key` holds it
-    kNeedMore,  // nothing yet (a partial sequence may be pending)
-    kDrop,      // input that means no key was consumed and thrown away
-    kPaste,     // a bracketed paste: `text` holds it, `dropped` tells of losses
+    kKey,           // a whole key: `key` holds it
+    kNeedMore,      // nothing yet (a partial sequence may be pending)
+    kDrop,          // input that means no key was consumed and thrown away
+    kPaste,         // a bracketed paste: `text` holds it, `dropped` tells of losses
+    kCursorReport,  // the cursor's place: `report_row`, `report_column`
   };
   Kind kind = Kind::kNeedMore;
   Key key;  // the key, when kind == kKey; Key() otherwise
@@ -122,6 +128,9 @@ struct DecodeResult {
   // otherwise.
   std::string text = {};
   bool dropped = false;
+  // When kind == kCursorReport: the cursor's place, from 1; 0 otherwise.
+  int report_row = 0;
+  int report_column = 0;
 
   friend bool operator==(const DecodeResult&, const DecodeResult&) = default;
 };
@@ -182,6 +191,14 @@ class KeyDecoder {
   // escape delay. The caller waits this long before calling Timeout.
   int QuietTimeMs() const;
 
+  // After AwaitCursorReport(true), the next CSI r ; c R (two numbers from 1)
+  // is the answer to a cursor position request (CSI 6 n), not a key: one
+  // kCursorReport, after which such sequences are keys again. The wait
+  // lasts until an answer comes, so that one arriving late is never typed
+  // (a Ctrl+F3 pressed meanwhile, CSI 1 ; 5 R, is taken for it).
+  void AwaitCursorReport(bool on) { awaiting_report_ = on; }
+  bool AwaitingCursorReport() const { return awaiting_report_; }
+
   // Characters of pasted text held so far (at most kMaxPasteChars).
   size_t PasteChars() const { return paste_chars_; }
 
@@ -207,6 +224,7 @@ class KeyDecoder {
   DecodeResult AfterEscape(uint8_t byte);
   DecodeResult InSequence(uint8_t byte);
   DecodeResult FinishSequence(uint8_t final_byte);
+  bool TakesCursorReport(uint8_t final_byte) const;
   DecodeResult InLinuxFunction(uint8_t byte);
   DecodeResult InMalformed(uint8_t byte);
   DecodeResult InString(uint8_t byte);
@@ -238,6 +256,7 @@ class KeyDecoder {
   Utf8Decoder utf8_;              // a typed UTF-8 character
   int mouse_missing_ = 0;         // X10 mouse: report bytes still to come
   bool bracketed_paste_ = false;  // CSI 200 ~ starts a paste
+  bool awaiting_report_ = false;  // CSI r ; c R is a cursor position report
   std::string paste_;             // the paste's text so far, UTF-8
   size_t paste_chars_ = 0;        // its characters
   std::string marker_;            // in a paste: bytes that may begin a marker

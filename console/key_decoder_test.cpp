@@ -28,6 +28,9 @@ void PrintTo(const DecodeResult& result, std::ostream* os) {
   switch (result.kind) {
     case DecodeResult::Kind::kNeedMore: *os << "NeedMore"; return;
     case DecodeResult::Kind::kDrop: *os << "Drop"; return;
+    case DecodeResult::Kind::kCursorReport:
+      *os << "CursorReport(" << result.report_row << ", " << result.report_column << ")";
+      return;
     case DecodeResult::Kind::kPaste:
       *os << "Paste(" << testing::PrintToString(result.text)
           << (result.dropped ? ", dropped)" : ")");
@@ -756,6 +759,52 @@ TEST(KeyDecoderKeys, Utf8CharactersAreThemselves) {
     EXPECT_EQ(FeedAll(decoder, c.bytes), expected);
     EXPECT_FALSE(decoder.Pending());
   }
+}
+
+// A cursor position report is the terminal's answer, not a key, only while
+// one is awaited, and only the first: then the same bytes are keys again.
+TEST(KeyDecoderKeys, AnAwaitedCursorReportIsNoKey) {
+  const DecodeResult ctrl_f3 = N(KeyCode::kF3, kCtrl);
+  const DecodeResult report = {Kind::kCursorReport, {}, {}, false, 12, 40};
+  const struct {
+    const char* name;
+    bool awaited;
+    std::string bytes;
+    DecodeResult last;
+    bool still_awaited;
+  } kCases[] = {
+      {"awaited", true, "\x1b[12;40R", report, false},
+      {"row 1, column 5 is no Ctrl+F3 then",
+       true,
+       "\x1b[1;5R",
+       {Kind::kCursorReport, {}, {}, false, 1, 5},
+       false},
+      {"not awaited: Ctrl+F3", false, "\x1b[1;5R", ctrl_f3, false},
+      {"not awaited: no key", false, "\x1b[12;40R", K(Key::Unknown()), false},
+      {"one number is F3, still awaited", true, "\x1b[1R", N(KeyCode::kF3), true},
+      {"a zero is no place", true, "\x1b[0;4R", K(Key::Unknown()), true},
+      {"a private marker is no report", true, "\x1b[?12;40R", K(Key::Unknown()), true},
+      {"with ESC before it, Alt", true, "\x1b\x1b[1;5R", N(KeyCode::kF3, kCtrl | kAlt), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.AwaitCursorReport(c.awaited);
+    const std::vector<DecodeResult> results = FeedAll(decoder, c.bytes);
+    EXPECT_EQ(results.back(), c.last);
+    EXPECT_EQ(decoder.AwaitingCursorReport(), c.still_awaited);
+  }
+  // Keys typed around the report stay keys, and a second report is a key.
+  KeyDecoder decoder;
+  decoder.AwaitCursorReport(true);
+  std::vector<DecodeResult> got;
+  for (const DecodeResult& result : FeedAll(decoder, "a\x1b[3;7Rb\x1b[1;5R")) {
+    if (result.kind != Kind::kNeedMore) got.push_back(result);
+  }
+  EXPECT_EQ(got, (std::vector<DecodeResult>{K(Key::Char('a')),
+                                            {Kind::kCursorReport, {}, {}, false, 3, 7},
+                                            K(Key::Char('b')),
+                                            ctrl_f3}));
 }
 
 }  // namespace

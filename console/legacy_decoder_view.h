@@ -40,7 +40,8 @@ inline LegacyResult Legacy(const DecodeResult& result) {
       return {Kind::kPaste, {}, std::move(text), dropped};
     }
     case Kind::kNeedMore:
-    case Kind::kDrop: break;
+    case Kind::kDrop:
+    case Kind::kCursorReport: break;
   }
   return {result.kind, {}};
 }
@@ -50,6 +51,7 @@ inline void PrintTo(const LegacyResult& result, std::ostream* os) {
   switch (result.kind) {
     case Kind::kNeedMore: *os << "NeedMore"; return;
     case Kind::kDrop: *os << "Drop"; return;
+    case Kind::kCursorReport: *os << "CursorReport"; return;
     case Kind::kPaste:
       *os << "Paste(" << ::testing::PrintToString(result.text)
           << (result.dropped ? ", dropped)" : ")");

@@ -24,6 +24,18 @@ std::u32string PastedCharacters(std::string_view utf8) {
 
 }  // namespace
 
+bool MemoryConsole::TimePassesFirst() const {
+  return !keys_.empty() && keys_.front().kind == Input::Kind::kResize && sizes_.front().rows == 0;
+}
+
+// Time passed by readers without a deadline.
+void MemoryConsole::PassTime() {
+  while (TimePassesFirst()) {
+    keys_.pop_front();
+    sizes_.pop_front();
+  }
+}
+
 Console::Input MemoryConsole::Take() {
   if (keys_.front().kind == Input::Kind::kResize) {
     // Not a key: neither counted nor shown to the hook.
@@ -44,7 +56,7 @@ Console::Input MemoryConsole::Take() {
 // its keys, in its place, with its one bell for what was dropped; a resize
 // there resizes the screen and goes. True when a key is then there.
 bool MemoryConsole::KeyWaits(KeyView view) {
-  while (!keys_.empty() && keys_.front().kind != Input::Kind::kKey) {
+  for (PassTime(); !keys_.empty() && keys_.front().kind != Input::Kind::kKey; PassTime()) {
     if (keys_.front().kind == Input::Kind::kResize) {
       screen_.Resize(sizes_.front().rows, sizes_.front().columns);
       sizes_.pop_front();
@@ -69,12 +81,23 @@ std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
 }
 
 Console::Input MemoryConsole::ReadInput() {
+  PassTime();
   if (keys_.empty()) throw NoMoreKeys();
   return Take();
 }
 
-void MemoryConsole::SleepSeconds(int16_t seconds) {
-  sleeps_.push_back(seconds);
+std::optional<Console::Input> MemoryConsole::ReadInputFor(std::chrono::milliseconds timeout) {
+  timeouts_.push_back(timeout);
+  if (TimePassesFirst()) {
+    keys_.pop_front();
+    sizes_.pop_front();
+    return std::nullopt;
+  }
+  return ReadInput();
+}
+
+void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView /*view*/) {
+  waits_.push_back(timeout);
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
@@ -83,9 +106,9 @@ void MemoryConsole::SleepSeconds(int16_t seconds) {
   }
 }
 
-void MemoryConsole::EndProgram() {
+void MemoryConsole::Exit(int status) {
   screen_.cursor.visible = true;
-  throw ProgramEnded{0};
+  throw ProgramEnded{status};
 }
 
 }  // namespace fmtinput

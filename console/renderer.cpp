@@ -148,7 +148,22 @@ int16_t Renderer::LastTextRow() const {
   return static_cast<int16_t>(text_rows_.rend() - last);
 }
 
+void Renderer::ShiftFirstRow(int16_t shift, int16_t columns) {
+  shift_ = std::max<int16_t>(shift, 0);
+  shifted_columns_ = std::max<int16_t>(columns, 1);
+  Invalidate();
+}
+
+int16_t Renderer::RowColumns(const Screen& screen, int16_t row) const {
+  const int16_t columns = Area(screen).column;
+  return row == 1 && shift_ > 0 ? std::min(columns, shifted_columns_) : columns;
+}
+
+// From column 1 to the first row's first cell.
+std::string Renderer::ShiftMove() const { return shift_ > 0 ? CsiCount(shift_, 'C') : ""; }
+
 void Renderer::Relocate() {
+  shift_ = 0;
   region_placed_ = false;
   room_ = 0;
   row_.reset();
@@ -224,6 +239,8 @@ void Renderer::StartRegion(std::string& out) {
   if (layout_.rows > 1) {
     out.append(static_cast<size_t>(layout_.rows - 1), '\n');
     out += CsiCount(layout_.rows - 1, 'A');
+    // A line feed may have taken the cursor to column 1 (ONLCR).
+    if (shift_ > 0) out += '\r' + ShiftMove();
   }
   room_ = layout_.rows;
 }
@@ -235,16 +252,16 @@ void Renderer::StartRegion(std::string& out) {
 void Renderer::GoToRegionTop(std::string& out) {
   if (region_placed_ && row_) {
     if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
-    out += '\r';
+    out += '\r' + ShiftMove();
     return;
   }
-  out += '\r';
+  out += '\r' + ShiftMove();
   region_placed_ = true;
   room_ = 1;
 }
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
-  const int16_t columns = Area(screen).column;
+  const int16_t columns = RowColumns(screen, row);
   for (int16_t column = 1; column <= columns; ++column) {
     const Cell& cell = screen.At(row, column);
     // A wide character's second cell was written with its first: a change
@@ -299,7 +316,7 @@ void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
 std::string Renderer::RelativeMove(Position to) const {
   std::string out;
   const int rows = to.row - cursor_->row;
-  const int columns = to.column - cursor_->column;
+  const int columns = (to.column + Offset(to.row)) - (cursor_->column + Offset(cursor_->row));
   if (rows < 0) out += CsiCount(-rows, 'A');
   if (rows > 0) out += CsiCount(rows, 'B');
   if (columns > 0) out += CsiCount(columns, 'C');
@@ -314,7 +331,8 @@ std::string Renderer::CarriageReturnMove(int16_t from_row, Position to) const {
   const int rows = to.row - from_row;
   if (rows < 0) out += CsiCount(-rows, 'A');
   if (rows > 0) out += CsiCount(rows, 'B');
-  if (to.column > 1) out += CsiCount(to.column - 1, 'C');
+  const int column = to.column + Offset(to.row);
+  if (column > 1) out += CsiCount(column - 1, 'C');
   return out;
 }
 
@@ -377,7 +395,7 @@ void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   // The column after the last cell is shown on the last cell.
   const Position area = Area(screen);
   const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, RowColumns(screen, row));
   MoveTo(out, screen, Position{row, column});
   SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
   SetCursorVisible(out, true);
@@ -391,7 +409,7 @@ void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
   // frame is the glyph alone (and a one-cell move right the cell rewritten).
   const Position area = Area(screen);
   const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, area.column);
+  const int16_t column = std::clamp<int16_t>(cursor.column, 1, RowColumns(screen, row));
   const Cell& cell = screen.At(row, column);
   SetPen(out, Pen{cell.fg, cell.bg});
 }
@@ -410,9 +428,10 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     GoToRegionTop(out);
     out += kEraseBelow;
     // The sizes first: a region of one row shows only the first line.
-    if (columns < layout_.columns) {
-      text = "Needs " + std::to_string(layout_.columns) + " columns, has " +
-             std::to_string(columns) + ". Please make the terminal wider.";
+    const int needed = std::max<int>(layout_.columns, FirstRowEnd());
+    if (columns < needed) {
+      text = "Needs " + std::to_string(needed) + " columns, has " + std::to_string(columns) +
+             ". Please make the terminal wider.";
     } else {
       text = "Needs " + std::to_string(layout_.rows) + " rows, has " + std::to_string(rows) +
              ". Please make the terminal taller.";
@@ -425,7 +444,7 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
            std::to_string(columns) + " by " + std::to_string(rows) + ". Please make it larger.";
   }
   // One column is kept free so that no line ends in the last column.
-  const size_t width = static_cast<size_t>(std::max(columns - 1, 1));
+  const size_t width = static_cast<size_t>(std::max(columns - 1 - shift_, 1));
   std::vector<std::string> lines = WrapWords(text, width);
   lines.resize(std::min(lines.size(), max_lines));
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -464,10 +483,11 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   for (int16_t row = 1; row <= area.row; ++row) {
     std::string line;
     int16_t text_end = 0;
-    for (int16_t column = 1; column <= width; ++column) {
+    const int16_t row_width = std::max<int16_t>(static_cast<int16_t>(width - Offset(row)), 1);
+    for (int16_t column = 1; column <= row_width; ++column) {
       const Cell& cell = screen.At(row, column);
       // A wide character that the cut would split is left out.
-      if (cell.width == 2 && column == width) break;
+      if (cell.width == 2 && column == row_width) break;
       if (!IsBlank(cell)) text_end = column;
     }
     for (int16_t column = 1; column <= text_end; ++column) {
@@ -523,6 +543,10 @@ std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
       if (row > *at) out += CsiCount(row - *at, 'B');
       out += '\r';
       at = row;
+      if (row == 1 && shift_ > 0) {  // the text before the region stays
+        out += ShiftMove() + "\x1b[K";
+        continue;
+      }
     }
     out += "\x1b[2K";
   }
@@ -541,7 +565,8 @@ std::string Renderer::InlineLeaveMove(int16_t from) const {
   if (target < from) out += CsiCount(from - target, 'A');
   if (target > from) out += CsiCount(target - from, 'B');
   out += '\r';
-  if (last > 0) out += '\n';
+  // A shifted first row shares its line with the text before it.
+  if (last > 0 || shift_ > 0) out += '\n';
   return out;
 }
 

@@ -19,6 +19,8 @@
 //   CSI 2 J        ED      erase the whole display (full redraw, notice)
 //   CSI 2 K        EL      erase the whole line (rows meant to go with the
 //                          program, when handing the terminal back)
+//   CSI K          EL      erase to the end of the line (a shifted first
+//                          row's, keeping the text before it)
 //   CSI J          ED      erase from the cursor to the end of the display
 //                          (inline: the region and what lies below it)
 //   LF                     inline: make room for the region, scrolling the
@@ -77,7 +79,8 @@ struct RenderLayout {
   // 80x25 unless resized) at the terminal's top-left, reached with absolute
   // moves; the terminal is cleared on a full redraw.
   // true: the model's first `rows` rows and `columns` columns as a region
-  // that starts at column 1 of the line the cursor is on at the first frame;
+  // that starts at column 1 of the line the cursor is on at the first frame
+  // (its first row further right after Renderer::ShiftFirstRow);
   // the terminal scrolls up to make room when that line is near its bottom.
   // Only relative moves are used and only the region and what lies below it
   // is ever erased, so earlier output above the region stays intact. A
@@ -120,6 +123,18 @@ class Renderer {
   // follows.
   void Resize(int16_t rows, int16_t columns);
 
+  // Inline, before the region is first drawn: its first row starts `shift`
+  // columns right of column 1 (after text already on the cursor's line,
+  // which is kept) and shows its first `columns` cells only; the rows below
+  // start at column 1. Only that row's end of line is ever erased. Relocate
+  // puts the first row back at column 1.
+  void ShiftFirstRow(int16_t shift, int16_t columns);
+
+  // The terminal column where a shifted first row ends; 0 when not shifted.
+  int16_t FirstRowEnd() const {
+    return shift_ > 0 ? static_cast<int16_t>(shift_ + shifted_columns_) : int16_t{0};
+  }
+
   const RenderLayout& layout() const { return layout_; }
 
   // Returns the bytes that make the terminal show `screen` at its top-left
@@ -131,7 +146,8 @@ class Renderer {
 
   // Returns the bytes that replace whatever the terminal shows by a notice
   // saying it has `rows` x `columns` and needs the layout's size (inline: a
-  // notice in the region saying how many columns or rows it needs); empty
+  // notice in the region saying how many columns or rows it needs, a
+  // shifted first row's end included); empty
   // when that same notice is already shown. The next Render then redraws
   // fully.
   std::string RenderTooSmall(int rows, int columns);
@@ -170,6 +186,9 @@ class Renderer {
   void BeginFullRedraw(std::string& out, const Screen& screen);
   Position Area(const Screen& screen) const;
   int16_t LastTextRow() const;
+  int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
+  int16_t RowColumns(const Screen& screen, int16_t row) const;
+  std::string ShiftMove() const;
   void DrawRow(std::string& out, const Screen& screen, int16_t row, bool full);
   void WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns);
   void MoveTo(std::string& out, const Screen& screen, Position to);
@@ -189,9 +208,11 @@ class Renderer {
   CursorDialect dialect_;
   bool monochrome_;
   RenderLayout layout_;
-  bool region_placed_ = false;  // inline: the region exists on the terminal
-  int16_t room_ = 0;            // inline: its rows known to lie on the terminal
-  std::optional<int16_t> row_;  // inline: the cursor's row, even when its column is not known
+  bool region_placed_ = false;   // inline: the region exists on the terminal
+  int16_t room_ = 0;             // inline: its rows known to lie on the terminal
+  int16_t shift_ = 0;            // inline: columns before the first row's first cell
+  int16_t shifted_columns_ = 0;  // inline, shifted: the first row's cells shown
+  std::optional<int16_t> row_;   // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
   Screen front_;                 // what the terminal shows, when kScreen
   std::vector<bool> text_rows_;  // for every row of front_: it holds text

@@ -697,6 +697,78 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
   }
 }
 
+// A first row shifted after text already on the cursor's line: the text
+// stays, the first row's cells follow it, the rows below start at column 1,
+// and moves between the rows, the erasing of rows and the hand-back all
+// count the shift on the first row only.
+TEST(RendererInline, AShiftedFirstRowKeepsTheTextBeforeIt) {
+  struct Case {
+    const char* what;
+    int lines_before;
+    int expected_top;
+    int scrolled;
+  };
+  const Case kCases[] = {
+      {"mid-screen", 5, 6, 0},
+      {"on the last line", 24, 23, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    for (int i = 1; i <= c.lines_before; ++i)
+      term.Display("earlier line " + std::to_string(i) + "\r\n");
+    term.Display("Phone: ");
+    Renderer renderer(CursorDialect::kXterm, false,
+                      RenderLayout{.inline_region = true, .rows = 3, .columns = 40});
+    renderer.ShiftFirstRow(7, 14);
+    Screen screen(3, 40);
+    Put(screen, 1, 1, "(555) 123-4567", 0, 7);
+    Put(screen, 1, 20, "beyond", 7, 0);  // past the row's 14 cells: not shown
+    Put(screen, 2, 1, "help", 7, 0);
+    screen.cursor = {1, 2, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);
+    const int top = c.expected_top;
+    EXPECT_EQ(term.RowText(top).substr(0, 22), "Phone: (555) 123-4567 ");
+    EXPECT_EQ(term.RowText(top).find("beyond"), std::string::npos);
+    EXPECT_EQ(term.RowText(top + 1).substr(0, 5), "help ");
+    EXPECT_EQ(term.RowText(top - 1).substr(0, 13), "earlier line ");
+    EXPECT_EQ(term.CursorRow(), top);
+    EXPECT_EQ(term.CursorCol(), 9);
+
+    // A message below, then back into the field, then a digit typed there.
+    Put(screen, 3, 1, "status", 7, 0);
+    screen.cursor = {3, 7, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.RowText(top + 2).substr(0, 7), "status ");
+    EXPECT_EQ(term.CursorCol(), 7);
+    screen.cursor = {1, 8, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.CursorRow(), top);
+    EXPECT_EQ(term.CursorCol(), 15);
+    Put(screen, 1, 8, "9", 0, 7);
+    screen.cursor = {1, 9, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.RowText(top).substr(0, 21), "Phone: (555) 193-4567");
+
+    // Handed back with every row erased: the text before the first row
+    // stays; the cursor ends below the region, at column 1.
+    term.Display(renderer.LeaveSequence({1, 2, 3}));
+    const int below = term.CursorRow();
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.RowText(below - 3).substr(0, 8), "Phone:  ");
+    EXPECT_EQ(term.RowText(below - 3).find('('), std::string::npos);
+    EXPECT_EQ(term.RowText(below - 2), std::string(80, ' '));
+    EXPECT_EQ(term.RowText(below - 1), std::string(80, ' '));
+
+    // After a hand-back and a new region (fg), the first row is at column 1.
+    renderer.Relocate();
+    term.Display("\r\n");
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.RowText(term.CursorRow()).substr(0, 14), "(555) 193-4567");
+  }
+}
+
 TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {
   PtyTerminal term(25, 80);
   term.Display("$ earlier\r\n");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
 namespace {
@@ -106,7 +107,7 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
     EXPECT_EQ(console.CursorColumn(), c.columns);
     // Text stops at the right edge, the cursor after the last cell.
     console.MoveCursor(c.rows, 1);
-    console.PrintText(std::string(static_cast<size_t>(c.columns) + 5, 'x'));
+    LegacyConsole(console).PrintText(std::string(static_cast<size_t>(c.columns) + 5, 'x'));
     EXPECT_EQ(console.screen().RowText(c.rows), std::string(static_cast<size_t>(c.columns), 'x'));
     EXPECT_EQ(console.CursorColumn(), c.columns + 1);
     // Clearing blanks every row in the current colours.
@@ -123,7 +124,7 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
 TEST(ConsoleSize, AMemoryConsoleResizedKeepsWhatFits) {
   MemoryConsole console(25, 80);
   console.MoveCursor(2, 75);
-  console.PrintText("hello");
+  LegacyConsole(console).PrintText("hello");
   console.Resize(40, 120);
   EXPECT_EQ(console.Rows(), 40);
   EXPECT_EQ(console.Columns(), 120);
@@ -155,9 +156,9 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
     console.PushResize(10, 20);
     console.PushKey("a");
     console.PushResize(12, 30);
-    EXPECT_EQ(console.WaitKey(), "a");
+    EXPECT_EQ(LegacyConsole(console).WaitKey(), "a");
     EXPECT_EQ(console.Columns(), 20);
-    EXPECT_EQ(console.PollKey(), "");
+    EXPECT_EQ(LegacyConsole(console).PollKey(), "");
     EXPECT_EQ(console.Rows(), 12);
     EXPECT_EQ(console.Columns(), 30);
     EXPECT_EQ(console.PendingKeys(), 0u);

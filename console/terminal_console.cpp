@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace {
 // it): the terminal marks pasted text with CSI 200 ~ ... CSI 201 ~.
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
 constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
+// The cursor position request (DSR 6); the answer is CSI row ; column R.
+constexpr std::string_view kAskCursorPosition = "\x1b[6n";
+// How long the first frame waits for that answer: a terminal answers at
+// once (across a slow link within a few tens of ms); one that does not
+// answer costs no more than a pause a person takes as immediate.
+constexpr std::chrono::milliseconds kCursorReportWait{100};
 
 std::string NotATerminal(int fd) {
   if (fd == STDIN_FILENO) return "standard input is not a terminal";
@@ -186,6 +193,7 @@ void TerminalSession::Restore() {
     renderer_.Invalidate();
     FollowSize();
   }
+  if (TerminalHeld() && !region_asked_) PlaceRegion();  // ended before any frame
   if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
@@ -221,9 +229,9 @@ void TerminalSession::TakeTerminalAgain() {
   paste_mode_on_ = false;  // the hand-back turned it off; the next frame asks again
 }
 
-void TerminalSession::EndProgram() {
+void TerminalSession::Exit(int status) {
   Restore();
-  std::exit(0);
+  std::exit(status);
 }
 
 void TerminalSession::TerminalGone() {
@@ -271,6 +279,16 @@ std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyV
 
 Console::Input TerminalSession::ReadInput() {
   WaitUntilKeyReady(true);
+  return TakeReadInput();
+}
+
+std::optional<Console::Input> TerminalSession::ReadInputFor(std::chrono::milliseconds timeout) {
+  if (!WaitUntilKeyReady(true, timeout)) return std::nullopt;
+  return TakeReadInput();
+}
+
+// What ReadInput hands out once something is ready: a resize before the keys.
+Console::Input TerminalSession::TakeReadInput() {
   if (resize_pending_) {
     resize_pending_ = false;
     return {Console::Input::Kind::kResize};
@@ -279,19 +297,38 @@ Console::Input TerminalSession::ReadInput() {
 }
 
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
-// a paste; with `resizes`, a resize to tell) can be handed out.
-void TerminalSession::WaitUntilKeyReady(bool resizes) {
+// a paste; with `resizes`, a resize to tell) can be handed out: true then;
+// false when `timeout` passes first. The time stopped (Ctrl+Z, then fg)
+// is no wait: the count starts again when the program goes on.
+bool TerminalSession::WaitUntilKeyReady(bool resizes,
+                                        std::optional<std::chrono::milliseconds> timeout) {
+  Clock::time_point deadline = Clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+  unsigned continues = continues_;
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
-    if (KeyReady() || (resizes && resize_pending_)) return;
+    if (KeyReady() || (resizes && resize_pending_)) return true;
     ReadKeyboard();
-    if (KeyReady() || (resizes && resize_pending_)) return;
+    if (KeyReady() || (resizes && resize_pending_)) return true;
     Present();
-    Wait(QuietTimeLeftMs());
+    int timeout_ms = QuietTimeLeftMs();
+    if (timeout) {
+      const Clock::time_point now = Clock::now();
+      if (continues != continues_) {  // read with the keyboard just now
+        continues = continues_;
+        deadline = now + *timeout;
+      }
+      if (now >= deadline) return false;
+      // Rounded up: a wait rounded down would wake before the deadline.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      const int limit =
+          static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
+      if (timeout_ms < 0 || timeout_ms > limit) timeout_ms = limit;
+    }
+    Wait(timeout_ms);
   }
 }
 
-void TerminalSession::SleepSeconds(int16_t seconds) {
+void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view) {
   ReadKeyboard();
   Present();
   // Keys already decoded, and one whose bytes had begun to come, were
@@ -299,26 +336,28 @@ void TerminalSession::SleepSeconds(int16_t seconds) {
   const size_t waiting = keys_.size();
   carrying_ = decoder_.Pending();
   carried_keys_ = 0;
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  const Clock::time_point end = Clock::now() + timeout;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     // Rounded up: a wait rounded down would end the pause before its time.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     const int quiet = QuietTimeLeftMs();
     Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
     ReadKeyboard();
-    if (KeyStringQueuedFrom(waiting + carried_keys_)) break;
+    if (KeyPressQueuedFrom(waiting + carried_keys_, view)) break;
     Present();  // a resize during the pause is drawn at once
   }
   carrying_ = false;
 }
 
-// Whether a key with a KeyString, or a paste, waits at `index` or after it.
-// A character without one (outside code page 437) does not end a pause: the
-// callers of the pause read their keys as KeyStrings, and to them no key was
-// pressed.
-bool TerminalSession::KeyStringQueuedFrom(size_t index) const {
+// Whether a key, or a paste, waits at `index` or after it. For a reader of
+// KeyStrings a character without one (outside code page 437) does not end a
+// wait: to it no key was pressed.
+bool TerminalSession::KeyPressQueuedFrom(size_t index, Console::KeyView view) const {
   for (size_t at = index; at < keys_.size(); ++at) {
-    if (keys_[at] == kPasteMark || !KeyStringOf(Unpack(keys_[at])).empty()) return true;
+    if (keys_[at] == kPasteMark || view == Console::KeyView::kKeys ||
+        !KeyStringOf(Unpack(keys_[at])).empty()) {
+      return true;
+    }
   }
   return false;
 }
@@ -481,6 +520,7 @@ void TerminalSession::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
   last_byte_ = Clock::now();
+  if (result.kind == DecodeResult::Kind::kCursorReport) reported_column_ = result.report_column;
   if (Queue(result) && continues && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
 }
@@ -528,6 +568,7 @@ void TerminalSession::HandleSignalNotes() {
   const bool continued = notes.continued;
   // A shell may have written on the screen meanwhile: redraw it all.
   if (continued) TakeTerminalAgain();
+  if (continued) ++continues_;
   // A SIGWINCH that leaves the size as it was (a terminal, or a program
   // such as a multiplexer, may send them in numbers) redraws nothing; a new
   // size may have reflowed or cleared what the terminal shows.
@@ -587,8 +628,10 @@ bool TerminalSession::TooSmall() const {
   // Inline, only the region has to fit; a model that follows the terminal
   // always fits, and beyond Screen's bounds the rest stays blank.
   if (FollowsSize()) return false;
+  // A first row after text needs the columns up to its end.
   const RenderLayout& layout = renderer_.layout();
-  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < layout.columns);
+  const int columns = std::max<int>(layout.columns, renderer_.FirstRowEnd());
+  return rows_ > 0 && columns_ > 0 && (rows_ < layout.rows || columns_ < columns);
 }
 
 // ---------------------------------------------------------------------------
@@ -597,6 +640,7 @@ bool TerminalSession::TooSmall() const {
 
 // Brings the terminal up to date with the model in one write.
 void TerminalSession::Present() {
+  if (!region_asked_) PlaceRegion();
   last_frame_ = Clock::now();
   std::string frame =
       TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
@@ -618,6 +662,44 @@ void TerminalSession::Present() {
   // cursor below it.
   PublishLeaveSequence();
   Write(frame);
+}
+
+// Before the first frame, inline: where the region starts on a line that
+// already holds text (see TerminalOptions::inline_start).
+void TerminalSession::PlaceRegion() {
+  region_asked_ = true;
+  if (!options_.inline_region || options_.inline_start == InlineStart::kLineStart) return;
+  const std::optional<int> column = AskCursorColumn();
+  if (column == 1) return;
+  const int16_t width = FirstRowColumns();
+  if (column && options_.inline_start == InlineStart::kAfterText &&
+      (columns_ <= 0 || *column - 1 + width <= columns_)) {
+    renderer_.ShiftFirstRow(static_cast<int16_t>(*column - 1), width);
+    return;
+  }
+  // Unknown, or no room after the text: the text stays, the region goes below.
+  Write("\r\n");
+}
+
+// The cursor's column as the terminal reports it, waiting at most
+// kCursorReportWait; keys typed meanwhile are queued as ever.
+std::optional<int> TerminalSession::AskCursorColumn() {
+  decoder_.AwaitCursorReport(true);
+  Write(std::string(kAskCursorPosition));
+  const Clock::time_point deadline = Clock::now() + kCursorReportWait;
+  while (!reported_column_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    Wait(static_cast<int>(left.count()));
+    ReadKeyboard();
+  }
+  return reported_column_;
+}
+
+int16_t TerminalSession::FirstRowColumns() const {
+  const int16_t columns = renderer_.layout().columns;
+  const int16_t wanted = options_.first_row_columns;
+  return wanted > 0 && wanted < columns ? wanted : columns;
 }
 
 void TerminalSession::PublishLeaveSequence() {
@@ -669,8 +751,13 @@ std::optional<Key> TerminalConsole::NextKey(KeyWait wait, KeyView view) {
   return session_->NextKey(wait, view);
 }
 Console::Input TerminalConsole::ReadInput() { return session_->ReadInput(); }
+std::optional<Console::Input> TerminalConsole::ReadInputFor(std::chrono::milliseconds timeout) {
+  return session_->ReadInputFor(timeout);
+}
 void TerminalConsole::Beep() { session_->Beep(); }
-void TerminalConsole::SleepSeconds(int16_t seconds) { session_->SleepSeconds(seconds); }
-void TerminalConsole::EndProgram() { session_->EndProgram(); }
+void TerminalConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) {
+  session_->WaitForKeyPress(timeout, view);
+}
+void TerminalConsole::Exit(int status) { session_->Exit(status); }
 
 }  // namespace fmtinput

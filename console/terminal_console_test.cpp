@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/detached_run.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
@@ -70,11 +71,11 @@ void DrawScene(Console& console) {
   console.SetColor(7, 0);
   console.ClearScreen();
   console.MoveCursor(3, 18);
-  console.PrintText("Test Formatted Input");
+  LegacyConsole(console).PrintText("Test Formatted Input");
   console.MoveCursor(11, 8);
-  console.PrintText("Enter Data: ");
+  LegacyConsole(console).PrintText("Enter Data: ");
   console.SetColor(0, 7);
-  console.PrintText("(   )    -    ");
+  LegacyConsole(console).PrintText("(   )    -    ");
   console.SetColor(7, 0);
   console.ShowCursorAt(11, 21, 7, 7);
 }
@@ -83,8 +84,8 @@ void DrawScene(Console& console) {
 void SceneUntilEnd(TerminalConsole& console) {
   DrawScene(console);
   for (;;) {
-    const std::string key = console.WaitKey();
-    if (key == "e") console.EndProgram();
+    const std::string key = LegacyConsole(console).WaitKey();
+    if (key == "e") LegacyConsole(console).EndProgram();
     if (key == "a") std::abort();
   }
 }
@@ -122,15 +123,15 @@ TEST_F(TerminalConsoleTest, ShowsCellsColoursAndCursorAfterConsoleCalls) {
     DrawScene(console);
     console.SetColor(14, 1);
     console.MoveCursor(20, 1);
-    console.PrintNumber(-12);
-    console.PrintText("X");
+    LegacyConsole(console).PrintNumber(-12);
+    LegacyConsole(console).PrintText("X");
     console.ShowCursorAt(11, 21, 7, 7);
-    console.WaitKey();
+    LegacyConsole(console).WaitKey();
     console.ShowCursorAt(11, 25, 0, 15);  // insert mode: a block
-    console.WaitKey();
+    LegacyConsole(console).WaitKey();
     console.HideCursor();
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   WaitForScene();
   EXPECT_EQ(term.RowText(20).substr(0, 6), "-12 X ");
@@ -157,13 +158,13 @@ TEST_F(TerminalConsoleTest, ControlBytesInATextAreDrawnAsGlyphs) {
   Start([](TerminalConsole& console) {
     DrawScene(console);
     console.MoveCursor(5, 1);
-    console.PrintText(
+    LegacyConsole(console).PrintText(
         std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b"
                     "c|",
                     18));
     console.ShowCursorAt(11, 21, 7, 7);
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(5, "|")) << term.ScreenText();
   EXPECT_EQ(term.RowText(5), Utf8(U"\u2190[2J\u2190[31mX\u266a\u25d9\u25d8\u2022 \u2190c|") +
@@ -183,13 +184,13 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
     std::string field = "(   )    -    ";
     int16_t column = 21;
     for (;;) {
-      const std::string key = console.WaitKey();
-      if (key == "e") console.EndProgram();
+      const std::string key = LegacyConsole(console).WaitKey();
+      if (key == "e") LegacyConsole(console).EndProgram();
       field[static_cast<size_t>(column - 20)] = key[0];
       ++column;
       console.SetColor(0, 7);
       console.MoveCursor(11, 20);
-      console.PrintText(field);
+      LegacyConsole(console).PrintText(field);
       console.SetColor(7, 0);
       console.ShowCursorAt(11, column, 7, 7);
     }
@@ -241,11 +242,11 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      const std::string key = console.WaitKey();  // the first key that acts
+      const std::string key = LegacyConsole(console).WaitKey();  // the first key that acts
       console.MoveCursor(12, 1);
-      console.PrintText("typed " + key);
-      console.WaitKey();
-      console.EndProgram();
+      LegacyConsole(console).PrintText("typed " + key);
+      LegacyConsole(console).WaitKey();
+      LegacyConsole(console).EndProgram();
     });
   });
   ASSERT_TRUE(term.WaitFor([&] {
@@ -276,17 +277,18 @@ TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      console.PollKey();  // drawn
+      LegacyConsole(console).PollKey();  // drawn
       WaitForTypedBytes(2);
-      const std::string first = console.PollKey();  // reads both, hands out the first
+      const std::string first =
+          LegacyConsole(console).PollKey();  // reads both, hands out the first
       console.MoveCursor(12, 1);
-      console.PrintText("got " + first);
-      console.SleepSeconds(2);  // meanwhile the terminal is made too small
-      const std::string key = console.WaitKey();
+      LegacyConsole(console).PrintText("got " + first);
+      LegacyConsole(console).SleepSeconds(2);  // meanwhile the terminal is made too small
+      const std::string key = LegacyConsole(console).WaitKey();
       console.MoveCursor(12, 1);
-      console.PrintText("then " + key);
-      console.WaitKey();
-      console.EndProgram();
+      LegacyConsole(console).PrintText("then " + key);
+      LegacyConsole(console).WaitKey();
+      LegacyConsole(console).EndProgram();
     });
   });
   ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
@@ -313,9 +315,10 @@ TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
       console.MoveCursor(17, 8);
-      console.PrintText("ExitCode :  6 and text that runs beyond the sixtieth_column");
-      console.SleepSeconds(1);  // the notice shows
-      console.EndProgram();
+      LegacyConsole(console).PrintText(
+          "ExitCode :  6 and text that runs beyond the sixtieth_column");
+      LegacyConsole(console).SleepSeconds(1);  // the notice shows
+      LegacyConsole(console).EndProgram();
     });
   });
   EXPECT_EQ(term.WaitExit(), 0);
@@ -355,15 +358,16 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
     PtyTerminal term;
     term.SpawnFunction([polling] {
       return RunOnConsole([polling](TerminalConsole& console) {
-        console.PrintText("ready");
+        LegacyConsole(console).PrintText("ready");
         for (int count = 1;; ++count) {
-          std::string key = polling ? console.PollKey() : console.WaitKey();
+          std::string key =
+              polling ? LegacyConsole(console).PollKey() : LegacyConsole(console).WaitKey();
           while (key.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            key = console.PollKey();
+            key = LegacyConsole(console).PollKey();
           }
           console.MoveCursor(2, 1);
-          console.PrintText(std::to_string(count) + ": " + Hex(key) + "      ");
+          LegacyConsole(console).PrintText(std::to_string(count) + ": " + Hex(key) + "      ");
         }
       });
     });
@@ -403,7 +407,7 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKey
   PtyTerminal term;
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
-      console.PrintText("ready");
+      LegacyConsole(console).PrintText("ready");
       for (int count = 1;; ++count) {
         std::string shown;
         if (count <= 3) {
@@ -416,7 +420,7 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKey
           }
           shown = KeyName(*key);
         } else {
-          shown = Hex(console.WaitKey());
+          shown = Hex(LegacyConsole(console).WaitKey());
         }
         console.MoveCursor(2, 1);
         console.Print(std::to_string(count) + ": " + shown + "      ");
@@ -435,14 +439,14 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKey
 
 // Shows every key read on row 2, one after another, until "e".
 void EchoKeys(TerminalConsole& console) {
-  console.PrintText("ready");
+  LegacyConsole(console).PrintText("ready");
   std::string shown;
   for (;;) {
-    const std::string key = console.WaitKey();
-    if (key == "e") console.EndProgram();
+    const std::string key = LegacyConsole(console).WaitKey();
+    if (key == "e") LegacyConsole(console).EndProgram();
     shown += Hex(key) + "|";
     console.MoveCursor(2, 1);
-    console.PrintText(shown);
+    LegacyConsole(console).PrintText(shown);
   }
 }
 
@@ -559,7 +563,9 @@ TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
   PtyTerminal term;
   const termios before = term.SlaveTermios();
   term.SpawnFunction(
-      [] { return RunOnConsole([](TerminalConsole& console) { console.EndProgram(); }); },
+      [] {
+        return RunOnConsole([](TerminalConsole& console) { LegacyConsole(console).EndProgram(); });
+      },
       {"TERM=dumb"});
   EXPECT_EQ(term.WaitExit(), kNotStarted);
   EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
@@ -568,12 +574,12 @@ TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
 
 TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
   Start([](TerminalConsole& console) {
-    console.PrintText("sleeping");
-    console.SleepSeconds(60);
+    LegacyConsole(console).PrintText("sleeping");
+    LegacyConsole(console).SleepSeconds(60);
     console.MoveCursor(2, 1);
-    console.PrintText("woke, then read " + Hex(console.PollKey()));
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).PrintText("woke, then read " + Hex(LegacyConsole(console).PollKey()));
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "sleeping"));
   term.Send("x");
@@ -586,12 +592,12 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
 // legacy readers: it neither ends the pause nor is read after it.
 TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
   Start([](TerminalConsole& console) {
-    console.PrintText("sleeping");
-    console.SleepSeconds(60);
+    LegacyConsole(console).PrintText("sleeping");
+    LegacyConsole(console).SleepSeconds(60);
     console.MoveCursor(2, 1);
-    console.PrintText("woke, then read " + Hex(console.PollKey()));
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).PrintText("woke, then read " + Hex(LegacyConsole(console).PollKey()));
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "sleeping"));
   term.Send("\xe2\x82\xac");
@@ -603,36 +609,56 @@ TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+// To a reader of Keys every key is a key press: a character outside code
+// page 437 ends the core's wait, stays queued and is then read as itself.
+TEST_F(TerminalConsoleTest, TheCoreWaitIsEndedByAnyKeyForAReaderOfKeys) {
+  Start([](TerminalConsole& console) {
+    console.Print("waiting");
+    console.WaitForKeyPress(std::chrono::seconds(60));
+    console.MoveCursor(2, 1);
+    console.Print("woke, then read " + KeyName(console.ReadKey()));
+    console.ReadKey();
+    console.Exit(0);
+  });
+  ASSERT_TRUE(term.WaitForText(1, "waiting"));
+  term.Send("\xe2\x82\xac");
+  EXPECT_TRUE(term.WaitForText(2, "woke, then read \u20AC", 20000)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
 // A key already waiting when the pause begins, decoded already or still
 // unread in the terminal, does not shorten it, not even when something else
 // wakes the wait. The script measures the pause itself: shorter than asked is
 // a fault, however fast the machine.
 TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   Start([](TerminalConsole& console) {
-    console.PrintText("go");
-    console.PollKey();  // draws; nothing is typed before "go" shows
+    LegacyConsole(console).PrintText("go");
+    LegacyConsole(console).PollKey();  // draws; nothing is typed before "go" shows
     for (int round = 1; round <= 3; ++round) {
       WaitForTypedBytes(2);
       // Round 1: read "a" (and decode "b" with it); round 2: read nothing;
       // round 3: as round 1, and the terminal is resized during the pause,
       // which "pausing" (drawn as the pause begins) tells the test.
-      const std::string first = round == 2 ? std::string("-") : console.PollKey();
+      const std::string first = round == 2 ? std::string("-") : LegacyConsole(console).PollKey();
       if (round == 3) {
         console.MoveCursor(5, 1);
-        console.PrintText("pausing");
+        LegacyConsole(console).PrintText("pausing");
       }
       const auto start = std::chrono::steady_clock::now();
-      console.SleepSeconds(1);
+      LegacyConsole(console).SleepSeconds(1);
       const auto slept = std::chrono::steady_clock::now() - start;
       const bool full = slept >= std::chrono::seconds(1);
       std::string keys = first;
-      for (std::string key = console.PollKey(); !key.empty(); key = console.PollKey()) keys += key;
+      for (std::string key = LegacyConsole(console).PollKey(); !key.empty();
+           key = LegacyConsole(console).PollKey())
+        keys += key;
       console.MoveCursor(static_cast<int16_t>(round + 1), 1);
-      console.PrintText(std::string(full ? "full " : "short ") + keys);
-      console.PollKey();  // draws
+      LegacyConsole(console).PrintText(std::string(full ? "full " : "short ") + keys);
+      LegacyConsole(console).PollKey();  // draws
     }
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "go"));
   term.Send("ab");
@@ -652,15 +678,16 @@ TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
   // out with the first frame only.
   Start([](TerminalConsole& console) {
     const auto poll_until_key = [&console] {
-      while (console.PollKey().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      while (LegacyConsole(console).PollKey().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
-    console.PrintText("ding");
+    LegacyConsole(console).PrintText("ding");
     console.Beep();
     console.Beep();
     poll_until_key();
     console.Beep();
     poll_until_key();
-    console.EndProgram();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "ding"));
   ASSERT_TRUE(term.WaitForQuiet(300));
@@ -680,19 +707,20 @@ TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
 // draws a frame after every key.
 TEST_F(TerminalConsoleTest, APasteTakenKeyByKeyRingsOnceOverManyFrames) {
   Start([](TerminalConsole& console) {
-    console.PrintText("paste");
-    console.PollKey();  // draws, asking for bracketed paste
+    LegacyConsole(console).PrintText("paste");
+    LegacyConsole(console).PollKey();  // draws, asking for bracketed paste
     std::string keys;
-    for (std::string key = console.WaitKey(); key != "!"; key = console.WaitKey()) {
+    for (std::string key = LegacyConsole(console).WaitKey(); key != "!";
+         key = LegacyConsole(console).WaitKey()) {
       keys += key;
       console.MoveCursor(2, 1);
-      console.PrintText(key);
-      console.SleepSeconds(0);
+      LegacyConsole(console).PrintText(key);
+      LegacyConsole(console).SleepSeconds(0);
     }
     console.MoveCursor(3, 1);
-    console.PrintText("took " + keys);
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).PrintText("took " + keys);
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "paste"));
   ASSERT_TRUE(term.WaitForQuiet());
@@ -732,10 +760,10 @@ TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
       while (read(gate, &byte, 1) < 0 && errno == EINTR) {
       }
     };
-    console.PrintText("ready");
-    console.PollKey();  // draws; nothing is typed before "ready" shows
-    wait_for_test();    // the terminal is full
-    for (int pause = 0; pause < 3; ++pause) console.SleepSeconds(1);
+    LegacyConsole(console).PrintText("ready");
+    LegacyConsole(console).PollKey();  // draws; nothing is typed before "ready" shows
+    wait_for_test();                   // the terminal is full
+    for (int pause = 0; pause < 3; ++pause) LegacyConsole(console).SleepSeconds(1);
     while (write(paused, "p", 1) < 0 && errno == EINTR) {
     }
     wait_for_test();  // the writing has stopped
@@ -743,11 +771,12 @@ TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
     ioctl(STDIN_FILENO, FIONREAD, &unread);
     tcflush(STDIN_FILENO, TCIFLUSH);  // what the console left to the terminal
     int kept = 0;
-    while (!console.PollKey().empty()) ++kept;
+    while (!LegacyConsole(console).PollKey().empty()) ++kept;
     console.MoveCursor(2, 1);
-    console.PrintText("kept " + std::to_string(kept) + (unread > 0 ? " unread" : " none") + ".");
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).PrintText("kept " + std::to_string(kept) +
+                                     (unread > 0 ? " unread" : " none") + ".");
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "ready"));
   const std::string keys(40000, '7');
@@ -802,9 +831,10 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       run.Start([pausing](TerminalConsole& console) {
         DrawScene(console);
         // A key ends the pause early; the script then reads it like any.
-        if (pausing) console.SleepSeconds(60);
-        for (std::string key = console.PollKey();; key = console.WaitKey()) {
-          if (key == "e") console.EndProgram();
+        if (pausing) LegacyConsole(console).SleepSeconds(60);
+        for (std::string key = LegacyConsole(console).PollKey();;
+             key = LegacyConsole(console).WaitKey()) {
+          if (key == "e") LegacyConsole(console).EndProgram();
           if (key == "a") std::abort();
         }
       });
@@ -870,9 +900,9 @@ TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
       for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
         for (int16_t row = 1; row <= 25; ++row) {
           console.MoveCursor(row, 1);
-          console.PrintText(std::string(80, fill));
+          LegacyConsole(console).PrintText(std::string(80, fill));
         }
-        console.PollKey();
+        LegacyConsole(console).PollKey();
       }
     });
     // Long enough to fill the pty's buffer many times over.
@@ -913,8 +943,8 @@ TEST(TerminalConsoleEnding, HangUpEndsTheProgram) {
       if (test.ignore_hangup_signal) signal(SIGHUP, SIG_IGN);
       return RunOnConsole([test](TerminalConsole& console) {
         DrawScene(console);
-        if (test.sleeping) console.SleepSeconds(60);
-        for (;;) console.WaitKey();
+        if (test.sleeping) LegacyConsole(console).SleepSeconds(60);
+        for (;;) LegacyConsole(console).WaitKey();
       });
     });
     ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
@@ -974,10 +1004,10 @@ TEST_F(TerminalConsoleTest, LinuxConsoleGetsItsOwnCursorShapes) {
   Start(
       [](TerminalConsole& console) {
         DrawScene(console);
-        console.WaitKey();
+        LegacyConsole(console).WaitKey();
         console.ShowCursorAt(11, 21, 0, 15);
-        console.WaitKey();
-        console.EndProgram();
+        LegacyConsole(console).WaitKey();
+        LegacyConsole(console).EndProgram();
       },
       {"TERM=linux"});
   ASSERT_TRUE(term.WaitForOutput("\x1b[?2c")) << "underline";
@@ -998,9 +1028,9 @@ TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {
     } catch (const TerminalError&) {
       refused = true;
     }
-    console.PrintText(refused ? "refused" : "accepted");
-    console.WaitKey();
-    console.EndProgram();
+    LegacyConsole(console).PrintText(refused ? "refused" : "accepted");
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
   });
   ASSERT_TRUE(term.WaitForText(1, "refused")) << term.ScreenText();
   term.Send(" ");
@@ -1049,6 +1079,34 @@ TEST(TerminalConsoleSetUp, RefusesWhatIsNotATerminal) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
   }
+}
+
+// A read with a deadline: nothing typed, it returns empty once the time has
+// passed, the screen drawn meanwhile; a key typed, a lone Esc once its quiet
+// time is over included, it returns that key.
+TEST_F(TerminalConsoleTest, ReadInputForEndsAtItsDeadlineOrWithAKey) {
+  Start([](TerminalConsole& console) {
+    DrawScene(console);
+    const auto shown = [&](const std::optional<Console::Input>& input) {
+      console.MoveCursor(1, 1);
+      LegacyConsole(console).PrintText(std::string(40, ' '));
+      console.MoveCursor(1, 1);
+      console.Print(input ? "key " + KeyName(input->key) : std::string("timed out"));
+    };
+    shown(console.ReadInputFor(std::chrono::milliseconds(300)));
+    for (int i = 0; i < 2; ++i) shown(console.ReadInputFor(std::chrono::seconds(20)));
+    LegacyConsole(console).WaitKey();
+    LegacyConsole(console).EndProgram();
+  });
+  WaitForScene();
+  ASSERT_TRUE(term.WaitForText(1, "timed out")) << term.ScreenText();
+  for (const auto& [typed, shown] : {std::pair{"x", "key x"}, std::pair{"\x1b", "key Esc"}}) {
+    SCOPED_TRACE(shown);
+    term.Send(typed);
+    ASSERT_TRUE(term.WaitForText(1, shown)) << term.ScreenText();
+  }
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
 }
 
 }  // namespace

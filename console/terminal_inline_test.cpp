@@ -8,6 +8,7 @@
 
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -23,7 +24,7 @@ int PromptAfterEarlierOutput(int earlier) {
         0, 1,
         TerminalOptions{.inline_region = true, .rows = 1, .columns = 30, .default_colours = true});
     console.MoveCursor(1, 1);
-    console.PrintText("Phone: ");
+    LegacyConsole(console).PrintText("Phone: ");
     Field phone;
     phone.format = "(999) 999-9999";
     EditField(console, phone, "");
@@ -80,6 +81,69 @@ TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
   term.Send("\r");
   EXPECT_EQ(term.WaitExit(), 0);
   EXPECT_EQ(term.RowText(1).substr(0, 14), "earlier line 1");
+}
+
+// Text already on the cursor's line, and where each InlineStart puts the
+// region of one field after it: drawn over from column 1 (the default,
+// which asks the terminal nothing), after the text, or on the next line;
+// a terminal that does not answer has the region on the next line.
+TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
+  struct Case {
+    const char* what;
+    InlineStart start;
+    bool answers;
+    int16_t first_row_columns;
+    int row;  // where the field's first cell is
+    int column;
+    bool asks;        // CSI 6 n written
+    int printed = 4;  // columns of text before the console starts
+  };
+  const Case kCases[] = {
+      {"the default draws over it", InlineStart::kLineStart, true, 0, 1, 1, false},
+      {"after the text", InlineStart::kAfterText, true, 14, 1, 5, true},
+      {"the field just fits", InlineStart::kAfterText, true, 14, 1, 67, true, 66},
+      {"after the text, the region's columns", InlineStart::kAfterText, true, 0, 1, 5, true},
+      {"no room after the text", InlineStart::kAfterText, true, 14, 2, 1, true, 67},
+      {"no answer", InlineStart::kAfterText, false, 14, 2, 1, true},
+      {"below the text", InlineStart::kBelowText, true, 0, 2, 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    term.AnswerQueries(c.answers);
+    term.SpawnFunction([c] {
+      std::printf("Tel %s", std::string(static_cast<size_t>(c.printed - 4), 'x').c_str());
+      std::fflush(stdout);
+      try {
+        TerminalConsole console(0, 1,
+                                TerminalOptions{.inline_region = true,
+                                                .inline_start = c.start,
+                                                .first_row_columns = c.first_row_columns,
+                                                .rows = 1,
+                                                .columns = 20});
+        Field phone;
+        phone.format = "(999) 999-9999";
+        EditField(console, phone, "");
+      } catch (const TerminalError&) {
+        return 99;
+      }
+      return 0;
+    });
+    ASSERT_TRUE(term.WaitFor([&] {
+      return term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14) ==
+                 "(   )    -    " &&
+             term.CursorVisible();
+    })) << term.ScreenText();
+    EXPECT_EQ(term.RawOutputSince(0).find("\x1b[6n") != std::string::npos, c.asks);
+    if (c.column > 1 || c.row > 1) {
+      EXPECT_EQ(term.RowText(1).substr(0, 3), "Tel");
+    }
+    EXPECT_EQ(term.CursorRow(), c.row);
+    EXPECT_EQ(term.CursorCol(), c.column + 1);
+    term.Send("5551234567\r");
+    ASSERT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14), "(555) 123-4567");
+  }
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ class TerminalSession {
 
   std::optional<Key> NextKey(Console::KeyWait wait, Console::KeyView view);
   Console::Input ReadInput();
+  std::optional<Console::Input> ReadInputFor(std::chrono::milliseconds timeout);
   void Beep();
-  void SleepSeconds(int16_t seconds);
-  [[noreturn]] void EndProgram();
+  void WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view);
+  [[noreturn]] void Exit(int status);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -64,6 +65,9 @@ class TerminalSession {
   std::optional<Key> TakeKey(Console::KeyView view);
   std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();
+  void PlaceRegion();
+  std::optional<int> AskCursorColumn();
+  int16_t FirstRowColumns() const;
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
   void Write(const std::string& bytes);
@@ -97,9 +101,11 @@ class TerminalSession {
   bool QueuePaste(std::string text, bool dropped);
   bool Queue(const DecodeResult& result);
   bool PasteFirst() const { return !keys_.empty() && keys_.front() == kPasteMark; }
-  bool KeyStringQueuedFrom(size_t index) const;
+  bool KeyPressQueuedFrom(size_t index, Console::KeyView view) const;
   Console::Input TakeInput();
-  void WaitUntilKeyReady(bool resizes);
+  bool WaitUntilKeyReady(bool resizes,
+                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  Console::Input TakeReadInput();
 
   // Most keys kept decoded; past them the terminal holds the input.
   static constexpr size_t kMaxQueuedKeys = 4096;
@@ -122,10 +128,13 @@ class TerminalSession {
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
   bool restored_ = false;
-  // During SleepSeconds: a sequence begun before the wait, and the keys it
+  bool region_asked_ = false;           // the cursor's place was asked at the first frame
+  std::optional<int> reported_column_;  // the terminal's answer, once it came
+  // During WaitForKeyPress: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.
   bool carrying_ = false;
   size_t carried_keys_ = 0;
+  unsigned continues_ = 0;  // SIGCONTs handled: a timed wait starts again after one
 };
 
 }  // namespace fmtinput

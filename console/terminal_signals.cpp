@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -296,7 +297,30 @@ void Install(int sig, void (*handler)(int), bool only_over_default) {
 
 }  // namespace
 
-bool ClaimConsole() { return !g_console_exists.exchange(true); }
+namespace {
+
+// At exit (std::exit, from a check callback say, or a return from main with
+// a console never destroyed), a console still open hands the terminal back
+// as a signal does: the bytes published with the last frame and the modes
+// found. A console destroyed or ended by Exit has released its claim
+// already, and nothing is written again. Static objects made before the
+// first console outlive this; g_signals is one of them.
+void HandBackAtExit() {
+  if (!g_console_exists) return;
+  BlockSignals blocked;
+  HandBackTerminal();
+  RestoreSignalHandlers();
+}
+
+}  // namespace
+
+bool ClaimConsole() {
+  if (g_console_exists.exchange(true)) return false;
+  // Once for the process, however many consoles come and go.
+  static const bool kAtExit = std::atexit(&HandBackAtExit) == 0;
+  static_cast<void>(kAtExit);
+  return true;
+}
 
 void ReleaseConsole() { g_console_exists = false; }
 

@@ -22,6 +22,9 @@
 namespace fmtinput {
 
 // Claims the process's one terminal console; false when one exists already.
+// The first claim also sees to the exit: a console still open when the
+// process exits (std::exit, or a return from main while it exists) hands
+// the terminal back then, as on a signal.
 bool ClaimConsole();
 // Gives the claim up, for the next console.
 void ReleaseConsole();
@@ -63,7 +66,10 @@ void SetTerminalHeld(bool held);
 
 // Hands the terminal back if held: the published bytes within a short bound
 // (unless the terminal is gone), then the modes found. Call from a handler
-// or with the signals blocked. Marks it no longer held.
+// or with the signals blocked. Marks it no longer held. It never stops the
+// process (SIGTTOU and SIGTTIN are held meanwhile) and leaves alone a
+// terminal whose foreground is another group's, even one that became so
+// halfway.
 void HandBackTerminal();
 
 // True unless the terminal's foreground process group is another one; a

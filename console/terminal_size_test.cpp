@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fmtinput/console/terminal_console.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -20,18 +21,18 @@ constexpr TerminalOptions kFollow{.screen_size = ScreenSize::kFollowTerminal};
 void DrawSized(Console& console, int resizes) {
   console.SetColor(7, 0);
   console.ClearScreen();
-  const int16_t rows = console.Rows();
-  const int16_t columns = console.Columns();
+  const int rows = console.Rows();
+  const int columns = console.Columns();
   console.MoveCursor(1, 1);
-  console.PrintText("<" + std::to_string(rows) + "x" + std::to_string(columns) + " resized " +
-                    std::to_string(resizes));
+  LegacyConsole(console).PrintText("<" + std::to_string(rows) + "x" + std::to_string(columns) +
+                                   " resized " + std::to_string(resizes));
   console.MoveCursor(1, columns);
-  console.PrintText(">");
+  LegacyConsole(console).PrintText(">");
   console.MoveCursor(rows, 1);
-  console.PrintText("[");
+  LegacyConsole(console).PrintText("[");
   console.SetColor(0, 7);
-  console.MoveCursor(rows, static_cast<int16_t>(columns - 4));
-  console.PrintText("field");
+  console.MoveCursor(rows, columns - 4);
+  LegacyConsole(console).PrintText("field");
   console.SetColor(7, 0);
   console.ShowCursorAt(rows, static_cast<int16_t>(columns - 4), 7, 7);
 }
@@ -101,11 +102,11 @@ TEST(TerminalConsoleFollowingSize, WhatFitsIsKeptAcrossAResize) {
     try {
       TerminalConsole console(0, 1, kFollow);
       console.MoveCursor(2, 5);
-      console.PrintText("kept");
+      LegacyConsole(console).PrintText("kept");
       console.MoveCursor(2, 95);
-      console.PrintText("cut");
+      LegacyConsole(console).PrintText("cut");
       console.ShowCursorAt(2, 9, 7, 7);
-      while (console.WaitKey() != "e") {
+      while (LegacyConsole(console).WaitKey() != "e") {
       }
       return console.Rows() == 12 && console.Columns() == 50 ? 0 : 1;
     } catch (const TerminalError&) {
@@ -135,9 +136,9 @@ TEST(TerminalConsoleInline, ARegionWiderThanEightyColumns) {
       TerminalConsole console(0, 1,
                               TerminalOptions{.inline_region = true, .rows = 2, .columns = 150});
       console.MoveCursor(2, 1);
-      console.PrintText(std::string(149, '-') + "|");
+      LegacyConsole(console).PrintText(std::string(149, '-') + "|");
       console.ShowCursorAt(2, 150, 7, 7);
-      while (console.WaitKey() != "e") {
+      while (LegacyConsole(console).WaitKey() != "e") {
       }
       return console.Columns() == 150 ? 0 : 1;
     } catch (const TerminalError&) {

@@ -1,8 +1,9 @@
 #include "demo/demo_driver.h"
 
 #include "fmtinput/console/keys.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
 
@@ -20,12 +21,12 @@ std::string DemoCaseFormat(int number) {
 
 void DemoDriver::DemoMain() {
   Run();
-  for (;;) console_.EndProgram();  // never returns; the loop tells the compiler so
+  for (;;) legacy_.EndProgram();  // never returns; the loop tells the compiler so
 }
 
 int DemoDriver::Run() {
   for (;;) {
-    console_.SetColor(7, 0);
+    legacy_.SetColor(7, 0);
     DrawHeader();
     for (int number = 1; number <= static_cast<int>(kDemoCases.size()); ++number) {
       SetUpCase(number);
@@ -42,55 +43,55 @@ void DemoDriver::SetUpCase(int number) {
 }
 
 void DemoDriver::DrawHeader() {
-  console_.ClearScreen();
-  console_.MoveCursor(3, 18);
-  console_.PrintText("Test Formated Input, By Quendal T Vorax");
-  console_.MoveCursor(4, 18);
-  console_.PrintText("Press ENTER key to Continue (TAB to exit)");
-  console_.MoveCursor(5, 14);
-  console_.PrintText("ESC key restores field all other edit keys function normal");
+  legacy_.ClearScreen();
+  legacy_.MoveCursor(3, 18);
+  legacy_.PrintText("Test Formated Input, By Quendal T Vorax");
+  legacy_.MoveCursor(4, 18);
+  legacy_.PrintText("Press ENTER key to Continue (TAB to exit)");
+  legacy_.MoveCursor(5, 14);
+  legacy_.PrintText("ESC key restores field all other edit keys function normal");
 }
 
-void DemoDriver::PrintQuoted(const std::string& text) { console_.PrintText('"' + text + '"'); }
+void DemoDriver::PrintQuoted(const std::string& text) { legacy_.PrintText('"' + text + '"'); }
 
 void DemoDriver::RunTestCase() {
-  if (!RunCase()) console_.EndProgram();
+  if (!RunCase()) legacy_.EndProgram();
 }
 
 bool DemoDriver::RunCase() {
   CaseMode = 1;
-  console_.MoveCursor(9, 8);
-  console_.PrintText("Current String$=");
+  legacy_.MoveCursor(9, 8);
+  legacy_.PrintText("Current String$=");
   PrintQuoted(CurrentString);
-  console_.MoveCursor(8, 8);
-  console_.PrintText("Current format$ = ");
+  legacy_.MoveCursor(8, 8);
+  legacy_.PrintText("Current format$ = ");
   PrintQuoted(CurrentFormat);
-  console_.MoveCursor(11, 8);
-  console_.PrintText("Enter Data: ");
+  legacy_.MoveCursor(11, 8);
+  legacy_.PrintText("Enter Data: ");
 
   ExitCode = 0;
   UpExit = PgUpExit = DownExit = PgDnExit = 0;
   EnterExit = TabExit = 1;
-  CurrentString = FormattedInput(console_, CurrentString, CurrentFormat, CaseMode, ExitCode, UpExit,
-                                 PgUpExit, DownExit, PgDnExit, EnterExit, TabExit);
+  CurrentString = FormattedInput(legacy_.core(), CurrentString, CurrentFormat, CaseMode, ExitCode,
+                                 UpExit, PgUpExit, DownExit, PgDnExit, EnterExit, TabExit);
 
-  console_.MoveCursor(13, 8);
-  console_.PrintText("Length of string: ");
-  console_.PrintNumber(static_cast<int16_t>(CurrentString.size()));
-  console_.MoveCursor(14, 8);
-  console_.PrintText("String as returned: ");
-  console_.PrintText(CurrentString);
-  console_.MoveCursor(16, 8);
-  console_.PrintText("Print user format   ");
-  console_.PrintText(ApplyFormat(CurrentString, CurrentFormat));
-  console_.MoveCursor(17, 8);
-  console_.PrintText("ExitCode : ");
-  console_.PrintNumber(ExitCode);
+  legacy_.MoveCursor(13, 8);
+  legacy_.PrintText("Length of string: ");
+  legacy_.PrintNumber(static_cast<int16_t>(CurrentString.size()));
+  legacy_.MoveCursor(14, 8);
+  legacy_.PrintText("String as returned: ");
+  legacy_.PrintText(CurrentString);
+  legacy_.MoveCursor(16, 8);
+  legacy_.PrintText("Print user format   ");
+  legacy_.PrintText(ApplyFormat(CurrentString, CurrentFormat));
+  legacy_.MoveCursor(17, 8);
+  legacy_.PrintText("ExitCode : ");
+  legacy_.PrintNumber(ExitCode);
 
   if (ExitCode != static_cast<int16_t>(ExitKey::kEnter)) return false;
-  console_.MoveCursor(25, 20);
-  console_.PrintText("Look for 5 seconds");
-  console_.SleepSeconds(kPauseSeconds);
+  legacy_.MoveCursor(25, 20);
+  legacy_.PrintText("Look for 5 seconds");
+  legacy_.SleepSeconds(kPauseSeconds);
   DrawHeader();
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fmtinput/console/console.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
 
@@ -39,9 +40,9 @@ std::string DemoCaseFormat(int number);
 
 class DemoDriver {
  public:
-  explicit DemoDriver(Console& console) : console_(console) {}
+  explicit DemoDriver(Console& console) : legacy_(console) {}
 
-  // Runs the cases without end. Leaves only through Console::EndProgram
+  // Runs the cases without end. Leaves only through LegacyConsole::EndProgram
   // (or whatever the console throws when its keys run out).
   [[noreturn]] void DemoMain();
 
@@ -75,7 +76,8 @@ class DemoDriver {
   void SetUpCase(int number);
   void PrintQuoted(const std::string& text);
 
-  Console& console_;
+  // The demonstration speaks the legacy calls only.
+  LegacyConsole legacy_;
 };
 
 }  // namespace fmtinput

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ TEST_F(DemoTest, TabReportsAndEndsWithoutPause) {
   EXPECT_EQ(Row(s, 16, 8), "Print user format   (123)-(45)-(6789) SS number");
   EXPECT_EQ(s.RowText(17).substr(7, 14), "ExitCode :  6 ");
   EXPECT_EQ(Row(s, 25), "");
-  EXPECT_TRUE(console_.sleeps().empty());
+  EXPECT_TRUE(console_.waits().empty());
   EXPECT_TRUE(s.cursor.visible);
 }
 
@@ -91,7 +92,7 @@ TEST_F(DemoTest, EditsThenEnterReportAndPause) {
   console_.OnKeyRead([&](const MemoryConsole& c) { at_enter.push_back(c.screen()); });
   console_.PushKey(kTab);
   EXPECT_EQ(Run(), 0);
-  ASSERT_EQ(console_.sleeps(), std::vector<int16_t>{5});
+  ASSERT_EQ(console_.waits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(5)});
   // The second case's first wait: a fresh screen with case 2 on it.
   ASSERT_EQ(at_enter.size(), 3u);
   const Screen& next = at_enter[2];
@@ -116,18 +117,17 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
   struct SpyConsole final : Console {
     MemoryConsole keys;
     std::vector<std::string> row25_at_sleep;
-    std::optional<Key> NextKey(KeyWait wait, KeyView) override {
-      if (wait == KeyWait::kWait) return KeyOf(keys.WaitKey());
-      const std::string key = keys.PollKey();
-      return key.empty() ? std::nullopt : std::optional<Key>(KeyOf(key));
+    std::optional<Key> NextKey(KeyWait wait, KeyView view) override {
+      if (wait == KeyWait::kWait) return keys.ReadKey(view);
+      return keys.TryReadKey(view);
     }
     void Beep() override {}
-    void SleepSeconds(int16_t seconds) override {
+    void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) override {
       row25_at_sleep.push_back(Row(screen(), 25));
       rows13_to_17.push_back(screen().RowText(13) + "|" + screen().RowText(17));
-      keys.SleepSeconds(seconds);
+      keys.WaitForKeyPress(timeout, view);
     }
-    [[noreturn]] void EndProgram() override { throw ProgramEnded{0}; }
+    [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
     std::vector<std::string> rows13_to_17;
   } spy;
   spy.keys.PushKey(ExtendedKey(scan::kDel));  // "23456789" left
@@ -170,7 +170,7 @@ TEST_F(DemoTest, AllCasesThenASecondCycle) {
     EXPECT_EQ(Row(screens_[i], 8, 8), std::string("Current format$ = \"") + formats[i] + "\"");
     EXPECT_EQ(Row(screens_[i], 9, 8), std::string("Current String$=\"") + values[i] + "\"");
   }
-  EXPECT_EQ(console_.sleeps().size(), 11u);
+  EXPECT_EQ(console_.waits().size(), 11u);
   // Case 11's field has one editable cell, the last one: column 20 + 43 - 1.
   EXPECT_EQ(screens_[10].cursor.column, 62);
 }
@@ -193,7 +193,7 @@ TEST_F(DemoTest, AKeyPressedDuringThePauseReachesTheNextField) {
   console_.PushKeyDuringSleep(kEnter);  // ends the pause, then case 2 at once
   console_.PushKeyDuringSleep(kTab);    // ends the second pause, then case 3
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(console_.sleeps().size(), 2u);
+  EXPECT_EQ(console_.waits().size(), 2u);
   EXPECT_EQ(Row(console_.screen(), 8, 8), "Current format$ = \"999.99 \"");
   EXPECT_EQ(Row(console_.screen(), 14, 8), "String as returned: 77.24");
   EXPECT_EQ(Row(console_.screen(), 16, 8), "Print user format   77.24");

@@ -23,16 +23,15 @@ inline char32_t AcceptedUnder(CharacterRules rules, char32_t format_char, char32
   return static_cast<char32_t>(AcceptKey(std::string_view(&f, 1), std::string_view(&k, 1)));
 }
 
-// The character stored for an accepted one under the case mode (1 upper,
-// 2 lower, other values as typed).
-inline char32_t CaseUnder(CharacterRules rules, int16_t case_mode, char32_t c) {
+// The character stored for an accepted one under the case mode.
+inline char32_t CaseUnder(CharacterRules rules, CaseMode case_mode, char32_t c) {
   if (rules == CharacterRules::kUnicode) {
-    if (case_mode == 1) return ToUpper(c);
-    if (case_mode == 2) return ToLower(c);
+    if (case_mode == CaseMode::kUpper) return ToUpper(c);
+    if (case_mode == CaseMode::kLower) return ToLower(c);
     return c;
   }
-  if (case_mode == 1 && c >= 'a' && c <= 'z') return c - 'a' + 'A';
-  if (case_mode == 2 && c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+  if (case_mode == CaseMode::kUpper && c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  if (case_mode == CaseMode::kLower && c >= 'A' && c <= 'Z') return c - 'A' + 'a';
   return c;
 }
 

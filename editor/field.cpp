@@ -22,6 +22,17 @@ void CheckColors(Colors colors, const char* which) {
   }
 }
 
+// The mask of a secret field, 0 for one that shows its characters; throws
+// for a mask that cannot stand in one cell.
+char32_t MaskOf(const Field& field) {
+  if (!field.secret) return 0;
+  const char32_t mask = *field.secret;
+  if (mask == 0 || mask == kVacantCharacter || CharWidth(mask) != 1) {
+    throw std::invalid_argument("the secret character must be printable and one column wide");
+  }
+  return mask;
+}
+
 // A field's format and value on the editor's side of the boundary: UTF-8
 // outside, characters in the field.
 struct ScreenField {
@@ -37,8 +48,8 @@ bool IsBlankCell(char32_t c) { return c == U' ' || c == kVacantCharacter; }
 // case mode is left out: it is for what the user types, and a default
 // stands as the caller gave it.
 FieldEditor BlankEditor(std::u32string_view format, FieldOptions options) {
-  return FieldEditor(format, PrefillField(std::u32string_view(), format), 0, {}, options,
-                     CharacterRules::kUnicode);
+  return FieldEditor(format, PrefillField(std::u32string_view(), format), CaseMode::kAsTyped, {},
+                     options, CharacterRules::kUnicode);
 }
 
 // The cells of value when it is a text the field can show: the format's
@@ -169,15 +180,19 @@ ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
+  detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
+  if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
+    throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format))
     return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
-  const int16_t row = console.CursorRow();
-  const int16_t column = console.CursorColumn();
+  // The field API keeps 16-bit positions; the screen's fit in them.
+  const auto row = static_cast<int16_t>(console.CursorRow());
+  const auto column = static_cast<int16_t>(console.CursorColumn());
   FieldEditor editor(
-      screen.format, screen.cells, static_cast<int16_t>(field.case_mode),
-      [&console] { console.Beep(); }, field.options, CharacterRules::kUnicode);
+      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, field.options,
+      CharacterRules::kUnicode);
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const Key& key) {
@@ -213,8 +228,14 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       console.SetColor(field.active.foreground, field.active.background);
     };
   }
-  return result_for(
-      detail::RunKeyCycleUntil(console, editor, row, column, role_of, {}, reading, on_resize));
+  const std::optional<Key> end = detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
+                                                          reading, on_resize, cycle);
+  if (end) return result_for(*end);
+  EditResult timed_out = result_for(Key{});
+  timed_out.exit = ExitKey::kNone;
+  timed_out.end_key.reset();
+  timed_out.timed_out = true;
+  return timed_out;
 }
 
 std::string DisplayText(const Field& field, std::string_view value) {
@@ -224,11 +245,14 @@ std::string DisplayText(const Field& field, std::string_view value) {
 
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
   CheckColors(colors, "field");
+  const char32_t mask = MaskOf(field);
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
-  console.Print(TextToUtf8(screen.cells));
+  std::u32string text = screen.cells;
+  if (mask != 0) text = detail::MaskedText(text, screen.format, mask);
+  console.Print(TextToUtf8(text));
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value) {

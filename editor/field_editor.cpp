@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,6 @@ constexpr char32_t kEsc = key::kEsc;
 constexpr char32_t kDelChar = key::kCtrlBackspace;
 constexpr char32_t kTab = key::kTab;
 constexpr char32_t kEnter = key::kEnter;
-constexpr uint8_t kScanHome = scan::kHome, kScanLeft = scan::kLeft, kScanRight = scan::kRight,
-                  kScanEnd = scan::kEnd, kScanIns = scan::kIns, kScanDel = scan::kDel;
 
 // Index into a text of a 1-based position that the caller has checked.
 size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
@@ -41,6 +40,29 @@ bool HasPlaceholderIn(std::u32string_view format) {
 // The control codes that act as keys, never as typed characters.
 bool IsKeyCode(char32_t key) {
   return key == kBackspace || key == kDelChar || key == kEsc || key == kTab || key == kEnter;
+}
+
+// The control code a key types, as a terminal sends it: the named keys that
+// are control codes, and Ctrl with a letter or one of @[\\]^_ (Ctrl+@ is
+// NUL, which no key types here). nullopt for every other key.
+std::optional<char32_t> ControlCodeOf(const Key& key) {
+  const bool plain = key.mods == Modifiers::kNone;
+  switch (key.code) {
+    case KeyCode::kEnter: return plain ? std::optional<char32_t>(kEnter) : std::nullopt;
+    case KeyCode::kTab: return plain ? std::optional<char32_t>(kTab) : std::nullopt;
+    case KeyCode::kEsc: return plain ? std::optional<char32_t>(kEsc) : std::nullopt;
+    case KeyCode::kBackspace:
+      if (plain) return kBackspace;
+      if (key.mods == Modifiers::kCtrl) return kDelChar;
+      return std::nullopt;
+    case KeyCode::kCharacter: break;
+    default: return std::nullopt;
+  }
+  if (key.mods != Modifiers::kCtrl) return std::nullopt;
+  const char32_t c = key.character;
+  if (c >= U'a' && c <= U'z') return c - U'a' + 1;
+  if (c >= U'A' && c <= U'_') return c & 0x1Fu;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -94,13 +116,13 @@ std::u32string FieldResult(std::u32string_view field_text, std::u32string_view f
 }
 
 FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_text,
-                         int16_t case_mode, std::function<void()> ring_bell, FieldOptions options,
+                         CaseMode case_mode, std::function<void()> ring_bell, FieldOptions options,
                          CharacterRules rules)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
-      CaseMode(case_mode),
+      case_mode_(case_mode),
       options_(options),
       rules_(rules),
       vacant_(VacantMarkOf(rules)),
@@ -111,7 +133,7 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
   NormaliseCursor();
 }
 
-FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, CaseMode case_mode,
                          std::function<void()> ring_bell, FieldOptions options)
     : FieldEditor(BytesToCharacters(FieldFormat(format)), BytesToCharacters(field_text), case_mode,
                   std::move(ring_bell), options, CharacterRules::kCodePage437) {}
@@ -184,18 +206,6 @@ void FieldEditor::StepRight() {
 
 char32_t& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
 
-void FieldEditor::HandleEditingKey(const std::string& KeyString) {
-  if (KeyString.size() == 1) {
-    const auto byte = static_cast<unsigned char>(KeyString[0]);
-    // The keyboard gives what code page 437 has of the characters beyond
-    // ASCII, as their bytes: the Unicode rules take the character shown.
-    const bool as_shown = rules_ == CharacterRules::kUnicode && byte >= 128;
-    HandleCharacter(as_shown ? Cp437ToUnicode(byte) : char32_t{byte});
-  } else if (KeyString.size() == 2) {
-    HandleExtendedKey(static_cast<uint8_t>(KeyString[1]));
-  }
-}
-
 // The keys may leave the cursor on a literal or one past the end; the next
 // key, and whoever draws the cursor, find it on a placeholder.
 void FieldEditor::HandleCharacter(char32_t key) {
@@ -204,10 +214,36 @@ void FieldEditor::HandleCharacter(char32_t key) {
   NormaliseCursor();
 }
 
-void FieldEditor::HandleExtendedKey(uint8_t scan_code) {
-  if (!has_placeholder_) return;
-  ExtendedKey(scan_code);
+bool FieldEditor::HandleKey(const Key& key) {
+  if (key.IsCharacter() && key.mods == Modifiers::kNone) {
+    if (rules_ == CharacterRules::kUnicode) {
+      HandleCharacter(key.character);
+      return true;
+    }
+    const std::optional<uint8_t> byte = UnicodeToCp437(key.character);
+    if (byte) HandleCharacter(*byte);
+    return byte.has_value();
+  }
+  if (const std::optional<char32_t> code = ControlCodeOf(key)) {
+    HandleCharacter(*code);
+    return true;
+  }
+  if (!has_placeholder_ || key.mods != Modifiers::kNone) return true;
+  NamedKey(key.code);
   NormaliseCursor();
+  return true;
+}
+
+void FieldEditor::NamedKey(KeyCode code) {
+  switch (code) {
+    case KeyCode::kLeft: CursorLeft(); break;
+    case KeyCode::kRight: StepRight(); break;
+    case KeyCode::kHome: CursorPos = 1; break;
+    case KeyCode::kEnd: CursorPos = FieldLength; break;
+    case KeyCode::kIns: insert_mode_ = !insert_mode_; break;
+    case KeyCode::kDel: DeleteUnderCursor(); break;
+    default: break;  // the exit keys when not allowed, and keys without a meaning here
+  }
 }
 
 void FieldEditor::CharacterKey(char32_t code) {
@@ -249,25 +285,13 @@ void FieldEditor::CharacterKey(char32_t code) {
   // nothing, silently.
 }
 
-void FieldEditor::ExtendedKey(uint8_t scan_code) {
-  switch (scan_code) {
-    case kScanLeft: CursorLeft(); break;
-    case kScanRight: StepRight(); break;
-    case kScanHome: CursorPos = 1; break;
-    case kScanEnd: CursorPos = FieldLength; break;
-    case kScanIns: InsertMode = InsertMode == 1 ? 0 : 1; break;
-    case kScanDel: DeleteUnderCursor(); break;
-    default: break;  // Up, PgUp, Down, PgDn without permission, and unknown keys
-  }
-}
-
 void FieldEditor::TypeCharacter(char32_t typed) {
-  typed = detail::CaseUnder(rules_, CaseMode, typed);
+  typed = detail::CaseUnder(rules_, case_mode_, typed);
   // Insert mode in a decimal format overwrites, exactly as overtype mode
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
   // across the decimal point and change the number.
-  if (InsertMode == 1 && !is_decimal_) {
+  if (insert_mode_ && !is_decimal_) {
     Insert(typed);
   } else {
     Overtype(typed);

@@ -16,6 +16,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 namespace fmtinput {
 namespace {
@@ -204,12 +205,12 @@ void ExpectSameKeyForKey(const std::string& format, const std::string& value, in
                          const std::vector<std::string>& keys) {
   const std::string text = PrefillField(value, format);
   int bells = 0;
-  FieldEditor editor(format, text, case_mode, [&bells] { ++bells; });
+  FieldEditor editor(format, text, CaseModeOf(case_mode), [&bells] { ++bells; });
   ReferenceEditor reference(std::string(FieldFormat(format)), text, case_mode);
   reference.Normalise();
   ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "at the start";
   for (size_t i = 0; i < keys.size(); ++i) {
-    editor.HandleEditingKey(keys[i]);
+    editor.HandleKey(KeyOf(keys[i]));
     reference.Key(keys[i]);
     reference.Normalise();
     ASSERT_EQ(CharactersToBytes(editor.field_text()), reference.text()) << "after key " << i;

@@ -8,8 +8,10 @@
 
 #include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
+#include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 namespace fmtinput {
 namespace {
@@ -23,11 +25,11 @@ const std::string kAligned = " 77240";
 // counted.
 struct Field {
   Field(std::string_view format, std::string_view value, int16_t case_mode = 1)
-      : editor(format, PrefillField(value, format), case_mode, [this] { ++bells; }) {}
+      : editor(format, PrefillField(value, format), CaseModeOf(case_mode), [this] { ++bells; }) {}
 
   // Runs keys as the key cycle does.
   void Keys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) editor.HandleEditingKey(key);
+    for (const std::string& key : keys) editor.HandleKey(KeyOf(key));
   }
   std::string text() const { return CharactersToBytes(editor.field_text()); }
 
@@ -312,7 +314,7 @@ TEST(FieldEditor, LeftFromTheFirstPlaceholderStays) {
   f.Keys({kHome, kLeft});
   EXPECT_EQ(f.editor.cursor_pos(), 8);
   f.editor.MoveCursorTo(8);
-  f.editor.HandleEditingKey(kLeft);
+  f.editor.HandleKey(KeyOf(kLeft));
   EXPECT_EQ(f.editor.cursor_pos(), 8);
 }
 
@@ -321,9 +323,9 @@ TEST(FieldEditor, TheCursorEndsEveryKeyOnAPlaceholder) {
   // the key; the key hands the cursor back on the last placeholder.
   Field f("999", "123");
   f.editor.MoveCursorTo(3);
-  f.editor.HandleEditingKey("4");
+  f.editor.HandleKey(KeyOf("4"));
   EXPECT_EQ(f.editor.cursor_pos(), 3);
-  f.editor.HandleEditingKey(kRight);
+  f.editor.HandleKey(KeyOf(kRight));
   EXPECT_EQ(f.editor.cursor_pos(), 3);
   EXPECT_EQ(f.text(), "124");
 }
@@ -333,13 +335,13 @@ TEST(FieldEditor, KeysActOnAPlaceholderEvenWhenTheCursorWasLeftOnALiteral) {
   // no key can overwrite a literal or write past the end of the field.
   Field f(kPhoneFormat, "5550123456");
   f.editor.MoveCursorTo(1);
-  f.editor.HandleEditingKey("7");
+  f.editor.HandleKey(KeyOf("7"));
   EXPECT_EQ(f.text(), "(755) 012-3456");
   f.editor.MoveCursorTo(15);
-  f.editor.HandleEditingKey("8");
+  f.editor.HandleKey(KeyOf("8"));
   EXPECT_EQ(f.text(), "(755) 012-3458");
   f.editor.MoveCursorTo(20);
-  f.editor.HandleEditingKey(kDel);
+  f.editor.HandleKey(KeyOf(kDel));
   EXPECT_EQ(f.text(), "(755) 012-345 ");
 }
 
@@ -350,7 +352,7 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
     EXPECT_FALSE(f.editor.HasPlaceholder());
     for (const std::string& key :
          {std::string("a"), kBackspace, kEsc, kLeft, kRight, kHome, kEnd, kIns, kDel}) {
-      f.editor.HandleEditingKey(key);
+      f.editor.HandleKey(KeyOf(key));
     }
     EXPECT_EQ(f.text(), format);
     EXPECT_EQ(f.editor.cursor_pos(), 1);
@@ -359,20 +361,20 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
 }
 
 TEST(FieldEditor, AFieldTextOfTheWrongLengthIsFittedToTheFormat) {
-  FieldEditor shorter("9999", "12", 1, {});
+  FieldEditor shorter("9999", "12", CaseMode::kUpper, {});
   EXPECT_EQ(CharactersToBytes(shorter.field_text()), "12  ");
   EXPECT_EQ(CharactersToBytes(shorter.restore_copy()), "12  ");
-  FieldEditor longer("9999", "123456", 1, {});
-  longer.HandleEditingKey(ExtendedKey(scan::kEnd));
-  longer.HandleEditingKey("9");
+  FieldEditor longer("9999", "123456", CaseMode::kUpper, {});
+  longer.HandleKey(KeyOf(ExtendedKey(scan::kEnd)));
+  longer.HandleKey(KeyOf("9"));
   EXPECT_EQ(CharactersToBytes(longer.field_text()), "1239");
 }
 
 TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
-  FieldEditor editor("999", "123", 1, {});
+  FieldEditor editor("999", "123", CaseMode::kUpper, {});
   editor.MoveCursorTo(3);
-  editor.HandleEditingKey(ExtendedKey(scan::kIns));
-  editor.HandleEditingKey("4");
+  editor.HandleKey(KeyOf(ExtendedKey(scan::kIns)));
+  editor.HandleKey(KeyOf("4"));
   EXPECT_EQ(CharactersToBytes(editor.field_text()), "123");
   EXPECT_EQ(editor.cursor_pos(), 3);
 }
@@ -479,8 +481,8 @@ struct OptionCase {
 std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions options) {
   const std::string value =
       IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
-  FieldEditor editor(c.format, PrefillField(value, c.format), 0, {}, options);
-  for (const std::string& key : c.keys) editor.HandleEditingKey(key);
+  FieldEditor editor(c.format, PrefillField(value, c.format), CaseMode::kAsTyped, {}, options);
+  for (const std::string& key : c.keys) editor.HandleKey(KeyOf(key));
   return {CharactersToBytes(editor.field_text()), editor.cursor_pos()};
 }
 
@@ -584,6 +586,118 @@ TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
   EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
   EXPECT_EQ(RunWithOptions(c, {.digits_only = true, .decimal_point_jumps = true}),
             std::make_pair(c.opted, c.opted_cursor));
+}
+
+// Every KeyString there is: each byte alone, and a zero byte before each
+// scan code.
+std::vector<std::string> EveryKeyString() {
+  std::vector<std::string> keys;
+  for (int byte = 0; byte < 256; ++byte) keys.emplace_back(1, static_cast<char>(byte));
+  for (int scan_code = 0; scan_code < 256; ++scan_code) {
+    keys.push_back(ExtendedKey(static_cast<char>(scan_code)));
+  }
+  return keys;
+}
+
+// A KeyString as the editor took it before it took keys: one byte as a
+// character (code page 437, which the Unicode rules took as the character it
+// shows), a zero byte and a scan code as that extended key, of which only
+// Home, Left, Right, End, Ins and Del did anything.
+void TakeAsKeyString(FieldEditor& editor, const std::string& key_string) {
+  const auto last = static_cast<unsigned char>(key_string.back());
+  if (key_string.size() == 1) {
+    const bool as_shown = editor.rules() == CharacterRules::kUnicode && last >= 128;
+    editor.HandleCharacter(as_shown ? Cp437ToUnicode(last) : char32_t{last});
+    return;
+  }
+  const std::pair<int, KeyCode> kActing[] = {
+      {71, KeyCode::kHome}, {75, KeyCode::kLeft}, {77, KeyCode::kRight},
+      {79, KeyCode::kEnd},  {82, KeyCode::kIns},  {83, KeyCode::kDel},
+  };
+  for (const auto& [scan_code, code] : kActing) {
+    if (scan_code == last) editor.HandleKey(Key::Named(code));
+  }
+}
+
+// An editor in the state a few keys leave it in, under either rules.
+struct KeyStart {
+  std::string format;
+  std::string value;
+  std::vector<std::string> keys;
+  int16_t case_mode;
+};
+
+FieldEditor OpenAt(const KeyStart& start, CharacterRules rules, FieldOptions options, int& bells) {
+  const auto bell = [&bells] { ++bells; };
+  FieldEditor editor = rules == CharacterRules::kCodePage437
+                           ? FieldEditor(start.format, PrefillField(start.value, start.format),
+                                         CaseModeOf(start.case_mode), bell, options)
+                           : FieldEditor(BytesToCharacters(start.format),
+                                         BytesToCharacters(PrefillField(start.value, start.format)),
+                                         CaseModeOf(start.case_mode), bell, options, rules);
+  for (const std::string& key : start.keys) editor.HandleKey(KeyOf(key));
+  return editor;
+}
+
+TEST(FieldEditor, EveryKeyActsAsItsKeyStringDid) {
+  const KeyStart kStarts[] = {
+      {kPhoneFormat, "5550123", {}, 0},
+      {kPhoneFormat, "5550123456", {kIns, kRight, kRight}, 1},
+      {"@@@@##", "abCD12", {kEnd}, 2},
+      {"@@@@##", "ab", {kIns, kHome}, 1},
+      {"999.99", " 7724", {kRight}, 0},
+      {"***~~0", "a b", {kIns, kRight}, 0},
+      {"(-)", "", {}, 0},
+      {"", "", {}, 0},
+  };
+  struct Rules {
+    CharacterRules rules;
+    FieldOptions options;
+  };
+  const Rules kRules[] = {
+      {CharacterRules::kCodePage437, {}},
+      {CharacterRules::kUnicode, {}},
+      {CharacterRules::kUnicode, {true, true, true}},
+  };
+  const std::vector<std::string> kKeys = EveryKeyString();
+  for (const Rules& r : kRules) {
+    for (const KeyStart& start : kStarts) {
+      SCOPED_TRACE("format '" + start.format + "' after " + std::to_string(start.keys.size()) +
+                   " keys, " +
+                   (r.rules == CharacterRules::kCodePage437 ? "code page 437" : "Unicode"));
+      for (const std::string& key : kKeys) {
+        // Byte 0xFF shows as a blank, which the KeyString typed under the
+        // Unicode rules; its key is the no-break space it types, as the key
+        // cycle has always handed it over.
+        if (r.rules == CharacterRules::kUnicode && key == "\xFF") continue;
+        int old_bells = 0;
+        int new_bells = 0;
+        FieldEditor old_way = OpenAt(start, r.rules, r.options, old_bells);
+        FieldEditor new_way = OpenAt(start, r.rules, r.options, new_bells);
+        TakeAsKeyString(old_way, key);
+        new_way.HandleKey(KeyOf(key));
+        SCOPED_TRACE("KeyString of " + std::to_string(key.size()) + " bytes ending in " +
+                     std::to_string(static_cast<unsigned char>(key.back())));
+        ASSERT_EQ(new_way.field_text(), old_way.field_text());
+        ASSERT_EQ(new_way.cursor_pos(), old_way.cursor_pos());
+        ASSERT_EQ(new_way.insert_mode(), old_way.insert_mode());
+        ASSERT_EQ(new_bells, old_bells);
+      }
+    }
+  }
+}
+
+TEST(FieldEditor, ACharacterTheCodePageLacksIsNotTakenThere) {
+  int bells = 0;
+  FieldEditor legacy = OpenAt({"###", "", {}, 0}, CharacterRules::kCodePage437, {}, bells);
+  EXPECT_FALSE(legacy.HandleKey(Key::Char(U'\u20AC')));
+  EXPECT_EQ(CharactersToBytes(legacy.field_text()), "   ");
+  EXPECT_TRUE(legacy.HandleKey(Key::Char(U'~')));
+  EXPECT_EQ(CharactersToBytes(legacy.field_text()), "~  ");
+  FieldEditor unicode = OpenAt({"###", "", {}, 0}, CharacterRules::kUnicode, {}, bells);
+  EXPECT_TRUE(unicode.HandleKey(Key::Char(U'\u20AC')));
+  EXPECT_EQ(unicode.field_text(), U"\u20AC  ");
+  EXPECT_EQ(bells, 0);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
 // Fields are written as designated initializers naming only what a case
@@ -617,7 +618,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     // the field.
     console.SetColor(15, 4);
     console.MoveCursor(25, 1);
-    console.PrintText("refused");
+    LegacyConsole(console).PrintText("refused");
     return asked.size() == 3;
   };
   console.MoveCursor(3, 5);
@@ -653,7 +654,7 @@ TEST(EditField, AResizeLosesNothingTyped) {
   console.PushResize(30, 100);
   console.PushKey("1");
   console.PushKey(kEnter);
-  std::vector<int16_t> cursor_columns;
+  std::vector<int> cursor_columns;
   console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
   const EditResult result = EditField(console, phone);
   EXPECT_EQ(result.data, "551");
@@ -662,7 +663,7 @@ TEST(EditField, AResizeLosesNothingTyped) {
   EXPECT_EQ(console.screen().RowText(kRow).substr(kColumn - 1, 14), "(551)    -    ");
   // The key after the resize ("1") found the cursor after the two digits
   // typed before it; Enter found it past ") ", at the field's 7th position.
-  EXPECT_EQ(cursor_columns, (std::vector<int16_t>{21, 22, 23, 26}));
+  EXPECT_EQ(cursor_columns, (std::vector<int>{21, 22, 23, 26}));
 }
 
 }  // namespace

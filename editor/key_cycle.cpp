@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
@@ -26,13 +27,23 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
 // The field from its first cell on, as far as the screen shows it: a field
 // wider than the screen is clipped by the console anyway, and converting
 // only what is seen keeps a key of the widest field cheap.
-void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
+// A mask draws the masked text alone: the field's own characters never
+// reach the console.
+void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor,
+              char32_t mask) {
   console.MoveCursor(row, column);
-  const int seen = std::max(console.Columns() - console.CursorColumn() + 1, 0);
-  const std::u32string_view text =
-      std::u32string_view(editor.field_text()).substr(0, static_cast<size_t>(seen));
+  const auto seen =
+      static_cast<size_t>(std::max(console.Columns() - console.CursorColumn() + 1, 0));
+  const std::u32string_view text = std::u32string_view(editor.field_text()).substr(0, seen);
   if (editor.rules() == CharacterRules::kCodePage437) {
-    console.PrintText(CharactersToBytes(text));
+    // Every byte as its glyph, one cell each, control codes included.
+    std::u32string glyphs(text.size(), U' ');
+    std::transform(text.begin(), text.end(), glyphs.begin(), [](char32_t byte) {
+      return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
+    });
+    console.PrintCells(glyphs);
+  } else if (mask != 0) {
+    console.Print(FieldTextUtf8(MaskedText(text, editor.format(), mask)));
   } else {
     console.Print(FieldTextUtf8(text));
   }
@@ -49,12 +60,21 @@ void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldE
   }
 }
 
+// The next key that has a KeyString, as that KeyString's key: a key
+// without one (a character code page 437 lacks) is dropped.
+Key ReadKeyStringKey(Console& console) {
+  for (;;) {
+    const std::string key_string = KeyStringOf(console.ReadKey(Console::KeyView::kKeyStrings));
+    if (!key_string.empty()) return KeyOf(key_string);
+  }
+}
+
 // A key, or a paste or a resize, as `reading` says. A blocking wait
 // instead of polling in a loop: the same keys, but no CPU burnt while the
 // user thinks.
 Console::Input ReadInput(Console& console, KeyReading reading) {
   switch (reading) {
-    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, KeyOf(console.WaitKey())};
+    case KeyReading::kKeyStrings: return {Console::Input::Kind::kKey, ReadKeyStringKey(console)};
     case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
     case KeyReading::kKeysAndPastes: break;
   }
@@ -77,6 +97,42 @@ std::u32string PastedCharacters(std::string_view utf8, bool& dropped) {
   return characters;
 }
 
+// The cycle's reads: ReadInput's without a limit; with one, each wait
+// limited (nullopt when it passed), a paste typed as its keys when keys are
+// wanted, as ReadKey would hand them out.
+class CycleReader {
+ public:
+  CycleReader(Console& console, KeyReading reading, std::optional<std::chrono::milliseconds> idle)
+      : console_(console), reading_(reading), idle_(idle) {}
+
+  std::optional<Console::Input> Next() {
+    if (!idle_) return ReadInput(console_, reading_);
+    for (;;) {
+      if (!pasted_.empty()) {
+        const Key key = pasted_.front();
+        pasted_.pop_front();
+        return Console::Input{Console::Input::Kind::kKey, key};
+      }
+      std::optional<Console::Input> input = console_.ReadInputFor(*idle_);
+      if (!input || input->kind != Console::Input::Kind::kPaste ||
+          reading_ == KeyReading::kKeysAndPastes) {
+        return input;
+      }
+      bool dropped = input->dropped;
+      for (const char32_t c : PastedCharacters(input->text, dropped)) {
+        pasted_.push_back(PastedKey(c));
+      }
+      if (dropped) console_.Beep();
+    }
+  }
+
+ private:
+  Console& console_;
+  KeyReading reading_;
+  std::optional<std::chrono::milliseconds> idle_;
+  std::deque<Key> pasted_;  // a paste's keys not yet handed out
+};
+
 // Lays a paste into the field whole, ringing once more only when the
 // console dropped part of it and the editor did not ring for the paste
 // itself. A code page 437 field takes the paste in the code page, what it
@@ -90,28 +146,6 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
     rang = editor.Paste(std::u32string_view(PastedCharacters(paste.text, dropped)));
   }
   if (!rang && dropped) console.Beep();
-}
-
-// Hands a key that does not end the editing to the editor: to a Unicode
-// field a character as itself (a typed 'é', 'Ł' or '€'); to a code page 437
-// field a character as its byte; a control key (Backspace, Esc, Ctrl+letter)
-// as its control code and an extended key by its scan code, as the
-// KeyString has them. False when the key has no KeyString and the field
-// does not take characters as themselves: then it is dropped, as WaitKey
-// drops it.
-bool HandleKey(FieldEditor& editor, const Key& key) {
-  if (key.IsCharacter() && key.mods == Modifiers::kNone &&
-      editor.rules() == CharacterRules::kUnicode) {
-    editor.HandleCharacter(key.character);
-    return true;
-  }
-  const std::string key_string = KeyStringOf(key);
-  if (key_string.size() == 2) {
-    editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
-  } else if (key_string.size() == 1) {
-    editor.HandleCharacter(static_cast<uint8_t>(key_string[0]));
-  }
-  return !key_string.empty();
 }
 
 }  // namespace
@@ -136,6 +170,16 @@ bool HasEditablePosition(std::u32string_view format) {
   return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
 }
 
+std::u32string MaskedText(std::u32string_view field_text, std::u32string_view format,
+                          char32_t mask) {
+  std::u32string shown(field_text);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const bool literal = i >= format.size() || IsLiteralChar(format[i]);
+    if (!literal && shown[i] != U' ' && shown[i] != kVacantCharacter) shown[i] = mask;
+  }
+  return shown;
+}
+
 std::string FieldTextUtf8(std::u32string_view field_text) {
   std::string utf8;
   utf8.reserve(field_text.size());
@@ -155,18 +199,23 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
   return exit;
 }
 
-Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                     const std::function<KeyRole(const Key&)>& role_of,
-                     const std::function<void()>& after_key, KeyReading reading,
-                     const std::function<void(int16_t&, int16_t&)>& on_resize) {
+std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
+                                    int16_t column,
+                                    const std::function<KeyRole(const Key&)>& role_of,
+                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(int16_t&, int16_t&)>& on_resize,
+                                    const CycleOptions& options) {
+  CycleReader reader(console, reading, options.idle_timeout);
   for (;;) {
     // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor);
+    DrawText(console, row, column, editor, options.mask);
     ShowFieldCursor(console, row, column, editor);
-    const int16_t rows = console.Rows();
-    const int16_t columns = console.Columns();
-    const Console::Input input = ReadInput(console, reading);
+    const int rows = console.Rows();
+    const int columns = console.Columns();
+    const std::optional<Console::Input> read = reader.Next();
     console.HideCursor();
+    if (!read) return std::nullopt;  // the idle time passed
+    const Console::Input& input = *read;
     // A new size: the caller may move the field (else it is drawn again
     // where it is). A reader of keys alone learns of it with the next key,
     // which then acts as ever.
@@ -181,7 +230,7 @@ Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
-    if (role == KeyRole::kIgnore || !HandleKey(editor, input.key)) continue;
+    if (role == KeyRole::kIgnore || !editor.HandleKey(input.key)) continue;
     if (after_key) after_key();
   }
 }

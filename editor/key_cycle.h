@@ -2,14 +2,20 @@
 // so that both doors do the same thing for every key.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+
+// Private to the library, but exported from a shared build: the legacy
+// adapter's FormattedInput, in a target of its own, runs this same cycle.
+#pragma GCC visibility push(default)
 
 namespace fmtinput::detail {
 
@@ -27,15 +33,21 @@ bool HasEditablePosition(std::u32string_view format);
 // as the blank it shows.
 std::string FieldTextUtf8(std::u32string_view field_text);
 
+// The field text as a secret field shows it: every data cell (a placeholder
+// that holds something other than a space or a vacated cell) as `mask`,
+// the literals and the blanks as they are.
+std::u32string MaskedText(std::u32string_view field_text, std::u32string_view format,
+                          char32_t mask);
+
 // Draws the field at (row, column) in the current colours (a code page 437
-// field as PrintText draws its bytes, a Unicode one as Print its UTF-8) and
+// field as the glyphs of its bytes, a Unicode one as Print its UTF-8) and
 // runs keys
 // through the editor until `exit_for` names an exit key for one (it is
 // asked at every key, so flags changed meanwhile count). Every cycle draws
 // the field whole, shows the cursor (tall in insert mode, thin otherwise) and
 // waits for a key; the cursor is hidden before the key acts. `after_key` runs
 // after every key the editor handled. Returns the exit key; the field stays
-// on screen. It waits with WaitKey, as the legacy calls read keys: a paste
+// on screen. It reads keys as KeyStrings, as the legacy calls do: a paste
 // comes as its keys, a character without a KeyString is dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
@@ -43,7 +55,7 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
 
 // How the key cycle reads.
 enum class KeyReading {
-  kKeyStrings,     // as the legacy calls do (WaitKey): a character without a
+  kKeyStrings,     // as the legacy calls do (KeyView::kKeyStrings): a character without a
                    // KeyString dropped, a paste as its keys
   kKeys,           // ReadKey: every key, a paste as its keys
   kKeysAndPastes,  // ReadInput: every key, a paste whole
@@ -54,6 +66,16 @@ enum class KeyRole {
   kEdit,    // handed to the editor
   kEnd,     // ends the editing
   kIgnore,  // dropped: neither ends the editing nor reaches the editor
+};
+
+// What the new doors ask of the cycle beyond the legacy one's keys.
+struct CycleOptions {
+  // Not 0: the field is drawn masked (MaskedText), never its characters.
+  // For a Unicode field only.
+  char32_t mask = 0;
+  // The longest wait for an input (Console::ReadInputFor); nullopt: no
+  // limit. Not with KeyReading::kKeyStrings.
+  std::optional<std::chrono::milliseconds> idle_timeout;
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is
@@ -71,9 +93,18 @@ enum class KeyRole {
 // When the console's size changes (a kResize read, or a new size found
 // after a key), `on_resize` is asked where the field is from then on,
 // (row, column) given and set; unset, the field stays where it is.
-Key RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row, int16_t column,
-                     const std::function<KeyRole(const Key&)>& role_of,
-                     const std::function<void()>& after_key, KeyReading reading,
-                     const std::function<void(int16_t&, int16_t&)>& on_resize = {});
+//
+// With options.idle_timeout every wait is limited: when it passes with no
+// input the cycle returns nullopt (it never does without a limit). A paste
+// read so while keys are wanted (kKeys) is typed as its keys, in order,
+// with one bell first when part of it was dropped, as ReadKey hands it out.
+std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
+                                    int16_t column,
+                                    const std::function<KeyRole(const Key&)>& role_of,
+                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(int16_t&, int16_t&)>& on_resize = {},
+                                    const CycleOptions& options = {});
 
 }  // namespace fmtinput::detail
+
+#pragma GCC visibility pop

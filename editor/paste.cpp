@@ -95,7 +95,7 @@ bool IsPastedSeparator(char32_t c) {
 // and the case mode, as for a typed key.
 class PasteRules {
  public:
-  PasteRules(CharacterRules rules, int16_t case_mode) : rules_(rules), case_mode_(case_mode) {}
+  PasteRules(CharacterRules rules, CaseMode case_mode) : rules_(rules), case_mode_(case_mode) {}
 
   // The character a placeholder of class format_char stores for the pasted
   // c, or 0 when it does not take it: the typing rules, except that a digit
@@ -109,7 +109,7 @@ class PasteRules {
 
  private:
   CharacterRules rules_;
-  int16_t case_mode_;
+  CaseMode case_mode_;
 };
 
 // The length of the longest tail of run that text begins with (a KMP match
@@ -334,9 +334,9 @@ bool FieldEditor::Paste(std::u32string_view text) {
   const bool amount = IsAmountFormat(Format);
   const Laying laying = amount
                             ? LayAmount(Format, text)
-                            : MaskWalk(Format, PasteRules(rules_, CaseMode)).Lay(CursorPos, text);
+                            : MaskWalk(Format, PasteRules(rules_, case_mode_)).Lay(CursorPos, text);
   if (!laying.placed.empty()) {
-    if (InsertMode == 1 && !is_decimal_) {
+    if (insert_mode_ && !is_decimal_) {
       InsertLaid(Format, FieldText, CursorPos, laying, vacant_);
     } else {
       for (const Placed& cell : laying.placed)

@@ -9,9 +9,10 @@
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 // Fields are written as designated initializers naming only what a case
 // needs, as callers write them; GCC 12 warns about the members left out.
@@ -29,9 +30,9 @@ enum Mode { kOver, kInsert };
 struct Editor {
   Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode,
          int16_t case_mode = 1)
-      : editor(format, field, case_mode, [this] { ++bells; }) {
+      : editor(format, field, CaseModeOf(case_mode), [this] { ++bells; }) {
     editor.MoveCursorTo(cursor);
-    if (mode == kInsert) editor.HandleEditingKey(kIns);
+    if (mode == kInsert) editor.HandleKey(KeyOf(kIns));
   }
   int bells = 0;
   FieldEditor editor;
@@ -214,7 +215,7 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
           Editor pasted(c.format, c.field, cursor, mode, 0);
           SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch +
                        "'" + (mode == kInsert ? " insert" : ""));
-          typed.editor.HandleEditingKey(std::string(1, ch));
+          typed.editor.HandleKey(KeyOf(std::string(1, ch)));
           pasted.editor.Paste(std::string(1, ch));
           EXPECT_EQ(CharactersToBytes(pasted.editor.field_text()),
                     CharactersToBytes(typed.editor.field_text()));
@@ -368,16 +369,17 @@ TEST(MemoryConsolePaste, TheLegacyReadersDropWhatHasNoKeyStringAndRingOnce) {
   EXPECT_EQ(keys.TryReadKey(), std::nullopt);
   EXPECT_EQ(keys.bells(), 0);
 
-  MemoryConsole legacy;
-  legacy.PushPaste(kPasted);
-  legacy.PushKey(Key::Char(U'\u20AC'));  // typed: dropped without a bell
-  legacy.PushKey("c");
+  MemoryConsole console;
+  LegacyConsole legacy(console);
+  console.PushPaste(kPasted);
+  console.PushKey(Key::Char(U'\u20AC'));  // typed: dropped without a bell
+  console.PushKey("c");
   EXPECT_EQ(legacy.WaitKey(), "a");
-  EXPECT_EQ(legacy.bells(), 1);
+  EXPECT_EQ(console.bells(), 1);
   EXPECT_EQ(legacy.PollKey(), "b");
   EXPECT_EQ(legacy.WaitKey(), "c");
   EXPECT_EQ(legacy.PollKey(), "");
-  EXPECT_EQ(legacy.bells(), 1);
+  EXPECT_EQ(console.bells(), 1);
 }
 
 TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
@@ -387,14 +389,14 @@ TEST(MemoryConsolePaste, AKeyReaderGetsThePasteAsItsKeysInOrder) {
   console.PushPaste("");
   console.PushKey("c");
   EXPECT_EQ(console.PendingKeys(), 4u);
-  EXPECT_EQ(console.PollKey(), "a");
-  EXPECT_EQ(console.WaitKey(), "b");
+  EXPECT_EQ(LegacyConsole(console).PollKey(), "a");
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "b");
   EXPECT_EQ(console.bells(), 1);  // once, for what the paste dropped
-  EXPECT_EQ(console.PollKey(), ExtendedKey(3));
-  EXPECT_EQ(console.WaitKey(), "\r");
-  EXPECT_EQ(console.WaitKey(), "c");  // the empty paste is no key
-  EXPECT_EQ(console.PollKey(), "");
-  EXPECT_THROW(console.WaitKey(), NoMoreKeys);
+  EXPECT_EQ(LegacyConsole(console).PollKey(), ExtendedKey(3));
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "\r");
+  EXPECT_EQ(LegacyConsole(console).WaitKey(), "c");  // the empty paste is no key
+  EXPECT_EQ(LegacyConsole(console).PollKey(), "");
+  EXPECT_THROW(LegacyConsole(console).WaitKey(), NoMoreKeys);
   EXPECT_EQ(console.bells(), 1);
 
   MemoryConsole whole;

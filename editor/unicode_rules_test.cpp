@@ -10,6 +10,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 namespace fmtinput {
 namespace {
@@ -50,11 +51,11 @@ Outcome RunKeys(const Case& c) {
   Outcome run;
   // Aligned in a decimal format, as the doors open the field.
   FieldEditor editor(
-      c.format, PrefillField(AlignToDecimalFormat(c.value, c.format), c.format), c.case_mode,
-      [&run] { ++run.bells; }, c.options);
+      c.format, PrefillField(AlignToDecimalFormat(c.value, c.format), c.format),
+      CaseModeOf(c.case_mode), [&run] { ++run.bells; }, c.options);
   for (const Key& key : c.keys) {
     if (key.scan != 0) {
-      editor.HandleExtendedKey(static_cast<uint8_t>(key.scan));
+      editor.HandleKey(KeyOf(ExtendedKey(static_cast<char>(key.scan))));
     } else {
       editor.HandleCharacter(key.character);
     }
@@ -170,13 +171,13 @@ TEST(UnicodeRules, TheResultSkipsVacatedCellsAndSeparators) {
 
 TEST(UnicodeRules, KeyStringsOfCodePage437BytesTypeTheCharacterShown) {
   int bells = 0;
-  FieldEditor editor(U"###", U"   ", 0, [&bells] { ++bells; });
-  editor.HandleEditingKey("\x82");  // é in code page 437
-  editor.HandleEditingKey("\x9C");  // £
+  FieldEditor editor(U"###", U"   ", CaseMode::kAsTyped, [&bells] { ++bells; });
+  editor.HandleKey(KeyOf("\x82"));  // é in code page 437
+  editor.HandleKey(KeyOf("\x9C"));  // £
   EXPECT_EQ(editor.field_text(), U"é£ ");
   // The legacy rules keep the byte, and type nothing above 126.
-  FieldEditor legacy("###", "   ", 0, {});
-  legacy.HandleEditingKey("\x82");
+  FieldEditor legacy("###", "   ", CaseMode::kAsTyped, {});
+  legacy.HandleKey(KeyOf("\x82"));
   EXPECT_EQ(legacy.field_text(), U"   ");
   EXPECT_EQ(legacy.rules(), CharacterRules::kCodePage437);
 }
@@ -202,7 +203,8 @@ TEST(UnicodeRules, PasteDropsWhatDoesNotFitACell) {
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.what);
     int bells = 0;
-    FieldEditor editor(c.format, PrefillField(U"", c.format), c.case_mode, [&bells] { ++bells; });
+    FieldEditor editor(c.format, PrefillField(U"", c.format), CaseModeOf(c.case_mode),
+                       [&bells] { ++bells; });
     EXPECT_EQ(editor.Paste(c.pasted), c.dropped);
     EXPECT_EQ(editor.field_text(), c.field);
     EXPECT_EQ(bells, c.dropped ? 1 : 0);

@@ -86,7 +86,9 @@ TEST(RecordEntryPaste, PasteModeIsOffAfterEveryWayOut) {
   ASSERT_TRUE(InField(term, 5)) << term.ScreenText();
   term.Send("\x1a");
   ASSERT_TRUE(term.WaitStopped());
-  EXPECT_EQ(LastPasteMode(term), 'l');
+  // What the program wrote before it stopped may still be on its way from
+  // the pty: it writes nothing more while stopped, so wait for it.
+  EXPECT_TRUE(term.WaitFor([&] { return LastPasteMode(term) == 'l'; })) << term.ScreenText();
   term.Signal(SIGCONT);
   ASSERT_TRUE(term.WaitFor([&] { return LastPasteMode(term) == 'h'; })) << term.ScreenText();
   term.Send("\x18");

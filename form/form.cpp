@@ -75,6 +75,8 @@ void CheckTexts(const FormField& f) {
 // Thrown out of the field being edited when the user cancels behind the
 // notice of a screen too small for the form.
 struct CancelledBehindNotice {};
+// The same when the idle timeout passes behind it.
+struct TimedOutBehindNotice {};
 
 // The rows the fields are shown on. A form whose fields fit between its top
 // row and its help or status line shows them on their own rows; one that
@@ -168,9 +170,11 @@ void FormRun::Validate() const {
   Require(!form_.fields.empty(), "a form needs at least one field");
   Require(form_.first < form_.fields.size(), "the first field is beyond the form's fields");
   Require(form_.cancel_key.code != KeyCode::kUnknown, "the form needs a cancel key");
+  Require(!form_.idle_timeout || form_.idle_timeout->count() > 0,
+          "the idle timeout must be more than zero");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
-  const int16_t rows = console_.Rows();
+  const auto rows = static_cast<int16_t>(console_.Rows());
   const std::string rows_text = std::to_string(rows);
   const auto line_in_range = [rows](int16_t row) { return row >= -rows && row <= rows; };
   Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
@@ -212,7 +216,7 @@ bool FormRun::LayOutView() {
   const View before = view_;
   View view;
   view.top = top_row_;
-  view.bottom = console_.Rows();
+  view.bottom = static_cast<int16_t>(console_.Rows());
   for (const int16_t line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
     if (line >= view.top)
       view.bottom = std::min<int16_t>(view.bottom, static_cast<int16_t>(line - 1));
@@ -258,9 +262,10 @@ int16_t FormRun::FieldColumn(size_t index) const {
 
 void FormRun::BlankRows(int16_t from, int16_t to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
-  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.Rows()); ++row) {
+  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.screen().Rows());
+       ++row) {
     console_.MoveCursor(row, 1);
-    console_.PrintText(std::string(static_cast<size_t>(console_.Columns()), ' '));
+    console_.Print(std::string(static_cast<size_t>(console_.Columns()), ' '));
   }
 }
 
@@ -332,14 +337,14 @@ void FormRun::DrawNotice() {
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int16_t> rows;
   size_t at = 0;
-  for (int16_t row = 1; row <= console_.Rows() && at < text.size(); ++row) {
+  for (int16_t row = 1; row <= console_.screen().Rows() && at < text.size(); ++row) {
     size_t end = std::min(text.size(), at + width);
     if (end < text.size()) {
       const size_t space = text.rfind(' ', end);
       if (space != std::string::npos && space > at) end = space;
     }
     console_.MoveCursor(row, 1);
-    console_.PrintText(text.substr(at, end - at));
+    console_.Print(text.substr(at, end - at));
     rows.push_back(row);
     at = end;
     while (at < text.size() && text[at] == ' ') ++at;
@@ -356,7 +361,10 @@ bool FormRun::WaitWhileTooSmall() {
   if (!TooSmall()) return true;
   while (TooSmall()) {
     DrawNotice();
-    const Console::Input input = console_.ReadInput();
+    const std::optional<Console::Input> read =
+        form_.idle_timeout ? console_.ReadInputFor(*form_.idle_timeout) : console_.ReadInput();
+    if (!read) throw TimedOutBehindNotice{};
+    const Console::Input& input = *read;
     if (input.kind == Console::Input::Kind::kKey && input.key == form_.cancel_key) return false;
     LayOutView();
   }
@@ -404,7 +412,7 @@ FieldPlace FormRun::Resized(const std::string& text) {
   LayOutView();
   // What was drawn for the old size may lie anywhere: the form's area and
   // its lines are drawn afresh.
-  BlankRows(view_.top, console_.Rows());
+  BlankRows(view_.top, static_cast<int16_t>(console_.Rows()));
   if (!WaitWhileTooSmall()) throw CancelledBehindNotice{};
   DrawAll();
   return {ShownRow(current_), FieldColumn(current_)};
@@ -475,6 +483,7 @@ Field FormRun::CurrentField() {
   field.end_keys = {form_.cancel_key};
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
   field.on_resize = [this](const std::string& text) { return Resized(text); };
+  field.idle_timeout = form_.idle_timeout;
   return field;
 }
 
@@ -503,7 +512,11 @@ FormResult FormRun::Result(FormEnd end) {
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
   LayOutView();
-  if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
+  try {
+    if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
+  } catch (const TimedOutBehindNotice&) {
+    return Result(FormEnd::kTimedOut);
+  }
   DrawAll();
   for (;;) {
     // A move that scrolls draws the fields in their new places.
@@ -514,9 +527,12 @@ FormResult FormRun::Run() {
       edited = EditField(console_, CurrentField(), texts_[current_]);
     } catch (const CancelledBehindNotice&) {
       return Result(FormEnd::kCancelled);
+    } catch (const TimedOutBehindNotice&) {
+      return Result(FormEnd::kTimedOut);
     }
     texts_[current_] = edited.text;
     DrawInactive(current_);
+    if (edited.timed_out) return Result(FormEnd::kTimedOut);
     switch (next_) {
       case Next::kMove: current_ = next_field_; break;
       case Next::kSubmit: return Result(FormEnd::kSubmitted);

@@ -203,7 +203,7 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       std::string notice;
       console.OnKeyRead([&](const MemoryConsole& c) {
         if (c.keys_read() == 2) {
-          for (int16_t row = 1; row <= c.Rows(); ++row) notice += Row(c, row) + " ";
+          for (int16_t row = 1; row <= c.screen().Rows(); ++row) notice += Row(c, row) + " ";
           EXPECT_FALSE(c.screen().cursor.visible);
           EXPECT_FALSE(c.TransientRows().empty());
         }
@@ -212,7 +212,7 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       EXPECT_EQ(result.end, FormEnd::kCancelled);
       EXPECT_EQ(result.values.at("f1"), "5") << "what was typed is kept";
       EXPECT_NE(notice.find("Ctrl+X"), std::string::npos) << notice;
-      for (int16_t row = 1; row <= console.Rows(); ++row) {
+      for (int16_t row = 1; row <= console.screen().Rows(); ++row) {
         EXPECT_EQ(Row(console, row), "") << "the notice goes with the form, row " << row;
       }
       EXPECT_TRUE(console.TransientRows().empty());

@@ -43,9 +43,10 @@
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
-#include "fmtinput/editor/formatted_input.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 
@@ -151,7 +152,8 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   FieldEditor editor(
-      format, PrefillField(value, format), flags.case_mode, [&out] { ++out.bells; }, options);
+      format, PrefillField(value, format), CaseModeOf(flags.case_mode), [&out] { ++out.bells; },
+      options);
   std::string text = CharactersToBytes(editor.field_text());
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
   Check(editor.HasPlaceholder());
@@ -169,7 +171,7 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
     const std::string key_string = KeyStringOf(key);
     if (key_string.empty()) continue;
     const std::string text_before = text;
-    editor.HandleEditingKey(key_string);
+    editor.HandleKey(KeyOf(key_string));
     text = CharactersToBytes(editor.field_text());
     CheckFieldText(text, format);
     if (key == Key::Named(KeyCode::kEsc))
@@ -221,11 +223,11 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     Check(!console.screen().cursor.visible);
     // The colour left in force is 7 on 0: the next text shows it.
     console.MoveCursor(row == 1 ? 2 : 1, 1);
-    console.PrintText("x");
+    LegacyConsole(console).PrintText("x");
     Check(console.screen().At(row == 1 ? 2 : 1, 1) == (Cell{'x', 7, 0}));
     console.MoveCursor(row == 1 ? 2 : 1, 1);
     console.SetColor(7, 0);
-    console.PrintText(" ");
+    LegacyConsole(console).PrintText(" ");
   } catch (const NoMoreKeys&) {
     Check(exit_code == 0);  // the field opened and never closed
     out.exit_code = 0;
@@ -261,12 +263,14 @@ void CheckEarlyReturn(std::string value, std::string_view format, Flags flags,
 
 // The character a placeholder stores for a pasted c (digit positions take
 // digits only), or 0.
-char PasteStores(char format_char, char c, int16_t case_mode) {
+char PasteStores(char format_char, char c, CaseMode case_mode) {
   if (format_char >= '0' && format_char <= '9') return c >= '0' && c <= format_char ? c : '\0';
   const int16_t code = AcceptKey(std::string_view(&format_char, 1), std::string_view(&c, 1));
   if (code < 32 || code > 126) return 0;
-  if (case_mode == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (case_mode == 2 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  if (case_mode == CaseMode::kUpper && c >= 'a' && c <= 'z')
+    return static_cast<char>(c - 'a' + 'A');
+  if (case_mode == CaseMode::kLower && c >= 'A' && c <= 'Z')
+    return static_cast<char>(c - 'A' + 'a');
   return c;
 }
 
@@ -279,7 +283,7 @@ bool IsAmountFormat(std::string_view format) {
 }
 
 // True when pasting text into the blank field must give text back.
-bool PastesBackWhole(const std::string& text, std::string_view format, int16_t case_mode) {
+bool PastesBackWhole(const std::string& text, std::string_view format, CaseMode case_mode) {
   if (IsAmountFormat(format)) return false;
   for (size_t i = 0; i < format.size(); ++i) {
     if (IsLiteral(format.substr(i, 1))) continue;
@@ -321,7 +325,8 @@ void RunPastes(std::string value, std::string_view format, int16_t case_mode,
                const std::vector<Key>& keys) {
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   int bells = 0;
-  FieldEditor editor(format, PrefillField(value, format), case_mode, [&bells] { ++bells; });
+  FieldEditor editor(format, PrefillField(value, format), CaseModeOf(case_mode),
+                     [&bells] { ++bells; });
   bool collecting = false;
   std::string pasted;
   for (const Key& key : keys) {
@@ -333,7 +338,7 @@ void RunPastes(std::string value, std::string_view format, int16_t case_mode,
     } else if (collecting && key_string.size() == 1) {
       pasted += key_string;
     } else if (!key_string.empty()) {
-      editor.HandleEditingKey(key_string);
+      editor.HandleKey(KeyOf(key_string));
     }
   }
   if (collecting) CheckPaste(editor, pasted, bells);
@@ -382,7 +387,7 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
   const std::u32string value = CharactersFrom(value_bytes);
   int bells = 0;
   FieldEditor editor(
-      format, PrefillField(AlignToDecimalFormat(value, format), format), case_mode,
+      format, PrefillField(AlignToDecimalFormat(value, format), format), CaseModeOf(case_mode),
       [&bells] { ++bells; }, options);
   if (!editor.HasPlaceholder()) return;
   const std::u32string opened = editor.field_text();
@@ -428,7 +433,7 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
     }
     const int before = bells;
     if (!plain_character && key_string.size() == 2) {
-      editor.HandleExtendedKey(static_cast<uint8_t>(key_string[1]));
+      editor.HandleKey(key);
       Check(bells <= before + 1);
       continue;
     }

@@ -67,8 +67,6 @@ int PcIndexOf(const VTermScreen* screen, VTermColor colour, bool foreground) {
   return PtyTerminal::kOtherColour;
 }
 
-void DropOutput(const char*, size_t, void*) {}
-
 void SetEnvironment(const std::vector<std::string>& extra_env) {
   setenv("TERM", "xterm-256color", 1);
   for (const std::string& entry : extra_env) {
@@ -188,7 +186,7 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
 
   vterm_ = vterm_new(rows, cols);
   vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, &DropOutput, nullptr);
+  vterm_output_set_callback(vterm_, &PtyTerminal::Answer, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
@@ -333,6 +331,20 @@ void PtyTerminal::SpawnFunction(std::function<int()> body,
         _exit(status);
       },
       extra_env);
+}
+
+// libvterm's answer to a query, typed back as the terminal's; an answer the
+// full pty does not take is lost, as a real terminal's overrun input is.
+void PtyTerminal::Answer(const char* bytes, size_t size, void* user) {
+  const auto* term = static_cast<PtyTerminal*>(user);
+  if (!term->answer_queries_) return;
+  while (size > 0) {
+    const ssize_t written = write(term->master_, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
 }
 
 void PtyTerminal::Send(std::string_view bytes) {

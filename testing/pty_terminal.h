@@ -21,8 +21,10 @@
 //   EXPECT_EQ(term.WaitExit(), 0);
 //
 // Nothing is read from the pty unless a test calls Pump, one of the WaitFor
-// functions, or WaitExit; all of them pump. Answers libvterm would give to
-// terminal queries are dropped (the programs under test ask none).
+// functions, or WaitExit; all of them pump. libvterm's answers to terminal
+// queries (the cursor position report to CSI 6 n among them) are typed back
+// to the program as a terminal's would be, when pumped; AnswerQueries(false)
+// makes a terminal that answers none.
 // Rows and columns are counted from 1 throughout.
 #pragma once
 
@@ -77,6 +79,8 @@ class PtyTerminal {
 
   // Types bytes into the terminal, as a keyboard would.
   void Send(std::string_view bytes);
+  // Whether libvterm's answers to queries reach the program (true at first).
+  void AnswerQueries(bool on) { answer_queries_ = on; }
   // Types as much of bytes as the terminal takes at once, without waiting or
   // pumping (a writer as fast as the terminal allows); returns how many.
   size_t TrySend(std::string_view bytes);
@@ -184,6 +188,7 @@ class PtyTerminal {
   void Feed(const char* bytes, size_t size);
 
   friend struct VTermCallbacks;  // libvterm's screen callbacks, in the .cpp
+  static void Answer(const char* bytes, size_t size, void* user);
 
   int rows_;
   int cols_;
@@ -207,6 +212,7 @@ class PtyTerminal {
   int scrolled_lines_ = 0;
   std::vector<std::string> scrollback_;  // the cells of each line, as bytes
   bool keep_scrollback_ = false;
+  bool answer_queries_ = true;
 };
 
 // Appends a code point to a UTF-8 string (for building expected rows).

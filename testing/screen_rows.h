@@ -46,7 +46,7 @@ inline std::string Cells(const Screen& screen, int row, int column, int count) {
 }
 
 // What the screen shows for code page 437 bytes drawn with
-// Console::PrintText: each byte's glyph in UTF-8, bytes 0 and 255 blank.
+// LegacyConsole::PrintText: each byte's glyph in UTF-8, bytes 0 and 255 blank.
 inline std::string Cp437Shown(std::string_view bytes) {
   std::string text;
   for (const char byte : bytes) AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(byte)));

@@ -1,6 +1,7 @@
 #include "tests/field_probe.h"
 
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
+#include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
 
@@ -75,7 +76,8 @@ std::optional<std::string> UnescapeBytes(std::string_view word) {
   return bytes;
 }
 
-std::string RunFieldProbe(Console& console, const ProbeCase& probe) {
+std::string RunFieldProbe(Console& core, const ProbeCase& probe) {
+  LegacyConsole console(core);
   const int16_t first_row = probe.row <= 12 ? 21 : 1;
   console.SetColor(7, 0);
   console.ClearScreen();
@@ -87,8 +89,8 @@ std::string RunFieldProbe(Console& console, const ProbeCase& probe) {
   int16_t exit_code = 0;
   int16_t up = 0, page_up = 0, down = 0, page_down = 0, enter = 1, tab = 1;
   console.MoveCursor(probe.row, probe.column);
-  std::string result = FormattedInput(console, value, probe.format, case_mode, exit_code, up,
-                                      page_up, down, page_down, enter, tab);
+  std::string result = FormattedInput(core, value, probe.format, case_mode, exit_code, up, page_up,
+                                      down, page_down, enter, tab);
 
   console.MoveCursor(static_cast<int16_t>(first_row + 1), 1);
   console.PrintText("exit " + std::to_string(exit_code) + " length " +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fmtinput/console/terminal_console.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "tests/field_probe.h"
 
 namespace {
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
   try {
     TerminalConsole console;
     RunFieldProbe(console, ProbeCase{*value, *format, *row, *column});
-    console.WaitKey();  // the report stays up until one more key
-    console.EndProgram();
+    LegacyConsole legacy(console);
+    legacy.WaitKey();  // the report stays up until one more key
+    legacy.EndProgram();
   } catch (const TerminalError& error) {
     std::fprintf(stderr, "field_probe: %s\n", error.what());
     return 1;

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -184,9 +185,8 @@ class ShellOnPty {
     if (pipe2(commands_, O_CLOEXEC) != 0 || pipe2(reports_, O_CLOEXEC) != 0) std::abort();
     const int commands = commands_[0];
     const int reports = reports_[1];
-    term.SpawnFunction(
-        [commands, reports, jobs] { return StandInShell(commands, reports, jobs); },
-        {std::string("FI_DEMO=") + kDemo});
+    term.SpawnFunction([commands, reports, jobs] { return StandInShell(commands, reports, jobs); },
+                       {std::string("FI_DEMO=") + kDemo});
   }
   ~ShellOnPty() {
     for (int fd : {commands_[0], commands_[1], reports_[0], reports_[1]}) close(fd);
@@ -278,7 +278,8 @@ std::string StopAndContinue(ShellOnPty& shell, size_t number) {
   // Raw mode again, so that what the key does is the demo's, not an echo.
   if ((term.SlaveTermios().c_lflag & (ICANON | ECHO)) != 0) return "not in raw mode after fg";
   term.Send("9");  // over the first digit
-  if (!term.WaitFor([&] { return Row(term, kDemoFieldRow, kDemoFieldColumn).rfind("(923)", 0) == 0; })) {
+  if (!term.WaitFor(
+          [&] { return Row(term, kDemoFieldRow, kDemoFieldColumn).rfind("(923)", 0) == 0; })) {
     return "the key typed after fg did not land:\n" + term.ScreenText();
   }
   term.Send("\t");
@@ -294,7 +295,10 @@ std::string StopAndContinue(ShellOnPty& shell, size_t number) {
 // handler takes the foreground for granted, about one run in three stays
 // stopped for good.
 TEST(StopUnderAWrapper, FgAlwaysBringsTheDemoBack) {
-  const std::string script = ::testing::TempDir() + "job_control_ask.sh";
+  // Named for this process: another run of the test must not rewrite it
+  // while bash reads it.
+  const std::string script =
+      ::testing::TempDir() + "job_control_ask." + std::to_string(getpid()) + ".sh";
   std::ofstream(script) << "\"$FI_DEMO\"\nstatus=$?\nexit $status\n";
   struct Wrapper {
     const char* what;
@@ -329,6 +333,7 @@ TEST(StopUnderAWrapper, FgAlwaysBringsTheDemoBack) {
     EXPECT_EQ(frozen, 0) << "runs of " << wrapper.runs << " left stopped for good";
     EXPECT_EQ(other, "");
   }
+  std::remove(script.c_str());
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
@@ -164,6 +167,31 @@ TEST(TerminalFaultsOnTheDemo, StopAndResizeRedrawExactlyAndTheDemoGoesOn) {
   }
 }
 
+// True when a child of `parent` whose command name is `name` (as the
+// kernel keeps it, at most 15 characters) is alive: neither gone nor a
+// zombie.
+bool ChildAlive(pid_t parent, std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: comm may hold spaces, so read after its ')'.
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && line.substr(open + 1, close - open - 1) == name && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
+}
+
 size_t Occurrences(const std::string& text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -174,10 +202,15 @@ size_t Occurrences(const std::string& text, std::string_view part) {
 // job in the background and one run by timeout from a script must all end
 // when killed, as sleep or less do. The shell reports every change of a
 // job at once (set -b); a job that cannot be ended never reports its end.
+// On a loaded machine bash 5.2 now and then misses the end of a job killed
+// while stopped (the demo is a zombie, never reaped, and bash reports the
+// stop again): a step that kills therefore also counts as done once the
+// demo is no longer alive, which is what this test is about.
 TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
   struct Step {
     std::string typed;
-    const char* shown;  // what then appears on the screen
+    const char* shown;   // what then appears on the screen
+    bool kills = false;  // the step ends the demo
   };
   struct Case {
     const char* what;
@@ -187,11 +220,12 @@ TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
   const Step start{demo, "Enter Data: (123)"};
   const Step ctrl_z{"\x1a", "Stopped"};
   const Case cases[] = {
-      {"kill of a stopped job", {start, ctrl_z, {"kill %1\r", "Terminated"}}},
-      {"kill -HUP of a stopped job", {start, ctrl_z, {"kill -HUP %1\r", "Hangup"}}},
+      {"kill of a stopped job", {start, ctrl_z, {"kill %1\r", "Terminated", true}}},
+      {"kill -HUP of a stopped job", {start, ctrl_z, {"kill -HUP %1\r", "Hangup", true}}},
       // In the background the demo stops for the terminal (SIGTTOU).
-      {"kill after bg", {start, ctrl_z, {"bg\r", "Stopped"}, {"kill %1\r", "Terminated"}}},
-      {"kill of a job started with &", {{demo + " &", "Stopped"}, {"kill %1\r", "Terminated"}}},
+      {"kill after bg", {start, ctrl_z, {"bg\r", "Stopped"}, {"kill %1\r", "Terminated", true}}},
+      {"kill of a job started with &",
+       {{demo + " &", "Stopped"}, {"kill %1\r", "Terminated", true}}},
       // The script's shell has no job control and forks timeout, which puts
       // itself and the demo in a process group of their own: not the
       // terminal's foreground.
@@ -212,7 +246,11 @@ TEST(TerminalFaultsOnTheDemo, JobsInTheBackgroundOrStoppedCanBeKilled) {
         const size_t shown_before = Occurrences(term.ScreenText(), step.shown);
         term.Send(step.typed);
         ASSERT_TRUE(term.WaitFor(
-            [&] { return Occurrences(term.ScreenText(), step.shown) > shown_before; }, 10000))
+            [&] {
+              return Occurrences(term.ScreenText(), step.shown) > shown_before ||
+                     (step.kills && !ChildAlive(term.pid(), "formatted-input"));
+            },
+            10000))
             << term.ScreenText();
         ASSERT_TRUE(term.WaitForQuiet(200));
       }

@@ -75,6 +75,10 @@ cases=(
   "--range |"
   "--pattern |"
   "--check |"
+  "--field a 'A:' 9999 --sec|--secret --secret-char"
+  "--secret-char |"
+  "--ti|--timeout"
+  "--timeout |"
 )
 
 # complete_bash LINE [helpers]: what the completion function offers for
@@ -124,6 +128,8 @@ zsh_cases=(
   "--field a 'A:' 999 --f|--formatted --full-screen|!--format"
   "--format 999 --fi||!--field"
   "--he|--header --help"
+  "--sec|--secret"
+  "--secret|--secret --secret-char"
 )
 
 check_zsh() {

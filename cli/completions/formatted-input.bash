@@ -41,7 +41,8 @@ _formatted_input() {
       mapfile -t COMPREPLY < <(compgen -W 'DMY MDY YMD' -- "$cur")
       return
       ;;
-    --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd)
+    --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd | \
+      --secret-char | --timeout)
       COMPREPLY=()
       return
       ;;
@@ -54,9 +55,10 @@ _formatted_input() {
   # --format and its companions describe one field; --field a form: once
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
-  local field_opts='--upper --lower --required --complete --digits-only
+  local field_opts='--upper --lower --required --complete --secret --digits-only
     --backspace-everywhere --decimal-point-jumps --date --range --pattern --check'
-  local common='--output --output-fd --formatted --full-screen --header --no-help'
+  local common='--output --output-fd --formatted --full-screen --header --no-help
+    --secret-char --timeout'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do

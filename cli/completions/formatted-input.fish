@@ -19,6 +19,7 @@ complete -c formatted-input -l upper -d 'Store typed letters in upper case'
 complete -c formatted-input -l lower -d 'Store typed letters in lower case'
 complete -c formatted-input -l required -d 'Refuse to submit an empty field'
 complete -c formatted-input -l complete -d 'Refuse to submit a field with a position not filled'
+complete -c formatted-input -l secret -d "Draw the field's characters as the secret character (a PIN)"
 complete -c formatted-input -l digits-only -d 'Digit positions take only digits up to their limit'
 complete -c formatted-input -l backspace-everywhere -d 'Backspace clears at every kind of position'
 complete -c formatted-input -l decimal-point-jumps -d "'.' moves to the first place after the point"
@@ -33,3 +34,5 @@ complete -c formatted-input -l full-screen -d 'Draw on the whole terminal, not i
 complete -c formatted-input -l header -x -d 'Text drawn above the fields'
 complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
 complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'
+complete -c formatted-input -l secret-char -x -d 'The character --secret fields are drawn with'
+complete -c formatted-input -l timeout -x -d 'End with status 124 after SECONDS without a key'

@@ -6,8 +6,8 @@
 
 #include <fmtinput/console/memory_console.h>
 #include <fmtinput/editor/field.h>
-#include <fmtinput/editor/formatted_input.h>
 #include <fmtinput/format/transforms.h>
+#include <fmtinput/legacy/formatted_input.h>
 #include <fmtinput/version.h>
 
 namespace {

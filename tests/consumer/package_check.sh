@@ -59,6 +59,7 @@ expected=(
   usr/include/fmtinput/version.h
   usr/include/fmtinput/editor/field.h
   usr/include/fmtinput/form/form.h
+  usr/include/fmtinput/legacy/formatted_input.h
   "${arch_libdir#"$unpacked/"}/libfmtinput_editor.a"
   "${arch_libdir#"$unpacked/"}/pkgconfig/fmtinput.pc"
   "${arch_libdir#"$unpacked/"}/cmake/fmtinput/fmtinputConfig.cmake"

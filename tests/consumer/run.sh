@@ -116,7 +116,10 @@ fi
 install_library shared shared
 consumer find_package-shared -DFMTINPUT_CONSUMER_MODE=find_package -DCMAKE_PREFIX_PATH="$work/shared-prefix"
 # The program must have run on the installed shared libraries.
-if ! ldd "$work/consumer-find_package-shared/edit_in_memory" | grep -q "$work/shared-prefix"; then
+# ldd's output taken whole first: grep -q may quit before ldd has written
+# everything, and under pipefail ldd's SIGPIPE would fail the check.
+shared_libs=$(ldd "$work/consumer-find_package-shared/edit_in_memory")
+if ! grep -q "$work/shared-prefix" <<<"$shared_libs"; then
   echo "consumer check: the shared consumer does not use the installed libraries" >&2
   exit 1
 fi

@@ -3,13 +3,12 @@
 // decides how the model reaches the user and where keys come from.
 //
 // Keys are Keys (see keys.h): a named key or a character, with modifiers,
-// read with ReadKey, TryReadKey and ReadInput. The legacy calls PollKey and
-// WaitKey hand the same keys out as KeyStrings (KeyStringOf): one character
-// for an ordinary key, or two (a zero byte and the PC scan code) for an
-// extended key; a character that code page 437 lacks has no KeyString, and
-// they drop it.
+// read with ReadKey, TryReadKey and ReadInput. The legacy program's calls
+// (code page 437 text, keys as KeyStrings, whole seconds) are not here: the
+// legacy adapter (<fmtinput/legacy/legacy_console.h>) writes them on these.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +32,8 @@ namespace fmtinput {
 Key PastedKey(char32_t character);
 
 // True when every character of a pasted text (UTF-8) has a KeyString, that
-// is, is in code page 437. The legacy key calls drop the others, and ring
-// once for the paste, as for a paste cut short.
+// is, is in code page 437. A reader of KeyView::kKeyStrings drops the
+// others, and rings once for the paste, as for a paste cut short.
 bool PasteFitsKeyStrings(std::string_view utf8);
 
 class Console {
@@ -70,29 +69,30 @@ class Console {
   // --- Drawing: acts on the screen model; common to every backend. ---
 
   // The screen's size: drawing, clearing and the cursor's clamping keep to it.
-  int16_t Rows() const { return screen_.Rows(); }
-  int16_t Columns() const { return screen_.Columns(); }
+  int Rows() const { return screen_.Rows(); }
+  int Columns() const { return screen_.Columns(); }
 
   // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
   // Colours of later writing and clearing (PC palette indices, 0-15).
-  void SetColor(int16_t foreground, int16_t background);
+  void SetColor(int foreground, int background);
   // The colours SetColor last set (7 on 0 at the start).
-  int16_t Foreground() const { return foreground_; }
-  int16_t Background() const { return background_; }
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
   // Moves the cursor; visibility and shape stay. Out-of-range values are
   // clamped to the screen.
-  void MoveCursor(int16_t row, int16_t column);
+  void MoveCursor(int row, int column);
   // Moves the cursor, shows it, shaped as scan lines start..stop of the cell
   // (0..15 a block, 7..7 a thin line).
-  void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
+  void ShowCursorAt(int row, int column, int start, int stop);
   // Hides the cursor where it stands.
   void HideCursor();
-  // Writes code page 437 text from the cursor in the current colours; the
-  // cursor ends after the last character. Every byte fills one cell, shown as
-  // its code page 437 glyph (control codes included; bytes 0 and 255 blank);
-  // bytes that would fall past the last column are dropped.
-  void PrintText(std::string_view text);
+  // Writes characters from the cursor in the current colours, each into one
+  // cell as it is, unmeasured; the cursor ends after the last. Characters
+  // that would fall past the last column are dropped. For texts whose every
+  // character is known to show in one cell, such as the glyphs of code page
+  // 437 bytes; any other text goes through Print.
+  void PrintCells(std::u32string_view characters);
   // Writes UTF-8 text from the cursor in the current colours; the cursor ends
   // after the last character. Measured in columns: a wide character takes two
   // cells (see Cell). Zero-width characters (combining marks) are dropped: a
@@ -103,12 +103,9 @@ class Console {
   // would need one column more leaves the last column blank in the current
   // colours.
   void Print(std::string_view utf8);
-  // Writes a sign cell (space, or '-' below zero), the decimal digits, and one
-  // space: 5 takes three cells, -12 four.
-  void PrintNumber(int16_t number);
   // Where the next character would go.
-  int16_t CursorRow() const { return screen_.cursor.row; }
-  int16_t CursorColumn() const { return screen_.cursor.column; }
+  int CursorRow() const { return screen_.cursor.row; }
+  int CursorColumn() const { return screen_.cursor.column; }
 
   const Screen& screen() const { return screen_; }
 
@@ -122,47 +119,50 @@ class Console {
 
   // --- Keyboard, bell, time and end: up to the backend. ---
 
+  // Whether a reader waits, and who reads.
+  enum class KeyWait { kNoWait, kWait };
+  enum class KeyView {
+    kKeys,        // every key is a key
+    kKeyStrings,  // a reader that takes keys as KeyStrings only (KeyStringOf):
+                  // a paste holding characters without one rings once when
+                  // its first key is handed out, and such a character
+                  // pressed during WaitForKeyPress is no key press
+  };
+
   // Blocks until a key is there and returns it, without using the CPU while
   // it waits. A paste comes as the keys it would be when typed, in order
   // (PastedKey of every character), with one bell first when part of it was
-  // dropped; a resize is passed by, the screen resized all the same.
-  Key ReadKey();
+  // dropped (or, for `view` kKeyStrings, holds characters without a
+  // KeyString); a resize is passed by, the screen resized all the same.
+  Key ReadKey(KeyView view = KeyView::kKeys);
   // Returns at once: the oldest waiting key as ReadKey would return it, or
   // nullopt when none waits.
-  std::optional<Key> TryReadKey();
+  std::optional<Key> TryReadKey(KeyView view = KeyView::kKeys);
   // Blocks until a key, a paste or a resize is there and returns it. Only
   // callers that lay a paste into a field as a whole ask for this; for every
   // other caller a paste is its keys, as ReadKey hands them out. A backend
   // that knows no pastes returns ReadKey's key as a kKey, which is what
   // this default does.
   virtual Input ReadInput();
+  // As ReadInput, but waits at most `timeout` (0 or less: only what is
+  // already there) and returns nullopt when nothing came in that time: a
+  // key wait with a deadline, for an idle limit. A backend that keeps no
+  // time waits without limit, which is what this default does; the
+  // terminal limits its wait in poll(), and the memory console reads a
+  // scripted passing of time (MemoryConsole::PushTimeout).
+  virtual std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout);
 
-  // The legacy calls: the same keys as KeyStrings (KeyStringOf). A key
-  // without one (a character code page 437 lacks) is dropped, and a paste
-  // that holds such characters rings once, as a paste cut short does.
-  // PollKey returns at once: empty when no key waits, else the oldest
-  // waiting key.
-  std::string PollKey();
-  // Blocks until a key is there and returns it: exactly the key a loop over
-  // PollKey would return, without using the CPU while it waits.
-  std::string WaitKey();
   // Sounds the bell.
   virtual void Beep() = 0;
-  // Returns after the given seconds, or earlier when a key is pressed during
-  // the wait. That key stays unread; a key already waiting does not shorten
-  // the wait.
-  virtual void SleepSeconds(int16_t seconds) = 0;
-  // Ends the program with exit status 0; the screen keeps its contents and
-  // the cursor is shown again.
-  [[noreturn]] virtual void EndProgram() = 0;
-
-  // For backends: whether NextKey may wait, and who reads.
-  enum class KeyWait { kNoWait, kWait };
-  enum class KeyView {
-    kKeys,        // ReadKey and TryReadKey
-    kKeyStrings,  // PollKey and WaitKey: a paste holding characters without a
-                  // KeyString rings once when its first key is handed out
-  };
+  // Returns after `timeout`, or earlier when a new key is pressed during the
+  // wait (for `view` kKeyStrings, a key with a KeyString). That key stays
+  // unread; keys already waiting do not shorten the wait. A timeout of zero
+  // or less returns at once.
+  virtual void WaitForKeyPress(std::chrono::milliseconds timeout,
+                               KeyView view = KeyView::kKeys) = 0;
+  // Hands the console back and ends the program with `status`: the screen
+  // keeps its contents and the cursor is shown again.
+  [[noreturn]] virtual void Exit(int status) = 0;
 
  protected:
   // What a backend provides: the next key, a paste's keys one by one as
@@ -196,8 +196,8 @@ class ColorScope {
 
  private:
   Console& console_;
-  int16_t foreground_;
-  int16_t background_;
+  int foreground_;
+  int background_;
 };
 
 }  // namespace fmtinput

@@ -1,8 +1,11 @@
-// Code page 437, the character set of the legacy call and the demo: every
-// byte that Console::PrintText writes is shown as its code page 437 glyph,
-// and typed characters outside ASCII come back to the program as their code
-// page 437 bytes. Also the checks of UTF-8 texts for the Unicode doors: what
-// may stand in a field's cells, and how many columns a label takes.
+// Code page 437, the character set of the legacy call and the demo, as far
+// as the core needs it: the glyph each byte shows (the editor's code page 437
+// rules draw a field's bytes with it) and the byte of a typed character (for
+// the KeyStrings and a code page 437 field's pastes). The whole-text
+// conversions of the legacy program are the legacy adapter's
+// (<fmtinput/legacy/cp437_text.h>). Also the checks of UTF-8 texts for the
+// Unicode doors: what may stand in a field's cells, and how many columns a
+// label takes.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +47,6 @@ struct EncodingError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// The code page 437 bytes of a UTF-8 text, character by character: ASCII as
-// itself (control codes included), every other character through
-// UnicodeToCp437. U+00A0 (no-break space, byte 255) is refused as well: the
-// editor uses that byte to mark vacated cells, so it would vanish from a
-// value. Throws EncodingError, naming `what` ("value", "format", ...), for
-// malformed UTF-8 or the first character that has no byte.
-std::string Utf8ToCp437(std::string_view utf8, std::string_view what = "text");
-
 // The code page 437 bytes of a UTF-8 text as far as the code page has them,
 // as the keyboard would type them: every character through UnicodeToCp437
 // (U+00A0 as byte 255), the characters it lacks and malformed UTF-8 left
@@ -72,11 +67,6 @@ std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view wha
 // Throws EncodingError naming `what` for malformed UTF-8 or a character
 // that cannot be shown (a control or format character), with its byte.
 int Utf8TextColumns(std::string_view utf8, std::string_view what = "text");
-
-// The UTF-8 text of code page 437 bytes: ASCII as itself, the upper half as
-// the glyphs shown (0xFF as U+00A0). Utf8ToCp437 of the result gives the
-// bytes back, except for 0xFF.
-std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace fmtinput
 

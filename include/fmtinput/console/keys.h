@@ -2,10 +2,10 @@
 // a character, with modifiers), the keys that can end the editing of a
 // field, and, at the legacy edge, the KeyString.
 //
-// A KeyString is how the legacy console calls (PollKey, WaitKey) and
-// FormattedInput hand a key over: one character for an ordinary key (a code
-// page 437 byte, or a control code), or two for an extended key: a zero byte
-// and the key's PC scan code. KeyStringOf and KeyOf translate between the
+// A KeyString is how the legacy adapter (LegacyConsole::PollKey and
+// WaitKey, FormattedInput) hands a key over: one character for an ordinary
+// key (a code page 437 byte, or a control code), or two for an extended
+// key: a zero byte and the key's PC scan code. KeyStringOf and KeyOf translate between the
 // two; the PC's code table lives there and nowhere else.
 #pragma once
 

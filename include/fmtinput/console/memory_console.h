@@ -3,6 +3,7 @@
 // feed it keys themselves.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,13 +19,13 @@
 
 namespace fmtinput {
 
-// Thrown by WaitKey when the script has no key left: a blocking wait would
+// Thrown by a blocking read when the script has no key left: the wait would
 // never return.
 struct NoMoreKeys : std::runtime_error {
   NoMoreKeys() : std::runtime_error("the key script is exhausted") {}
 };
 
-// Thrown by EndProgram, so that a test can see the program end.
+// Thrown by Exit, with its status, so that a test can see the program end.
 struct ProgramEnded {
   int status = 0;
 };
@@ -48,33 +49,46 @@ class MemoryConsole final : public Console {
     sizes_.push_back({rows, columns});
   }
 
+  // Queues the passing of time, read in order with the keys: a read with a
+  // deadline (ReadInputFor) that comes to it takes it and returns nullopt,
+  // as the deadline had passed whatever it was; the reads without one pass
+  // it by (time passed while nobody was waiting for it). A read with a
+  // deadline on an exhausted script throws NoMoreKeys, as every read does.
+  void PushTimeout() {
+    keys_.push_back({Input::Kind::kResize, {}});
+    sizes_.push_back({0, 0});
+  }
   // Queues a key to be read in order.
   void PushKey(Key key) { keys_.push_back({Input::Kind::kKey, key}); }
-  // The same for a KeyString: the key KeyOf gives, which PollKey and
-  // WaitKey hand back as this very KeyString.
+  // The same for a KeyString: the key KeyOf gives, which a reader of
+  // KeyStrings (KeyStringOf) hands back as this very KeyString.
   void PushKey(const std::string& key_string) { PushKey(KeyOf(key_string)); }
   // Queues a paste (UTF-8 text; see Console::Input), read in order with the
   // keys: whole by ReadInput, as its keys by the readers of single keys.
   void PushPaste(std::string text, bool dropped = false) {
     keys_.push_back({Input::Kind::kPaste, {}, std::move(text), dropped});
   }
-  // Queues a key that is pressed during the next SleepSeconds: it ends that
-  // wait early and is then read like any other key.
+  // Queues a key that is pressed during the next WaitForKeyPress: it ends
+  // that wait early and is then read like any other key.
   void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
   void PushKeyDuringSleep(const std::string& key_string) { PushKeyDuringSleep(KeyOf(key_string)); }
-  // Keys, pastes and resizes queued and not yet read (a paste not yet read
-  // counts one).
+  // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
+  // yet read counts one).
   size_t PendingKeys() const { return keys_.size(); }
 
   // Throws NoMoreKeys when the script has no input left.
   Input ReadInput() override;
+  // Records the timeout (see timeouts()); nullopt for a queued PushTimeout.
+  std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   void Beep() override { ++bells_; }
-  void SleepSeconds(int16_t seconds) override;
-  [[noreturn]] void EndProgram() override;
+  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
+  [[noreturn]] void Exit(int status) override;
 
   int bells() const { return bells_; }
-  // Every SleepSeconds call, with the seconds it was given.
-  const std::vector<int16_t>& sleeps() const { return sleeps_; }
+  // Every WaitForKeyPress call, with the timeout it was given.
+  const std::vector<std::chrono::milliseconds>& waits() const { return waits_; }
+  // Every ReadInputFor call, with the timeout it was given.
+  const std::vector<std::chrono::milliseconds>& timeouts() const { return timeouts_; }
   // How many keys have been read so far (a paste read whole counts one).
   int keys_read() const { return keys_read_; }
 
@@ -90,15 +104,20 @@ class MemoryConsole final : public Console {
  private:
   Input Take();
   bool KeyWaits(KeyView view);
+  bool TimePassesFirst() const;
+  void PassTime();
 
   struct Size {
     int16_t rows;
     int16_t columns;
   };
   std::deque<Input> keys_;
-  std::deque<Size> sizes_;  // of the kResize inputs in keys_, in order
+  // Of the kResize inputs in keys_, in order; 0 x 0 (no screen's size) marks
+  // a PushTimeout instead.
+  std::deque<Size> sizes_;
+  std::vector<std::chrono::milliseconds> timeouts_;
   std::deque<Key> keys_during_sleep_;
-  std::vector<int16_t> sleeps_;
+  std::vector<std::chrono::milliseconds> waits_;
   std::function<void(const MemoryConsole&)> on_key_read_;
   int bells_ = 0;
   int keys_read_ = 0;

@@ -3,34 +3,34 @@
 // xterm control sequences.
 //
 // Drawing acts on the screen model (see Console); the model reaches the
-// terminal only when the program waits (ReadKey, ReadInput, WaitKey, a
-// PollKey or TryReadKey that finds no key, SleepSeconds) or ends, as the difference from what the
-// terminal shows, in one write. While keys are already waiting to be read nothing is drawn, so
+// terminal only when the program waits (ReadKey, ReadInput, a TryReadKey
+// that finds no key, WaitForKeyPress) or ends, as the difference from what
+// the terminal shows, in one write. While keys are already waiting to be read nothing is drawn, so
 // typing ahead skips the frames in between, but for one frame every 25 ms:
 // a flood of input leaves the screen live. At most 4096 decoded keys wait;
 // beyond them the input is left to the terminal to hold (and the writer to
 // wait), so that memory stays flat however fast keys come.
 //
 // The terminal is in raw mode from the constructor to the destructor or
-// EndProgram: no echo, no line editing, CR not turned into LF, no XON/XOFF
+// Exit: no echo, no line editing, CR not turned into LF, no XON/XOFF
 // flow control, but Ctrl+C, Ctrl+\ and Ctrl+Z still raise their signals. On
 // every signal whose default action ends the process (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, ..., the real-time signals and
 // the faults) the terminal gets its modes back, colours reset and the cursor
 // shown in its default shape, and the process ends by that signal; one that
 // was ignored (or had another handler) when the console was made is left so.
-// The hand-back never waits for a terminal that takes no output: what it
-// takes within 50 ms is written, the modes are put back, and the process
-// ends. Ctrl+Z hands the terminal back and stops, once; on SIGCONT the
-// console takes it again (waiting, as a background job, until it is in the
-// foreground) and redraws fully. The stop takes nothing for granted about
-// who holds the terminal: under a wrapper (a script, a subshell, $(...), a
-// pipeline) the wrapper stops at once and the shell may take the terminal
-// back while the console is still handing it over; the console then leaves
-// the shell's terminal alone and is never stopped by it, and a job the shell
-// continues before the console has stopped is not stopped again. The
-// alternate screen is never used: the last screen stays when the program
-// ends.
+// A process that exits while a console is open (std::exit, say from a check
+// callback, or a return from main with the console never destroyed) gets
+// the same hand-back at exit, with the exit status it asked for; the screen
+// shows the last frame drawn before it. The hand-back never waits for a terminal that takes no
+// output: what it takes within 50 ms is written, the modes are put back, and the process ends.
+// Ctrl+Z hands the terminal back and stops, once; on SIGCONT the console takes it again (waiting,
+// as a background job, until it is in the foreground) and redraws fully. The stop takes nothing for
+// granted about who holds the terminal: under a wrapper (a script, a subshell, $(...), a pipeline)
+// the wrapper stops at once and the shell may take the terminal back while the console is still
+// handing it over; the console then leaves the shell's terminal alone and is never stopped by it,
+// and a job the shell continues before the console has stopped is not stopped again. The alternate
+// screen is never used: the last screen stays when the program ends.
 //
 // Job control: a process that is not in the terminal's foreground (started
 // with &, continued with bg, or run by timeout, which gives its child a
@@ -116,6 +116,23 @@ enum class ScreenSize {
   kFollowTerminal,
 };
 
+// Inline: where the region starts when the line the cursor is on already
+// holds text (a script's prompt printed with printf 'Phone: ').
+enum class InlineStart {
+  // Column 1 of the cursor's line, drawn over whatever it holds.
+  kLineStart,
+  // As read -p: the region's first row starts at the cursor's column, after
+  // the text, which stays; the rows below start at column 1. A first row
+  // that would not fit between the cursor and the terminal's right edge
+  // starts on the next line instead, at column 1, as under kBelowText.
+  // Once after the text, the region also needs the columns up to that
+  // row's end: a terminal narrowed below them shows the notice there.
+  kAfterText,
+  // The next line, at column 1, when the cursor is not at column 1: the
+  // text stays whole above the region.
+  kBelowText,
+};
+
 // How the console shows its screen on the terminal.
 struct TerminalOptions {
   // kFixed by default, so that a program written for the 80x25 screen sees
@@ -129,6 +146,21 @@ struct TerminalOptions {
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
+  // Inline, other than kLineStart: before the first frame the console asks
+  // the terminal where the cursor is (CSI 6 n) and waits up to 100 ms for
+  // the answer, reading what is typed meanwhile as keys. At column 1 the
+  // region starts there, as with kLineStart. A terminal that does not
+  // answer in time has the region start on the next line (CR LF first), so
+  // that nothing on the cursor's line is ever drawn over; an answer that
+  // comes later is taken for one and dropped, never typed (until it has
+  // come, CSI 1 ; m R, Ctrl+F3 and the like, is taken for it). After Ctrl+Z
+  // and fg the region starts again at column 1 of the cursor's new line.
+  InlineStart inline_start = InlineStart::kLineStart;
+  // kAfterText: how many of the first row's columns are drawn after the
+  // text (the prompt and the field; what the row holds beyond them is not
+  // shown); 0 (or more than `columns`): all of `columns`. These are the
+  // columns that must fit right of the cursor.
+  int16_t first_row_columns = 0;
   // The region's size, which is the screen model's: Rows() and Columns()
   // are the region's.
   int16_t rows = 25;     // 1 to Screen::kMaxRows
@@ -161,7 +193,7 @@ class TerminalConsole final : public Console {
   // "dumb", when another TerminalConsole exists, or when a step fails.
   explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
                            const TerminalOptions& options = {});
-  // Draws the last frame and hands the terminal back as EndProgram does, but
+  // Draws the last frame and hands the terminal back as Exit does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -174,21 +206,26 @@ class TerminalConsole final : public Console {
   // an Input of kind kResize, returned before the keys that wait (the model
   // already has the new size); the readers of single keys pass resizes by.
   Input ReadInput() override;
+  // As ReadInput, the wait in poll() limited to `timeout`: nullopt when
+  // nothing came in that time. A key whose bytes are still coming when it
+  // passes stays for the next read. The time the program is stopped (Ctrl+Z
+  // until fg) is no wait: the count starts again when it goes on.
+  std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
-  // Draws the screen, then returns after `seconds`, or as soon as a key is
+  // Draws the screen, then returns after `timeout`, or as soon as a key is
   // pressed during the wait; that key stays queued. Keys that were already
-  // waiting, decoded or not yet read, do not shorten the wait, nor does a
-  // character that has no KeyString (outside code page 437): to the legacy
-  // readers it is no key.
-  void SleepSeconds(int16_t seconds) override;
+  // waiting, decoded or not yet read, do not shorten the wait; for `view`
+  // kKeyStrings neither does a character that has no KeyString (outside
+  // code page 437): to a reader of KeyStrings it is no key.
+  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with
-  // text, modes restored) and exits with status 0. Only a program that
+  // text, modes restored) and exits with `status`. Only a program that
   // wants to end right there needs it: destroying the console hands the
   // terminal back the same way.
-  [[noreturn]] void EndProgram() override;
+  [[noreturn]] void Exit(int status) override;
 
  protected:
   // Reads what the terminal has sent; without waiting, a lone ESC whose

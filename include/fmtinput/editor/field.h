@@ -15,6 +15,7 @@
 // caller's, and errors are exceptions instead of limits.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,13 +35,6 @@
 #pragma GCC visibility push(default)
 
 namespace fmtinput {
-
-// How typed letters are stored.
-enum class CaseMode : int16_t {
-  kAsTyped = 0,
-  kUpper = 1,
-  kLower = 2,
-};
 
 // Foreground and background, PC text palette indices 0-15.
 struct Colors {
@@ -108,6 +102,18 @@ struct Field {
   // out of EditField). Empty: the field is drawn again where it was. The
   // text, the cursor, the mode and the restore copy are kept either way.
   std::function<FieldPlace(const std::string& text)> on_resize{};
+  // A secret field (a PIN, a password): every cell that holds a character,
+  // typed, pasted, given as the value or put back by Esc, is drawn as this
+  // character instead, by EditField and DrawField alike; blanks stay blank
+  // and literals show as they are, so the value itself never reaches the
+  // console. EditResult, DisplayText and the callbacks still get the value.
+  // It must be printable and one column wide. nullopt: the characters show.
+  std::optional<char32_t> secret{};
+  // With no input (a key, a paste, a resize) for this long, EditField ends
+  // with EditResult::timed_out set, the field as it was then; every input
+  // starts the count again. The waits are Console::ReadInputFor's. Must be
+  // more than zero. nullopt: the editing waits for its keys without limit.
+  std::optional<std::chrono::milliseconds> idle_timeout{};
 };
 
 // What EditField returns.
@@ -125,6 +131,9 @@ struct EditResult {
   // The Field::end_keys member that ended the editing; nullopt when an exit
   // key ended it or no key was read.
   std::optional<Key> end_key;
+  // Field::idle_timeout passed with no input: no key ended the editing
+  // (exit kNone, no end_key); data and text are the field's then.
+  bool timed_out = false;
 
   friend bool operator==(const EditResult&, const EditResult&) = default;
 };
@@ -176,8 +185,9 @@ struct ValueRefused : std::invalid_argument {
 // Throws EncodingError for a format or value that is not well-formed UTF-8
 // or holds a character that is not printable and one column wide (naming
 // it as U+XXXX and its byte), ValueRefused for a value the field cannot
-// take, std::invalid_argument for an empty exit key set or a colour outside
-// 0-15;
+// take, std::invalid_argument for an empty exit key set, a colour outside
+// 0-15, a secret character that is not printable and one column wide or an
+// idle timeout that is not more than zero;
 // whatever the console throws passes through (the screen then shows the
 // field as last drawn). A format longer than 32767 characters is taken as
 // its first 32767.
@@ -185,14 +195,16 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
 
 // The field text that EditField would first show for value, laid as
 // EditField lays it, UTF-8. Same errors as EditField, except that the exit
-// keys are not looked at.
+// keys, the secret character and the timeout are not looked at. The text is
+// the value's, a secret field's too: only what is drawn is masked.
 std::string DisplayText(const Field& field, std::string_view value);
 
 // Draws the field with value at the console's cursor as EditField would first
 // show it, in colors, for a field that is not being edited. The cursor ends
 // after the field, its visibility unchanged; the console's colours are put
-// back. Same errors as DisplayText, and std::invalid_argument for colours
-// outside 0-15.
+// back. A secret field is drawn masked, as EditField draws it. Same errors
+// as DisplayText, and std::invalid_argument for colours outside 0-15 or a
+// secret character that cannot stand in a cell.
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors);
 // The same in field.inactive.
 void DrawField(Console& console, const Field& field, std::string_view value);

@@ -1,7 +1,7 @@
 // The editing keys of one field: the state that one FormattedInput or
 // EditField call keeps (format, field text, cursor, insert mode, restore copy,
 // case mode) and the step that its key cycle runs on it for every key that
-// does not end the editing: HandleCharacter or HandleExtendedKey.
+// does not end the editing: HandleKey.
 //
 // The field holds characters (code points). Which characters a position
 // takes follows the field's character rules: FormattedInput's code page 437
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fmtinput/console/keys.h"
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -105,6 +107,13 @@ struct FieldOptions {
   friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
 };
 
+// How typed letters are stored.
+enum class CaseMode : int16_t {
+  kAsTyped = 0,
+  kUpper = 1,
+  kLower = 2,
+};
+
 // The state of one field being edited. It keeps its own rules: between keys
 // the cursor always stands on a placeholder (when the format has one) and the
 // field text always has the format's length.
@@ -115,12 +124,12 @@ class FieldEditor {
   // format's length. The restore copy is taken from it; the cursor starts on
   // the first placeholder, in overtype mode. ring_bell may be empty (no
   // bell).
-  FieldEditor(std::u32string_view format, std::u32string_view field_text, int16_t case_mode,
+  FieldEditor(std::u32string_view format, std::u32string_view field_text, CaseMode case_mode,
               std::function<void()> ring_bell, FieldOptions options = {},
               CharacterRules rules = CharacterRules::kUnicode);
   // The same on code page 437 bytes, under the code page 437 rules:
   // FormattedInput's editor.
-  FieldEditor(std::string_view format, std::string_view field_text, int16_t case_mode,
+  FieldEditor(std::string_view format, std::string_view field_text, CaseMode case_mode,
               std::function<void()> ring_bell, FieldOptions options = {});
 
   // Applies one character key that did not end the editing: a typed
@@ -129,14 +138,15 @@ class FieldEditor {
   // the insert mode; the cursor ends on a placeholder. Does nothing when the
   // format has no placeholder.
   void HandleCharacter(char32_t key);
-  // Applies one extended key by its scan code: Left, Right, Home, End, Ins,
-  // Del; other scan codes do nothing.
-  void HandleExtendedKey(uint8_t scan_code);
-  // The same for a KeyString: one character (a code page 437 byte, which
-  // the Unicode rules take as the character it shows) goes to
-  // HandleCharacter, two (a zero byte and the scan code) to
-  // HandleExtendedKey.
-  void HandleEditingKey(const std::string& KeyString);
+  // Applies one key that did not end the editing. A character without
+  // modifiers is typed: under the Unicode rules as itself, under the code
+  // page 437 rules as its byte (false, and nothing done, when the code page
+  // lacks it). Backspace, Ctrl+Backspace, Esc, Tab and Enter, and
+  // Ctrl+letter, act as their control codes do in HandleCharacter (Ctrl+H
+  // is Backspace, Ctrl+[ Esc). Left, Right, Home, End, Ins and Del move,
+  // switch the mode or delete; every other key does nothing. True when
+  // the key was taken.
+  bool HandleKey(const Key& key);
 
   // Puts the cursor at position (1-based), then onto a placeholder as after a
   // key: it stays on one, moves right from a literal to the next placeholder,
@@ -167,9 +177,9 @@ class FieldEditor {
   int16_t field_length() const { return FieldLength; }
   const std::u32string& field_text() const { return FieldText; }
   int16_t cursor_pos() const { return CursorPos; }  // 1-based
-  bool insert_mode() const { return InsertMode == 1; }
+  bool insert_mode() const { return insert_mode_; }
   const std::u32string& restore_copy() const { return RestoreCopy; }
-  int16_t case_mode() const { return CaseMode; }  // 1 upper, 2 lower, other values as typed
+  CaseMode case_mode() const { return case_mode_; }
   const FieldOptions& options() const { return options_; }
   CharacterRules rules() const { return rules_; }
   // The mark of a vacated cell in field_text() (VacantMarkOf(rules())).
@@ -184,7 +194,7 @@ class FieldEditor {
   void MoveToLastPlaceholder();
   void StepRight();
   void CharacterKey(char32_t key);
-  void ExtendedKey(uint8_t scan_code);
+  void NamedKey(KeyCode code);
   void TypeCharacter(char32_t typed);
   void Overtype(char32_t typed);
   void Insert(char32_t typed);
@@ -198,10 +208,10 @@ class FieldEditor {
   const std::u32string Format;
   const int16_t FieldLength;
   std::u32string FieldText;
-  int16_t CursorPos = 1;   // 1-based; within a key it may stand one past the end
-  int16_t InsertMode = 0;  // 1 insert, anything else overtype
+  int16_t CursorPos = 1;      // 1-based; within a key it may stand one past the end
+  bool insert_mode_ = false;  // overtype when false
   const std::u32string RestoreCopy;
-  const int16_t CaseMode;  // 1 upper-case, 2 lower-case, other values as typed
+  const CaseMode case_mode_;
   FieldOptions options_;
   CharacterRules rules_;
   char32_t vacant_;

@@ -74,9 +74,11 @@
 // Submitting checks every field and takes the user to the first that fails.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,11 +160,18 @@ struct Form {
   Colors message{15, 4};
   // The field the user starts in (index into fields).
   size_t first = 0;
+  // With no input (a key, a paste, a resize) for this long, wherever the
+  // user is (a field, the notice of a screen too small), the form ends as
+  // FormEnd::kTimedOut; every input starts the count again. Must be more
+  // than zero. nullopt: no limit. The fields' own Field::idle_timeout is
+  // not used: this one holds for them all.
+  std::optional<std::chrono::milliseconds> idle_timeout{};
 };
 
 enum class FormEnd : int16_t {
   kSubmitted = 1,  // every rule passed
   kCancelled = 2,  // the cancel key; nothing was checked
+  kTimedOut = 3,   // Form::idle_timeout passed with no input; nothing was checked
 };
 
 struct FormResult {
@@ -192,9 +201,9 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 
 // Draws the form (labels, every field in its inactive colours, the help line
 // and an empty status line) and runs it on the console until the user
-// submits or cancels. Returns the values; the screen keeps the form as last
-// drawn (without the help and status lines when clear_lines is set), the
-// cursor hidden, and the console's colours are put back.
+// submits or cancels, or its idle timeout passes. Returns the values; the screen keeps the form as
+// last drawn (without the help and status lines when clear_lines is set), the cursor hidden, and
+// the console's colours are put back.
 //
 // The screen's size: fields whose rows do not all fit between the top
 // field's row and the help or status line below it scroll, the current
@@ -213,8 +222,9 @@ std::string CheckFormField(const FormField& field, const std::string& text);
 // Throws std::invalid_argument for a form without fields, a field without a
 // name or with a name already used, a field whose format has no editable
 // position, a field's row or column outside the console's screen, a help or
-// status row beyond its rows, a `first` beyond the fields or a cancel key
-// of KeyCode::kUnknown; EncodingError for a text that cannot be shown where
+// status row beyond its rows, a `first` beyond the fields, a cancel key
+// of KeyCode::kUnknown or an idle timeout not more than zero;
+// EncodingError for a text that cannot be shown where
 // it goes: malformed UTF-8 or a control character anywhere, or in a format
 // or value a character that is not one column wide. The error names the
 // field (or the help); every text is checked before anything is drawn,

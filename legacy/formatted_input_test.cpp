@@ -1,4 +1,4 @@
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -371,7 +372,7 @@ TEST_F(FormattedInputScreen, TheFieldIsRedrawnInEveryCycle) {
   call_.console.OnKeyRead([this](const MemoryConsole& console) {
     snapshots_.push_back({call_.Drawn(kPhoneField.size()), console.screen().cursor, false});
     call_.console.MoveCursor(kRow, kColumn);
-    call_.console.PrintText("##############");
+    LegacyConsole(call_.console).PrintText("##############");
   });
   call_.value = "5550123456";
   call_.Run(kPhoneFormat, {kRight, kLeft, "x", kEnter});
@@ -398,7 +399,7 @@ TEST_F(FormattedInputScreen, AfterANormalReturn) {
   EXPECT_EQ(call_.CursorField(), 3);
   // The colour of later writing is 7 on 0.
   call_.console.MoveCursor(1, 1);
-  call_.console.PrintText("x");
+  LegacyConsole(call_.console).PrintText("x");
   EXPECT_EQ(screen.At(1, 1), (Cell{'x', 7, 0}));
 }
 
@@ -426,7 +427,7 @@ TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
     EXPECT_EQ(call.exit_code, 42);
     EXPECT_EQ(call.value, c.value_after);
     EXPECT_EQ(call.console.keys_read(), 0);
-    call.console.PrintText("x");  // the colour is still the caller's
+    LegacyConsole(call.console).PrintText("x");  // the colour is still the caller's
     EXPECT_EQ(call.console.screen().At(kRow, kColumn), (Cell{'x', 3, 4}));
   }
 }

@@ -1,4 +1,4 @@
-#include "fmtinput/editor/formatted_input.h"
+#include "fmtinput/legacy/formatted_input.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,14 +26,16 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
                            int16_t& CaseMode, int16_t& ExitCode, int16_t& UpExit, int16_t& PgUpExit,
                            int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit,
                            int16_t& TabExit) {
-  const int16_t FieldRow = console.CursorRow();
-  const int16_t FieldColumn = console.CursorColumn();
+  // The legacy interface's 16-bit positions; the screen's fit in them.
+  const auto FieldRow = static_cast<int16_t>(console.CursorRow());
+  const auto FieldColumn = static_cast<int16_t>(console.CursorColumn());
   format = FieldFormat(format);
 
   value = detail::PrepareValue(std::move(value), format);
   if (!detail::HasEditablePosition(format)) return std::string();
 
-  FieldEditor editor(format, PrefillField(value, format), CaseMode, [&console] { console.Beep(); });
+  FieldEditor editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
+                     [&console] { console.Beep(); });
   AssignBytes(value, editor.field_text());
   ExitCode = 0;
   console.SetColor(0, 7);

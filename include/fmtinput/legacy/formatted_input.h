@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fmtinput/console/console.h"
+#include "fmtinput/editor/field_editor.h"
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -38,6 +39,14 @@ namespace fmtinput {
 // 32767 characters is taken as its first 32767. A field that runs past column
 // 80 is clipped by the console. With no flag at 1 the call never returns
 // (unless the console's key wait throws).
+// The case mode a FormattedInput CaseMode number stands for: 1 upper case,
+// 2 lower case, any other value as typed.
+constexpr CaseMode CaseModeOf(int16_t legacy_case_mode) {
+  if (legacy_case_mode == 1) return CaseMode::kUpper;
+  if (legacy_case_mode == 2) return CaseMode::kLower;
+  return CaseMode::kAsTyped;
+}
+
 std::string FormattedInput(Console& console, std::string& value, std::string_view format,
                            int16_t& CaseMode, int16_t& ExitCode, int16_t& UpExit, int16_t& PgUpExit,
                            int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit,
