@@ -55,6 +55,7 @@ struct Workload {
   int long_repeats = 10;      // keys of each kind into the widest format, one at a time
   int long_paste_keys = 200;  // and in a paste
   int cli_idle_seconds = 5;   // formatted-input and the peers' empty boxes waiting
+  int touch_keys = 40;        // keys whose pages touched are counted, after as many to warm up
 };
 
 }  // namespace fmtinput::bench

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -65,6 +66,53 @@ WaitOutcome PumpUntil(PtyTerminal& term, std::string_view pending, const std::fu
       return outcome;
     }
   }
+}
+
+// The kind of a mapping of /proc/PID/smaps, from its header line's path:
+// the program's own binary (`exe`, /proc/PID/exe), libstdc++, libc, the heap,
+// the stack, anonymous memory, or other (the loader, the vDSO, other
+// libraries and files).
+std::string MappingKind(const std::string& header, const std::string& exe) {
+  const size_t slash = header.find('/');
+  const std::string path = slash == std::string::npos ? "" : header.substr(slash);
+  if (!exe.empty() && path == exe) return "binary";
+  if (path.find("/libstdc++") != std::string::npos) return "libstdc++";
+  if (path.find("/libc.so") != std::string::npos) return "libc";
+  if (header.find("[heap]") != std::string::npos) return "heap";
+  if (header.find("[stack]") != std::string::npos) return "stack";
+  if (slash == std::string::npos && header.find('[') == std::string::npos) return "anonymous";
+  return "other";
+}
+
+// The kB of each kind of mapping whose pages were referenced since the
+// last clear (the `Referenced:` lines of /proc/PID/smaps); false when the
+// process is gone.
+bool AddReferenced(pid_t pid, std::map<std::string, double>& kib) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  char exe[4096];
+  const ssize_t length = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+  const std::string exe_path = length > 0 ? std::string(exe, static_cast<size_t>(length)) : "";
+  std::ifstream smaps(proc + "/smaps");
+  if (!smaps) return false;
+  std::string kind = "other";
+  for (std::string line; std::getline(smaps, line);) {
+    // A mapping's header starts with its address range, lower-case hex.
+    const size_t dash = line.find('-');
+    if (dash != std::string::npos && dash > 0 && line.find_first_not_of("0123456789abcdef") == dash) {
+      kind = MappingKind(line, exe_path);
+    } else if (line.rfind("Referenced:", 0) == 0) {
+      kib[kind] += std::stod(line.substr(11));
+    }
+  }
+  return true;
+}
+
+// Clears the referenced bits of every page of the process.
+bool ClearReferenced(pid_t pid) {
+  std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+  clear << "1";
+  clear.flush();
+  return static_cast<bool>(clear);
 }
 
 // A running program, its terminal and the model of its edit line. A session
@@ -154,6 +202,28 @@ class Session {
       figures_.undisturbed.push_back(outcome->shown_ms);
       round_undisturbed_.push_back(outcome->shown_ms);
     }
+  }
+
+  // Key number `index` of the latency keys, with the pages it touched
+  // counted: the referenced bits cleared before it, and read once its
+  // output has settled. A page of a shared library or file is marked
+  // referenced for the whole page cache when any process touches it, so
+  // the same span follows with no key, cleared and read the same way:
+  // what the key touched is the difference. Not counted: a warm-up key.
+  void TouchedKey(int index, bool counted) {
+    if (broken_) return;
+    const pid_t pid = term_.pid();
+    if (counted && !ClearReferenced(pid)) return Break("could not clear the referenced bits of its pages");
+    const std::string key = index % 2 == 0 ? Digit(index / 2) : std::string(kBackspaceKey);
+    const Clock::time_point start = Clock::now();
+    if (!Type(key, kLatencySettleMs) || !counted) return;
+    const Clock::duration span = Clock::now() - start;
+    if (!AddReferenced(pid, figures_.touched_kib)) return Break("its smaps could not be read");
+    if (!ClearReferenced(pid)) return Break("could not clear the referenced bits of its pages");
+    std::this_thread::sleep_for(span);
+    Drain();
+    if (!AddReferenced(pid, figures_.untouched_kib)) return Break("its smaps could not be read");
+    ++figures_.touched_keys;
   }
 
   // Ends a latency round: its median, p99 and CPU per key are kept.
@@ -434,7 +504,7 @@ void RunStartups(const std::vector<const Subject*>& subjects, int rounds, Figure
 // then one paste each. The first round also measures the bytes of typed
 // keys and the idle CPU, with the demonstration beside the others.
 void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook& book) {
-  std::vector<const Subject*> subjects = {&set.ours, &set.whiptail, &set.dialog, &set.floor};
+  std::vector<const Subject*> subjects = {&set.ours, &set.whiptail, &set.dialog, &set.floor, &set.stub};
   Sessions sessions = StartSessions(subjects, book);
   if (round == 0) {
     Sessions demo = StartSessions({&set.demo}, book);
@@ -445,7 +515,9 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
     Progress("all", "typing " + std::to_string(work.typed_digits) + " digits");
     for (auto& session : demo) session->MeasureBytesPerKey(work.typed_digits);
     for (auto& session : sessions) {
-      if (session->name() != set.floor.name) session->MeasureBytesPerKey(work.typed_digits);
+      if (session->name() != set.floor.name && session->name() != set.stub.name) {
+        session->MeasureBytesPerKey(work.typed_digits);
+      }
     }
     // Typing went on past the peers' initial value: fresh processes again,
     // so that every round starts from the same screen.
@@ -459,7 +531,7 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
   for (auto& session : sessions) session->FinishLatencyRound();
   Progress("all", "round " + std::to_string(round + 1) + ": a paste of " + std::to_string(work.paste_keys) + " keys");
   for (auto& session : sessions) {
-    if (session->name() != set.floor.name) session->Paste(round, work.paste_keys);
+    if (session->name() != set.floor.name && session->name() != set.stub.name) session->Paste(round, work.paste_keys);
   }
 }
 
@@ -468,8 +540,8 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
 // (idle CPU), then digits typed into each one's (first) field, and in the
 // two forms the moves to the next field and back.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book) {
-  const std::vector<const Subject*> subjects = {&set.prompt, &set.whiptail_prompt, &set.dialog_prompt, &set.form,
-                                                &set.dialog_form};
+  const std::vector<const Subject*> subjects = {&set.prompt, &set.whiptail_prompt, &set.dialog_prompt, &set.bash_prompt,
+                                                &set.form,   &set.dialog_form};
   Progress("formatted-input", "start-up, " + std::to_string(work.starts) + " rounds");
   RunStartups(subjects, work.starts, book);
   Sessions sessions = StartSessions(subjects, book);
@@ -481,6 +553,21 @@ void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& boo
     if (session->name() == set.form.name) session->MeasureMoves(FormMoves(kFormNext));
     if (session->name() == set.dialog_form.name) session->MeasureMoves(FormMoves(kDialogFormNext));
   }
+}
+
+void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book) {
+  Progress("all", "pages touched by " + std::to_string(work.touch_keys) + " keys");
+  Sessions sessions = StartSessions(subjects, book);
+  // The first keys bring in what the first key of a session needs once
+  // (its code paths, the heap's first growth): they are not counted.
+  for (int key = 0; key < 2 * work.touch_keys; ++key) {
+    for (auto& session : sessions) session->TouchedKey(key, key >= work.touch_keys);
+  }
+}
+
+const std::vector<std::string>& MappingKinds() {
+  static const std::vector<std::string> kinds = {"binary", "libstdc++", "libc", "heap", "stack", "anonymous", "other"};
+  return kinds;
 }
 
 // Keys of every kind into the widest format, each one's CPU time alone.

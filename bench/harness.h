@@ -41,6 +41,13 @@ struct Figures {
   // Keys into the widest format: the kind of key and its CPU time.
   std::vector<std::pair<std::string, double>> key_cpu_us;
   std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
+  // Pages touched per key: the kB each kind of mapping had referenced
+  // after each key (summed over the keys), the same over as long a span
+  // with no key (what other processes' use of shared pages marks), and the
+  // keys.
+  std::map<std::string, double> touched_kib;
+  std::map<std::string, double> untouched_kib;
+  int touched_keys = 0;
   std::vector<std::string> problems;
 };
 
@@ -63,6 +70,15 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
 // formatted-input against the peers' empty boxes: start-ups, idle CPU,
 // typed digits and, in the forms, the moves between fields.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book);
+
+// Pages each program touches per key: its pages' referenced bits cleared
+// before each key (/proc/PID/clear_refs) and counted after it
+// (/proc/PID/smaps), by mapping; then the same over as long a span with no
+// key.
+void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book);
+
+// The kinds of mapping pages touched are counted by, in the table's order.
+const std::vector<std::string>& MappingKinds();
 
 // Keys of every kind into the widest format, each one's CPU time alone.
 void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& book);

@@ -19,6 +19,16 @@
 //               `--inputbox "Enter Data:" 8 60 123456789`;
 //   floor       `cat` on a raw pty: the key comes straight back, so its
 //               latency is the pty round trip and the reader's own time;
+//   stub        syscall_stub, a second floor: the key comes back after the
+//               system calls our terminal console makes for a key (four
+//               polls, two failing reads of the signal pipe, the read, one
+//               write) and nothing else, so that what our programs take
+//               beyond it is our own work;
+//   bash read -e -i, bash read -e
+//               bash's `read -e -i VALUE -p "Enter Data: "` (readline) as a
+//               peer at start-up, with the peers' value and empty: ready once
+//               the prompt and the value are drawn and the cursor stands
+//               after them;
 //   formatted-input, formatted-input form
 //               the command for scripts, inline: one field of 30 '&'
 //               positions after the prompt "Enter Data: ", and a form of
@@ -57,6 +67,10 @@
 //   memory      PSS and anonymous memory (/proc/PID/smaps_rollup) sampled
 //               during the paste and after it, and VmHWM;
 //   long keys   CPU per key, each key measured alone;
+//   pages       pages touched per key: the referenced bits of every page
+//               cleared (/proc/PID/clear_refs) before each of `touch_keys`
+//               keys, after as many uncounted, and the `Referenced:` lines of
+//               /proc/PID/smaps added up by mapping once its output settled;
 //   idle CPU    utime + stime over `idle_seconds` of waiting in the field;
 //   start-up    from starting the program to its first complete frame;
 //   moves       a form's keys to the next field (Tab for ours, Down for
@@ -97,6 +111,9 @@
 #ifndef FI_BENCH_CLI
 #define FI_BENCH_CLI ""
 #endif
+#ifndef FI_BENCH_STUB
+#define FI_BENCH_STUB ""
+#endif
 
 namespace fmtinput::bench {
 namespace {
@@ -135,6 +152,7 @@ Options ParseOptions(int argc, char** argv) {
   options.programs.demo = FI_BENCH_OURS;
   options.programs.probe = FI_BENCH_PROBE;
   options.programs.cli = FI_BENCH_CLI;
+  options.programs.stub = FI_BENCH_STUB;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -161,7 +179,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--long-only") {
       options.long_only = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50, 1};
+      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50, 1, 10};
     } else {
       Usage();
     }
@@ -173,8 +191,9 @@ int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   alarm(kWatchdogSeconds);  // the default action ends the run; the ptys close, the programs get SIGHUP
   const SubjectSet set = MakeSubjects(options.programs);
-  for (const std::string& program : {options.programs.demo, options.programs.probe, options.programs.cli,
-                                     std::string("whiptail"), std::string("dialog"), std::string("cat")}) {
+  for (const std::string& program :
+       {options.programs.demo, options.programs.probe, options.programs.cli, options.programs.stub,
+        std::string("whiptail"), std::string("dialog"), std::string("cat"), std::string("bash")}) {
     if (program.empty() || !Executable(program)) {
       std::fprintf(stderr, "input_bench: not found: %s\n", program.empty() ? "(built without it)" : program.c_str());
       return 1;
@@ -184,8 +203,9 @@ int Main(int argc, char** argv) {
   RunLongFormat(set.long_format, options.work, book);
   if (!options.long_only) {
     Progress("all", "start-up, " + std::to_string(options.work.starts) + " rounds");
-    RunStartups({&set.demo, &set.whiptail, &set.dialog}, options.work.starts, book);
+    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, options.work.starts, book);
     for (int round = 0; round < options.work.runs; ++round) RunRound(set, options.work, round, book);
+    RunPagesTouched({&set.ours, &set.whiptail, &set.dialog, &set.stub, &set.floor}, options.work, book);
     RunCommandLine(set, options.work, book);
   }
   PrintTable(set, book, options.work);

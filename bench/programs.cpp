@@ -56,6 +56,16 @@ BoxLayout FormLayout() { return {"Enter/Tab next", 1, 8, 3, ' '}; }
 BoxLayout WhiptailLayout() { return {"<Cancel>", 12, 13, 1, '_'}; }
 BoxLayout InputboxLayout() { return {"<Cancel>", 12, 13, 1, ' '}; }
 BoxLayout DialogFormLayout() { return {"<Cancel>", 10, 22, 3, ' '}; }
+// bash's prompt, inline from the top row as formatted-input's is.
+BoxLayout BashLayout() { return {"Enter Data:", 1, 13, 1, ' '}; }
+
+// bash reading a line with readline, "Enter Data: " before it and `value`
+// laid in. Its prompt is usable once readline has drawn the prompt and the
+// value and put the cursor after them: readline has set the terminal up by
+// then (it draws only once it is ready to read a key).
+std::vector<std::string> BashRead(const std::string& value) {
+  return {"bash", "--norc", "--noprofile", "-c", "read -e -i '" + value + "' -p 'Enter Data: ' v"};
+}
 
 Subject CliSubjects(const Programs& programs, std::string name, std::vector<std::string> args, const BoxLayout& layout,
                     std::string_view next) {
@@ -108,6 +118,9 @@ SubjectSet MakeSubjects(const Programs& programs) {
                                 "1",      "10",     "30",      "30", "Phone:", "2", "1",     "",   "2",  "10",
                                 "30",     "30",     "Born:",   "3",  "1",      "",  "3",     "10", "30", "30"},
               DialogFormLayout(), kDialogFormNext),
+      {"stub", {programs.stub}, [] { return MakeEchoFloor(); }, ""},
+      {"bash read -e -i", BashRead(kInitialValue), [] { return MakePeerLine("Enter Data:", ' '); }, "\r"},
+      {"bash read -e", BashRead(""), [] { return MakeBoxFields(BashLayout(), {}, std::string(kFormPrevious)); }, "\r"},
   };
 }
 }  // namespace fmtinput::bench

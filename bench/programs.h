@@ -32,7 +32,8 @@ struct Programs {
   std::vector<std::string> ours_prefix;
   std::string demo;
   std::string probe;
-  std::string cli;  // formatted-input
+  std::string cli;   // formatted-input
+  std::string stub;  // syscall_stub, the floor with our system calls
 };
 
 struct SubjectSet {
@@ -40,6 +41,12 @@ struct SubjectSet {
   // formatted-input against the peers' empty boxes: one field, and a form
   // of three.
   Subject prompt, whiptail_prompt, dialog_prompt, form, dialog_form;
+  // A second floor beside `cat`: our system calls for every key and nothing
+  // else (syscall_stub).
+  Subject stub;
+  // bash's `read -e -i` (readline) as a peer at start-up: with the peers'
+  // value, and empty beside formatted-input's prompt.
+  Subject bash, bash_prompt;
 };
 
 // The field of the command-line prompt and of the form: 30 positions that

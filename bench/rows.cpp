@@ -1,5 +1,7 @@
 #include "bench/rows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -43,33 +45,93 @@ std::optional<double> BestOf(std::optional<double> a, std::optional<double> b) {
   return std::min(*a, *b);
 }
 
-// The ratio of two per-round figures, paired round by round: "median
-// (min–max)". Nothing when the rounds do not pair up.
-std::string PairedSpread(const std::vector<double>& ours, const std::vector<double>& peer,
-                         const std::vector<double>& floor_ours = {}, const std::vector<double>& floor_peer = {}) {
-  if (ours.empty() || ours.size() != peer.size()) return "";
+// The ratios of ours to the best peer, round by round (each figure less
+// the floor's of that round, when one is given); a note instead when the
+// rounds do not pair up or the floor was as slow as a program.
+struct Rounds {
   std::vector<double> ratios;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    const double a = ours[i] - (floor_ours.empty() ? 0 : floor_ours[i]);
-    const double b = peer[i] - (floor_peer.empty() ? 0 : floor_peer[i]);
-    if (a <= 0 || b <= 0) return " (rounds: the floor as slow)";
-    ratios.push_back(a / b);
+  std::string note;
+};
+
+Rounds PerRound(const std::vector<double>& ours, const std::vector<const std::vector<double>*>& peers,
+                const std::vector<double>& floor = {}) {
+  Rounds rounds;
+  if (ours.empty() || (!floor.empty() && floor.size() != ours.size())) return rounds;
+  for (const std::vector<double>* peer : peers) {
+    if (peer->size() != ours.size()) return rounds;
   }
-  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-  if (low == ratios.end()) return "";
-  char text[64];
-  std::snprintf(text, sizeof text, " (rounds %.2f–%.2f)", *low, *high);
-  return text;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const double base = floor.empty() ? 0 : floor[i];
+    double best = 0;
+    for (size_t p = 0; p < peers.size(); ++p)
+      best = p == 0 ? (*peers[p])[i] - base : std::min(best, (*peers[p])[i] - base);
+    if (ours[i] - base <= 0 || best <= 0) {
+      rounds.ratios.clear();
+      rounds.note = " (rounds: the floor as slow)";
+      return rounds;
+    }
+    rounds.ratios.push_back((ours[i] - base) / best);
+  }
+  return rounds;
+}
+
+// The row's ratio and mark: "met" only when the pooled figure meets the
+// target (pooled_met) and so does every round (its ratio at most `limit`).
+// When the rounds agree their range follows the ratio, when they do not,
+// every round's ratio, and the mark says how many rounds met it.
+void Judge(TableRow& row, std::optional<double> pooled, std::optional<bool> pooled_met, const Rounds& rounds,
+           double limit) {
+  row.ratio = RatioText(pooled) + rounds.note;
+  if (!pooled_met) {
+    row.met = "n/a";
+    return;
+  }
+  row.met = Mark(*pooled_met);
+  if (rounds.ratios.empty()) return;
+  const auto met = static_cast<size_t>(
+      std::count_if(rounds.ratios.begin(), rounds.ratios.end(), [limit](double ratio) { return ratio <= limit; }));
+  if (met == 0 || met == rounds.ratios.size()) {
+    const auto [low, high] = std::minmax_element(rounds.ratios.begin(), rounds.ratios.end());
+    row.ratio += " (rounds " + RatioText(*low) + "–" + RatioText(*high) + ")";
+  } else {
+    std::string each;
+    for (const double ratio : rounds.ratios) each += (each.empty() ? "" : ", ") + RatioText(ratio);
+    row.ratio += " (" + each + ")";
+  }
+  if (met != rounds.ratios.size()) {
+    row.met =
+        met == 0 ? "no" : "no (" + std::to_string(met) + " of " + std::to_string(rounds.ratios.size()) + " rounds)";
+  }
 }
 
 // A row whose target is "no more than the better peer".
 TableRow AtMostBestPeer(std::string label, std::optional<double> ours, std::optional<double> whiptail,
-                        std::optional<double> dialog, std::optional<double> limit, int decimals) {
+                        std::optional<double> dialog, std::optional<double> limit, int decimals,
+                        std::optional<double> bash = std::nullopt, const Rounds& rounds = {}) {
   TableRow row{std::move(label), ours, whiptail, dialog, limit, decimals, "", "≤ best peer", ""};
-  const std::optional<double> best = BestOf(Shown(whiptail, decimals), Shown(dialog, decimals));
-  row.ratio = RatioText(Divide(ours, BestOf(whiptail, dialog)));
-  row.met = ours && best ? Mark(*Shown(ours, decimals) <= *best) : "n/a";
+  row.bash = bash;
+  const std::optional<double> best =
+      BestOf(BestOf(Shown(whiptail, decimals), Shown(dialog, decimals)), Shown(bash, decimals));
+  const std::optional<bool> met = ours && best ? std::optional<bool>(*Shown(ours, decimals) <= *best) : std::nullopt;
+  Judge(row, Divide(ours, BestOf(BestOf(whiptail, dialog), bash)), met, rounds, 1.0);
   return row;
+}
+
+// The same, for a figure kept once per round (or start): the medians in the
+// table, and every round judged on its own. Peers may be missing (null).
+TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
+                                const Figures* bash, std::vector<double> Figures::*figure, int decimals) {
+  std::vector<const std::vector<double>*> peers;
+  const auto median = [&](const Figures* peer) -> std::optional<double> {
+    if (peer == nullptr) return std::nullopt;
+    peers.push_back(&(peer->*figure));
+    return MedianOf(peer->*figure);
+  };
+  const std::optional<double> w = median(whiptail);
+  const std::optional<double> d = median(dialog);
+  const std::optional<double> b = median(bash);
+  return AtMostBestPeer(std::move(label), MedianOf(ours.*figure), w, d, std::nullopt, decimals, b,
+                        PerRound(ours.*figure, peers));
 }
 
 // A row reported without a target.
@@ -119,6 +181,8 @@ struct Peers {
   const Figures& whiptail;
   const Figures& dialog;
   const Figures& floor;
+  const Figures& stub;
+  const Figures& bash;
 };
 
 // Bytes: every key at its lower bound, the first one included.
@@ -161,9 +225,8 @@ TableRow AddedRow(const Peers& p, std::string label, std::optional<double> mine,
                "≤ 0.5 × whiptail",
                ""};
   const std::optional<double> ratio = Divide(row.ours, row.whiptail);
-  row.ratio =
-      RatioText(ratio) + PairedSpread(p.ours.*per_round, p.whiptail.*per_round, p.floor.*per_round, p.floor.*per_round);
-  row.met = ratio ? Mark(*ratio <= 0.5) : "n/a";
+  Judge(row, ratio, ratio ? std::optional<bool>(*ratio <= 0.5) : std::nullopt,
+        PerRound(p.ours.*per_round, {&(p.whiptail.*per_round)}, p.floor.*per_round), 0.5);
   // When the floor itself is as slow as the programs, what is measured is
   // the machine's noise (other processes, the kernel's pty work), not the
   // time a program adds: no verdict then.
@@ -174,24 +237,32 @@ TableRow AddedRow(const Peers& p, std::string label, std::optional<double> mine,
 // Latency, against the raw pty's round trip.
 void AddLatencyRows(const Peers& p, std::vector<TableRow>& rows) {
   const Pooled o = PooledLatency(p.ours), w = PooledLatency(p.whiptail), d = PooledLatency(p.dialog),
-               f = PooledLatency(p.floor);
-  rows.push_back(Reported("Key-to-screen latency, median (ms)", o.median, w.median, d.median, f.median, 3));
-  rows.push_back(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3));
-  rows.push_back(Reported("Latency keys disturbed: a process waited ≥ 0.1 ms for a CPU (%)", o.disturbed_percent,
-                          w.disturbed_percent, d.disturbed_percent, f.disturbed_percent, 1));
-  rows.push_back(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99, w.undisturbed_p99,
-                          d.undisturbed_p99, f.undisturbed_p99, 3));
-  rows.push_back(AddedRow(p, "Time added over the raw pty, median (ms)", o.median, w.median, d.median, f.median,
-                          &Figures::round_medians));
+               f = PooledLatency(p.floor), s = PooledLatency(p.stub);
+  const auto with_stub = [&rows](TableRow row, std::optional<double> stub) {
+    row.stub = stub;
+    rows.push_back(std::move(row));
+  };
+  with_stub(Reported("Key-to-screen latency, median (ms)", o.median, w.median, d.median, f.median, 3), s.median);
+  with_stub(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3), s.p99);
+  with_stub(Reported("Latency keys disturbed: a process waited ≥ 0.1 ms for a CPU (%)", o.disturbed_percent,
+                     w.disturbed_percent, d.disturbed_percent, f.disturbed_percent, 1),
+            s.disturbed_percent);
+  with_stub(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99, w.undisturbed_p99,
+                     d.undisturbed_p99, f.undisturbed_p99, 3),
+            s.undisturbed_p99);
+  with_stub(AddedRow(p, "Time added over the raw pty, median (ms)", o.median, w.median, d.median, f.median,
+                     &Figures::round_medians),
+            Minus(s.median, f.median));
   // Mostly the machine's noise (see the disturbed keys): reported, the
   // target is judged on the undisturbed keys.
   TableRow all = AddedRow(p, "Time added over the raw pty, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99,
                           &Figures::round_p99s);
   all.target.clear();
   all.met.clear();
-  rows.push_back(all);
-  rows.push_back(AddedRow(p, "Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
-                          w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, &Figures::round_undisturbed_p99s));
+  with_stub(all, Minus(s.p99, f.p99));
+  with_stub(AddedRow(p, "Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
+                     w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, &Figures::round_undisturbed_p99s),
+            Minus(s.undisturbed_p99, f.undisturbed_p99));
 }
 
 // A figure of ours with a limit of 50 µs a key.
@@ -212,10 +283,17 @@ void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
                "",
                "≤ 0.7 × whiptail",
                ""};
+  row.stub = MedianOf(p.stub.round_cpu_us);
   const std::optional<double> ratio = Divide(row.ours, row.whiptail);
-  row.ratio = RatioText(ratio) + PairedSpread(p.ours.round_cpu_us, p.whiptail.round_cpu_us);
-  row.met = ratio ? Mark(*ratio <= 0.7) : "n/a";
+  Judge(row, ratio, ratio ? std::optional<bool>(*ratio <= 0.7) : std::nullopt,
+        PerRound(p.ours.round_cpu_us, {&p.whiptail.round_cpu_us}), 0.7);
   rows.push_back(row);
+  // What is ours beyond the system calls: the CPU over the stub's.
+  TableRow beyond =
+      Reported("CPU per key beyond the stub's, our system calls and nothing else (µs)", Minus(row.ours, row.stub),
+               Minus(row.whiptail, row.stub), Minus(row.dialog, row.stub), 0.0, 1);
+  beyond.stub = 0.0;
+  rows.push_back(beyond);
 
   std::vector<double> cpu;
   for (const auto& [kind, us] : p.longf.key_cpu_us) cpu.push_back(us);
@@ -230,8 +308,8 @@ void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
 
 // Paste, as fast as the pty takes it, and the memory meanwhile.
 void AddPasteRows(const Peers& p, const Workload& work, std::vector<TableRow>& rows) {
-  rows.push_back(AtMostBestPeer("Paste of " + std::to_string(work.paste_keys) + " keys (ms)", MedianOf(p.ours.paste_ms),
-                                MedianOf(p.whiptail.paste_ms), MedianOf(p.dialog.paste_ms), std::nullopt, 1));
+  rows.push_back(AtMostBestPeerPerRound("Paste of " + std::to_string(work.paste_keys) + " keys (ms)", p.ours,
+                                        &p.whiptail, &p.dialog, nullptr, &Figures::paste_ms, 1));
   rows.push_back(Reported("Paste: frames drawn (write calls)", MedianOf(p.ours.paste_frames),
                           MedianOf(p.whiptail.paste_frames), MedianOf(p.dialog.paste_frames), std::nullopt, 0));
   TableRow gap = Reported("Paste: longest time without a frame (ms)", MaxOf(p.ours.paste_gap_ms),
@@ -239,10 +317,10 @@ void AddPasteRows(const Peers& p, const Workload& work, std::vector<TableRow>& r
   gap.target = "≤ 50";
   gap.met = gap.ours ? Mark(*Shown(gap.ours, 1) <= 50) : "n/a";
   rows.push_back(gap);
-  rows.push_back(AtMostBestPeer("Peak memory, PSS (KiB)", MedianOf(p.ours.pss_kib), MedianOf(p.whiptail.pss_kib),
-                                MedianOf(p.dialog.pss_kib), std::nullopt, 0));
-  rows.push_back(AtMostBestPeer("Peak memory, anonymous (KiB)", MedianOf(p.ours.anon_kib),
-                                MedianOf(p.whiptail.anon_kib), MedianOf(p.dialog.anon_kib), std::nullopt, 0));
+  rows.push_back(
+      AtMostBestPeerPerRound("Peak memory, PSS (KiB)", p.ours, &p.whiptail, &p.dialog, nullptr, &Figures::pss_kib, 0));
+  rows.push_back(AtMostBestPeerPerRound("Peak memory, anonymous (KiB)", p.ours, &p.whiptail, &p.dialog, nullptr,
+                                        &Figures::anon_kib, 0));
   rows.push_back(Reported("Peak resident memory, VmHWM (KiB)", MedianOf(p.ours.hwm_kib), MedianOf(p.whiptail.hwm_kib),
                           MedianOf(p.dialog.hwm_kib), std::nullopt, 0));
 }
@@ -258,23 +336,22 @@ TableRow IdleRow(TableRow row) {
 void AddDemoRows(const Peers& p, std::vector<TableRow>& rows) {
   rows.push_back(IdleRow(Reported("Idle CPU (s) (ours: the demo)", p.demo.idle_cpu_s, p.whiptail.idle_cpu_s,
                                   p.dialog.idle_cpu_s, std::nullopt, 2)));
-  rows.push_back(AtMostBestPeer("Start-up to first frame (ms) (ours: the demo)", MedianOf(p.demo.startups),
-                                MedianOf(p.whiptail.startups), MedianOf(p.dialog.startups), std::nullopt, 2));
+  rows.push_back(AtMostBestPeerPerRound("Start-up to first frame (ms) (ours: the demo)", p.demo, &p.whiptail, &p.dialog,
+                                        &p.bash, &Figures::startups, 2));
 }
 
 // formatted-input against the peers' empty boxes; a form only against
 // dialog's (peer_w null), with the moves between its fields.
 void AddCliRows(const std::string& what, const Figures& mine, const Figures* peer_w, const Figures& peer_d,
-                const Workload& work, std::vector<TableRow>& rows) {
+                const Figures* peer_b, const Workload& work, std::vector<TableRow>& rows) {
   const auto of = [](const Figures* figures, auto figure) -> std::optional<double> {
     return figures != nullptr ? figure(*figures) : std::nullopt;
   };
-  const auto startup = [](const Figures& figures) { return MedianOf(figures.startups); };
   const auto median_bytes = [](const Figures& figures) { return MedianOf(figures.key_bytes); };
   const auto max_bytes = [](const Figures& figures) { return MaxOf(figures.key_bytes); };
   const auto idle = [](const Figures& figures) { return figures.idle_cpu_s; };
-  rows.push_back(AtMostBestPeer(what + ": start-up to first frame (ms)", startup(mine), of(peer_w, startup),
-                                startup(peer_d), std::nullopt, 2));
+  rows.push_back(AtMostBestPeerPerRound(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b,
+                                        &Figures::startups, 2));
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
@@ -284,11 +361,14 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
                   "",
                   "1",
                   ""};
+  median.bash = of(peer_b, median_bytes);
   median.ratio = RatioText(Divide(median.ours, median.limit));
   median.met = median.ours ? Mark(*Shown(median.ours, 1) <= 1) : "n/a";
   rows.push_back(median);
-  rows.push_back(Reported(what + ": bytes per typed digit, max", max_bytes(mine), of(peer_w, max_bytes),
-                          max_bytes(peer_d), MaxOf(mine.key_bounds), 0));
+  TableRow max = Reported(what + ": bytes per typed digit, max", max_bytes(mine), of(peer_w, max_bytes),
+                          max_bytes(peer_d), MaxOf(mine.key_bounds), 0);
+  max.bash = of(peer_b, max_bytes);
+  rows.push_back(max);
   if (peer_w == nullptr) {
     // All four moves or none: a form that broke off has no total.
     const auto moves = [](const Figures& figures) {
@@ -297,25 +377,65 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
     rows.push_back(AtMostBestPeer(what + ": bytes for moving to the next field, 2 down and 2 up", moves(mine),
                                   std::nullopt, moves(peer_d), std::nullopt, 0));
   }
-  rows.push_back(IdleRow(Reported(what + ": idle CPU over " + std::to_string(work.cli_idle_seconds) + " s (s)",
-                                  idle(mine), of(peer_w, idle), idle(peer_d), std::nullopt, 2)));
+  TableRow idle_row = IdleRow(Reported(what + ": idle CPU over " + std::to_string(work.cli_idle_seconds) + " s (s)",
+                                       idle(mine), of(peer_w, idle), idle(peer_d), std::nullopt, 2));
+  idle_row.bash = of(peer_b, idle);
+  rows.push_back(idle_row);
+}
+
+// Pages touched per key, all mappings together; the table's notes have
+// them mapping by mapping.
+void AddTouchedRow(const Peers& p, std::vector<TableRow>& rows) {
+  TableRow row =
+      Reported("Pages touched per key, all mappings (referenced bits in smaps, less a span with no key)",
+               TouchedPages(p.ours), TouchedPages(p.whiptail), TouchedPages(p.dialog), TouchedPages(p.floor), 1);
+  row.stub = TouchedPages(p.stub);
+  rows.push_back(row);
+  // The process's own pages, which no other process marks: exact, but the
+  // peers' work is mostly in their libraries.
+  const auto own = [](const Figures& figures) -> std::optional<double> {
+    std::optional<double> sum;
+    for (const char* kind : {"binary", "heap", "stack", "anonymous"}) {
+      if (const std::optional<double> pages = TouchedPages(figures, kind)) sum = sum.value_or(0) + *pages;
+    }
+    return sum;
+  };
+  TableRow mine = Reported("Pages touched per key, the binary, heap, stack and anonymous memory", own(p.ours),
+                           own(p.whiptail), own(p.dialog), own(p.floor), 1);
+  mine.stub = own(p.stub);
+  rows.push_back(mine);
 }
 
 }  // namespace
 
+std::optional<double> TouchedPages(const Figures& figures, const std::string& kind, bool with_key) {
+  if (figures.touched_keys == 0) return std::nullopt;
+  double kib = 0;
+  for (const auto& [mapping, value] : figures.touched_kib) {
+    if (kind.empty() || mapping == kind) kib += value;
+  }
+  double idle_kib = 0;
+  for (const auto& [mapping, value] : figures.untouched_kib) {
+    if (kind.empty() || mapping == kind) idle_kib += value;
+  }
+  const double page_kib = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+  return (with_key ? kib - idle_kib : idle_kib) / page_kib / static_cast<double>(figures.touched_keys);
+}
+
 std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work) {
-  const Peers peers{book[set.ours.name],     book[set.demo.name],   book[set.long_format.name],
-                    book[set.whiptail.name], book[set.dialog.name], book[set.floor.name]};
+  const Peers peers{book[set.ours.name],   book[set.demo.name],  book[set.long_format.name], book[set.whiptail.name],
+                    book[set.dialog.name], book[set.floor.name], book[set.stub.name],        book[set.bash.name]};
   std::vector<TableRow> rows;
   AddBytesRows(peers, work, rows);
   AddLatencyRows(peers, rows);
   AddCpuRows(peers, rows);
   AddPasteRows(peers, work, rows);
   AddDemoRows(peers, rows);
+  AddTouchedRow(peers, rows);
   AddCliRows("formatted-input, one field", book[set.prompt.name], &book[set.whiptail_prompt.name],
-             book[set.dialog_prompt.name], work, rows);
+             book[set.dialog_prompt.name], &book[set.bash_prompt.name], work, rows);
   AddCliRows("formatted-input, three-field form (dialog: --form)", book[set.form.name], nullptr,
-             book[set.dialog_form.name], work, rows);
+             book[set.dialog_form.name], nullptr, work, rows);
   return rows;
 }
 

@@ -38,12 +38,13 @@ std::string MachineLine() {
 
 // The table itself, a row a figure.
 void PrintRows(const SubjectSet& set, FigureBook& book, const Workload& work) {
-  std::printf("| Figure | ours | whiptail | dialog | limit | ratio | target | met |\n");
-  std::printf("|---|---:|---:|---:|---:|---|---|---|\n");
+  std::printf("| Figure | ours | whiptail | dialog | bash | stub | limit | ratio | target | met |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---|---|---|\n");
   for (const TableRow& row : Rows(set, book, work)) {
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", row.label.c_str(),
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.label.c_str(),
                 FormatValue(row.ours, row.decimals).c_str(), FormatValue(row.whiptail, row.decimals).c_str(),
-                FormatValue(row.dialog, row.decimals).c_str(), FormatValue(row.limit, row.decimals).c_str(),
+                FormatValue(row.dialog, row.decimals).c_str(), FormatValue(row.bash, row.decimals).c_str(),
+                FormatValue(row.stub, row.decimals).c_str(), FormatValue(row.limit, row.decimals).c_str(),
                 row.ratio.c_str(), row.target.c_str(), row.met.c_str());
   }
 }
@@ -57,7 +58,11 @@ void PrintNotes(const Workload& work) {
       "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
       "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. "
       "Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
-      "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s).\n",
+      "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s). A mark is yes only "
+      "when every round (every start) meets it too; when the rounds disagree, each round's ratio is listed. stub: "
+      "syscall_stub, the system calls our terminal console makes for a key and nothing else. bash: `bash -c \"read "
+      "-e -i VALUE -p 'Enter Data: ' v\"` with the peers' value (and empty beside formatted-input), ready when the "
+      "prompt and the value are drawn and the cursor stands after them.\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
       work.idle_seconds, work.starts);
   std::printf(
@@ -114,6 +119,41 @@ void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work
   }
 }
 
+// The pages each program touched per key, mapping by mapping.
+void PrintTouched(const SubjectSet& set, FigureBook& book, const Workload& work) {
+  const std::vector<const Subject*> subjects = {&set.ours, &set.stub, &set.floor, &set.whiptail, &set.dialog};
+  std::string header = "| Program |";
+  std::string rule = "|---|";
+  for (const std::string& kind : MappingKinds()) {
+    header += " " + kind + " |";
+    rule += "---:|";
+  }
+  bool any = false;
+  std::string lines;
+  for (const Subject* subject : subjects) {
+    const Figures& figures = book[subject->name];
+    if (figures.touched_keys == 0) continue;
+    any = true;
+    const auto cell = [&lines](const std::string& text) { lines.append(" ").append(text).append(" |"); };
+    lines.append("|");
+    cell(subject->name);
+    for (const std::string& kind : MappingKinds()) cell(FormatValue(TouchedPages(figures, kind), 1));
+    cell(FormatValue(TouchedPages(figures), 1));
+    cell(FormatValue(TouchedPages(figures, "", false), 1));
+    lines.append("\n");
+  }
+  if (!any) return;
+  std::printf(
+      "\nPages touched per key, by mapping (the mean of %d keys, a digit then Backspace, each after as many "
+      "uncounted; the program's own binary, libstdc++, libc, the heap, the stack, anonymous memory, and the rest: "
+      "the loader, the vDSO, other libraries and files). Each is the pages referenced after the key less those "
+      "referenced over as long a span with no key right after it (last column, all mappings): a shared page "
+      "counts as referenced when any process on the machine touched it, so the shared libraries' figures are "
+      "noisy on a busy machine (even below 0); the binary's, heap's, stack's and anonymous memory's are the "
+      "process's own.\n\n%s total | no key |\n%s---:|---:|\n%s",
+      work.touch_keys, header.c_str(), rule.c_str(), lines.c_str());
+}
+
 // The first problem of each program that had any.
 void PrintProblems(const FigureBook& book) {
   for (const auto& [name, figures] : book) {
@@ -132,6 +172,7 @@ void PrintTable(const SubjectSet& set, FigureBook& book, const Workload& work) {
   PrintNotes(work);
   PrintMoves(set, book);
   PrintLongKeys(set, book, work);
+  PrintTouched(set, book, work);
   PrintProblems(book);
 }
 
