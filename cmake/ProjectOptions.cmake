@@ -151,7 +151,9 @@ endfunction()
 # The legacy adapter sits above the core and nothing of the core may lean on
 # it: configuring fails when a source of another library layer, or a public
 # header outside include/fmtinput/legacy/, includes a header of
-# fmtinput/legacy/. Tests may use the adapter; they are not looked at.
+# fmtinput/legacy/ or uses the adapter's KeyString names (KeyStringOf,
+# KeyOf, ExtendedKey, scan::, key::). Tests may use the adapter; they are
+# not looked at.
 function(fi_check_legacy_edge legacy_target)
   get_property(libraries GLOBAL PROPERTY FI_LIBRARIES)
   set(files "")
@@ -182,6 +184,15 @@ function(fi_check_legacy_edge legacy_target)
     if(includes)
       message(FATAL_ERROR "${file} is part of the core and includes the legacy adapter: "
         "${includes}")
+    endif()
+    # Nor does it speak the adapter's KeyString on its own: no call of the
+    # translations and no PC code by name, which a declaration copied into
+    # the core would let compile without the include.
+    file(STRINGS ${file} key_strings REGEX
+      "(^|[^A-Za-z_])(KeyStringOf|KeyOf|ExtendedKey)\\(|(^|[^A-Za-z_])(scan|key)::k[A-Z]")
+    if(key_strings)
+      message(FATAL_ERROR "${file} is part of the core and uses the legacy KeyString: "
+        "${key_strings}")
     endif()
   endforeach()
 endfunction()

@@ -128,6 +128,10 @@ class Console {
                    // when its first key is handed out, and such a character
                    // pressed during WaitForKeyPress is no key press
   };
+  // kCodePage437 is a core notion, not the legacy adapter's: a backend must
+  // know inside its own wait whether a key pressed ends it, and rings a
+  // paste's bell where it hands the paste out. It names a repertoire of
+  // keys; the KeyString form stays with the adapter.
 
   // Blocks until a key is there and returns it, without using the CPU while
   // it waits. A paste comes as the keys it would be when typed, in order
