@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "fmtinput/unicode/unicode.h"
 
@@ -17,25 +18,24 @@ namespace {
 }  // namespace
 
 std::string Utf8ToCp437(std::string_view utf8, std::string_view what) {
+  if (const std::optional<size_t> bad = FindInvalidUtf8(utf8)) {
+    ThrowEncoding(what, "malformed UTF-8", *bad);
+  }
   std::string out;
   out.reserve(utf8.size());
-  Utf8Decoder decoder;
-  size_t start = 0;
-  for (size_t at = 0; at < utf8.size(); ++at) {
-    if (!decoder.Pending()) start = at;
-    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
-    if (step == Utf8Decoder::Step::kNeedMore) continue;
-    if (step != Utf8Decoder::Step::kChar) ThrowEncoding(what, "malformed UTF-8", start);
-    const char32_t code = decoder.Char();
+  const std::u32string characters = DecodeUtf8(utf8).value();  // valid: checked above
+  size_t start = 0;  // the byte where `code` begins, for the message
+  for (const char32_t code : characters) {
+    const size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     if (code < 0x80) {
       out.push_back(static_cast<char>(code));
-      continue;
+    } else {
+      const std::optional<uint8_t> byte = code == 0xA0 ? std::nullopt : UnicodeToCp437(code);
+      if (!byte) ThrowEncoding(what, CodePointName(code) + " is not in code page 437", start);
+      out.push_back(static_cast<char>(*byte));
     }
-    const std::optional<uint8_t> byte = code == 0xA0 ? std::nullopt : UnicodeToCp437(code);
-    if (!byte) ThrowEncoding(what, CodePointName(code) + " is not in code page 437", start);
-    out.push_back(static_cast<char>(*byte));
+    start += length;
   }
-  if (decoder.Pending()) ThrowEncoding(what, "malformed UTF-8", start);
   return out;
 }
 
