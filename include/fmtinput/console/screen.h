@@ -26,6 +26,10 @@ struct Cell {
   uint8_t fg = 7;      // PC text palette index 0-15
   uint8_t bg = 0;      // PC text palette index 0-15
   uint8_t width = 1;   // columns the character takes; 0 marks a continuation
+  // Always 0. It fills what would be padding, so that a cell has no byte of
+  // indeterminate value and rows of cells compare as bytes (the renderer
+  // compares every row of every frame with one memcmp).
+  uint8_t reserved = 0;
 
   bool IsContinuation() const { return width == 0; }
 
