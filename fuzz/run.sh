@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages cmake ninja-build clang libclang-rt-dev
+need_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-dev
 
 seconds=${1:-15}
 build="$root/build/fuzz"
