@@ -117,25 +117,26 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
 }
 
+// An option that takes a value, shown in --help and in messages as `type`
+// (CLI11 would show the C++ type).
+CLI::Option* ShowAs(CLI::Option* option, const char* type) {
+  return option->type_name(type)->option_text(type);
+}
+
 constexpr const char* kField = "--field";
 
 // One field's options, and --field for a form, which excludes them.
 void AddSingleAndFormOptions(CLI::App& app, Given& given) {
-  given.format_option =
-      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))")
-          ->type_name("FORMAT")
-          ->option_text("FORMAT");
+  given.format_option = ShowAs(
+      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))"),
+      "FORMAT");
   given.value_option =
-      app.add_option("--value", given.value, "Its default value (else stdin's first line)")
-          ->type_name("VALUE")
-          ->option_text("VALUE");
-  auto* prompt = app.add_option("--prompt", given.prompt, "Text drawn before it")
-                     ->type_name("TEXT")
-                     ->option_text("TEXT");
-  auto* name =
-      app.add_option("--name", given.name, "Its name for shell and json output; default: value")
-          ->type_name("NAME")
-          ->option_text("NAME");
+      ShowAs(app.add_option("--value", given.value, "Its default value (else stdin's first line)"),
+             "VALUE");
+  auto* prompt = ShowAs(app.add_option("--prompt", given.prompt, "Text drawn before it"), "TEXT");
+  auto* name = ShowAs(
+      app.add_option("--name", given.name, "Its name for shell and json output; default: value"),
+      "NAME");
   // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
   auto* field = app.add_option_function<size_t>(
                        kField,
@@ -143,9 +144,8 @@ void AddSingleAndFormOptions(CLI::App& app, Given& given) {
                          given.fields.push_back({given.field_args.at(index), {}});
                        },
                        "A field of a form (repeat for each field)")
-                    ->trigger_on_parse()
-                    ->type_name("NAME LABEL FORMAT [VALUE]")
-                    ->option_text("NAME LABEL FORMAT [VALUE]");
+                    ->trigger_on_parse();
+  ShowAs(field, "NAME LABEL FORMAT [VALUE]");
   for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
     single->excludes(field);
   }
@@ -166,28 +166,25 @@ CLI::Validator DescriptorCheck() {
 
 // Where the result goes and how the interface is drawn.
 void AddOutputOptions(CLI::App& app, Given& given) {
-  app.add_option("--output", given.output, "lines (a value a line), shell (NAME='value'), json")
-      ->type_name("lines|shell|json")
-      ->option_text("lines|shell|json")
+  ShowAs(app.add_option("--output", given.output,
+                        "lines (a value a line), shell (NAME='value'), json"),
+         "lines|shell|json")
       ->check(CLI::IsMember({"lines", "shell", "json"}));
-  app.add_option("--output-fd", given.output_fd, "Write the result to descriptor N, not stdout")
-      ->type_name("N")
-      ->option_text("N")
+  ShowAs(app.add_option("--output-fd", given.output_fd,
+                        "Write the result to descriptor N, not stdout"),
+         "N")
       ->check(DescriptorCheck());
   app.add_flag("--formatted", given.formatted,
                "Print the fields as shown, laid into their formats");
   app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
-  app.add_option("--header", given.header, "Text drawn above the fields")
-      ->type_name("TEXT")
-      ->option_text("TEXT");
+  ShowAs(app.add_option("--header", given.header, "Text drawn above the fields"), "TEXT");
   app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
-  app.add_option("--secret-char", given.secret_char, "The character --secret draws; default: *")
-      ->type_name("C")
-      ->option_text("C");
-  given.timeout_option =
-      app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)")
-          ->type_name("SECONDS")
-          ->option_text("SECONDS");
+  ShowAs(app.add_option("--secret-char", given.secret_char,
+                        "The character --secret draws; default: *"),
+         "C");
+  given.timeout_option = ShowAs(
+      app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)"),
+      "SECONDS");
 }
 
 void BuildApp(CLI::App& app, Given& given) {
