@@ -42,10 +42,15 @@ void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& 
       return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
     });
     console.PrintCells(glyphs);
-  } else if (mask != 0) {
-    console.Print(FieldTextUtf8(MaskedText(text, editor.format(), mask)));
   } else {
-    console.Print(FieldTextUtf8(text));
+    // Under the Unicode rules every character of a field is one column wide
+    // (keys, pastes and defaults are checked for it), so the characters go
+    // to the cells as they are: no round trip through UTF-8 and no width
+    // look-up per cell at every key. A vacated cell shows blank.
+    std::u32string cells =
+        mask != 0 ? MaskedText(text, editor.format(), mask) : std::u32string(text);
+    std::replace(cells.begin(), cells.end(), kVacantCharacter, U' ');
+    console.PrintCells(cells);
   }
 }
 
