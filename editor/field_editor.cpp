@@ -131,6 +131,10 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
       has_placeholder_(HasPlaceholderIn(Format)),
       is_decimal_(IsDecimalFormat(Format)) {
   IndexPlaceholders();
+  CountVacant();
+  separators_as_format_ = SeparatorsAsFormat();
+  restored_separators_as_format_ = separators_as_format_;
+  changed_ = {0, FieldText.size()};
   NormaliseCursor();
 }
 
@@ -205,7 +209,34 @@ void FieldEditor::StepRight() {
   if (CursorPos <= FieldLength && CursorPos < kMaxFieldLength) ++CursorPos;
 }
 
-char32_t& FieldEditor::CellAtCursor() { return FieldText[Index(CursorPos)]; }
+TextSpan FieldEditor::TakeChangedSpan() { return std::exchange(changed_, TextSpan{}); }
+
+// Every change of a single cell goes through here, so that the count of
+// vacated cells and the changed span stay true.
+void FieldEditor::Put(size_t index, char32_t c) {
+  char32_t& cell = FieldText[index];
+  vacant_count_ += static_cast<size_t>(c == vacant_);
+  vacant_count_ -= static_cast<size_t>(cell == vacant_);
+  cell = c;
+  changed_.Add({index, index + 1});
+}
+
+// After the text from index `from` on was rewritten in bulk.
+void FieldEditor::TextReplaced(size_t from) {
+  CountVacant();
+  changed_.Add({from, FieldText.size()});
+}
+
+void FieldEditor::CountVacant() {
+  vacant_count_ = static_cast<size_t>(std::count(FieldText.begin(), FieldText.end(), vacant_));
+}
+
+bool FieldEditor::SeparatorsAsFormat() const {
+  for (size_t i = 0; i < FieldText.size(); ++i) {
+    if (holds_data_[i] == 0 && FieldText[i] != Format[i]) return false;
+  }
+  return true;
+}
 
 // The keys may leave the cursor on a literal or one past the end; the next
 // key, and whoever draws the cursor, find it on a placeholder.
@@ -258,6 +289,8 @@ void FieldEditor::CharacterKey(char32_t code) {
     // Esc works at every position, so it is taken before the position's class
     // is asked. The mode stays as it is.
     FieldText = RestoreCopy;
+    separators_as_format_ = restored_separators_as_format_;
+    TextReplaced(0);
     CursorPos = 1;
     return;
   }
@@ -300,7 +333,7 @@ void FieldEditor::TypeCharacter(char32_t typed) {
 }
 
 void FieldEditor::Overtype(char32_t typed) {
-  CellAtCursor() = typed;
+  Put(Index(CursorPos), typed);
   // No bound test: past the last placeholder, NormaliseCursor brings the
   // cursor back, so typing there overwrites the same cell again.
   StepRight();
@@ -315,18 +348,23 @@ void FieldEditor::Insert(char32_t typed) {
     const char32_t first = holds_data_.front() != 0 ? FieldText.front() : vacant_;
     const char32_t last = holds_data_.back() != 0 ? FieldText.back() : vacant_;
     const bool full = (CursorPos == 1 || first != ' ') && last != ' ';
-    Repack(Index(CursorPos), typed, full);
+    if (!ShiftInserting(Index(CursorPos), typed)) Repack(Index(CursorPos), typed, full);
     ++CursorPos;
     return;
   }
-  if (ring_bell_) ring_bell_();        // no room after the last position: nothing goes in
-  Repack(FieldText.size(), 0, false);  // re-packed even when nothing went in
+  if (ring_bell_) ring_bell_();  // no room after the last position: nothing goes in
+  // Re-packed even when nothing went in; a text with no vacated cell and no
+  // blank to trim at its start would come out as it is.
+  const char32_t leading = FieldText[static_cast<size_t>(data_positions_.front())];
+  if (vacant_count_ != 0 || !separators_as_format_ || leading == U' ') {
+    Repack(FieldText.size(), 0, false);
+  }
 }
 
 void FieldEditor::Backspace() {
   if (CursorPos == 1) return;
   if (IsPlaceholder(CursorPos)) {
-    CellAtCursor() = ' ';
+    Put(Index(CursorPos), U' ');
     --CursorPos;
   }
   CursorPos = PlaceholderAtOrBefore(CursorPos);
@@ -347,7 +385,7 @@ void FieldEditor::JumpPastDecimalPoint() {
   typed = Trim(StripChar(typed, vacant_));
   const size_t blanks = places.size() - typed.size();
   for (size_t k = 0; k < places.size(); ++k) {
-    FieldText[places[k]] = k < blanks ? U' ' : typed[k - blanks];
+    Put(places[k], k < blanks ? U' ' : typed[k - blanks]);
   }
   // The position after the point, 1-based; with none inside the field (the
   // point last) the cursor goes to the last placeholder.
@@ -368,11 +406,68 @@ void FieldEditor::CursorLeft() {
 }
 
 void FieldEditor::DeleteUnderCursor() {
-  CellAtCursor() = vacant_;
+  const size_t at = Index(CursorPos);
+  Put(at, vacant_);
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
   if (is_decimal_) return;
-  Repack(FieldText.size(), 0, false);
+  if (!ShiftDeleting(at)) Repack(FieldText.size(), 0, false);
+}
+
+// The index into data_positions_ of text index `index` (which holds data).
+size_t FieldEditor::DataIndexOf(size_t index) const {
+  const auto at =
+      std::lower_bound(data_positions_.begin(), data_positions_.end(), static_cast<int16_t>(index));
+  return static_cast<size_t>(at - data_positions_.begin());
+}
+
+// What Repack(at, typed, ...) comes to when the text holds no vacated cell,
+// every separator shows the format's character and the data does not start
+// with a blank once `typed` is in: the data from `at` on moves one data
+// position right, the last one falling off, and `typed` takes `at`. Only
+// the data behind the cursor is touched: one memmove where its positions
+// are contiguous. False, and nothing done, when the text is not so.
+bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
+  if (vacant_count_ != 0 || !separators_as_format_ || holds_data_[at] == 0) return false;
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  const size_t from = DataIndexOf(at);
+  const char32_t first = from > 0 ? FieldText[static_cast<size_t>(positions[0])] : typed;
+  if (first == U' ') return false;  // the re-pack would trim the blank and move everything
+  char32_t* text = FieldText.data();
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    std::memmove(text + at + 1, text + at, (last - from) * sizeof(char32_t));
+  } else {
+    for (size_t k = last; k > from; --k) text[positions[k]] = text[positions[k - 1]];
+  }
+  text[at] = typed;
+  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  return true;
+}
+
+// What Repack comes to after Del put the text's only vacated cell at `at`,
+// when every separator shows the format's character and the data does not
+// start with a blank without it: the data behind `at` moves one data
+// position left and the last one becomes a blank. False, and nothing done,
+// when the text is not so.
+bool FieldEditor::ShiftDeleting(size_t at) {
+  if (vacant_count_ != 1 || !separators_as_format_ || FieldText[at] != vacant_) return false;
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  const size_t from = DataIndexOf(at);
+  if (from > last || static_cast<size_t>(positions[from]) != at) return false;
+  char32_t* text = FieldText.data();
+  const size_t first_left = from > 0 ? 0 : 1;  // the data position that leads afterwards
+  if (first_left <= last && text[positions[first_left]] == U' ') return false;
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    std::memmove(text + at, text + at + 1, (last - from) * sizeof(char32_t));
+  } else {
+    for (size_t k = from; k < last; ++k) text[positions[k]] = text[positions[k + 1]];
+  }
+  text[positions[last]] = U' ';
+  vacant_count_ = 0;
+  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  return true;
 }
 
 // Lays the field's data into the format again: the characters of every
@@ -418,6 +513,10 @@ void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
   const char32_t* data = packed + first;
   for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
   for (; k < data_count; ++k) out[positions[k]] = U' ';
+  // No vacated cell is left, and the separators show the format again.
+  vacant_count_ = 0;
+  separators_as_format_ = true;
+  changed_.Add({0, length});
 }
 
 }  // namespace fmtinput

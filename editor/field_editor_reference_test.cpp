@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,17 +200,36 @@ std::string RandomKey(Random& random) {
   return std::string(1, random.From(kTyped));
 }
 
+// Every cell outside the span the editor says it changed is as it was.
+void ExpectChangesWithinSpan(const std::u32string& before, FieldEditor& editor) {
+  const TextSpan span = editor.TakeChangedSpan();
+  const std::u32string& after = editor.field_text();
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (i >= span.begin && i < span.end) continue;
+    ASSERT_EQ(before[i], after[i])
+        << "index " << i << " changed outside [" << span.begin << ", " << span.end << ")";
+  }
+}
+
 // Runs the keys on both; the reference is normalised after every key, as the
-// editor keeps itself. Fails at the first key they disagree on.
+// editor keeps itself. Fails at the first key they disagree on. The editor
+// opens on `text`, PrefillField's result unless given (a text whose
+// separators need not be the format's).
 void ExpectSameKeyForKey(const std::string& format, const std::string& value, int16_t case_mode,
-                         const std::vector<std::string>& keys) {
-  const std::string text = PrefillField(value, format);
+                         const std::vector<std::string>& keys,
+                         const std::optional<std::string>& given_text = std::nullopt) {
+  const std::string text = given_text ? *given_text : PrefillField(value, format);
   int bells = 0;
   FieldEditor editor(format, text, CaseModeOf(case_mode), [&bells] { ++bells; });
-  ReferenceEditor reference(std::string(FieldFormat(format)), text, case_mode);
+  // The text as the editor opened it (padded or cut to the format's length).
+  ReferenceEditor reference(std::string(FieldFormat(format)),
+                            CharactersToBytes(editor.field_text()), case_mode);
   reference.Normalise();
+  ASSERT_EQ(editor.TakeChangedSpan(), (TextSpan{0, editor.field_text().size()})) << "at the start";
   ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "at the start";
   for (size_t i = 0; i < keys.size(); ++i) {
+    const std::u32string before = editor.field_text();
     editor.HandleKey(KeyOf(keys[i]));
     reference.Key(keys[i]);
     reference.Normalise();
@@ -217,6 +237,8 @@ void ExpectSameKeyForKey(const std::string& format, const std::string& value, in
     ASSERT_EQ(editor.cursor_pos(), reference.cursor()) << "after key " << i;
     ASSERT_EQ(editor.insert_mode() ? 1 : 0, reference.insert()) << "after key " << i;
     ASSERT_EQ(bells, reference.bells()) << "after key " << i;
+    ExpectChangesWithinSpan(before, editor);
+    if (testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -235,6 +257,26 @@ TEST(FieldEditorReference, RandomFieldsAgreeKeyForKey) {
   }
 }
 
+// An editor opened on a text that is not PrefillField's: separators that
+// show other characters, vacated cells anywhere, blanks at the start. The
+// first re-pack puts every separator right; until then nothing may take a
+// shortcut that assumes it.
+TEST(FieldEditorReference, TextsNotLaidIntoTheFormatAgreeKeyForKey) {
+  Random random(20261224);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string format = RandomFormat(random, random.Pick(1, 24));
+    std::string text;
+    for (size_t i = 0; i < format.size(); ++i) text.push_back(random.From("12 ab\xFF-(x"));
+    const auto case_mode = static_cast<int16_t>(random.Pick(0, 2));
+    std::vector<std::string> keys;
+    for (int i = random.Pick(1, 40); i > 0; --i) keys.push_back(RandomKey(random));
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " format \"" << format << "\" text \"" << text << "\"");
+    ExpectSameKeyForKey(format, "", case_mode, keys, text);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The widest fields, where the positions reach the end of 16 bits: long runs
 // of literals before, after and between the placeholders, and keys that walk
 // the cursor to both ends.
@@ -248,6 +290,8 @@ TEST(FieldEditorReference, WidestFieldsAgreeKeyForKey) {
       {"placeholders at the start, literals to the end", "9999999999" + literals},
       {"literals, then placeholders at the very end", literals + "9999999999"},
       {"placeholders at both ends", "99999" + literals + "99999"},
+      {"placeholders only, contiguous to the end", std::string(kMaxFieldLength, '9')},
+      {"free positions only, contiguous to the end", std::string(kMaxFieldLength, 'X')},
       {"a repeated phone format",
        [] {
          std::string format;

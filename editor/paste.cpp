@@ -338,9 +338,9 @@ bool FieldEditor::Paste(std::u32string_view text) {
   if (!laying.placed.empty()) {
     if (insert_mode_ && !is_decimal_) {
       InsertLaid(Format, FieldText, CursorPos, laying, vacant_);
+      TextReplaced(static_cast<size_t>(CursorPos - 1));
     } else {
-      for (const Placed& cell : laying.placed)
-        FieldText[static_cast<size_t>(cell.position - 1)] = cell.ch;
+      for (const Placed& cell : laying.placed) Put(static_cast<size_t>(cell.position - 1), cell.ch);
     }
     // After the last character placed; from beyond the end the cursor goes
     // back to the last placeholder, which is where that character went.

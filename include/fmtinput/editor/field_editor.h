@@ -12,6 +12,8 @@
 // position of the field.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -114,6 +116,26 @@ enum class CaseMode : int16_t {
   kLower = 2,
 };
 
+// A run of indices into a field text: [begin, end). Empty when begin >= end.
+struct TextSpan {
+  size_t begin = 0;
+  size_t end = 0;
+
+  bool Empty() const { return begin >= end; }
+  // The smallest span holding both (an empty one adds nothing).
+  void Add(TextSpan other) {
+    if (other.Empty()) return;
+    if (Empty()) {
+      *this = other;
+      return;
+    }
+    begin = std::min(begin, other.begin);
+    end = std::max(end, other.end);
+  }
+
+  friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
 // The state of one field being edited. It keeps its own rules: between keys
 // the cursor always stands on a placeholder (when the format has one) and the
 // field text always has the format's length.
@@ -170,6 +192,12 @@ class FieldEditor {
   // (under the code page 437 rules, as the byte).
   bool Paste(std::string_view cp437);
 
+  // The indices of field_text() that may have changed since the last call
+  // (the first call: the whole text), and forgets them: whoever shows the
+  // field or keeps a copy of its text updates only these. Cells outside the
+  // span are as they were at the last call.
+  TextSpan TakeChangedSpan();
+
   // True when the format has at least one placeholder position.
   bool HasPlaceholder() const { return has_placeholder_; }
 
@@ -203,7 +231,13 @@ class FieldEditor {
   void CursorLeft();
   void DeleteUnderCursor();
   void Repack(size_t insert_at, char32_t typed, bool drop_last);
-  char32_t& CellAtCursor();
+  bool ShiftInserting(size_t at, char32_t typed);
+  bool ShiftDeleting(size_t at);
+  size_t DataIndexOf(size_t index) const;
+  void Put(size_t index, char32_t c);
+  void TextReplaced(size_t from);
+  void CountVacant();
+  bool SeparatorsAsFormat() const;
 
   const std::u32string Format;
   const int16_t FieldLength;
@@ -227,6 +261,16 @@ class FieldEditor {
   std::vector<uint8_t> holds_data_;
   std::vector<int16_t> data_positions_;  // the indices that hold data, in order
   std::u32string packed_;  // Repack's data characters, kept to spare an allocation per key
+  // Kept in step with FieldText, so that an insert or Del can tell without
+  // reading the whole text that moving the data behind the cursor by one
+  // place is all a re-pack would do: the number of vacated cells in it, and
+  // whether every separator position shows the format's character (it does
+  // after any re-pack; only a text given at the start, or restored from it,
+  // can differ).
+  size_t vacant_count_ = 0;
+  bool separators_as_format_ = true;
+  bool restored_separators_as_format_ = true;
+  TextSpan changed_;  // since TakeChangedSpan
 };
 
 }  // namespace fmtinput
