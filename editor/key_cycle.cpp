@@ -24,17 +24,24 @@ int16_t CellColumn(int16_t field_column, int16_t position) {
   return static_cast<int16_t>(std::clamp(column, 1, static_cast<int>(INT16_MAX)));
 }
 
-// The field from its first cell on, as far as the screen shows it: a field
-// wider than the screen is clipped by the console anyway, and converting
-// only what is seen keeps a key of the widest field cheap.
-// A mask draws the masked text alone: the field's own characters never
-// reach the console.
-void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& editor,
-              char32_t mask) {
-  console.MoveCursor(row, column);
-  const auto seen =
-      static_cast<size_t>(std::max(console.Columns() - console.CursorColumn() + 1, 0));
-  const std::u32string_view text = std::u32string_view(editor.field_text()).substr(0, seen);
+// The cells of `span` of the field at (row, column), as far as the screen
+// shows them: a field wider than the screen is clipped by the console
+// anyway, and converting only what is seen keeps a key of the widest field
+// cheap. A mask draws the masked text alone: the field's own characters
+// never reach the console.
+void DrawCells(Console& console, int16_t row, int16_t column, const FieldEditor& editor,
+               char32_t mask, TextSpan span) {
+  // The field starts where the console puts a cursor moved to (row,
+  // column), clamped onto the screen, and shows as many cells as fit from
+  // there. Worked out in int and size_t: a column far into the widest field
+  // does not fit in 16 bits.
+  const int start = std::clamp(static_cast<int>(column), 1, console.Columns());
+  const auto seen = static_cast<size_t>(console.Columns() - start + 1);
+  if (span.Empty() || span.begin >= seen) return;
+  console.MoveCursor(row, start + static_cast<int>(span.begin));
+  const size_t count = std::min(span.end, seen) - span.begin;
+  const std::u32string_view text =
+      std::u32string_view(editor.field_text()).substr(span.begin, count);
   if (editor.rules() == CharacterRules::kCodePage437) {
     // Every byte as its glyph, one cell each, control codes included.
     std::u32string glyphs(text.size(), U' ');
@@ -47,8 +54,8 @@ void DrawText(Console& console, int16_t row, int16_t column, const FieldEditor& 
     // (keys, pastes and defaults are checked for it), so the characters go
     // to the cells as they are: no round trip through UTF-8 and no width
     // look-up per cell at every key. A vacated cell shows blank.
-    std::u32string cells =
-        mask != 0 ? MaskedText(text, editor.format(), mask) : std::u32string(text);
+    const std::u32string_view format = std::u32string_view(editor.format()).substr(span.begin);
+    std::u32string cells = mask != 0 ? MaskedText(text, format, mask) : std::u32string(text);
     std::replace(cells.begin(), cells.end(), kVacantCharacter, U' ');
     console.PrintCells(cells);
   }
@@ -194,26 +201,39 @@ std::string FieldTextUtf8(std::u32string_view field_text) {
 
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
-                    const std::function<void()>& after_key) {
+                    const std::function<void(const TextSpan&)>& after_key) {
   ExitKey exit = ExitKey::kNone;
   const auto role_of = [&](const Key& key) {
     exit = exit_for(key);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437);
+  CycleOptions options;
+  options.draw_whole_every_cycle = true;
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437, {},
+                   options);
   return exit;
 }
 
 std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
                                     int16_t column,
                                     const std::function<KeyRole(const Key&)>& role_of,
-                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(const TextSpan&)>& after_key,
+                                    KeyReading reading,
                                     const std::function<void(int16_t&, int16_t&)>& on_resize,
                                     const CycleOptions& options) {
   CycleReader reader(console, reading, options.idle_timeout);
+  // The field is drawn whole at first, after a resize and after a callback
+  // that may have drawn (an end key refused); every other cycle draws only
+  // the cells the editor changed, which is what drawing it whole would
+  // change in the screen model.
+  bool whole = true;
+  TextSpan changed;
   for (;;) {
-    // Drawn whole every cycle, changed or not.
-    DrawText(console, row, column, editor, options.mask);
+    changed.Add(editor.TakeChangedSpan());
+    if (whole || options.draw_whole_every_cycle) changed = {0, editor.field_text().size()};
+    DrawCells(console, row, column, editor, options.mask, changed);
+    changed = {};
+    whole = false;
     ShowFieldCursor(console, row, column, editor);
     const int rows = console.Rows();
     const int columns = console.Columns();
@@ -226,17 +246,21 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     // which then acts as ever.
     const bool resized = input.kind == Console::Input::Kind::kResize || rows != console.Rows() ||
                          columns != console.Columns();
+    whole = resized;
     if (resized && on_resize) on_resize(row, column);
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
       LayPaste(console, editor, input);  // one bell at most for the whole paste
-      if (after_key) after_key();
+      changed = editor.TakeChangedSpan();
+      if (after_key) after_key(changed);
       continue;
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
+    if (role == KeyRole::kIgnore) whole = true;
     if (role == KeyRole::kIgnore || !editor.HandleKey(input.key)) continue;
-    if (after_key) after_key();
+    changed = editor.TakeChangedSpan();
+    if (after_key) after_key(changed);
   }
 }
 

@@ -43,16 +43,17 @@ std::u32string MaskedText(std::u32string_view field_text, std::u32string_view fo
 // field as the glyphs of its bytes, a Unicode one as Print its UTF-8) and
 // runs keys
 // through the editor until `exit_for` names an exit key for one (it is
-// asked at every key, so flags changed meanwhile count). Every cycle draws
-// the field whole, shows the cursor (tall in insert mode, thin otherwise) and
-// waits for a key; the cursor is hidden before the key acts. `after_key` runs
-// after every key the editor handled. Returns the exit key; the field stays
-// on screen. It reads keys of the code page 437 repertoire, as the legacy
+// asked at every key, so flags changed meanwhile count). Every cycle brings
+// the field on screen up to date (the cells a key changed), shows the cursor
+// (tall in insert mode, thin otherwise) and waits for a key; the cursor is
+// hidden before the key acts. `after_key` runs after every key the editor
+// handled, given the span of the field text the key changed. Returns the
+// exit key; the field stays on screen. It reads keys of the code page 437 repertoire, as the legacy
 // calls do: a paste comes as its keys, a character the code page lacks is
 // dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
-                    const std::function<void()>& after_key = {});
+                    const std::function<void(const TextSpan&)>& after_key = {});
 
 // How the key cycle reads.
 enum class KeyReading {
@@ -77,6 +78,9 @@ struct CycleOptions {
   // The longest wait for an input (Console::ReadInputFor); nullopt: no
   // limit. Not with KeyReading::kCodePage437.
   std::optional<std::chrono::milliseconds> idle_timeout;
+  // The field drawn whole at every cycle, even where nothing changed: it
+  // comes back when something else wrote over it while the cycle waited.
+  bool draw_whole_every_cycle = false;
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is
@@ -102,7 +106,8 @@ struct CycleOptions {
 std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16_t row,
                                     int16_t column,
                                     const std::function<KeyRole(const Key&)>& role_of,
-                                    const std::function<void()>& after_key, KeyReading reading,
+                                    const std::function<void(const TextSpan&)>& after_key,
+                                    KeyReading reading,
                                     const std::function<void(int16_t&, int16_t&)>& on_resize = {},
                                     const CycleOptions& options = {});
 

@@ -14,11 +14,17 @@ namespace {
 bool IsSet(int16_t flag) { return flag == 1; }
 
 // The code page 437 field text into the caller's variable, its storage
-// reused from key to key.
-void AssignBytes(std::string& bytes, std::u32string_view characters) {
-  bytes.resize(characters.size());
-  std::transform(characters.begin(), characters.end(), bytes.begin(),
-                 [](char32_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
+// reused from key to key: only the cells in `changed` when the variable
+// still holds the rest (a key changes a few cells of a field of any width).
+void AssignBytes(std::string& bytes, std::u32string_view characters, TextSpan changed) {
+  if (bytes.size() != characters.size()) {
+    bytes.resize(characters.size());
+    changed = {0, characters.size()};
+  }
+  const size_t end = std::min(changed.end, characters.size());
+  for (size_t i = changed.begin; i < end; ++i) {
+    bytes[i] = static_cast<char>(static_cast<unsigned char>(characters[i]));
+  }
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
 
   FieldEditor editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
                      [&console] { console.Beep(); });
-  AssignBytes(value, editor.field_text());
+  AssignBytes(value, editor.field_text(), {0, editor.field_text().size()});
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -55,9 +61,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // place: kept in step after every key, so that it holds what is drawn to
   // anyone who reads it while the call runs (a console's key hook) and when
   // the console's wait throws. Copying only on the way out is not the same.
-  ExitCode =
-      static_cast<int16_t>(detail::RunKeyCycle(console, editor, FieldRow, FieldColumn, exit_for,
-                                               [&] { AssignBytes(value, editor.field_text()); }));
+  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
+      console, editor, FieldRow, FieldColumn, exit_for,
+      [&](const TextSpan& changed) { AssignBytes(value, editor.field_text(), changed); }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);
