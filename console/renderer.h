@@ -184,6 +184,8 @@ class Renderer {
   enum class Shown { kNothing, kScreen, kNotice };
 
   void BeginFullRedraw(std::string& out, const Screen& screen);
+  bool WrittenSince(const Screen& screen, int16_t row) const;
+  void NoteRowWrites(const Screen& screen);
   Position Area(const Screen& screen) const;
   int16_t LastTextRow() const;
   int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
@@ -224,6 +226,10 @@ class Renderer {
   std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;
   std::optional<bool> block_cursor_;
+  // The Id of the screen the last frame drew, and its rows' RowWrites then:
+  // a row of that screen whose count is unchanged still equals front_.
+  uint64_t seen_screen_ = 0;
+  std::vector<uint64_t> seen_writes_;
 };
 
 }  // namespace fmtinput
