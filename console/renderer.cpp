@@ -548,6 +548,18 @@ std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   return out;
 }
 
+// The dialect and whether the layout is inline, which LeaveSequence reads
+// too, never change after construction.
+Renderer::LeaveState Renderer::LeaveStateNow() const {
+  return {static_cast<uint8_t>(shown_),
+          row_,
+          LastTextRow(),
+          front_.Rows(),
+          layout_.rows,
+          shift_,
+          notice_lines_};
+}
+
 // Erases every row of `rows` that the screen shows (inline: that the
 // region shows); `at` is the cursor's row (inline), then the last erased.
 std::string Renderer::EraseRows(const std::vector<int16_t>& rows,

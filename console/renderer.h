@@ -170,6 +170,22 @@ class Renderer {
   // here.
   std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
+  // Everything of the renderer that LeaveSequence reads: two renderers (or
+  // one at two times) with equal states give equal sequences for the same
+  // rows to erase, so that a caller may keep the bytes it built last while
+  // the state stays the same.
+  struct LeaveState {
+    uint8_t shown;
+    std::optional<int16_t> row;
+    int16_t last_text_row;
+    int16_t front_rows;
+    int16_t layout_rows;
+    int16_t shift;
+    int16_t notice_lines;
+    friend bool operator==(const LeaveState&, const LeaveState&) = default;
+  };
+  LeaveState LeaveStateNow() const;
+
  private:
   struct Position {
     int16_t row;

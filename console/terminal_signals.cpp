@@ -22,9 +22,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // What the signal handlers need. Handlers cannot reach the console object, so
 // this one process-wide record holds the terminal's descriptors, its modes,
-// and the bytes that hand it back, precomputed after every frame; handlers
-// use only async-signal-safe calls (write, tcsetattr, poll, sigaction,
-// sigprocmask, raise) on it.
+// and the bytes that hand it back, precomputed whenever a frame changes
+// them; handlers use only async-signal-safe calls (write, tcsetattr, poll,
+// sigaction, sigprocmask, raise) on it.
 // ---------------------------------------------------------------------------
 
 struct LeaveBytes {
