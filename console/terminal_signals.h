@@ -41,7 +41,10 @@ void OpenSignalNotes();
 void CloseSignalNotes();
 int SignalNotesFd();
 
-// What the handlers noted since the last call, read without blocking.
+// What the handlers noted since the last call, read without blocking; the
+// pipe is read only when a handler has noted something since (a flag each
+// sets after its note), so that a call with nothing noted makes no system
+// call.
 struct SignalNotes {
   bool resized = false;    // SIGWINCH
   bool continued = false;  // SIGCONT, or a stop of ours ended
