@@ -175,13 +175,13 @@ class Renderer {
   // rows to erase, so that a caller may keep the bytes it built last while
   // the state stays the same.
   struct LeaveState {
-    uint8_t shown;
+    uint8_t shown = 0;
     std::optional<int16_t> row;
-    int16_t last_text_row;
-    int16_t front_rows;
-    int16_t layout_rows;
-    int16_t shift;
-    int16_t notice_lines;
+    int16_t last_text_row = 0;
+    int16_t front_rows = 0;
+    int16_t layout_rows = 0;
+    int16_t shift = 0;
+    int16_t notice_lines = 0;
     friend bool operator==(const LeaveState&, const LeaveState&) = default;
   };
   LeaveState LeaveStateNow() const;
