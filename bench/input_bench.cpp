@@ -21,9 +21,8 @@
 //               latency is the pty round trip and the reader's own time;
 //   stub        syscall_stub, a second floor: the key comes back after the
 //               system calls our terminal console makes for a key (four
-//               polls, two failing reads of the signal pipe, the read, one
-//               write) and nothing else, so that what our programs take
-//               beyond it is our own work;
+//               polls, the read, one write) and nothing else, so that what
+//               our programs take beyond it is our own work;
 //   bash read -e -i, bash read -e
 //               bash's `read -e -i VALUE -p "Enter Data: "` (readline) as a
 //               peer at start-up, with the peers' value and empty: ready once

@@ -1,6 +1,7 @@
 #include "fmtinput/console/console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "fmtinput/console/cp437.h"
@@ -107,6 +108,12 @@ void Console::ShowCursorAt(int row, int column, int start, int stop) {
 }
 
 void Console::HideCursor() { screen_.cursor.visible = false; }
+
+uint64_t Screen::NewId() noexcept {
+  // Relaxed: an Id need only differ from every other, not order anything.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::string Screen::RowText(int16_t row) const {
   std::string text;

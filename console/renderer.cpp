@@ -190,15 +190,20 @@ std::string Renderer::Render(const Screen& screen) {
   if (full) BeginFullRedraw(out, screen);
   // Hide before drawing so that a cursor going away is never seen jumping.
   if (!screen.cursor.visible) SetCursorVisible(out, false);
-  // A row equal to what the terminal shows is passed over with one
-  // comparison; an editor's key changes a row or two.
+  // A row not written since the last frame of this screen is passed over
+  // unread, one equal to what the terminal shows with one comparison; an
+  // editor's key writes a row or two.
+  const bool tracked = !full && screen.Id() == seen_screen_ &&
+                       seen_writes_.size() == static_cast<size_t>(screen.Rows());
   drawn_.clear();
   const int16_t rows = Area(screen).row;
   for (int16_t row = 1; row <= rows; ++row) {
-    if (!full && RowsEqual(screen, front_, row)) continue;
+    if (!full && ((tracked && !WrittenSince(screen, row)) || RowsEqual(screen, front_, row)))
+      continue;
     DrawRow(out, screen, row, full);
     drawn_.push_back(row);
   }
+  NoteRowWrites(screen);
   PlaceCursor(out, screen);
   ReadyPenForCursor(out, screen);
   // The front copy takes the drawn rows only after the cursor is placed: a
@@ -210,6 +215,18 @@ std::string Renderer::Render(const Screen& screen) {
   front_.cursor = screen.cursor;
   shown_ = Shown::kScreen;
   return out;
+}
+
+bool Renderer::WrittenSince(const Screen& screen, int16_t row) const {
+  return screen.RowWrites(row) != seen_writes_[static_cast<size_t>(row - 1)];
+}
+
+void Renderer::NoteRowWrites(const Screen& screen) {
+  seen_screen_ = screen.Id();
+  seen_writes_.resize(static_cast<size_t>(screen.Rows()));
+  for (int16_t row = 1; row <= screen.Rows(); ++row) {
+    seen_writes_[static_cast<size_t>(row - 1)] = screen.RowWrites(row);
+  }
 }
 
 void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
@@ -529,6 +546,18 @@ std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   out += ShapeSequence(dialect_, std::nullopt);
   out += kShowCursor;
   return out;
+}
+
+// The dialect and whether the layout is inline, which LeaveSequence reads
+// too, never change after construction.
+Renderer::LeaveState Renderer::LeaveStateNow() const {
+  return {static_cast<uint8_t>(shown_),
+          row_,
+          LastTextRow(),
+          front_.Rows(),
+          layout_.rows,
+          shift_,
+          notice_lines_};
 }
 
 // Erases every row of `rows` that the screen shows (inline: that the

@@ -170,6 +170,22 @@ class Renderer {
   // here.
   std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
+  // Everything of the renderer that LeaveSequence reads: two renderers (or
+  // one at two times) with equal states give equal sequences for the same
+  // rows to erase, so that a caller may keep the bytes it built last while
+  // the state stays the same.
+  struct LeaveState {
+    uint8_t shown = 0;
+    std::optional<int16_t> row;
+    int16_t last_text_row = 0;
+    int16_t front_rows = 0;
+    int16_t layout_rows = 0;
+    int16_t shift = 0;
+    int16_t notice_lines = 0;
+    friend bool operator==(const LeaveState&, const LeaveState&) = default;
+  };
+  LeaveState LeaveStateNow() const;
+
  private:
   struct Position {
     int16_t row;
@@ -184,6 +200,8 @@ class Renderer {
   enum class Shown { kNothing, kScreen, kNotice };
 
   void BeginFullRedraw(std::string& out, const Screen& screen);
+  bool WrittenSince(const Screen& screen, int16_t row) const;
+  void NoteRowWrites(const Screen& screen);
   Position Area(const Screen& screen) const;
   int16_t LastTextRow() const;
   int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
@@ -224,6 +242,10 @@ class Renderer {
   std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;
   std::optional<bool> block_cursor_;
+  // The Id of the screen the last frame drew, and its rows' RowWrites then:
+  // a row of that screen whose count is unchanged still equals front_.
+  uint64_t seen_screen_ = 0;
+  std::vector<uint64_t> seen_writes_;
 };
 
 }  // namespace fmtinput

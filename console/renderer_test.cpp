@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
@@ -69,10 +71,12 @@ class RendererTest : public ::testing::Test {
   }
 
   // The terminal shows the model: every cell, its colours, and the cursor.
-  void ExpectTerminalShowsModel() {
+  void ExpectTerminalShowsModel() { ExpectTerminalShows(screen_); }
+
+  void ExpectTerminalShows(const Screen& screen) {
     for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
       for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
-        const Cell& want = screen_.At(row, column);
+        const Cell& want = screen.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
         // libvterm keeps no colours of its own for a wide character's
         // right half: only that it is one.
@@ -93,7 +97,7 @@ class RendererTest : public ::testing::Test {
         }
       }
     }
-    const CursorState& cursor = screen_.cursor;
+    const CursorState& cursor = screen.cursor;
     ASSERT_EQ(term_.CursorVisible(), cursor.visible);
     if (!cursor.visible) return;
     EXPECT_EQ(term_.CursorRow(), cursor.row);
@@ -376,6 +380,129 @@ TEST_F(RendererTest, InvalidateRedrawsEverythingFromScratch) {
   renderer_.Invalidate();
   Show();
   ExpectTerminalShowsModel();
+}
+
+// The renderer passes over the rows of the screen it drew last that were
+// not written since. Every other screen, however alike its write counts (a
+// copy written apart, one assigned over, a new one written as often), is
+// compared as ever; a screen resized and back has all its rows looked at.
+TEST_F(RendererTest, RowsPassedOverUnreadAreOnlyThoseOfTheSameScreenUnwritten) {
+  Screen a;
+  Screen b;
+  Screen c;
+  Screen e;
+  // Each Put of five letters on row 3 counts the row five times: the screens
+  // below reach equal counts on it with different text.
+  const auto put = [](Screen& screen, std::string_view text) { Put(screen, 3, 5, text, 7, 0); };
+  const struct {
+    const char* what;
+    std::function<const Screen&()> step;  // returns the screen drawn next
+    bool nothing_drawn;
+  } kSteps[] = {
+      {"a drawn",
+       [&]() -> const Screen& {
+         put(a, "alpha");
+         return a;
+       },
+       false},
+      {"b written as often, drawn",
+       [&]() -> const Screen& {
+         put(b, "bravo");
+         return b;
+       },
+       false},
+      {"a again, unwritten since its frame", [&]() -> const Screen& { return a; }, false},
+      {"a drawn again, unwritten", [&]() -> const Screen& { return a; }, true},
+      {"a assigned b",
+       [&]() -> const Screen& {
+         a = b;
+         return a;
+       },
+       false},
+      {"a moved into, as often written",
+       [&]() -> const Screen& {
+         Screen d;
+         put(d, "delta");
+         a = std::move(d);
+         return a;
+       },
+       false},
+      {"a copied to c, then written and drawn",
+       [&]() -> const Screen& {
+         c = a;
+         put(a, "ALPHA");
+         return a;
+       },
+       false},
+      {"c written as often apart, drawn",
+       [&]() -> const Screen& {
+         put(c, "Alpha");
+         return c;
+       },
+       false},
+      {"a new screen written as often, drawn",
+       [&]() -> const Screen& {
+         put(e, "xxxxx");
+         put(e, "echo!");
+         return e;
+       },
+       false},
+      {"e written on row 20",
+       [&]() -> const Screen& {
+         Put(e, 20, 50, "far", 7, 0);
+         return e;
+       },
+       false},
+      {"e resized narrower and back",
+       [&]() -> const Screen& {
+         e.Resize(Screen::kDefaultRows, 40);
+         e.Resize(Screen::kDefaultRows, Screen::kDefaultColumns);
+         return e;
+       },
+       false},
+      {"e written on row 20 again",
+       [&]() -> const Screen& {
+         Put(e, 20, 50, "far", 7, 0);
+         return e;
+       },
+       false},
+      {"e resized lower and back",
+       [&]() -> const Screen& {
+         e.Resize(10, Screen::kDefaultColumns);
+         e.Resize(Screen::kDefaultRows, Screen::kDefaultColumns);
+         return e;
+       },
+       false},
+      {"e written with what it holds",
+       [&]() -> const Screen& {
+         put(e, "echo!");
+         return e;
+       },
+       true},
+      {"e's cursor shown",
+       [&]() -> const Screen& {
+         e.cursor = CursorState{3, 7, true, 7, 7};
+         return e;
+       },
+       false},
+      {"a cell of e written beside the cursor",
+       [&]() -> const Screen& {
+         Put(e, 3, 8, "O", 7, 0);
+         return e;
+       },
+       false},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    const Screen& screen = step.step();
+    const std::string bytes = renderer_.Render(screen);
+    term_.Display(bytes);
+    if (step.nothing_drawn) {
+      EXPECT_EQ(bytes, "");
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalShows(screen));
+    if (HasFailure()) return;
+  }
 }
 
 TEST(RendererLargeTerminal, ScreenSitsTopLeftAndTheRestIsCleared) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/key_string.h"
@@ -93,6 +96,95 @@ TEST(Screen, ResizeClampsTheCursor) {
   screen.Resize(30, 30);  // growing moves nothing
   EXPECT_EQ(screen.cursor.row, 4);
   EXPECT_EQ(screen.cursor.column, 9);
+}
+
+// The rows' write counts, one a row.
+std::vector<uint64_t> WriteCounts(const Screen& screen) {
+  std::vector<uint64_t> counts;
+  for (int16_t r = 1; r <= screen.Rows(); ++r) counts.push_back(screen.RowWrites(r));
+  return counts;
+}
+
+// The write counts tell a renderer which rows it may pass over unread: every
+// way of changing a row must count it, and nothing else may.
+TEST(Screen, RowWritesCountEveryWayARowChangesAndNothingElse) {
+  const struct {
+    const char* what;
+    void (*act)(Screen&);
+    std::vector<int16_t> counted;  // the rows whose count changes
+  } kCases[] = {
+      {"a cell written", [](Screen& s) { s.At(2, 3) = Cell{U'x'}; }, {2}},
+      {"a cell read", [](Screen& s) { static_cast<void>(std::as_const(s).At(2, 3)); }, {}},
+      {"the last cell written", [](Screen& s) { s.At(4, 6).fg = 3; }, {4}},
+      {"the cursor moved", [](Screen& s) { s.cursor.row = 3; }, {}},
+      {"resized to the same size", [](Screen& s) { s.Resize(4, 6); }, {}},
+      {"resized narrower", [](Screen& s) { s.Resize(4, 5); }, {1, 2, 3, 4}},
+      {"resized lower", [](Screen& s) { s.Resize(3, 6); }, {1, 2, 3}},
+      {"a cell copied from another row, both through the non-const At",
+       [](Screen& s) { s.At(1, 1) = s.At(3, 1); },
+       {1, 3}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Screen screen(4, 6);
+    screen.At(1, 1) = Cell{U'a'};
+    const std::vector<uint64_t> before = WriteCounts(screen);
+    c.act(screen);
+    const std::vector<uint64_t> after = WriteCounts(screen);
+    for (int16_t r = 1; r <= screen.Rows(); ++r) {
+      const bool counted = std::find(c.counted.begin(), c.counted.end(), r) != c.counted.end();
+      const auto i = static_cast<size_t>(r - 1);
+      if (counted) {
+        EXPECT_NE(after[i], before[i]) << "row " << r;
+      } else {
+        EXPECT_EQ(after[i], before[i]) << "row " << r;
+      }
+    }
+  }
+}
+
+// A copy, or a screen assigned to, carries the other's counts under an Id
+// of its own; equality looks at the contents only.
+TEST(Screen, CopiesTakeANewIdAndCompareByContents) {
+  Screen original(3, 4);
+  original.At(2, 2) = Cell{U'b', 1, 2};
+  original.cursor = CursorState{2, 3, true, 0, 15};
+  const uint64_t id = original.Id();
+  EXPECT_NE(id, 0u);
+
+  const Screen copy = original;
+  EXPECT_EQ(copy, original);
+  EXPECT_NE(copy.Id(), id);
+  EXPECT_EQ(WriteCounts(copy), WriteCounts(original));
+
+  Screen assigned(3, 4);
+  const uint64_t assigned_id = assigned.Id();
+  assigned = original;
+  EXPECT_EQ(assigned, original);
+  EXPECT_NE(assigned.Id(), assigned_id);
+  EXPECT_NE(assigned.Id(), id);
+  EXPECT_NE(assigned.Id(), copy.Id());
+
+  Screen moved_into(3, 4);
+  const uint64_t moved_into_id = moved_into.Id();
+  moved_into = Screen(original);
+  EXPECT_EQ(moved_into, original);
+  EXPECT_NE(moved_into.Id(), moved_into_id);
+  const Screen moved_from_copy(std::move(moved_into));
+  EXPECT_EQ(moved_from_copy, original);
+  EXPECT_NE(moved_from_copy.Id(), id);
+
+  // Written again with what it held, the row counts, and stays equal.
+  Screen rewritten = original;
+  rewritten.At(2, 2) = std::as_const(original).At(2, 2);
+  EXPECT_EQ(rewritten, original);
+  EXPECT_NE(rewritten.RowWrites(2), original.RowWrites(2));
+  rewritten.At(2, 2).fg = 5;
+  EXPECT_NE(rewritten, original);
+  Screen moved_cursor = original;
+  moved_cursor.cursor.column = 1;
+  EXPECT_NE(moved_cursor, original);
+  EXPECT_NE(Screen(3, 5), Screen(3, 4));
 }
 
 TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {

@@ -212,6 +212,7 @@ void TerminalSession::Restore() {
     // slowly the terminal takes them, as a frame does.
     Write(frame + LeaveBytesNow());
     PublishLeaveBytes({});  // out already: a signal now puts back the modes only
+    published_.reset();
   }
   {
     BlockSignals blocked;  // a signal now would hand the terminal back twice
@@ -653,16 +654,12 @@ void TerminalSession::Present() {
     frame.insert(0, kPasteModeOn);
     paste_mode_on_ = true;
   }
-  if (frame.empty()) {
-    // Rows marked transient since the last frame are erased by a signal now.
-    if (published_transient_ != transient_) PublishLeaveSequence();
-    return;
-  }
   // The hand-back bytes follow the frame before it is written: a signal
   // that lands as soon as the user can see the frame must already leave the
-  // cursor below it.
+  // cursor below it. Without a frame, rows marked transient since the last
+  // one are erased by a signal now.
   PublishLeaveSequence();
-  Write(frame);
+  if (!frame.empty()) Write(frame);
 }
 
 // Before the first frame, inline: where the region starts on a line that
@@ -703,9 +700,17 @@ int16_t TerminalSession::FirstRowColumns() const {
   return wanted > 0 && wanted < columns ? wanted : columns;
 }
 
+// Built and copied for the handlers only when what the bytes are made of
+// changed since they were published: most frames (a key's glyph) change
+// nothing of it.
 void TerminalSession::PublishLeaveSequence() {
-  published_transient_ = transient_;
+  const Renderer::LeaveState state = renderer_.LeaveStateNow();
+  if (published_ && published_->renderer == state && published_->paste_mode_on == paste_mode_on_ &&
+      published_->transient == transient_) {
+    return;
+  }
   PublishLeaveBytes(LeaveBytesNow());
+  published_ = LeaveKey{state, paste_mode_on_, transient_};
 }
 
 // The hand-back: the renderer's (colours, cursor) and, once asked for,

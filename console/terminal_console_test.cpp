@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
@@ -884,6 +886,68 @@ TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
     run.term.Send("e");
     EXPECT_EQ(run.term.WaitExit(), 0);
     ExpectHandedBack(run.term, run.before, 12);
+  }
+}
+
+// The scene, then keys that change what the hand-back depends on: "r" and
+// "b" write and blank a report on row 20 (the last row with text), "t", "T"
+// and "u" mark row 11, row 20 or none transient. Each key is then written on
+// row 1 in turn, so that the test sees it handled.
+void SceneWithReportAndTransientRows(TerminalConsole& console) {
+  DrawScene(console);
+  for (int16_t handled = 1;; ++handled) {
+    const std::string key = LegacyConsole(console).WaitKey();
+    if (key == "r" || key == "b") {
+      console.MoveCursor(20, 5);
+      LegacyConsole(console).PrintText(key == "r" ? "report" : "      ");
+    }
+    if (key == "t") console.SetTransientRows({11});
+    if (key == "T") console.SetTransientRows({20});
+    if (key == "u") console.SetTransientRows({});
+    console.MoveCursor(1, handled);
+    LegacyConsole(console).PrintText(key);
+    console.ShowCursorAt(11, 21, 7, 7);
+  }
+}
+
+// The hand-back bytes follow every change of the last row with text and of
+// the transient rows, also when a frame changes only one of them: a signal
+// after it leaves the cursor below the last text and erases the rows
+// transient then.
+TEST(TerminalConsoleEnding, HandBackOnASignalFollowsTheLastTextAndTheTransientRows) {
+  const struct {
+    const char* keys;
+    int cursor_row;
+    std::vector<int> erased;
+  } kCases[] = {
+      {"r", 21, {}},    {"rb", 12, {}},   {"rbr", 21, {}},   {"t", 12, {11}},  {"tu", 12, {}},
+      {"rT", 21, {20}}, {"tr", 21, {11}}, {"rTt", 21, {11}}, {"rTbu", 12, {}}, {"tT", 12, {20}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.keys);
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start(&SceneWithReportAndTransientRows);
+    run.WaitForScene();
+    const std::string keys = test.keys;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      term.Send(keys.substr(i, 1));
+      ASSERT_TRUE(term.WaitFor([&] {
+        return term.RowText(1).substr(0, i + 1) == keys.substr(0, i + 1);
+      })) << term.ScreenText();
+    }
+    const bool report = keys.rfind('r') != std::string::npos &&
+                        (keys.rfind('b') == std::string::npos || keys.rfind('b') < keys.rfind('r'));
+    term.Signal(SIGTERM);
+    EXPECT_EQ(term.WaitExit(), -SIGTERM);
+    const auto erased = [&](int row) {
+      return std::find(test.erased.begin(), test.erased.end(), row) != test.erased.end();
+    };
+    EXPECT_EQ(term.RowText(3).substr(17, 20), "Test Formatted Input");
+    EXPECT_EQ(term.RowText(11).substr(7, 12) == "Enter Data: ", !erased(11)) << term.ScreenText();
+    EXPECT_EQ(term.RowText(20).substr(4, 6) == "report", report && !erased(20))
+        << term.ScreenText();
+    ExpectHandedBack(term, run.before, test.cursor_row);
   }
 }
 

@@ -74,9 +74,17 @@ class TerminalSession {
   [[noreturn]] void TerminalGone();
   void Restore();
 
-  Screen& screen_;                            // the console's model, drawn by Present
-  const std::vector<int16_t>& transient_;     // erased on the hand-back
-  std::vector<int16_t> published_transient_;  // the rows the published bytes erase
+  Screen& screen_;                         // the console's model, drawn by Present
+  const std::vector<int16_t>& transient_;  // erased on the hand-back
+  // What the hand-back bytes last published were built from (the rows they
+  // erase among it); none before the first and after the last.
+  struct LeaveKey {
+    Renderer::LeaveState renderer;
+    bool paste_mode_on;
+    std::vector<int16_t> transient;
+    friend bool operator==(const LeaveKey&, const LeaveKey&) = default;
+  };
+  std::optional<LeaveKey> published_;
   TerminalOptions options_;
   int in_;
   int out_;

@@ -22,9 +22,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // What the signal handlers need. Handlers cannot reach the console object, so
 // this one process-wide record holds the terminal's descriptors, its modes,
-// and the bytes that hand it back, precomputed after every frame; handlers
-// use only async-signal-safe calls (write, tcsetattr, poll, sigaction,
-// sigprocmask, raise) on it.
+// and the bytes that hand it back, precomputed whenever a frame changes
+// them; handlers use only async-signal-safe calls (write, tcsetattr, poll,
+// sigaction, sigprocmask, raise) on it.
 // ---------------------------------------------------------------------------
 
 struct LeaveBytes {
@@ -37,6 +37,9 @@ struct SignalContext {
   int out = -1;
   int note_read = -1;  // self-pipe: handlers write a note, the wait wakes up
   int note_write = -1;
+  // Set by a handler after its note is written: the pipe is read only when
+  // it is, where each key read it in vain twice (see TakeSignalNotes).
+  std::atomic<bool> notes_waiting{false};
   termios original{};
   termios raw{};
   // Double-buffered so that a handler never reads a half-copied sequence:
@@ -50,6 +53,8 @@ struct SignalContext {
 };
 
 SignalContext g_signals;
+// A handler may set it: it must never take a lock.
+static_assert(std::atomic<bool>::is_always_lock_free, "the notes' flag must be lock-free");
 std::atomic<bool> g_console_exists{false};
 
 constexpr char kNoteResize = 'W';
@@ -185,6 +190,7 @@ void Note(char note) {
   if (g_signals.note_write >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(g_signals.note_write, &note, 1);
   }
+  g_signals.notes_waiting.store(true);
 }
 
 // SIGINT, SIGTERM, ..., SIGSEGV, ...: hand the terminal back, then let the
@@ -338,6 +344,7 @@ void OpenSignalNotes() {
   }
   g_signals.note_read = notes[0];
   g_signals.note_write = notes[1];
+  g_signals.notes_waiting.store(false);
 }
 
 void CloseSignalNotes() {
@@ -349,8 +356,14 @@ void CloseSignalNotes() {
 
 int SignalNotesFd() { return g_signals.note_read; }
 
+// The flag is taken down before the pipe is read: a note written meanwhile
+// is read now or, its flag set after the read, at the next call. One whose
+// byte is in the pipe but whose flag is not yet set (its handler runs on
+// another thread) waits for the next call, which the wait's poll, woken by
+// the byte, makes soon.
 SignalNotes TakeSignalNotes() {
   SignalNotes taken;
+  if (!g_signals.notes_waiting.exchange(false)) return taken;
   char notes[64];
   ssize_t got;
   while ((got = read(g_signals.note_read, notes, sizeof notes)) > 0) {

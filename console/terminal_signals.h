@@ -6,11 +6,12 @@
 // terminal's descriptors and modes, the bytes that hand it back) is kept
 // here, set by the session through the calls below.
 //
-// The session's side of the bargain: it publishes the hand-back bytes after
-// every frame (PublishLeaveBytes), marks the terminal held or not
-// (SetTerminalHeld) with the signals blocked (BlockSignals), reads the notes
-// when SignalNotesFd is readable (TakeSignalNotes), and after a continue
-// takes the terminal again with RetakeTerminal.
+// The session's side of the bargain: it publishes the hand-back bytes
+// (PublishLeaveBytes) whenever they change, before the frame that changes
+// them is written, marks the terminal held or not (SetTerminalHeld) with
+// the signals blocked (BlockSignals), reads the notes when SignalNotesFd is
+// readable (TakeSignalNotes), and after a continue takes the terminal again
+// with RetakeTerminal.
 #pragma once
 
 #include <signal.h>
@@ -40,7 +41,10 @@ void OpenSignalNotes();
 void CloseSignalNotes();
 int SignalNotesFd();
 
-// What the handlers noted since the last call, read without blocking.
+// What the handlers noted since the last call, read without blocking; the
+// pipe is read only when a handler has noted something since (a flag each
+// sets after its note), so that a call with nothing noted makes no system
+// call.
 struct SignalNotes {
   bool resized = false;    // SIGWINCH
   bool continued = false;  // SIGCONT, or a stop of ours ended

@@ -28,7 +28,7 @@ struct Cell {
   uint8_t width = 1;   // columns the character takes; 0 marks a continuation
   // Always 0. It fills what would be padding, so that a cell has no byte of
   // indeterminate value and rows of cells compare as bytes (the renderer
-  // compares every row of every frame with one memcmp).
+  // compares a row written since its last frame with one memcmp).
   uint8_t reserved = 0;
 
   bool IsContinuation() const { return width == 0; }
@@ -61,7 +61,39 @@ class Screen {
   explicit Screen(int16_t rows = kDefaultRows, int16_t columns = kDefaultColumns)
       : rows_(ClampRows(rows)),
         columns_(ClampColumns(columns)),
-        cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)) {}
+        cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)),
+        row_writes_(static_cast<size_t>(rows_)) {}
+
+  // A copy (or a screen moved or assigned into) holds the other's cells,
+  // cursor and write counts under an Id of its own: a renderer that saw one
+  // of the two never takes the other's counts for the ones it saw.
+  Screen(const Screen& other)
+      : cursor(other.cursor),
+        rows_(other.rows_),
+        columns_(other.columns_),
+        cells_(other.cells_),
+        row_writes_(other.row_writes_) {}
+  Screen(Screen&& other) noexcept
+      : cursor(other.cursor),
+        rows_(other.rows_),
+        columns_(other.columns_),
+        cells_(std::move(other.cells_)),
+        row_writes_(std::move(other.row_writes_)) {}
+  Screen& operator=(const Screen& other) {
+    if (this != &other) *this = Screen(other);
+    return *this;
+  }
+  Screen& operator=(Screen&& other) noexcept {
+    if (this == &other) return *this;
+    cursor = other.cursor;
+    rows_ = other.rows_;
+    columns_ = other.columns_;
+    cells_ = std::move(other.cells_);
+    row_writes_ = std::move(other.row_writes_);
+    id_ = NewId();
+    return *this;
+  }
+  ~Screen() = default;
 
   int16_t Rows() const { return rows_; }
   int16_t Columns() const { return columns_; }
@@ -88,13 +120,33 @@ class Screen {
     cells_ = std::move(cells);
     rows_ = rows;
     columns_ = columns;
+    // Every row counts as written: kept rows may have lost a wide character.
+    row_writes_.resize(static_cast<size_t>(rows_));
+    for (uint64_t& writes : row_writes_) ++writes;
     cursor.row = std::clamp<int16_t>(cursor.row, 1, rows_);
     cursor.column = std::clamp<int16_t>(cursor.column, 1, static_cast<int16_t>(columns_ + 1));
   }
 
-  // Cell at a 1-based (row, column); both must be in range.
-  Cell& At(int16_t row, int16_t column) { return cells_[Index(row, column)]; }
+  // Cell at a 1-based (row, column); both must be in range. The non-const
+  // one counts the row as written (see RowWrites): a cell must be written
+  // through the reference it returns before the screen is next drawn, and
+  // only cells of that row through it.
+  Cell& At(int16_t row, int16_t column) {
+    ++row_writes_[static_cast<size_t>(row - 1)];
+    return cells_[Index(row, column)];
+  }
   const Cell& At(int16_t row, int16_t column) const { return cells_[Index(row, column)]; }
+
+  // How many times a row (1-based, in range) was counted as written: by the
+  // non-const At, and by a Resize that changed the size (every row). A
+  // renderer passes over a row whose count is the one it saw at its last
+  // frame of this same screen (same Id) without reading its cells; the
+  // counts of two screens of different Ids say nothing of each other.
+  uint64_t RowWrites(int16_t row) const { return row_writes_[static_cast<size_t>(row - 1)]; }
+
+  // A number no other Screen object of this process has had (a copy, or a
+  // screen assigned to, takes a new one), never 0.
+  uint64_t Id() const { return id_; }
 
   // The characters of one row in UTF-8, for tests and diagnostics: one per
   // cell, a wide character once for its two cells (a character that is no
@@ -103,7 +155,11 @@ class Screen {
 
   CursorState cursor;
 
-  friend bool operator==(const Screen&, const Screen&) = default;
+  // The contents: size, cells and cursor (not the write counts or the Id).
+  friend bool operator==(const Screen& a, const Screen& b) {
+    return a.rows_ == b.rows_ && a.columns_ == b.columns_ && a.cursor == b.cursor &&
+           a.cells_ == b.cells_;
+  }
 
  private:
   static int16_t ClampRows(int16_t rows) { return std::clamp<int16_t>(rows, 1, kMaxRows); }
@@ -115,9 +171,13 @@ class Screen {
            static_cast<size_t>(column - 1);
   }
 
+  static uint64_t NewId() noexcept;
+
   int16_t rows_;
   int16_t columns_;
   std::vector<Cell> cells_;
+  std::vector<uint64_t> row_writes_;  // for every row, RowWrites
+  uint64_t id_ = NewId();
 };
 
 }  // namespace fmtinput
