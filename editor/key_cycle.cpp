@@ -61,6 +61,19 @@ void DrawCells(Console& console, int16_t row, int16_t column, const FieldEditor&
   }
 }
 
+// The row the cycle last drew the field on, and the row's write count
+// right after: while the count stands, the row shows what was drawn.
+struct DrawnRow {
+  uint64_t screen;
+  int row;
+  uint64_t writes;
+
+  bool StillShown(const Screen& now, int at_row) const {
+    return screen == now.Id() && row == at_row &&
+           writes == now.RowWrites(static_cast<int16_t>(at_row));
+  }
+};
+
 // A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
 // overtype mode.
 void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
@@ -207,10 +220,7 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
     exit = exit_for(key);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  CycleOptions options;
-  options.draw_whole_every_cycle = true;
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437, {},
-                   options);
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437);
   return exit;
 }
 
@@ -222,18 +232,20 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
                                     const std::function<void(int16_t&, int16_t&)>& on_resize,
                                     const CycleOptions& options) {
   CycleReader reader(console, reading, options.idle_timeout);
-  // The field is drawn whole at first, after a resize and after a callback
-  // that may have drawn (an end key refused); every other cycle draws only
-  // the cells the editor changed, which is what drawing it whole would
-  // change in the screen model.
-  bool whole = true;
+  // Every cycle leaves the field on screen as drawing it whole would. Only
+  // the cells the editor changed are drawn, unless the field's row was
+  // written by anyone else since the last draw (a callback, a key hook, a
+  // resize: the screen counts every row's writes), which then draws it whole.
   TextSpan changed;
+  std::optional<DrawnRow> drawn;
   for (;;) {
     changed.Add(editor.TakeChangedSpan());
-    if (whole || options.draw_whole_every_cycle) changed = {0, editor.field_text().size()};
+    const Screen& screen = console.screen();
+    const int at_row = std::clamp(static_cast<int>(row), 1, console.Rows());
+    if (!drawn || !drawn->StillShown(screen, at_row)) changed = {0, editor.field_text().size()};
     DrawCells(console, row, column, editor, options.mask, changed);
+    drawn = DrawnRow{screen.Id(), at_row, screen.RowWrites(static_cast<int16_t>(at_row))};
     changed = {};
-    whole = false;
     ShowFieldCursor(console, row, column, editor);
     const int rows = console.Rows();
     const int columns = console.Columns();
@@ -246,7 +258,7 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     // which then acts as ever.
     const bool resized = input.kind == Console::Input::Kind::kResize || rows != console.Rows() ||
                          columns != console.Columns();
-    whole = resized;
+    if (resized) drawn.reset();  // wherever the field is now, it is drawn whole
     if (resized && on_resize) on_resize(row, column);
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
@@ -257,7 +269,6 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
-    if (role == KeyRole::kIgnore) whole = true;
     if (role == KeyRole::kIgnore || !editor.HandleKey(input.key)) continue;
     changed = editor.TakeChangedSpan();
     if (after_key) after_key(changed);

@@ -78,9 +78,6 @@ struct CycleOptions {
   // The longest wait for an input (Console::ReadInputFor); nullopt: no
   // limit. Not with KeyReading::kCodePage437.
   std::optional<std::chrono::milliseconds> idle_timeout;
-  // The field drawn whole at every cycle, even where nothing changed: it
-  // comes back when something else wrote over it while the cycle waited.
-  bool draw_whole_every_cycle = false;
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is

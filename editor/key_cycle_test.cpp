@@ -1,7 +1,8 @@
 // The key cycle draws only the cells a key changed. Whatever it skips, the
 // screen must show the field exactly as drawing it whole would: here the
 // screen is checked against the editor's text before every key, on fields
-// that the screen clips, masked ones, and keys that move the whole text.
+// that the screen clips, masked ones, keys that move the whole text, and
+// with other writing over the field between keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,8 @@ namespace {
 // The cell a field character shows under the editor's rules.
 char32_t Shown(const FieldEditor& editor, size_t index, char32_t mask) {
   const char32_t c = editor.field_text()[index];
-  if (editor.rules() == CharacterRules::kCodePage437) return Cp437ToUnicode(static_cast<uint8_t>(c));
+  if (editor.rules() == CharacterRules::kCodePage437)
+    return Cp437ToUnicode(static_cast<uint8_t>(c));
   if (c == kVacantCharacter) return U' ';
   const bool data = !IsLiteralChar(editor.format()[index]) && c != U' ';
   return mask != 0 && data ? mask : c;
@@ -29,8 +31,8 @@ char32_t Shown(const FieldEditor& editor, size_t index, char32_t mask) {
 
 // Fails unless every cell of the field that the screen shows holds what the
 // field would show drawn whole at (row, column).
-void ExpectFieldShown(const MemoryConsole& console, const FieldEditor& editor, int row,
-                      int column, char32_t mask) {
+void ExpectFieldShown(const MemoryConsole& console, const FieldEditor& editor, int row, int column,
+                      char32_t mask) {
   const int start = std::clamp(column, 1, console.Columns());
   const auto seen = static_cast<size_t>(console.Columns() - start + 1);
   const size_t shown = std::min(seen, editor.field_text().size());
@@ -52,9 +54,9 @@ struct Case {
 };
 
 std::vector<Key> RandomKeys(uint32_t seed, size_t count) {
-  const Key named[] = {Key::Named(KeyCode::kLeft), Key::Named(KeyCode::kRight),
-                       Key::Named(KeyCode::kHome), Key::Named(KeyCode::kEnd),
-                       Key::Named(KeyCode::kIns),  Key::Named(KeyCode::kDel),
+  const Key named[] = {Key::Named(KeyCode::kLeft),      Key::Named(KeyCode::kRight),
+                       Key::Named(KeyCode::kHome),      Key::Named(KeyCode::kEnd),
+                       Key::Named(KeyCode::kIns),       Key::Named(KeyCode::kDel),
                        Key::Named(KeyCode::kBackspace), Key::Named(KeyCode::kEsc)};
   const std::u32string typed = U"0123456789 aZé-";
   std::mt19937 random(seed);
@@ -91,12 +93,18 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
       const std::vector<Key> keys = RandomKeys(seed, 80);
       for (const Key& key : keys) console.PushKey(key);
       console.PushKey(Key::Named(KeyCode::kEnter));
-      FieldEditor editor(test.format, PrefillField(test.value, test.format), CaseMode::kAsTyped,
-                         {}, {}, test.rules);
+      FieldEditor editor(test.format, PrefillField(test.value, test.format), CaseMode::kAsTyped, {},
+                         {}, test.rules);
       const int row = 12;
       console.MoveCursor(row, test.column);
       const auto role_of = [&](const Key& key) {
         ExpectFieldShown(console, editor, row, test.column, test.mask);
+        // Now and then something else writes over the field's first cells
+        // while the key is read: the next cycle must bring them back.
+        if (seed % 2 == 0 && console.keys_read() % 3 == 0) {
+          console.MoveCursor(row, std::clamp(test.column, 1, console.Columns()));
+          console.Print("##");
+        }
         return key == Key::Named(KeyCode::kEnter) ? detail::KeyRole::kEnd : detail::KeyRole::kEdit;
       };
       detail::CycleOptions options;
