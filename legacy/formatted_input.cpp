@@ -22,9 +22,11 @@ void AssignBytes(std::string& bytes, std::u32string_view characters, TextSpan ch
     changed = {0, characters.size()};
   }
   const size_t end = std::min(changed.end, characters.size());
-  for (size_t i = changed.begin; i < end; ++i) {
-    bytes[i] = static_cast<char>(static_cast<unsigned char>(characters[i]));
-  }
+  // Through plain pointers, so that the compiler may narrow many cells at a
+  // time: a key in the widest field can change some 32,000 cells.
+  char* out = bytes.data();
+  const char32_t* in = characters.data();
+  for (size_t i = changed.begin; i < end; ++i) out[i] = static_cast<char>(in[i] & 0xFFu);
 }
 
 }  // namespace
