@@ -9,6 +9,16 @@ function(fi_set_options target)
   if(FI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(FI_PGO STREQUAL "generate")
+    # Atomic counters: a program's signal handlers and threads count too.
+    target_compile_options(${target} PRIVATE -fprofile-generate=${FI_PGO_DIR} -fprofile-update=atomic)
+    target_link_options(${target} PRIVATE -fprofile-generate=${FI_PGO_DIR})
+  elseif(FI_PGO STREQUAL "use")
+    # What the training did not run is optimised as without a profile, not
+    # as code never run.
+    target_compile_options(${target} PRIVATE
+      -fprofile-use=${FI_PGO_DIR} -fprofile-partial-training -Wno-missing-profile)
+  endif()
   if(FI_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=${FI_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
