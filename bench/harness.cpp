@@ -570,9 +570,10 @@ const std::vector<std::string>& MappingKinds() {
   return kinds;
 }
 
-// Keys of every kind into the widest format, each one's CPU time alone.
+// Keys of every kind into the widest format (or another of its make), each
+// one's CPU time alone.
 void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& book) {
-  Progress(subject.name, "keys into a " + std::to_string(kMaxFieldLength) + "-character format");
+  Progress(subject.name, "keys of every kind into its format, each alone");
   Sessions sessions = StartSessions({&subject}, book);
   if (sessions.empty()) return;
   Session& session = *sessions.front();

@@ -200,6 +200,7 @@ int Main(int argc, char** argv) {
   }
   FigureBook book;
   RunLongFormat(set.long_format, options.work, book);
+  RunLongFormat(set.short_format, options.work, book);
   if (!options.long_only) {
     Progress("all", "start-up, " + std::to_string(options.work.starts) + " rounds");
     RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, options.work.starts, book);

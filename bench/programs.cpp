@@ -17,11 +17,12 @@ std::string WideFormat() { return std::string(kWideLength, '9'); }
 // The widest format: eight placeholders, a run of 16,000 literals, then a
 // phone number pattern over and over to the end. The value fills all but
 // the last ten placeholders, so that insert mode has room and re-packs
-// everything behind the cursor.
-std::string LongFormat() {
-  std::string format = "99999999" + std::string(16000, '-');
-  while (format.size() < static_cast<size_t>(kMaxFieldLength)) format += "(999) 999-9999 ";
-  format.resize(static_cast<size_t>(kMaxFieldLength));
+// everything behind the cursor. The same made `length` wide with a run of
+// `literals`: the field the widest one's keys are compared with.
+std::string LongFormat(size_t length = kMaxFieldLength, size_t literals = 16000) {
+  std::string format = "99999999" + std::string(literals, '-');
+  while (format.size() < length) format += "(999) 999-9999 ";
+  format.resize(length);
   return format;
 }
 
@@ -88,6 +89,7 @@ std::vector<std::string_view> FormMoves(std::string_view next) { return {next, n
 
 SubjectSet MakeSubjects(const Programs& programs) {
   const std::string long_format = LongFormat();
+  const std::string short_format = LongFormat(kWideLength, 16);
   // The peers' boxes are 60 wide, so that every line typed here fits.
   return {
       ProbeSubject(programs, "ours", WideFormat(), kInitialValue),
@@ -121,6 +123,7 @@ SubjectSet MakeSubjects(const Programs& programs) {
       {"stub", {programs.stub}, [] { return MakeEchoFloor(); }, ""},
       {"bash read -e -i", BashRead(kInitialValue), [] { return MakePeerLine("Enter Data:", ' '); }, "\r"},
       {"bash read -e", BashRead(""), [] { return MakeBoxFields(BashLayout(), {}, std::string(kFormPrevious)); }, "\r"},
+      ProbeSubject(programs, "short", short_format, LongValue(short_format)),
   };
 }
 }  // namespace fmtinput::bench

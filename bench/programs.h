@@ -47,6 +47,8 @@ struct SubjectSet {
   // bash's `read -e -i` (readline) as a peer at start-up: with the peers'
   // value, and empty beside formatted-input's prompt.
   Subject bash, bash_prompt;
+  // The widest format's keys, into a field of the same make 60 wide.
+  Subject short_format;
 };
 
 // The field of the command-line prompt and of the form: 30 positions that

@@ -105,22 +105,27 @@ void Judge(TableRow& row, std::optional<double> pooled, std::optional<bool> pool
 }
 
 // A row whose target is "no more than the better peer".
+// Met when ours is at most `factor` times the best peer's (and so in every
+// round, when rounds are given).
 TableRow AtMostBestPeer(std::string label, std::optional<double> ours, std::optional<double> whiptail,
                         std::optional<double> dialog, std::optional<double> limit, int decimals,
-                        std::optional<double> bash = std::nullopt, const Rounds& rounds = {}) {
-  TableRow row{std::move(label), ours, whiptail, dialog, limit, decimals, "", "≤ best peer", ""};
+                        std::optional<double> bash = std::nullopt, const Rounds& rounds = {}, double factor = 1.0) {
+  const std::string target = factor == 1.0 ? "≤ best peer" : "≤ " + FormatValue(factor, 1) + " × best peer";
+  TableRow row{std::move(label), ours, whiptail, dialog, limit, decimals, "", target, ""};
   row.bash = bash;
   const std::optional<double> best =
       BestOf(BestOf(Shown(whiptail, decimals), Shown(dialog, decimals)), Shown(bash, decimals));
-  const std::optional<bool> met = ours && best ? std::optional<bool>(*Shown(ours, decimals) <= *best) : std::nullopt;
-  Judge(row, Divide(ours, BestOf(BestOf(whiptail, dialog), bash)), met, rounds, 1.0);
+  const std::optional<bool> met =
+      ours && best ? std::optional<bool>(*Shown(ours, decimals) <= factor * *best) : std::nullopt;
+  Judge(row, Divide(ours, BestOf(BestOf(whiptail, dialog), bash)), met, rounds, factor);
   return row;
 }
 
 // The same, for a figure kept once per round (or start): the medians in the
 // table, and every round judged on its own. Peers may be missing (null).
 TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
-                                const Figures* bash, std::vector<double> Figures::*figure, int decimals) {
+                                const Figures* bash, std::vector<double> Figures::*figure, int decimals,
+                                double factor = 1.0) {
   std::vector<const std::vector<double>*> peers;
   const auto median = [&](const Figures* peer) -> std::optional<double> {
     if (peer == nullptr) return std::nullopt;
@@ -131,7 +136,7 @@ TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Fi
   const std::optional<double> d = median(dialog);
   const std::optional<double> b = median(bash);
   return AtMostBestPeer(std::move(label), MedianOf(ours.*figure), w, d, std::nullopt, decimals, b,
-                        PerRound(ours.*figure, peers));
+                        PerRound(ours.*figure, peers), factor);
 }
 
 // A row reported without a target.
@@ -178,6 +183,7 @@ struct Peers {
   const Figures& ours;
   const Figures& demo;
   const Figures& longf;
+  const Figures& shortf;  // the same keys into a field of the same make, 60 wide
   const Figures& whiptail;
   const Figures& dialog;
   const Figures& floor;
@@ -272,6 +278,34 @@ TableRow Within50Us(std::string name, std::optional<double> value) {
   return row;
 }
 
+// The medians of each kind of key, in the order first seen.
+std::vector<std::pair<std::string, double>> MediansByKind(const std::vector<std::pair<std::string, double>>& keys) {
+  std::vector<std::pair<std::string, double>> medians;
+  for (const auto& [kind, us] : keys) {
+    if (std::any_of(medians.begin(), medians.end(), [&](const auto& m) { return m.first == kind; })) continue;
+    std::vector<double> values;
+    for (const auto& [k, v] : keys) {
+      if (k == kind) values.push_back(v);
+    }
+    medians.emplace_back(kind, Median(values));
+  }
+  return medians;
+}
+
+// The most any kind's median in `wide` lies above the same kind's in
+// `narrow`; nothing when no kind is in both.
+std::optional<double> MostBeyond(const std::vector<std::pair<std::string, double>>& wide,
+                                 const std::vector<std::pair<std::string, double>>& narrow) {
+  std::optional<double> most;
+  const auto narrow_medians = MediansByKind(narrow);
+  for (const auto& [kind, median] : MediansByKind(wide)) {
+    for (const auto& [k, other] : narrow_medians) {
+      if (k == kind && (!most || median - other > *most)) most = median - other;
+    }
+  }
+  return most;
+}
+
 // CPU per key, against whiptail's, and in the widest format.
 void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
   TableRow row{"CPU per key, scheduler's accounting (µs)",
@@ -297,13 +331,25 @@ void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
 
   std::vector<double> cpu;
   for (const auto& [kind, us] : p.longf.key_cpu_us) cpu.push_back(us);
-  rows.push_back(Within50Us("Keys into a 32,767-character format, CPU per key, max (µs)", MaxOf(cpu)));
+  rows.push_back(Reported("Keys into a 32,767-character format, CPU per key, max (µs)", MaxOf(cpu), std::nullopt,
+                          std::nullopt, std::nullopt, 1));
   rows.push_back(Reported("Keys into a 32,767-character format, CPU per key, median (µs)", MedianOf(cpu), std::nullopt,
                           std::nullopt, std::nullopt, 1));
+  // What the width costs: each kind's median against the same kind's in a
+  // field of the same make 60 wide, the kind that costs the most. (A key
+  // typed alone waits for its frame; its CPU time swings with the machine
+  // by more than the width does, so like is set against like.)
+  rows.push_back(
+      Within50Us("Keys into a 32,767-character format beyond the same keys into a 60-character one, "
+                 "CPU per key, the median of the costliest kind (µs)",
+                 MostBeyond(p.longf.key_cpu_us, p.shortf.key_cpu_us)));
   std::vector<double> pasted;
   for (const auto& [kind, us] : p.longf.paste_key_cpu_us) pasted.push_back(us);
-  rows.push_back(
-      Within50Us("Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)", MaxOf(pasted)));
+  TableRow paste = Reported("Keys into a 32,767-character format in pastes of one kind, CPU per key, max (µs)",
+                            MaxOf(pasted), std::nullopt, std::nullopt, std::nullopt, 1);
+  paste.target = "≤ 1.5";
+  paste.met = paste.ours ? Mark(*Shown(paste.ours, 1) <= 1.5) : "n/a";
+  rows.push_back(paste);
 }
 
 // Paste, as fast as the pty takes it, and the memory meanwhile.
@@ -350,8 +396,10 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   const auto median_bytes = [](const Figures& figures) { return MedianOf(figures.key_bytes); };
   const auto max_bytes = [](const Figures& figures) { return MaxOf(figures.key_bytes); };
   const auto idle = [](const Figures& figures) { return figures.idle_cpu_s; };
+  // The command starts where scripts call it many times over: its first
+  // frame is held to 0.9 x the best peer's.
   rows.push_back(AtMostBestPeerPerRound(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b,
-                                        &Figures::startups, 2));
+                                        &Figures::startups, 2, 0.9));
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
@@ -423,8 +471,9 @@ std::optional<double> TouchedPages(const Figures& figures, const std::string& ki
 }
 
 std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work) {
-  const Peers peers{book[set.ours.name],   book[set.demo.name],  book[set.long_format.name], book[set.whiptail.name],
-                    book[set.dialog.name], book[set.floor.name], book[set.stub.name],        book[set.bash.name]};
+  const Peers peers{book[set.ours.name],         book[set.demo.name],     book[set.long_format.name],
+                    book[set.short_format.name], book[set.whiptail.name], book[set.dialog.name],
+                    book[set.floor.name],        book[set.stub.name],     book[set.bash.name]};
   std::vector<TableRow> rows;
   AddBytesRows(peers, work, rows);
   AddLatencyRows(peers, rows);

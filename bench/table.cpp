@@ -97,9 +97,16 @@ void PrintMoves(const SubjectSet& set, FigureBook& book) {
 // The keys into the widest format, by kind.
 void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work) {
   const Figures& longf = book[set.long_format.name];
+  const Figures& shortf = book[set.short_format.name];
   if (!longf.key_cpu_us.empty()) {
-    std::printf("\nKeys into the %d-character format, CPU per key (µs), by kind:\n\n", kMaxFieldLength);
-    std::printf("| Key | keys | median | max | in a paste of %d |\n|---|---:|---:|---:|---:|\n", work.long_paste_keys);
+    std::printf(
+        "\nKeys into the %d-character format, CPU per key (µs), by kind, beside the same keys into a field "
+        "of the same make %d wide:\n\n",
+        kMaxFieldLength, kWideLength);
+    std::printf(
+        "| Key | keys | median | max | in a paste of %d | %d wide: median | max | in a paste |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|\n",
+        work.long_paste_keys, kWideLength);
     std::vector<std::string> kinds;
     for (const auto& [kind, us] : longf.key_cpu_us) {
       if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
@@ -113,8 +120,18 @@ void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work
       for (const auto& [k, us] : longf.paste_key_cpu_us) {
         if (k == kind) pasted = FormatValue(us, 1);
       }
-      std::printf("| %s | %zu | %.1f | %.1f | %s |\n", kind.c_str(), values.size(), Median(values), *MaxOf(values),
-                  pasted.c_str());
+      std::vector<double> narrow;
+      for (const auto& [k, us] : shortf.key_cpu_us) {
+        if (k == kind) narrow.push_back(us);
+      }
+      std::string narrow_pasted;
+      for (const auto& [k, us] : shortf.paste_key_cpu_us) {
+        if (k == kind) narrow_pasted = FormatValue(us, 1);
+      }
+      const std::string narrow_median = narrow.empty() ? "" : FormatValue(Median(narrow), 1);
+      const std::string narrow_max = narrow.empty() ? "" : FormatValue(MaxOf(narrow), 1);
+      std::printf("| %s | %zu | %.1f | %.1f | %s | %s | %s | %s |\n", kind.c_str(), values.size(), Median(values),
+                  *MaxOf(values), pasted.c_str(), narrow_median.c_str(), narrow_max.c_str(), narrow_pasted.c_str());
     }
   }
 }

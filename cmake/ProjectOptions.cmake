@@ -15,9 +15,11 @@ function(fi_set_options target)
     target_link_options(${target} PRIVATE -fprofile-generate=${FI_PGO_DIR})
   elseif(FI_PGO STREQUAL "use")
     # What the training did not run is optimised as without a profile, not
-    # as code never run.
+    # as code never run; code changed since the training is warned of and
+    # built without its profile (bench/run.sh trains afresh every time).
     target_compile_options(${target} PRIVATE
-      -fprofile-use=${FI_PGO_DIR} -fprofile-partial-training -Wno-missing-profile)
+      -fprofile-use=${FI_PGO_DIR} -fprofile-partial-training -Wno-missing-profile
+      -Wno-error=coverage-mismatch)
   endif()
   if(FI_SANITIZE)
     target_compile_options(${target} PRIVATE
