@@ -281,7 +281,8 @@ TableRow Within50Us(std::string name, std::optional<double> value) {
 // The medians of each kind of key, in the order first seen.
 std::vector<std::pair<std::string, double>> MediansByKind(const std::vector<std::pair<std::string, double>>& keys) {
   std::vector<std::pair<std::string, double>> medians;
-  for (const auto& [kind, us] : keys) {
+  for (const auto& key : keys) {
+    const std::string& kind = key.first;
     if (std::any_of(medians.begin(), medians.end(), [&](const auto& m) { return m.first == kind; })) continue;
     std::vector<double> values;
     for (const auto& [k, v] : keys) {

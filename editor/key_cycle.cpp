@@ -36,7 +36,8 @@ void DrawCells(Console& console, int16_t row, int16_t column, const FieldEditor&
   // there. Worked out in int and size_t: a column far into the widest field
   // does not fit in 16 bits.
   const int start = std::clamp(static_cast<int>(column), 1, console.Columns());
-  const auto seen = static_cast<size_t>(console.Columns() - start + 1);
+  const int seen_columns = console.Columns() - start + 1;
+  const auto seen = static_cast<size_t>(seen_columns);
   if (span.Empty() || span.begin >= seen) return;
   console.MoveCursor(row, start + static_cast<int>(span.begin));
   const size_t count = std::min(span.end, seen) - span.begin;

@@ -34,7 +34,8 @@ char32_t Shown(const FieldEditor& editor, size_t index, char32_t mask) {
 void ExpectFieldShown(const MemoryConsole& console, const FieldEditor& editor, int row, int column,
                       char32_t mask) {
   const int start = std::clamp(column, 1, console.Columns());
-  const auto seen = static_cast<size_t>(console.Columns() - start + 1);
+  const int seen_columns = console.Columns() - start + 1;
+  const auto seen = static_cast<size_t>(seen_columns);
   const size_t shown = std::min(seen, editor.field_text().size());
   for (size_t i = 0; i < shown; ++i) {
     const Cell& cell = console.screen().At(static_cast<int16_t>(row),
