@@ -17,6 +17,14 @@ std::string FormatValue(const std::optional<double>& value, int decimals) {
   return text;
 }
 
+std::vector<double> OfKind(const std::vector<std::pair<std::string, double>>& figures, const std::string& kind) {
+  std::vector<double> values;
+  for (const auto& [k, value] : figures) {
+    if (k == kind) values.push_back(value);
+  }
+  return values;
+}
+
 namespace {
 
 // The value as the table shows it, so that a mark agrees with the figures.
@@ -284,11 +292,7 @@ std::vector<std::pair<std::string, double>> MediansByKind(const std::vector<std:
   for (const auto& key : keys) {
     const std::string& kind = key.first;
     if (std::any_of(medians.begin(), medians.end(), [&](const auto& m) { return m.first == kind; })) continue;
-    std::vector<double> values;
-    for (const auto& [k, v] : keys) {
-      if (k == kind) values.push_back(v);
-    }
-    medians.emplace_back(kind, Median(values));
+    medians.emplace_back(kind, Median(OfKind(keys, kind)));
   }
   return medians;
 }

@@ -33,6 +33,9 @@ std::string FormatValue(const std::optional<double>& value, int decimals);
 // (kind empty): those referenced after the key less those referenced over
 // as long a span with no key; with_key false: the latter alone. Nothing
 // when none were counted.
+// The figures of one kind among (kind, figure) pairs, in order.
+std::vector<double> OfKind(const std::vector<std::pair<std::string, double>>& figures, const std::string& kind);
+
 std::optional<double> TouchedPages(const Figures& figures, const std::string& kind = "", bool with_key = true);
 
 // Every row of the table, in order.

@@ -111,25 +111,17 @@ void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work
     for (const auto& [kind, us] : longf.key_cpu_us) {
       if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
     }
+    // A paste's figure is its kind's last (there is one a kind).
+    const auto last = [](const std::vector<double>& values) {
+      return values.empty() ? std::nullopt : std::optional<double>(values.back());
+    };
     for (const std::string& kind : kinds) {
-      std::vector<double> values;
-      for (const auto& [k, us] : longf.key_cpu_us) {
-        if (k == kind) values.push_back(us);
-      }
-      std::string pasted;
-      for (const auto& [k, us] : longf.paste_key_cpu_us) {
-        if (k == kind) pasted = FormatValue(us, 1);
-      }
-      std::vector<double> narrow;
-      for (const auto& [k, us] : shortf.key_cpu_us) {
-        if (k == kind) narrow.push_back(us);
-      }
-      std::string narrow_pasted;
-      for (const auto& [k, us] : shortf.paste_key_cpu_us) {
-        if (k == kind) narrow_pasted = FormatValue(us, 1);
-      }
-      const std::string narrow_median = narrow.empty() ? "" : FormatValue(Median(narrow), 1);
-      const std::string narrow_max = narrow.empty() ? "" : FormatValue(MaxOf(narrow), 1);
+      const std::vector<double> values = OfKind(longf.key_cpu_us, kind);
+      const std::vector<double> narrow = OfKind(shortf.key_cpu_us, kind);
+      const std::string pasted = FormatValue(last(OfKind(longf.paste_key_cpu_us, kind)), 1);
+      const std::string narrow_pasted = FormatValue(last(OfKind(shortf.paste_key_cpu_us, kind)), 1);
+      const std::string narrow_median = FormatValue(MedianOf(narrow), 1);
+      const std::string narrow_max = FormatValue(MaxOf(narrow), 1);
       std::printf("| %s | %zu | %.1f | %.1f | %s | %s | %s | %s |\n", kind.c_str(), values.size(), Median(values),
                   *MaxOf(values), pasted.c_str(), narrow_median.c_str(), narrow_max.c_str(), narrow_pasted.c_str());
     }

@@ -575,15 +575,20 @@ TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
   EXPECT_EQ(term.SlaveTermios().c_lflag, before.c_lflag);
 }
 
+// The legacy pause of a minute, then the key read after it (in hex) and one
+// more key to end.
+void SleepThenReadAKey(TerminalConsole& console) {
+  LegacyConsole legacy(console);
+  legacy.PrintText("sleeping");
+  legacy.SleepSeconds(60);
+  console.MoveCursor(2, 1);
+  legacy.PrintText("woke, then read " + Hex(legacy.PollKey()));
+  legacy.WaitKey();
+  legacy.EndProgram();
+}
+
 TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
-  Start([](TerminalConsole& console) {
-    LegacyConsole(console).PrintText("sleeping");
-    LegacyConsole(console).SleepSeconds(60);
-    console.MoveCursor(2, 1);
-    LegacyConsole(console).PrintText("woke, then read " + Hex(LegacyConsole(console).PollKey()));
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
-  });
+  Start(SleepThenReadAKey);
   ASSERT_TRUE(term.WaitForText(1, "sleeping"));
   term.Send("x");
   EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
@@ -594,14 +599,7 @@ TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
 // A character without a KeyString, typed during the pause, is no key to the
 // legacy readers: it neither ends the pause nor is read after it.
 TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
-  Start([](TerminalConsole& console) {
-    LegacyConsole(console).PrintText("sleeping");
-    LegacyConsole(console).SleepSeconds(60);
-    console.MoveCursor(2, 1);
-    LegacyConsole(console).PrintText("woke, then read " + Hex(LegacyConsole(console).PollKey()));
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
-  });
+  Start(SleepThenReadAKey);
   ASSERT_TRUE(term.WaitForText(1, "sleeping"));
   term.Send("\xe2\x82\xac");
   ASSERT_TRUE(term.WaitForQuiet(300));

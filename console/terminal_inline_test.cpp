@@ -15,16 +15,14 @@
 namespace fmtinput {
 namespace {
 
-// Writes `earlier` lines, then edits one field inline after a prompt.
-int PromptAfterEarlierOutput(int earlier) {
-  for (int i = 1; i <= earlier; ++i) std::printf("earlier line %d\r\n", i);
-  std::fflush(stdout);
+// Edits an empty phone field on a terminal console with these options,
+// after `prompt` (legacy text) at the region's start; 99 when the console
+// cannot be had.
+int EditPhoneInline(const TerminalOptions& options, const char* prompt = "") {
   try {
-    TerminalConsole console(
-        0, 1,
-        TerminalOptions{.inline_region = true, .rows = 1, .columns = 30, .default_colours = true});
+    TerminalConsole console(0, 1, options);
     console.MoveCursor(1, 1);
-    LegacyConsole(console).PrintText("Phone: ");
+    if (*prompt != '\0') LegacyConsole(console).PrintText(prompt);
     Field phone;
     phone.format = "(999) 999-9999";
     EditField(console, phone, "");
@@ -32,6 +30,15 @@ int PromptAfterEarlierOutput(int earlier) {
     return 99;
   }
   return 0;
+}
+
+// Writes `earlier` lines, then edits one field inline after a prompt.
+int PromptAfterEarlierOutput(int earlier) {
+  for (int i = 1; i <= earlier; ++i) std::printf("earlier line %d\r\n", i);
+  std::fflush(stdout);
+  return EditPhoneInline(
+      TerminalOptions{.inline_region = true, .rows = 1, .columns = 30, .default_colours = true},
+      "Phone: ");
 }
 
 TEST(TerminalConsoleInline, APromptBelowEarlierOutputLeavesItIntact) {
@@ -114,20 +121,11 @@ TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
     term.SpawnFunction([c] {
       std::printf("Tel %s", std::string(static_cast<size_t>(c.printed - 4), 'x').c_str());
       std::fflush(stdout);
-      try {
-        TerminalConsole console(0, 1,
-                                TerminalOptions{.inline_region = true,
-                                                .inline_start = c.start,
-                                                .first_row_columns = c.first_row_columns,
-                                                .rows = 1,
-                                                .columns = 20});
-        Field phone;
-        phone.format = "(999) 999-9999";
-        EditField(console, phone, "");
-      } catch (const TerminalError&) {
-        return 99;
-      }
-      return 0;
+      return EditPhoneInline(TerminalOptions{.inline_region = true,
+                                             .inline_start = c.start,
+                                             .first_row_columns = c.first_row_columns,
+                                             .rows = 1,
+                                             .columns = 20});
     });
     ASSERT_TRUE(term.WaitFor([&] {
       return term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14) ==

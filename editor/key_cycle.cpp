@@ -259,7 +259,6 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     // which then acts as ever.
     const bool resized = input.kind == Console::Input::Kind::kResize || rows != console.Rows() ||
                          columns != console.Columns();
-    if (resized) drawn.reset();  // wherever the field is now, it is drawn whole
     if (resized && on_resize) on_resize(row, column);
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
