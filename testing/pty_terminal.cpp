@@ -436,10 +436,26 @@ bool PtyTerminal::Pump(int timeout_ms) {
 bool PtyTerminal::WaitFor(const std::function<bool()>& pred, int timeout_ms) {
   const Clock::time_point deadline = After(timeout_ms);
   for (;;) {
-    if (pred()) return true;
+    if (pred() && Settled(deadline) && pred()) return true;
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return false;
     if (!Pump(left < 20 ? left : 20)) return pred();
+  }
+}
+
+// A frame written at once can reach the master side in pieces: the kernel
+// passes a large write on in chunks, each through the flip buffer's own
+// work item. A state seen part way through a frame may lack the end of it
+// (typically the cursor), so a wait is only over once no more output follows
+// within a few milliseconds.
+bool PtyTerminal::Settled(Clock::time_point deadline) {
+  constexpr int kSettleMs = 5;
+  for (;;) {
+    const size_t seen = raw_.size();
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return true;  // judge what there is
+    if (!Pump(left < kSettleMs ? left : kSettleMs)) return true;
+    if (raw_.size() == seen) return true;
   }
 }
 

@@ -31,6 +31,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <functional>
@@ -97,7 +98,8 @@ class PtyTerminal {
   // Waits up to timeout_ms for output and feeds all that is there to
   // libvterm. False once the pty is closed or hung up.
   bool Pump(int timeout_ms);
-  // Pumps until pred() holds (true) or timeout_ms pass (false).
+  // Pumps until pred() holds once the output has come to rest (true) or
+  // timeout_ms pass (false).
   bool WaitFor(const std::function<bool()>& pred, int timeout_ms = 5000);
   // Pumps until the 1-based row contains text (UTF-8) as a substring.
   bool WaitForText(int row, std::string_view text, int timeout_ms = 5000);
@@ -181,6 +183,9 @@ class PtyTerminal {
     char kind;     // 'P' the program's pid, 'S' stopped, 'C' continued, 'X' ended
     int value;     // the pid, or the exit status / minus the signal
   };
+  // Pumps until no output follows for a few milliseconds (or the deadline
+  // passes, or the pty closes).
+  bool Settled(std::chrono::steady_clock::time_point deadline);
   void StartChild(const std::function<void()>& run, const std::vector<std::string>& extra_env);
   [[noreturn]] void RunShell(int report_fd, const std::function<void()>& run,
                              const std::vector<std::string>& extra_env);
