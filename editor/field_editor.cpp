@@ -246,15 +246,22 @@ void FieldEditor::HandleCharacter(char32_t key) {
   NormaliseCursor();
 }
 
+// The code a plain character key hands HandleCharacter: the character
+// under the Unicode rules, its byte under the code page 437 rules. nullopt
+// for every other key, and for a character the code page lacks.
+std::optional<char32_t> FieldEditor::CharacterCodeOf(const Key& key) const {
+  if (!key.IsCharacter() || key.mods != Modifiers::kNone) return std::nullopt;
+  if (rules_ == CharacterRules::kUnicode) return key.character;
+  const std::optional<uint8_t> byte = UnicodeToCp437(key.character);
+  if (!byte) return std::nullopt;
+  return *byte;
+}
+
 bool FieldEditor::HandleKey(const Key& key) {
   if (key.IsCharacter() && key.mods == Modifiers::kNone) {
-    if (rules_ == CharacterRules::kUnicode) {
-      HandleCharacter(key.character);
-      return true;
-    }
-    const std::optional<uint8_t> byte = UnicodeToCp437(key.character);
-    if (byte) HandleCharacter(*byte);
-    return byte.has_value();
+    const std::optional<char32_t> code = CharacterCodeOf(key);
+    if (code) HandleCharacter(*code);
+    return code.has_value();
   }
   if (const std::optional<char32_t> code = ControlCodeOf(key)) {
     HandleCharacter(*code);
@@ -301,15 +308,7 @@ void FieldEditor::CharacterKey(char32_t code) {
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const char32_t format_char = Format[Index(CursorPos)];
-  char32_t accepted = detail::AcceptedUnder(rules_, format_char, code);
-  // A digit position accepts the punctuation below '0' too (33-47); the
-  // option leaves it the digits and the space.
-  if (options_.digits_only && format_char >= '0' && format_char <= '9' && accepted > ' ' &&
-      accepted < '0') {
-    accepted = 0;
-  }
-  if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
+  const char32_t accepted = AcceptedAt(CursorPos, code);
   if (detail::IsTypedCode(rules_, accepted)) {
     TypeCharacter(accepted);
   } else if (accepted == kBackspace || accepted == kDelChar) {
@@ -330,6 +329,20 @@ void FieldEditor::TypeCharacter(char32_t typed) {
   } else {
     Overtype(typed);
   }
+}
+
+// The code the position accepts `code` with (0: refused).
+char32_t FieldEditor::AcceptedAt(int16_t position, char32_t code) const {
+  const char32_t format_char = Format[Index(position)];
+  char32_t accepted = detail::AcceptedUnder(rules_, format_char, code);
+  // A digit position accepts the punctuation below '0' too (33-47); the
+  // option leaves it the digits and the space.
+  if (options_.digits_only && format_char >= '0' && format_char <= '9' && accepted > ' ' &&
+      accepted < '0') {
+    accepted = 0;
+  }
+  if (options_.backspace_everywhere && (code == kBackspace || code == kDelChar)) accepted = code;
+  return accepted;
 }
 
 void FieldEditor::Overtype(char32_t typed) {
@@ -468,6 +481,119 @@ bool FieldEditor::ShiftDeleting(size_t at) {
   vacant_count_ = 0;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return true;
+}
+
+size_t FieldEditor::HandleKeys(std::span<const Key> keys) {
+  size_t taken = 0;
+  while (!keys.empty()) {
+    size_t done = InsertRun(keys);
+    if (done == 0) done = DeleteRun(keys);
+    if (done != 0) {
+      taken += done;
+    } else {
+      taken += static_cast<size_t>(HandleKey(keys.front()));
+      done = 1;
+    }
+    keys = keys.subspan(done);
+  }
+  return taken;
+}
+
+// The leading keys of `keys` that each type a character in insert mode
+// where ShiftInserting is all that Insert does, and where each next one
+// goes to the next data position, applied at once: the data behind the
+// first one's cell moves as many data positions right as there are such
+// keys, in one pass, and the last ones fall off. The same text, cursor and
+// changed cells as the keys one at a time. Returns how many keys it
+// applied: 0, and nothing done, when the first is not such a key.
+size_t FieldEditor::InsertRun(std::span<const Key> keys) {
+  if (!has_placeholder_ || !insert_mode_ || is_decimal_ || vacant_count_ != 0 ||
+      !separators_as_format_) {
+    return 0;
+  }
+  const size_t at = Index(CursorPos);
+  if (holds_data_[at] == 0) return 0;
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  const size_t from = DataIndexOf(at);
+  // The re-pack would trim a blank leading the data and move everything.
+  if (from > 0 && FieldText[static_cast<size_t>(positions[0])] == U' ') return 0;
+  run_.clear();
+  int16_t cursor = CursorPos;
+  for (const Key& key : keys) {
+    const size_t index = from + run_.size();
+    // Insert rings instead at the field's last position; a cursor that did
+    // not reach the next data position (a literal holding data between, or
+    // the last placeholder again) makes a step of another kind.
+    if (cursor >= FieldLength || index > last ||
+        static_cast<size_t>(positions[index]) != Index(cursor)) {
+      break;
+    }
+    const std::optional<char32_t> code = CharacterCodeOf(key);
+    if (!code || IsKeyCode(*code) || !detail::FitsACell(rules_, *code)) break;
+    const char32_t accepted = AcceptedAt(cursor, *code);
+    if (!detail::IsTypedCode(rules_, accepted)) break;
+    const char32_t typed = detail::CaseUnder(rules_, case_mode_, accepted);
+    if (index == 0 && typed == U' ') break;
+    run_.push_back(typed);
+    // Insert's step right, then NormaliseCursor's.
+    const int16_t next = PlaceholderAtOrAfter(static_cast<int16_t>(cursor + 1));
+    cursor = next != 0 ? next : PlaceholderAtOrBefore(FieldLength);
+  }
+  const size_t count = run_.size();
+  if (count == 0) return 0;
+  char32_t* text = FieldText.data();
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    std::memmove(text + at + count, text + at, (last - from + 1 - count) * sizeof(char32_t));
+    std::copy(run_.begin(), run_.end(), text + at);
+  } else {
+    for (size_t k = last; k >= from + count; --k) text[positions[k]] = text[positions[k - count]];
+    for (size_t k = 0; k < count; ++k) text[positions[from + k]] = run_[k];
+  }
+  CursorPos = cursor;
+  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  return count;
+}
+
+// The leading Del keys of `keys` where ShiftDeleting is all that each does,
+// applied at once: the data behind the cursor moves as many data positions
+// left as there are such keys, in one pass, blanks coming in at the end.
+// The same text, cursor and changed cells as the keys one at a time.
+// Returns how many keys it applied: 0, and nothing done, when the first is
+// not such a key.
+size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
+  if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || !separators_as_format_) return 0;
+  const size_t at = Index(CursorPos);
+  if (holds_data_[at] == 0) return 0;
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  const size_t from = DataIndexOf(at);
+  char32_t* text = FieldText.data();
+  // The data position that leads after each Del must not be blank, or the
+  // re-pack would trim it and move everything: the first one, unmoved, when
+  // the cursor is behind it; else the one behind the cursor, which is the
+  // next one of the old text at every Del (blanks once past the end).
+  if (from > 0 && text[positions[0]] == U' ') return 0;
+  size_t count = 0;
+  while (count < keys.size() && keys[count].Is(KeyCode::kDel)) {
+    if (from == 0 && last >= 1) {
+      const size_t leading = 1 + count;
+      if (leading > last || text[positions[leading]] == U' ') break;
+    }
+    ++count;
+  }
+  if (count == 0) return 0;
+  const size_t moved = count < last - from + 1 ? last - from + 1 - count : 0;
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    std::memmove(text + at, text + at + count, moved * sizeof(char32_t));
+    std::fill(text + at + moved, text + positions[last] + 1, U' ');
+  } else {
+    for (size_t k = 0; k < moved; ++k)
+      text[positions[from + k]] = text[positions[from + k + count]];
+    for (size_t k = from + moved; k <= last; ++k) text[positions[k]] = U' ';
+  }
+  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  return count;
 }
 
 // Lays the field's data into the format again: the characters of every

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,86 @@ TEST(FieldEditorReference, WidestFieldsAgreeKeyForKey) {
                                      kDel, kLeft, kEnd, kRight, "8", kIns};
     for (int i = 0; i < 150; ++i) keys.push_back(RandomKey(random));
     ExpectSameKeyForKey(test.format, "123456789012345", 0, keys);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Keys as a reader with several at hand gives them: runs of typed
+// characters and of Del among every other key, in chunks of any length.
+std::vector<Key> RandomKeysWithRuns(Random& random) {
+  static constexpr char32_t kTyped[] = U"0123456789 aZy\u00e4\u00df.-";
+  static constexpr KeyCode kNamed[] = {KeyCode::kLeft, KeyCode::kRight,    KeyCode::kHome,
+                                       KeyCode::kEnd,  KeyCode::kIns,      KeyCode::kDel,
+                                       KeyCode::kEsc,  KeyCode::kBackspace};
+  const auto typed = [&] {
+    return Key::Char(kTyped[random.Pick(0, static_cast<int>(std::size(kTyped)) - 2)]);
+  };
+  std::vector<Key> keys;
+  for (int i = random.Pick(1, 12); i > 0; --i) {
+    const int kind = random.Pick(0, 5);
+    const int run = random.Pick(1, 40);
+    for (int k = 0; k < run; ++k) {
+      if (kind <= 1) keys.push_back(typed());
+      if (kind == 2) keys.push_back(Key::Named(KeyCode::kDel));
+      if (kind == 3 && k == 0) keys.push_back(Key::Named(kNamed[random.Pick(0, 7)]));
+      if (kind == 4 && k == 0) keys.push_back(Key::Named(KeyCode::kIns));
+      if (kind == 5 && k == 0) keys.push_back(Key::Named(KeyCode::kHome));
+    }
+  }
+  return keys;
+}
+
+// HandleKeys against HandleKey one key at a time, on two editors opened
+// alike: after every chunk the same text, cursor, mode, bells and keys
+// taken, and every changed cell within the span reported.
+void ExpectRunsAsSingleKeys(const std::u32string& format, const std::u32string& text,
+                            CaseMode case_mode, CharacterRules rules, Random& random) {
+  int single_bells = 0;
+  int run_bells = 0;
+  FieldEditor single(
+      format, text, case_mode, [&] { ++single_bells; }, {}, rules);
+  FieldEditor runs(
+      format, text, case_mode, [&] { ++run_bells; }, {}, rules);
+  runs.TakeChangedSpan();
+  const std::vector<Key> keys = RandomKeysWithRuns(random);
+  for (size_t at = 0; at < keys.size();) {
+    const size_t count =
+        std::min<size_t>(static_cast<size_t>(random.Pick(1, 64)), keys.size() - at);
+    size_t single_taken = 0;
+    for (size_t k = at; k < at + count; ++k)
+      single_taken += static_cast<size_t>(single.HandleKey(keys[k]));
+    const std::u32string before = runs.field_text();
+    ASSERT_EQ(runs.HandleKeys(std::span<const Key>(keys).subspan(at, count)), single_taken);
+    at += count;
+    ASSERT_EQ(runs.field_text(), single.field_text()) << "after key " << at;
+    ASSERT_EQ(runs.cursor_pos(), single.cursor_pos()) << "after key " << at;
+    ASSERT_EQ(runs.insert_mode(), single.insert_mode()) << "after key " << at;
+    ASSERT_EQ(run_bells, single_bells) << "after key " << at;
+    ExpectChangesWithinSpan(before, runs);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(FieldEditorReference, KeysInRunsAgreeWithKeysOneAtATime) {
+  Random random(20261224);
+  std::string phone;
+  while (phone.size() < static_cast<size_t>(kMaxFieldLength)) phone += "(999) 999-9999 ";
+  phone.resize(kMaxFieldLength);
+  const std::string widest[] = {std::string(kMaxFieldLength, '9'), phone,
+                                "99999999" + std::string(16000, '-') + phone.substr(16008)};
+  for (int round = 0; round < 1500; ++round) {
+    const bool wide = round % 100 < 3;
+    const std::string format =
+        wide ? widest[round % 100] : RandomFormat(random, random.Pick(1, 30));
+    const std::string value =
+        wide ? std::string(static_cast<size_t>(kMaxFieldLength), '7') : RandomValue(random, 30);
+    const auto rules = round % 2 == 0 ? CharacterRules::kCodePage437 : CharacterRules::kUnicode;
+    const auto case_mode = CaseModeOf(static_cast<int16_t>(random.Pick(0, 2)));
+    SCOPED_TRACE(testing::Message() << "round " << round << " format \"" << format.substr(0, 40)
+                                    << "\" value \"" << value.substr(0, 40) << "\"");
+    ExpectRunsAsSingleKeys(BytesToCharacters(format),
+                           BytesToCharacters(PrefillField(value, format)), case_mode, rules,
+                           random);
     if (HasFatalFailure()) return;
   }
 }

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +171,13 @@ class FieldEditor {
   // switch the mode or delete; every other key does nothing. True when
   // the key was taken.
   bool HandleKey(const Key& key);
+  // Applies the keys in order, exactly as HandleKey one at a time would
+  // (the same text, cursor, mode, bells and changed span), but a run of
+  // characters typed in insert mode, or of Del, moves the data behind the
+  // cursor once for the whole run: a reader that has several keys at hand
+  // (a paste typed as keys) spares a pass over a long field per key.
+  // Returns how many of the keys were taken (HandleKey's true).
+  size_t HandleKeys(std::span<const Key> keys);
 
   // Puts the cursor at position (1-based), then onto a placeholder as after a
   // key: it stays on one, moves right from a literal to the next placeholder,
@@ -233,6 +242,10 @@ class FieldEditor {
   void Repack(size_t insert_at, char32_t typed, bool drop_last);
   bool ShiftInserting(size_t at, char32_t typed);
   bool ShiftDeleting(size_t at);
+  size_t InsertRun(std::span<const Key> keys);
+  size_t DeleteRun(std::span<const Key> keys);
+  std::optional<char32_t> CharacterCodeOf(const Key& key) const;
+  char32_t AcceptedAt(int16_t position, char32_t code) const;
   size_t DataIndexOf(size_t index) const;
   void Put(size_t index, char32_t c);
   void TextReplaced(size_t from);
@@ -261,6 +274,7 @@ class FieldEditor {
   std::vector<uint8_t> holds_data_;
   std::vector<int16_t> data_positions_;  // the indices that hold data, in order
   std::u32string packed_;  // Repack's data characters, kept to spare an allocation per key
+  std::u32string run_;     // InsertRun's typed characters, kept for the same reason
   // Kept in step with FieldText, so that an insert or Del can tell without
   // reading the whole text that moving the data behind the cursor by one
   // place is all a re-pack would do: the number of vacated cells in it, and
