@@ -81,6 +81,13 @@ std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
   return std::nullopt;
 }
 
+std::optional<Key> MemoryConsole::TakeKeyInRun() {
+  if (!keys_in_runs_ || keys_.empty() || keys_.front().kind != Input::Kind::kKey) {
+    return std::nullopt;
+  }
+  return Take().key;
+}
+
 Console::Input MemoryConsole::ReadInput() {
   PassTime();
   if (keys_.empty()) throw NoMoreKeys();

@@ -278,6 +278,18 @@ std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyV
   return std::nullopt;
 }
 
+// A key already decoded, taken without drawing or reading: signals (a new
+// size among them) wait for the next read that may draw. Once a frame is
+// due the run ends, so that the reader's next wait draws it, as a flood of
+// keys is shown now and then while it lasts.
+std::optional<Key> TerminalSession::TakeKeyInRun() {
+  if (!KeyReady() || PasteFirst() || resize_pending_) return std::nullopt;
+  if (Clock::now() - last_frame_ >= std::chrono::milliseconds(kFrameIntervalMs)) {
+    return std::nullopt;
+  }
+  return TakeKey(Console::KeyView::kKeys);
+}
+
 Console::Input TerminalSession::ReadInput() {
   WaitUntilKeyReady(true);
   return TakeReadInput();
@@ -757,6 +769,7 @@ std::optional<Key> TerminalConsole::NextKey(KeyWait wait, KeyView view) {
   return session_->NextKey(wait, view);
 }
 Console::Input TerminalConsole::ReadInput() { return session_->ReadInput(); }
+std::optional<Key> TerminalConsole::TakeKeyInRun() { return session_->TakeKeyInRun(); }
 std::optional<Console::Input> TerminalConsole::ReadInputFor(std::chrono::milliseconds timeout) {
   return session_->ReadInputFor(timeout);
 }

@@ -37,6 +37,7 @@ class TerminalSession {
   std::optional<Key> NextKey(Console::KeyWait wait, Console::KeyView view);
   Console::Input ReadInput();
   std::optional<Console::Input> ReadInputFor(std::chrono::milliseconds timeout);
+  std::optional<Key> TakeKeyInRun();
   void Beep();
   void WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view);
   [[noreturn]] void Exit(int status);

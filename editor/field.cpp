@@ -181,6 +181,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   CheckColors(field.active, "active");
   detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
+  // Without a may_end callback a key's role is told by the key alone.
+  cycle.keys_in_runs = !field.may_end;
   if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
     throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);

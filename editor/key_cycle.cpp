@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
@@ -132,6 +133,11 @@ class CycleReader {
       : console_(console), reading_(reading), idle_(idle) {}
 
   std::optional<Console::Input> Next() {
+    if (carried_) {
+      const Console::Input input{Console::Input::Kind::kKey, *carried_};
+      carried_.reset();
+      return input;
+    }
     if (!idle_) return ReadInput(console_, reading_);
     for (;;) {
       if (!pasted_.empty()) {
@@ -152,11 +158,27 @@ class CycleReader {
     }
   }
 
+  // The next key when it is at hand and may join a run
+  // (Console::TakeKeyInRun), as Next would hand it out; nullopt when there
+  // is none, or something of the reader's own comes first. A character code
+  // page 437 lacks is dropped, for such a reader, as Next drops it.
+  std::optional<Key> NextInRun() {
+    if (!pasted_.empty() || carried_) return std::nullopt;
+    for (;;) {
+      const std::optional<Key> key = console_.TakeKeyInRun();
+      if (!key || reading_ != KeyReading::kCodePage437 || IsCodePage437Key(*key)) return key;
+    }
+  }
+
+  // Puts a key taken with TakeRunKey back: Next hands it out first.
+  void Carry(const Key& key) { carried_ = key; }
+
  private:
   Console& console_;
   KeyReading reading_;
   std::optional<std::chrono::milliseconds> idle_;
   std::deque<Key> pasted_;  // a paste's keys not yet handed out
+  std::optional<Key> carried_;
 };
 
 // Lays a paste into the field whole, ringing once more only when the
@@ -221,7 +243,11 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
     exit = exit_for(key);
     return exit != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
   };
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437);
+  // The exit keys are told by the key and the flags alone.
+  CycleOptions options;
+  options.keys_in_runs = true;
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437, {},
+                   options);
   return exit;
 }
 
@@ -239,6 +265,7 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
   // resize: the screen counts every row's writes), which then draws it whole.
   TextSpan changed;
   std::optional<DrawnRow> drawn;
+  std::vector<Key> run;  // keys at hand taken together (options.keys_in_runs)
   for (;;) {
     changed.Add(editor.TakeChangedSpan());
     const Screen& screen = console.screen();
@@ -269,7 +296,26 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     }
     const KeyRole role = role_of(input.key);
     if (role == KeyRole::kEnd) return input.key;
-    if (role == KeyRole::kIgnore || !editor.HandleKey(input.key)) continue;
+    if (role == KeyRole::kIgnore) continue;
+    // Keys at hand behind this one (typed ahead, or pasted as keys) go to
+    // the editor with it as one run, and the field is drawn once after
+    // it: on a long field a run of inserts or Dels moves the text once,
+    // not once a key. A key that ends the editing is put back for the next
+    // cycle, which takes it as if read then.
+    run.assign(1, input.key);
+    while (options.keys_in_runs) {
+      const std::optional<Key> key = reader.NextInRun();
+      if (!key) break;
+      const KeyRole next = role_of(*key);
+      if (next == KeyRole::kEnd) {
+        reader.Carry(*key);
+        break;
+      }
+      if (next == KeyRole::kEdit) run.push_back(*key);
+    }
+    const size_t taken = run.size() == 1 ? static_cast<size_t>(editor.HandleKey(run.front()))
+                                         : editor.HandleKeys(run);
+    if (taken == 0) continue;
     changed = editor.TakeChangedSpan();
     if (after_key) after_key(changed);
   }

@@ -78,6 +78,13 @@ struct CycleOptions {
   // The longest wait for an input (Console::ReadInputFor); nullopt: no
   // limit. Not with KeyReading::kCodePage437.
   std::optional<std::chrono::milliseconds> idle_timeout;
+  // `role_of` looks at nothing but the key (not the field, not the
+  // screen): the keys the console has at hand in a run
+  // (Console::TakeKeyInRun) may then be asked about before the keys ahead
+  // of them are applied, and go to the editor together
+  // (FieldEditor::HandleKeys), the field drawn and after_key run once
+  // for the run.
+  bool keys_in_runs = false;
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is
@@ -95,6 +102,11 @@ struct CycleOptions {
 // When the console's size changes (a kResize read, or a new size found
 // after a key), `on_resize` is asked where the field is from then on,
 // (row, column) given and set; unset, the field stays where it is.
+//
+// With options.keys_in_runs, keys the console has at hand behind the one
+// read (Console::TakeKeyInRun) go to the editor with it as one run; a key
+// among them that ends the editing waits for the next cycle, which takes it
+// as if read then.
 //
 // With options.idle_timeout every wait is limited: when it passes with no
 // input the cycle returns nullopt (it never does without a limit). A paste

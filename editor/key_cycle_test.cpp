@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/key_cycle.h"
@@ -78,11 +80,11 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
   while (phones.size() < 300) phones += phone;
   const Case kCases[] = {
       {"a field within the screen", U"(999) 999-9999", U"5550123456", 10},
-      {"free positions past the right edge", std::u32string(120, U'X'), U"ab cd ef", 30},
-      {"a field starting on the last column", U"XXXXXX", U"abc", 80},
-      {"a field whose start is off the screen", U"XXXXXX", U"abc", 85},
+      {"free positions past the right edge", std::u32string(120, U'_'), U"ab cd ef", 30},
+      {"a field starting on the last column", U"______", U"abc", 80},
+      {"a field whose start is off the screen", U"______", U"abc", 85},
       {"a long repeated format, clipped", phones, U"1234567890123456789012345", 5},
-      {"a secret field", U"XXXX-XXXX", U"ab cd", 20, U'*'},
+      {"a secret field", U"____-____", U"ab cd", 20, U'*'},
       {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0,
        CharacterRules::kCodePage437},
   };
@@ -114,6 +116,111 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
                                static_cast<int16_t>(test.column), role_of, {},
                                detail::KeyReading::kKeys, {}, options);
       if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// What one run of the cycle leaves behind.
+struct CycleEnd {
+  Screen screen{25, 80};
+  std::u32string text;
+  int16_t cursor = 0;
+  bool insert_mode = false;
+  int bells = 0;
+  std::optional<Key> end;
+  size_t keys_left = 0;
+  std::vector<std::pair<int16_t, int16_t>> moves;  // where on_resize put the field
+  std::u32string copy;  // kept up to date over the spans after_key is given
+};
+
+// The keys through the cycle on a memory console that hands them out one at
+// a time or, with `in_runs`, in runs, as a terminal with keys typed ahead
+// does. The console takes a new size before key `resize_at`.
+CycleEnd RunCycle(const Case& test, const std::vector<Key>& keys, bool in_runs, int resize_at) {
+  MemoryConsole console;
+  console.HandOutKeysInRuns(in_runs);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (static_cast<int>(i) == resize_at) console.PushResize(30, 100);
+    console.PushKey(keys[i]);
+  }
+  CycleEnd out;
+  FieldEditor editor(
+      test.format, PrefillField(test.value, test.format), CaseMode::kUpper, [&] { console.Beep(); },
+      {}, test.rules);
+  out.copy = editor.field_text();
+  console.MoveCursor(5, test.column);
+  const auto role_of = [](const Key& key) {
+    if (key == Key::Named(KeyCode::kEnter)) return detail::KeyRole::kEnd;
+    return key == Key::Char(U'Z') ? detail::KeyRole::kIgnore : detail::KeyRole::kEdit;
+  };
+  const auto after_key = [&](const TextSpan& span) {
+    for (size_t i = span.begin; i < span.end; ++i) out.copy[i] = editor.field_text()[i];
+  };
+  const auto on_resize = [&](int16_t& row, int16_t& column) {
+    row = 7;
+    column = static_cast<int16_t>(column + 3);
+    out.moves.emplace_back(row, column);
+  };
+  detail::CycleOptions options;
+  options.mask = test.mask;
+  options.keys_in_runs = true;
+  out.end = detail::RunKeyCycleUntil(console, editor, 5, static_cast<int16_t>(test.column), role_of,
+                                     after_key, detail::KeyReading::kKeys, on_resize, options);
+  out.screen = console.screen();
+  out.text = editor.field_text();
+  out.cursor = editor.cursor_pos();
+  out.insert_mode = editor.insert_mode();
+  out.bells = console.bells();
+  out.keys_left = console.PendingKeys();
+  return out;
+}
+
+// Keys taken in runs end exactly as keys taken one at a time: the same
+// screen, field, bells and ending key, the keys after that one left
+// unread, the field moved for a new size where the new size came, and the
+// copy kept over the changed spans equal to the field.
+TEST(KeyCycle, KeysTakenInRunsEndAsKeysTakenOneAtATime) {
+  std::u32string phones;
+  while (phones.size() < 2000) phones += U"(999) 999-9999 ";
+  const Case kCases[] = {
+      {"a long repeated format, clipped", phones, U"12345678901234567890123", 5},
+      {"contiguous free positions", std::u32string(300, U'_'), U"ab cd ef gh", 10},
+      {"a secret field", U"____-____", U"ab cd", 20, U'*'},
+      {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0,
+       CharacterRules::kCodePage437},
+  };
+  const std::u32string typed = U"0123456789 aZé-";
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.what);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      std::mt19937 random(seed);
+      std::vector<Key> keys = {Key::Named(KeyCode::kIns)};
+      while (keys.size() < 300) {
+        const auto kind = random() % 6;
+        const auto length = 1 + random() % 30;
+        for (size_t k = 0; k < length; ++k) {
+          if (kind <= 2) keys.push_back(Key::Char(typed[random() % typed.size()]));
+          if (kind == 3) keys.push_back(Key::Named(KeyCode::kDel));
+        }
+        if (kind == 4) keys.push_back(Key::Named(random() % 2 ? KeyCode::kIns : KeyCode::kHome));
+        if (kind == 5) keys.push_back(random() % 2 ? Key::Char(U'Z') : Key::Named(KeyCode::kLeft));
+      }
+      // An ending key with more behind it, in the middle of a run or at its end.
+      keys.insert(keys.begin() + 250 + seed % 40, Key::Named(KeyCode::kEnter));
+      const int resize_at = seed % 3 == 0 ? static_cast<int>(100 + seed) : -1;
+      const CycleEnd single = RunCycle(test, keys, false, resize_at);
+      const CycleEnd runs = RunCycle(test, keys, true, resize_at);
+      EXPECT_TRUE(runs.screen == single.screen) << "the screens differ";
+      EXPECT_EQ(runs.text, single.text);
+      EXPECT_EQ(runs.cursor, single.cursor);
+      EXPECT_EQ(runs.insert_mode, single.insert_mode);
+      EXPECT_EQ(runs.bells, single.bells);
+      EXPECT_EQ(runs.end, single.end);
+      EXPECT_EQ(runs.keys_left, single.keys_left);
+      EXPECT_EQ(runs.moves, single.moves);
+      EXPECT_EQ(runs.copy, runs.text) << "after_key missed a change";
+      if (HasFailure()) return;
     }
   }
 }

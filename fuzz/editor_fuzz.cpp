@@ -145,6 +145,7 @@ struct Outcome {
   std::string result;
   int16_t exit_code = 0;  // 0: the keys ran out first
   int bells = 0;
+  std::optional<Screen> screen;  // as the run on a console left it
 };
 
 // The field set up as FormattedInput does, then the keys through FieldEditor.
@@ -186,16 +187,22 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
 }
 
 // The same keys through FormattedInput on the in-memory console, checked at
-// every key read against the direct run.
+// every key read against the direct run. With `in_runs` the console hands
+// the keys out in runs, as a terminal with keys typed ahead does: the
+// screen and the variable are then up to date only once a run is over, so
+// only the end is checked.
 Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, int16_t row,
-                     int16_t column, const std::vector<Key>& keys, const Outcome& direct) {
+                     int16_t column, const std::vector<Key>& keys, const Outcome& direct,
+                     bool in_runs = false) {
   MemoryConsole console;
+  console.HandOutKeysInRuns(in_runs);
   for (const Key& key : keys) console.PushKey(key);
   console.ClearScreen();
   const Screen blank = console.screen();
   console.MoveCursor(row, column);
   Outcome out;
   console.OnKeyRead([&](const MemoryConsole& c) {
+    if (in_runs) return;
     const size_t index = static_cast<size_t>(c.keys_read());
     Check(index < direct.moments.size());
     const Moment& expected = direct.moments[index];
@@ -241,6 +248,7 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
     Check(console.screen().RowText(r) == blank.RowText(r));
   }
   out.field_text = value;
+  out.screen = console.screen();
   return out;
 }
 
@@ -498,5 +506,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(shown.result == direct.result);
     CheckResult(shown.result);
   }
+  // Keys in runs end exactly where keys one at a time do.
+  std::string edited_in_runs = value;
+  const Outcome runs = RunOnConsole(edited_in_runs, format, flags, row, column, keys, direct, true);
+  Check(runs.exit_code == shown.exit_code && runs.field_text == shown.field_text);
+  Check(runs.result == shown.result && runs.bells == shown.bells);
+  Check(*runs.screen == *shown.screen);
   return 0;
 }

@@ -155,6 +155,15 @@ class Console {
   // terminal limits its wait in poll(), and the memory console reads a
   // scripted passing of time (MemoryConsole::PushTimeout).
   virtual std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout);
+  // The next key, when it is already at hand and may join the keys read
+  // before it in a run: a key (not a paste's, no resize waiting before it)
+  // that nobody looks at the screen for before the wait that follows. A
+  // reader that edits may take such keys together and draw once after the
+  // run. Returns at once and does nothing else: no drawing, no waiting,
+  // no new size. nullopt by default, so that every key of a console that
+  // shows the screen at every read (the memory console, unless asked) is
+  // read after the screen is up to date with the keys before it.
+  virtual std::optional<Key> TakeKeyInRun() { return std::nullopt; }
 
   // Sounds the bell.
   virtual void Beep() = 0;

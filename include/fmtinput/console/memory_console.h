@@ -71,6 +71,12 @@ class MemoryConsole final : public Console {
   // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
   // yet read counts one).
   size_t PendingKeys() const { return keys_.size(); }
+  // Lets readers take the keys queued one after another as runs
+  // (Console::TakeKeyInRun), as a terminal does with keys typed ahead;
+  // OnKeyRead then sees the screen as it stands at each read, which within
+  // a run is as the run began.
+  void HandOutKeysInRuns(bool on) { keys_in_runs_ = on; }
+  std::optional<Key> TakeKeyInRun() override;
 
   // Throws NoMoreKeys when the script has no input left.
   Input ReadInput() override;
@@ -117,6 +123,7 @@ class MemoryConsole final : public Console {
   std::function<void(const MemoryConsole&)> on_key_read_;
   int bells_ = 0;
   int keys_read_ = 0;
+  bool keys_in_runs_ = false;
 };
 
 }  // namespace fmtinput

@@ -211,6 +211,11 @@ class TerminalConsole final : public Console {
   // passes stays for the next read. The time the program is stopped (Ctrl+Z
   // until fg) is no wait: the count starts again when it goes on.
   std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
+  // The next of the keys typed ahead or pasted without brackets that are
+  // decoded and waiting: the screen shows only when the program waits (now
+  // and then during a long run of keys), so a run changes nothing on the
+  // terminal.
+  std::optional<Key> TakeKeyInRun() override;
   // Rings the bell (BEL) with the next frame; bells rung before one frame
   // sound once.
   void Beep() override;
