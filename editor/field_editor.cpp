@@ -447,15 +447,46 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
   const size_t from = DataIndexOf(at);
   const char32_t first = from > 0 ? FieldText[static_cast<size_t>(positions[0])] : typed;
   if (first == U' ') return false;  // the re-pack would trim the blank and move everything
-  char32_t* text = FieldText.data();
-  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
-    std::memmove(text + at + 1, text + at, (last - from) * sizeof(char32_t));
-  } else {
-    for (size_t k = last; k > from; --k) text[positions[k]] = text[positions[k - 1]];
-  }
-  text[at] = typed;
+  MoveDataRight(from, 1);
+  FieldText[at] = typed;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return true;
+}
+
+// The data of data positions `from` on moves `count` data positions right,
+// the last `count` falling off; the `count` positions from `from` keep what
+// they held. One memmove where the positions are contiguous. A single key's
+// shift and a run's go through this one loop (kept out of line), so that a
+// profile of either makes both fast.
+void FieldEditor::MoveDataRight(size_t from, size_t count) {
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  char32_t* text = FieldText.data();
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    char32_t* start = text + positions[from];
+    std::memmove(start + count, start, (last - from + 1 - count) * sizeof(char32_t));
+  } else {
+    for (size_t k = last; k >= from + count; --k) text[positions[k]] = text[positions[k - count]];
+  }
+}
+
+// The data of data positions `from + count` on moves `count` data
+// positions left, over what `from` and the positions after it held, and
+// the last `count` positions (all behind `from`, when fewer) become blanks.
+void FieldEditor::MoveDataLeft(size_t from, size_t count) {
+  const int16_t* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  char32_t* text = FieldText.data();
+  const size_t moved = count < last - from + 1 ? last - from + 1 - count : 0;
+  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
+    char32_t* start = text + positions[from];
+    std::memmove(start, start + count, moved * sizeof(char32_t));
+    std::fill(start + moved, text + positions[last] + 1, U' ');
+  } else {
+    for (size_t k = 0; k < moved; ++k)
+      text[positions[from + k]] = text[positions[from + k + count]];
+    for (size_t k = from + moved; k <= last; ++k) text[positions[k]] = U' ';
+  }
 }
 
 // What Repack comes to after Del put the text's only vacated cell at `at`,
@@ -472,12 +503,7 @@ bool FieldEditor::ShiftDeleting(size_t at) {
   char32_t* text = FieldText.data();
   const size_t first_left = from > 0 ? 0 : 1;  // the data position that leads afterwards
   if (first_left <= last && text[positions[first_left]] == U' ') return false;
-  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
-    std::memmove(text + at, text + at + 1, (last - from) * sizeof(char32_t));
-  } else {
-    for (size_t k = from; k < last; ++k) text[positions[k]] = text[positions[k + 1]];
-  }
-  text[positions[last]] = U' ';
+  MoveDataLeft(from, 1);
   vacant_count_ = 0;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return true;
@@ -542,14 +568,8 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
   }
   const size_t count = run_.size();
   if (count == 0) return 0;
-  char32_t* text = FieldText.data();
-  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
-    std::memmove(text + at + count, text + at, (last - from + 1 - count) * sizeof(char32_t));
-    std::copy(run_.begin(), run_.end(), text + at);
-  } else {
-    for (size_t k = last; k >= from + count; --k) text[positions[k]] = text[positions[k - count]];
-    for (size_t k = 0; k < count; ++k) text[positions[from + k]] = run_[k];
-  }
+  MoveDataRight(from, count);
+  for (size_t k = 0; k < count; ++k) FieldText[static_cast<size_t>(positions[from + k])] = run_[k];
   CursorPos = cursor;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return count;
@@ -583,15 +603,7 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
     ++count;
   }
   if (count == 0) return 0;
-  const size_t moved = count < last - from + 1 ? last - from + 1 - count : 0;
-  if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
-    std::memmove(text + at, text + at + count, moved * sizeof(char32_t));
-    std::fill(text + at + moved, text + positions[last] + 1, U' ');
-  } else {
-    for (size_t k = 0; k < moved; ++k)
-      text[positions[from + k]] = text[positions[from + k + count]];
-    for (size_t k = from + moved; k <= last; ++k) text[positions[k]] = U' ';
-  }
+  MoveDataLeft(from, count);
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return count;
 }

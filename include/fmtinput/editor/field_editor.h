@@ -242,6 +242,8 @@ class FieldEditor {
   void Repack(size_t insert_at, char32_t typed, bool drop_last);
   bool ShiftInserting(size_t at, char32_t typed);
   bool ShiftDeleting(size_t at);
+  [[gnu::noinline]] void MoveDataRight(size_t from, size_t count);
+  [[gnu::noinline]] void MoveDataLeft(size_t from, size_t count);
   size_t InsertRun(std::span<const Key> keys);
   size_t DeleteRun(std::span<const Key> keys);
   std::optional<char32_t> CharacterCodeOf(const Key& key) const;
