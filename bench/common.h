@@ -52,10 +52,12 @@ struct Workload {
   int paste_keys = 10000;
   int idle_seconds = 3;
   int starts = 7;
-  int long_repeats = 10;      // keys of each kind into the widest format, one at a time
-  int long_paste_keys = 200;  // and in a paste
-  int cli_idle_seconds = 5;   // formatted-input and the peers' empty boxes waiting
-  int touch_keys = 40;        // keys whose pages touched are counted, after as many to warm up
+  int long_repeats = 10;  // keys of each kind into the widest format, one at a time
+  // And in a paste: long enough that one disturbance (a tick, a move to
+  // another CPU) does not weigh a microsecond a key.
+  int long_paste_keys = 1000;
+  int cli_idle_seconds = 5;  // formatted-input and the peers' empty boxes waiting
+  int touch_keys = 40;       // keys whose pages touched are counted, after as many to warm up
 };
 
 }  // namespace fmtinput::bench
