@@ -17,7 +17,9 @@ namespace fmtinput {
 // Edits one field at the console's cursor position and returns the data the
 // user entered.
 //
-// value is the default value on entry and the field text from then on. In a
+// value is the default value on entry and the field text from then on, as
+// drawn: brought up to date after every key, or after a run of keys the
+// console already held (Console::TakeKeyInRun), with the field. In a
 // decimal format (one with a '.') it is first aligned to the format's decimal
 // point; then it is cut to the format's width. When no position of format is
 // editable (every character literal, or format empty) the call returns the
