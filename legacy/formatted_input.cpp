@@ -60,9 +60,11 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
     return allowed ? key : ExitKey::kNone;
   };
   // value is the field text from here on, the caller's variable edited in
-  // place: kept in step after every key, so that it holds what is drawn to
-  // anyone who reads it while the call runs (a console's key hook) and when
-  // the console's wait throws. Copying only on the way out is not the same.
+  // place: kept in step with every draw of the field (after every key, or
+  // after a run of keys the console held), so that it holds what is drawn
+  // to anyone who reads it while the call runs (a console's key hook) and
+  // when the console's wait throws. Copying only on the way out is not the
+  // same.
   ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
       console, editor, FieldRow, FieldColumn, exit_for,
       [&](const TextSpan& changed) { AssignBytes(value, editor.field_text(), changed); }));

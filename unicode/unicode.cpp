@@ -119,6 +119,9 @@ std::string CodePointName(char32_t code) {
 }
 
 int CharWidth(char32_t code) {
+  // Printable ASCII, most of any screen, is one column wide: told without a
+  // look-up in the library's tables, which a key would otherwise reach.
+  if (code >= 0x20 && code < 0x7F) return 1;
   if (code > 0x10FFFF) return -1;
   const auto c = static_cast<utf8proc_int32_t>(code);
   switch (utf8proc_category(c)) {
