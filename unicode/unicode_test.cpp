@@ -24,6 +24,8 @@ TEST(Unicode, CharacterClassesWidthsAndCases) {
       {U'Z', 1, true, U'Z', U'z'},
       {U'7', 1, false, U'7', U'7'},
       {U' ', 1, false, U' ', U' '},
+      {U'~', 1, false, U'~', U'~'},                 // the last printable ASCII
+      {U'\x1F', -1, false, U'\x1F', U'\x1F'},       // the control just below the space
       {U'\u00E9', 1, true, U'\u00C9', U'\u00E9'},   // é
       {U'\u00E4', 1, true, U'\u00C4', U'\u00E4'},   // ä
       {U'\u00DF', 1, true, U'\u00DF', U'\u00DF'},   // ß: no one-character upper case
