@@ -170,7 +170,7 @@ class CycleReader {
     }
   }
 
-  // Puts a key taken with TakeRunKey back: Next hands it out first.
+  // Puts a key taken with NextInRun back: Next hands it out first.
   void Carry(const Key& key) { carried_ = key; }
 
  private:
