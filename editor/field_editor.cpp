@@ -533,8 +533,8 @@ size_t FieldEditor::HandleKeys(std::span<const Key> keys) {
 // changed cells as the keys one at a time. Returns how many keys it
 // applied: 0, and nothing done, when the first is not such a key.
 size_t FieldEditor::InsertRun(std::span<const Key> keys) {
-  if (!has_placeholder_ || !insert_mode_ || is_decimal_ || vacant_count_ != 0 ||
-      !separators_as_format_) {
+  if (keys.empty() || !keys.front().IsCharacter() || !has_placeholder_ || !insert_mode_ ||
+      is_decimal_ || vacant_count_ != 0 || !separators_as_format_) {
     return 0;
   }
   const size_t at = Index(CursorPos);
@@ -582,7 +582,10 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
 // Returns how many keys it applied: 0, and nothing done, when the first is
 // not such a key.
 size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
-  if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || !separators_as_format_) return 0;
+  if (keys.empty() || !keys.front().Is(KeyCode::kDel) || !has_placeholder_ || is_decimal_ ||
+      vacant_count_ != 0 || !separators_as_format_) {
+    return 0;
+  }
   const size_t at = Index(CursorPos);
   if (holds_data_[at] == 0) return 0;
   const int16_t* positions = data_positions_.data();

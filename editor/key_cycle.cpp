@@ -313,9 +313,7 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
       }
       if (next == KeyRole::kEdit) run.push_back(*key);
     }
-    const size_t taken = run.size() == 1 ? static_cast<size_t>(editor.HandleKey(run.front()))
-                                         : editor.HandleKeys(run);
-    if (taken == 0) continue;
+    if (editor.HandleKeys(run) == 0) continue;
     changed = editor.TakeChangedSpan();
     if (after_key) after_key(changed);
   }

@@ -40,17 +40,17 @@ std::u32string MaskedText(std::u32string_view field_text, std::u32string_view fo
                           char32_t mask);
 
 // Draws the field at (row, column) in the current colours (a code page 437
-// field as the glyphs of its bytes, a Unicode one as Print its UTF-8) and
-// runs keys
-// through the editor until `exit_for` names an exit key for one (it is
-// asked at every key, so flags changed meanwhile count). Every cycle brings
-// the field on screen up to date (the cells a key changed), shows the cursor
-// (tall in insert mode, thin otherwise) and waits for a key; the cursor is
-// hidden before the key acts. `after_key` runs after every key the editor
-// handled, given the span of the field text the key changed. Returns the
-// exit key; the field stays on screen. It reads keys of the code page 437 repertoire, as the legacy
-// calls do: a paste comes as its keys, a character the code page lacks is
-// dropped.
+// field as the glyphs of its bytes, a Unicode one as its characters) and
+// runs keys through the editor until `exit_for` names an exit key for one
+// (it is asked at every key, so flags changed meanwhile count). Every cycle
+// brings the field on screen up to date (the cells the keys changed), shows
+// the cursor (tall in insert mode, thin otherwise) and waits for a key; the
+// cursor is hidden before the key acts. Keys the console already holds go
+// to the editor as one run (keys_in_runs below). `after_key` runs after
+// every key, or run of keys, the editor took, given the span of the field
+// text it changed. Returns the exit key; the field stays on screen. It
+// reads keys of the code page 437 repertoire, as the legacy calls do: a
+// paste comes as its keys, a character the code page lacks is dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
                     const std::function<void(const TextSpan&)>& after_key = {});
