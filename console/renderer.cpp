@@ -313,6 +313,18 @@ void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int16_
 
 void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
   if (cursor_ == to) return;
+  // One to three cells back along the row (Backspace's move): as many
+  // backspaces, shorter than every other way there unless the cell is in
+  // the terminal's first column, where a CR alone goes. Decided before the
+  // other ways are built, which would cost this move more than the rest of
+  // its frame.
+  if (cursor_ && to.row == cursor_->row && to.column < cursor_->column &&
+      cursor_->column - to.column <= 3 && to.column + Offset(to.row) > 1) {
+    out.append(static_cast<size_t>(cursor_->column - to.column), '\b');
+    cursor_ = to;
+    row_ = to.row;
+    return;
+  }
   std::string best;
   if (layout_.inline_region) {
     // Relative moves only; with the column unknown (after the region's last

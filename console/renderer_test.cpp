@@ -242,6 +242,58 @@ TEST_F(RendererTest, SmallChangesCostFewBytes) {
   }
 }
 
+// A cursor moved back along its row, as Backspace moves it: the fewest
+// bytes there, on the whole screen and inline, with the first row shifted
+// after text on the line or not. Backspaces up to three cells, a CR alone to
+// the terminal's first column (on the whole screen a single backspace ties
+// with it and comes first), CSI D further back.
+TEST(RendererCursorMoves, AMoveBackAlongTheRowTakesTheFewestBytes) {
+  struct Case {
+    const char* what;
+    bool inline_region;
+    int16_t shift;  // columns of text before the region's first row
+    int16_t from, to;
+    std::string_view bytes;
+  };
+  const Case kCases[] = {
+      {"one back", false, 0, 21, 20, "\b"},
+      {"three back", false, 0, 24, 21, "\b\b\b"},
+      {"four back", false, 0, 25, 21, "\x1b[4D"},
+      {"to column 1 from 2", false, 0, 2, 1, "\b"},
+      {"to column 1 from 3", false, 0, 3, 1, "\r"},
+      {"inline, one back", true, 0, 21, 20, "\b"},
+      {"inline, three back", true, 0, 4, 1, "\r"},
+      {"inline, to column 1 from 2", true, 0, 2, 1, "\r"},
+      {"inline, four back", true, 0, 30, 26, "\x1b[4D"},
+      {"inline shifted, to the row's first cell", true, 2, 2, 1, "\b"},
+      {"inline shifted, two back", true, 2, 3, 1, "\b\b"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    Renderer renderer(CursorDialect::kXterm, false,
+                      c.inline_region
+                          ? RenderLayout{.inline_region = true, .rows = 2, .columns = 40}
+                          : RenderLayout{});
+    if (c.shift > 0) {
+      term.Display(std::string(static_cast<size_t>(c.shift), '>'));
+      renderer.ShiftFirstRow(c.shift, 30);
+    }
+    Screen screen = c.inline_region ? Screen(2, 40) : Screen();
+    Put(screen, 1, 1, "0123456789012345678901234567890", 0, 7);
+    screen.cursor = {1, c.from, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    const int row = term.CursorRow();
+    ASSERT_EQ(term.CursorCol(), c.from + c.shift);
+    screen.cursor.column = c.to;
+    const std::string bytes = renderer.Render(screen);
+    EXPECT_EQ(bytes, c.bytes) << testing::PrintToString(bytes);
+    term.Display(bytes);
+    EXPECT_EQ(term.CursorRow(), row);
+    EXPECT_EQ(term.CursorCol(), c.to + c.shift);
+  }
+}
+
 TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
   std::mt19937 random(20240611);
   const auto pick = [&random](int low, int high) {
