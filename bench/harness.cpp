@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "bench/proc_stats.h"
@@ -151,6 +153,9 @@ class Session {
 
   // Reads whatever output is there, without waiting.
   void Drain() { term_.Pump(0); }
+
+  // Every byte the program wrote so far.
+  std::string OutputSoFar() const { return term_.RawOutputSince(0); }
 
   // Idle CPU: BeginIdle, then (after waiting and draining) EndIdle.
   void BeginIdle() { idle_start_ = CpuTicks(term_.pid()); }
@@ -489,6 +494,29 @@ bool Executable(const std::string& program) {
   return false;
 }
 
+namespace {
+
+std::vector<const Subject*> CommandLineSubjects(const SubjectSet& set) {
+  return {&set.prompt, &set.whiptail_prompt, &set.dialog_prompt, &set.bash_prompt, &set.form, &set.dialog_form};
+}
+
+// The floor of `subject`'s start-up: the stub writing the first frame the
+// subject wrote, as soon as it runs. The cursor-position query our programs
+// make before drawing inline is left out: the floor waits for nothing.
+// Nothing when the subject did not start (its problem is in the book).
+std::optional<Subject> StartupFloor(const Subject& subject, const Subject& stub, FigureBook& book) {
+  Session session(subject, book[subject.name]);
+  if (!session.Start(nullptr)) return std::nullopt;
+  std::string frame = session.OutputSoFar();
+  static constexpr std::string_view kAskCursor = "\x1b[6n";
+  for (size_t at = frame.find(kAskCursor); at != std::string::npos; at = frame.find(kAskCursor, at)) {
+    frame.erase(at, kAskCursor.size());
+  }
+  return Subject{FloorName(subject), {stub.argv.front(), "--frame", frame}, subject.make_model, ""};
+}
+
+}  // namespace
+
 // Start-up times, the programs' starts interleaved round by round.
 void RunStartups(const std::vector<const Subject*>& subjects, int rounds, FigureBook& book) {
   for (int round = 0; round < rounds; ++round) {
@@ -539,11 +567,21 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
 // start by start, then all five programs waiting in their fields at once
 // (idle CPU), then digits typed into each one's (first) field, and in the
 // two forms the moves to the next field and back.
+void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book) {
+  const std::vector<const Subject*> subjects = CommandLineSubjects(set);
+  std::vector<Subject> floors;
+  for (const Subject* subject : {&set.prompt, &set.form}) {
+    if (std::optional<Subject> floor = StartupFloor(*subject, set.stub, book)) floors.push_back(std::move(*floor));
+  }
+  std::vector<const Subject*> starting = subjects;
+  for (const Subject& floor : floors) starting.push_back(&floor);
+  Progress("formatted-input", "start-up, " + std::to_string(starts) + " rounds");
+  RunStartups(starting, starts, book);
+}
+
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book) {
-  const std::vector<const Subject*> subjects = {&set.prompt, &set.whiptail_prompt, &set.dialog_prompt, &set.bash_prompt,
-                                                &set.form,   &set.dialog_form};
-  Progress("formatted-input", "start-up, " + std::to_string(work.starts) + " rounds");
-  RunStartups(subjects, work.starts, book);
+  RunCommandLineStartups(set, work.starts, book);
+  const std::vector<const Subject*> subjects = CommandLineSubjects(set);
   Sessions sessions = StartSessions(subjects, book);
   Progress("formatted-input", "idle for " + std::to_string(work.cli_idle_seconds) + " s");
   MeasureIdle(sessions, work.cli_idle_seconds);

@@ -71,6 +71,11 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
 // typed digits and, in the forms, the moves between fields.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book);
 
+// Their start-ups alone (the first part of RunCommandLine), `starts` rounds
+// of them interleaved start by start, beside each one's floor: the stub
+// writing the same first frame as soon as it runs.
+void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book);
+
 // Pages each program touches per key: its pages' referenced bits cleared
 // before each key (/proc/PID/clear_refs) and counted after it
 // (/proc/PID/smaps), by mapping; then the same over as long a span with no

@@ -121,6 +121,7 @@ struct Options {
   Programs programs;
   bool show_bytes = false;
   bool long_only = false;
+  bool start_up_only = false;
   Workload work;
 };
 
@@ -134,7 +135,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: input_bench [--ours PATH] [--probe PATH] [--cli PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
-               "[--show-bytes] [--long-only] [--quick]\n"
+               "[--show-bytes] [--long-only] [--start-up-only] [--quick]\n"
                "  --ours PATH         our demonstration program (default: the one built with this benchmark)\n"
                "  --probe PATH        field_probe (default: the one built with this benchmark)\n"
                "  --cli PATH          formatted-input (default: the one built with this benchmark)\n"
@@ -142,6 +143,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
                "  --rounds N          latency and paste rounds in fresh processes (default 5)\n"
                "  --show-bytes        also print what each typed digit made every program write\n"
                "  --long-only         only the keys into the widest format (for profiling)\n"
+               "  --start-up-only     only the start-ups, 3 x N of them with --rounds N\n"
                "  --quick             a short trial run with less work per figure\n");
   std::exit(2);
 }
@@ -177,6 +179,8 @@ Options ParseOptions(int argc, char** argv) {
       options.show_bytes = true;
     } else if (arg == "--long-only") {
       options.long_only = true;
+    } else if (arg == "--start-up-only") {
+      options.start_up_only = true;
     } else if (arg == "--quick") {
       options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50, 1, 10};
     } else {
@@ -199,6 +203,16 @@ int Main(int argc, char** argv) {
     }
   }
   FigureBook book;
+  if (options.start_up_only) {
+    // 3 x --rounds starts each (15 by default, beside the full run's 7):
+    // the start-up rows with less noise, in a minute.
+    Workload work = options.work;
+    work.starts = 3 * work.runs;
+    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, work.starts, book);
+    RunCommandLineStartups(set, work.starts, book);
+    PrintTable(set, book, work);
+    return 0;
+  }
   RunLongFormat(set.long_format, options.work, book);
   RunLongFormat(set.short_format, options.work, book);
   if (!options.long_only) {

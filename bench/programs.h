@@ -63,6 +63,10 @@ inline constexpr std::string_view kFormPrevious = kUpKey;
 // The moves measured in a form: two to the next field, two back.
 std::vector<std::string_view> FormMoves(std::string_view next);
 
+// The name under which the floor of `subject`'s start-up is kept: the stub
+// writing that subject's first frame as soon as it runs.
+inline std::string FloorName(const Subject& subject) { return subject.name + ", start-up floor"; }
+
 // Every program, ours started as `programs` says.
 SubjectSet MakeSubjects(const Programs& programs);
 

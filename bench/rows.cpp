@@ -394,7 +394,7 @@ void AddDemoRows(const Peers& p, std::vector<TableRow>& rows) {
 // formatted-input against the peers' empty boxes; a form only against
 // dialog's (peer_w null), with the moves between its fields.
 void AddCliRows(const std::string& what, const Figures& mine, const Figures* peer_w, const Figures& peer_d,
-                const Figures* peer_b, const Workload& work, std::vector<TableRow>& rows) {
+                const Figures* peer_b, const Figures& floor, const Workload& work, std::vector<TableRow>& rows) {
   const auto of = [](const Figures* figures, auto figure) -> std::optional<double> {
     return figures != nullptr ? figure(*figures) : std::nullopt;
   };
@@ -403,8 +403,18 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   const auto idle = [](const Figures& figures) { return figures.idle_cpu_s; };
   // The command starts where scripts call it many times over: its first
   // frame is held to 0.9 x the best peer's.
-  rows.push_back(AtMostBestPeerPerRound(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b,
-                                        &Figures::startups, 2, 0.9));
+  // Its limit is the floor's: the stub writing the same first frame as soon
+  // as it runs (start, exec, the loader, the pty), which no program beats.
+  TableRow start = AtMostBestPeerPerRound(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b,
+                                          &Figures::startups, 2, 0.9);
+  const std::optional<double> floor_ms = MedianOf(floor.startups);
+  start.limit = floor_ms;
+  rows.push_back(start);
+  TableRow beyond =
+      Reported(what + ": start-up beyond the floor's, the program's own (ms)", Minus(start.ours, floor_ms),
+               Minus(start.whiptail, floor_ms), Minus(start.dialog, floor_ms), 0.0, 2);
+  beyond.bash = Minus(start.bash, floor_ms);
+  rows.push_back(beyond);
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
@@ -487,9 +497,9 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   AddDemoRows(peers, rows);
   AddTouchedRow(peers, rows);
   AddCliRows("formatted-input, one field", book[set.prompt.name], &book[set.whiptail_prompt.name],
-             book[set.dialog_prompt.name], &book[set.bash_prompt.name], work, rows);
+             book[set.dialog_prompt.name], &book[set.bash_prompt.name], book[FloorName(set.prompt)], work, rows);
   AddCliRows("formatted-input, three-field form (dialog: --form)", book[set.form.name], nullptr,
-             book[set.dialog_form.name], nullptr, work, rows);
+             book[set.dialog_form.name], nullptr, book[FloorName(set.form)], work, rows);
   return rows;
 }
 

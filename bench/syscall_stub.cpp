@@ -7,12 +7,19 @@
 // frames are, so that the benchmark sees the key arrive as it does with
 // `cat`. Beside `cat` (one read, one write) it shows what our system calls
 // cost; what our programs take beyond it is our own work.
+//
+//   syscall_stub [--frame BYTES]
+//
+// With --frame it writes BYTES (another program's first frame, as the
+// benchmark recorded it) instead of its ready text: the floor of a start-up,
+// a process that shows that frame as soon as it runs and does nothing else.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -33,11 +40,17 @@ bool TerminalReady() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* shown = kReady;
+  if (argc == 3 && std::strcmp(argv[1], "--frame") == 0) {
+    shown = argv[2];
+  } else if (argc != 1) {
+    return 2;
+  }
   if (!MakeRaw()) return 1;
   int signal_pipe[2];
   if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
-  if (write(STDOUT_FILENO, kReady, sizeof kReady - 1) < 0) return 1;
+  if (write(STDOUT_FILENO, shown, std::strlen(shown)) < 0) return 1;
   char key[256];
   for (;;) {
     pollfd wait[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
