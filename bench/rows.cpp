@@ -415,6 +415,11 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
                Minus(start.whiptail, floor_ms), Minus(start.dialog, floor_ms), 0.0, 2);
   beyond.bash = Minus(start.bash, floor_ms);
   rows.push_back(beyond);
+  // The same mark for the floor itself: a start no program can beat, held
+  // to 0.9 x the best peer's start by start. Where the floor misses it in a
+  // start, so must every program.
+  rows.push_back(AtMostBestPeerPerRound(what + ": the floor's start-up against the same mark (ms)", floor, peer_w,
+                                        &peer_d, peer_b, &Figures::startups, 2, 0.9));
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
