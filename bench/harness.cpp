@@ -563,10 +563,7 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
   }
 }
 
-// formatted-input against the peers' empty boxes: the start-ups interleaved
-// start by start, then all five programs waiting in their fields at once
-// (idle CPU), then digits typed into each one's (first) field, and in the
-// two forms the moves to the next field and back.
+// The floors are recorded first, then everything starts in turn.
 void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book) {
   const std::vector<const Subject*> subjects = CommandLineSubjects(set);
   std::vector<Subject> floors;
@@ -579,6 +576,10 @@ void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book)
   RunStartups(starting, starts, book);
 }
 
+// formatted-input against the peers' empty boxes: the start-ups interleaved
+// start by start, then all five programs waiting in their fields at once
+// (idle CPU), then digits typed into each one's (first) field, and in the
+// two forms the moves to the next field and back.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book) {
   RunCommandLineStartups(set, work.starts, book);
   const std::vector<const Subject*> subjects = CommandLineSubjects(set);
