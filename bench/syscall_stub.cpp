@@ -1,10 +1,10 @@
 // syscall_stub: the benchmark's second floor. It makes, for every key, the
 // system calls our terminal console makes (seen with strace on field_probe):
-// the wait's poll on the terminal and the signal pipe, a poll that finds the
-// key, the read, a poll that finds nothing more, a poll again, and one
+// the wait's poll on the terminal and the signal pipe, the read (the wait
+// found the key), a poll that finds nothing more before the frame, and one
 // write. The signal pipe is read only when a handler has left a note in it,
-// which typing never does. What it writes back is the key itself, a byte or three as our
-// frames are, so that the benchmark sees the key arrive as it does with
+// which typing never does. What it writes back is the key itself, a byte or
+// three as our frames are, so that the benchmark sees the key arrive as it does with
 // `cat`. Beside `cat` (one read, one write) it shows what our system calls
 // cost; what our programs take beyond it is our own work.
 //
@@ -55,10 +55,9 @@ int main(int argc, char** argv) {
   for (;;) {
     pollfd wait[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
     if (poll(wait, 2, -1) < 0) return 1;
-    if (!TerminalReady()) continue;
+    if ((wait[0].revents & POLLIN) == 0) continue;
     const ssize_t got = read(STDIN_FILENO, key, sizeof key);
     if (got <= 0) return 0;
-    (void)TerminalReady();
     (void)TerminalReady();
     if (write(STDOUT_FILENO, key, static_cast<size_t>(got)) < 0) return 1;
   }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fmtinput/console/keys.h"
@@ -496,20 +497,30 @@ void TerminalSession::ReadKeyboard() {
 
 // Reads the bytes the terminal has sent so far, without blocking, while
 // there is room for their keys, and at most kMaxReadBytes in one call: a
-// flood of bytes that make no key still leaves time to draw.
+// flood of bytes that make no key still leaves time to draw. A read is
+// preceded by a poll unless the wait's own poll has just found bytes; a
+// read that got fewer bytes than it asked for emptied the terminal's queue
+// (raw mode hands out all there is), so what comes after it is left to the
+// next look, which every reader makes before it draws. A typed key costs a
+// read and no poll of its own.
 void TerminalSession::ReadTerminal() {
+  bool readable = std::exchange(terminal_readable_, false);
   for (size_t taken = 0; taken < kMaxReadBytes && RoomForInput();) {
-    pollfd tty{in_, POLLIN, 0};
-    const int ready = poll(&tty, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if ((tty.revents & POLLIN) == 0) TerminalGone();  // POLLHUP, POLLERR, POLLNVAL
+    if (!readable) {
+      pollfd tty{in_, POLLIN, 0};
+      const int ready = poll(&tty, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      if ((tty.revents & POLLIN) == 0) TerminalGone();  // POLLHUP, POLLERR, POLLNVAL
+    }
+    readable = false;
     unsigned char buffer[256];
     const ssize_t got = read(in_, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) TerminalGone();  // end of file or EIO: hung up
     for (ssize_t i = 0; i < got; ++i) Decode(buffer[i]);
     taken += static_cast<size_t>(got);
+    if (static_cast<size_t>(got) < sizeof buffer) return;
   }
 }
 
@@ -566,6 +577,7 @@ void TerminalSession::Wait(int timeout_ms) {
   // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
   // the frame before the wait.
   last_frame_ = Clock::now();
+  terminal_readable_ = ready > 0 && (fds[0].revents & POLLIN) != 0;
   if (ready < 0) return;  // EINTR: a signal; the caller looks again
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
     TerminalGone();
@@ -580,7 +592,9 @@ void TerminalSession::HandleSignalNotes() {
   const SignalNotes notes = TakeSignalNotes();
   const bool resized = notes.resized;
   const bool continued = notes.continued;
-  // A shell may have written on the screen meanwhile: redraw it all.
+  // A shell may have written on the screen meanwhile: redraw it all. It may
+  // have read what the terminal held, too: the next read polls first.
+  if (continued) terminal_readable_ = false;
   if (continued) TakeTerminalAgain();
   if (continued) ++continues_;
   // A SIGWINCH that leaves the size as it was (a terminal, or a program
