@@ -132,10 +132,7 @@ class TerminalSession {
   bool paste_mode_on_ = false;      // bracketed paste asked of the terminal
   Clock::time_point last_frame_;    // when the terminal was last brought up to date
   Clock::time_point last_byte_;     // for the ESC quiet time
-  // The last wait's poll found bytes on the terminal, and nothing has read
-  // them since: the next read needs no poll of its own.
-  bool terminal_readable_ = false;
-  int rows_ = 0;  // terminal size; 0 when the terminal does not say
+  int rows_ = 0;                    // terminal size; 0 when the terminal does not say
   int columns_ = 0;
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
@@ -146,6 +143,9 @@ class TerminalSession {
   // yielded since, which count as already waiting.
   bool carrying_ = false;
   size_t carried_keys_ = 0;
+  // The last wait's poll found bytes on the terminal, and nothing has read
+  // them since: the next read needs no poll of its own.
+  bool terminal_readable_ = false;
   unsigned continues_ = 0;  // SIGCONTs handled: a timed wait starts again after one
 };
 
