@@ -284,10 +284,7 @@ std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyV
 // due the run ends, so that the reader's next wait draws it, as a flood of
 // keys is shown now and then while it lasts.
 std::optional<Key> TerminalSession::TakeKeyInRun() {
-  if (!KeyReady() || PasteFirst() || resize_pending_) return std::nullopt;
-  if (Clock::now() - last_frame_ >= std::chrono::milliseconds(kFrameIntervalMs)) {
-    return std::nullopt;
-  }
+  if (!KeyReady() || PasteFirst() || resize_pending_ || FrameDue()) return std::nullopt;
   return TakeKey(Console::KeyView::kKeys);
 }
 
@@ -396,9 +393,13 @@ bool TerminalSession::PassesNotice(const Key& key) const {
 // catted into the terminal) must leave the screen live: a frame, with the
 // signals' notes taken in, at least every kFrameIntervalMs.
 void TerminalSession::DrawNowAndThen() {
-  if (Clock::now() - last_frame_ < std::chrono::milliseconds(kFrameIntervalMs)) return;
+  if (!FrameDue()) return;
   HandleSignalNotes();
   Present();
+}
+
+bool TerminalSession::FrameDue() const {
+  return Clock::now() - last_frame_ >= std::chrono::milliseconds(kFrameIntervalMs);
 }
 
 // Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond

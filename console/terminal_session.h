@@ -63,6 +63,7 @@ class TerminalSession {
   bool PassesNotice(const Key& key) const;
   bool RoomForInput() const;
   void DrawNowAndThen();
+  bool FrameDue() const;  // kFrameIntervalMs since the terminal was last brought up to date
   std::optional<Key> TakeKey(Console::KeyView view);
   std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();

@@ -525,6 +525,23 @@ size_t FieldEditor::HandleKeys(std::span<const Key> keys) {
   return taken;
 }
 
+// Where a run of inserts or Dels may start: the data index of the cursor's
+// cell, when moving the data behind it is all that each key's re-pack would
+// do (a field with placeholders and no decimal point, no vacated cell,
+// separators as the format has them, the cursor on a data position, and no
+// blank leading the data, which a re-pack would trim, moving everything);
+// nullopt otherwise.
+std::optional<size_t> FieldEditor::RunStart() const {
+  if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || !separators_as_format_) {
+    return std::nullopt;
+  }
+  const size_t at = Index(CursorPos);
+  if (holds_data_[at] == 0) return std::nullopt;
+  const size_t from = DataIndexOf(at);
+  if (from > 0 && FieldText[static_cast<size_t>(data_positions_[0])] == U' ') return std::nullopt;
+  return from;
+}
+
 // The leading keys of `keys` that each type a character in insert mode
 // where ShiftInserting is all that Insert does, and where each next one
 // goes to the next data position, applied at once: the data behind the
@@ -533,17 +550,13 @@ size_t FieldEditor::HandleKeys(std::span<const Key> keys) {
 // changed cells as the keys one at a time. Returns how many keys it
 // applied: 0, and nothing done, when the first is not such a key.
 size_t FieldEditor::InsertRun(std::span<const Key> keys) {
-  if (keys.empty() || !keys.front().IsCharacter() || !has_placeholder_ || !insert_mode_ ||
-      is_decimal_ || vacant_count_ != 0 || !separators_as_format_) {
-    return 0;
-  }
+  if (keys.empty() || !keys.front().IsCharacter() || !insert_mode_) return 0;
+  const std::optional<size_t> start = RunStart();
+  if (!start) return 0;
+  const size_t from = *start;
   const size_t at = Index(CursorPos);
-  if (holds_data_[at] == 0) return 0;
   const int16_t* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  const size_t from = DataIndexOf(at);
-  // The re-pack would trim a blank leading the data and move everything.
-  if (from > 0 && FieldText[static_cast<size_t>(positions[0])] == U' ') return 0;
   run_.clear();
   int16_t cursor = CursorPos;
   for (const Key& key : keys) {
@@ -582,21 +595,17 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
 // Returns how many keys it applied: 0, and nothing done, when the first is
 // not such a key.
 size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
-  if (keys.empty() || !keys.front().Is(KeyCode::kDel) || !has_placeholder_ || is_decimal_ ||
-      vacant_count_ != 0 || !separators_as_format_) {
-    return 0;
-  }
+  if (keys.empty() || !keys.front().Is(KeyCode::kDel)) return 0;
+  const std::optional<size_t> start = RunStart();
+  if (!start) return 0;
+  const size_t from = *start;
   const size_t at = Index(CursorPos);
-  if (holds_data_[at] == 0) return 0;
   const int16_t* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  const size_t from = DataIndexOf(at);
-  char32_t* text = FieldText.data();
-  // The data position that leads after each Del must not be blank, or the
-  // re-pack would trim it and move everything: the first one, unmoved, when
-  // the cursor is behind it; else the one behind the cursor, which is the
-  // next one of the old text at every Del (blanks once past the end).
-  if (from > 0 && text[positions[0]] == U' ') return 0;
+  const char32_t* text = FieldText.data();
+  // The data position that leads after each Del must not be blank either:
+  // with the cursor on the first one, that is the one behind it, the next
+  // one of the old text at every Del (blanks once past the end).
   size_t count = 0;
   while (count < keys.size() && keys[count].Is(KeyCode::kDel)) {
     if (from == 0 && last >= 1) {

@@ -244,6 +244,7 @@ class FieldEditor {
   bool ShiftDeleting(size_t at);
   [[gnu::noinline]] void MoveDataRight(size_t from, size_t count);
   [[gnu::noinline]] void MoveDataLeft(size_t from, size_t count);
+  std::optional<size_t> RunStart() const;
   size_t InsertRun(std::span<const Key> keys);
   size_t DeleteRun(std::span<const Key> keys);
   std::optional<char32_t> CharacterCodeOf(const Key& key) const;
