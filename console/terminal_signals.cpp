@@ -282,23 +282,31 @@ sigset_t AllButTerminalStops() {
   return set;
 }
 
+// Called with every signal blocked (see InstallSignalHandlers), so that no
+// signal is handled in between: one sigaction sets ours and reads what was
+// there, and where ours may only replace the default, a second puts back
+// anything else (an ignored SIGINT under nohup or in a background job keeps
+// being ignored, and any of its instances pending meanwhile is dropped, as
+// ignoring it drops them).
 void Install(int sig, void (*handler)(int), bool only_over_default) {
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0) {
-    throw TerminalError(std::string("cannot read the handling of ") + strsignal(sig) + ": " +
-                        std::strerror(errno));
-  }
-  if (only_over_default && previous.sa_handler != SIG_DFL) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = AllButTerminalStops();  // nothing interrupts the hand-back
   action.sa_flags = SA_RESTART;
-  g_signals.previous[static_cast<size_t>(sig)] = previous;
-  if (sigaction(sig, &action, nullptr) != 0) {
+  struct sigaction previous {};
+  if (sigaction(sig, &action, &previous) != 0) {
     throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " +
                         std::strerror(errno));
   }
+  g_signals.previous[static_cast<size_t>(sig)] = previous;
   g_signals.installed[static_cast<size_t>(sig)] = true;
+  if (!only_over_default || previous.sa_handler == SIG_DFL) return;
+  // Should this fail, ours stays installed and is put back with the rest.
+  if (sigaction(sig, &previous, nullptr) != 0) {
+    throw TerminalError(std::string("cannot keep the handling of ") + strsignal(sig) + ": " +
+                        std::strerror(errno));
+  }
+  g_signals.installed[static_cast<size_t>(sig)] = false;
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ SignalNotes TakeSignalNotes();
 // mix.
 void PublishLeaveBytes(std::string_view bytes);
 
-// Installs the handlers (throws TerminalError when a step fails), and puts
-// back the ones found, for every signal installed.
+// Installs the handlers (throws TerminalError when a step fails); called with
+// every signal blocked (a BlockSignals in scope). RestoreSignalHandlers puts back
+// the ones found, for every signal installed.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 // Whether SIGHUP is handled here (it had its default when installed).
