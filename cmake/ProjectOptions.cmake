@@ -151,11 +151,17 @@ endfunction()
 # --version took 2.5 M instructions and 0.88 ms linked dynamically, 0.74 M
 # and 0.55 ms statically). The libraries themselves are left as they are,
 # and a sanitizer build keeps the shared runtime its sanitizers expect.
+# The linker drops the sections nothing reaches: most of what the static
+# runtime brings is never called here, and without it a start maps, pages in
+# and relocates it all the same (the command's code and data shrank from 2.0
+# to 1.4 MB, its relocations from 3,844 to 2,567, and a --version took some
+# 50 us less over 1,000 starts).
 function(fi_program_options target)
   fi_set_options(${target})
   if(FI_STATIC_RUNTIME AND NOT FI_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
 endfunction()
 
 # fi_check_legacy_edge(<legacy target>)
