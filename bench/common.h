@@ -51,13 +51,18 @@ struct Workload {
   int latency_keys = 400;
   int paste_keys = 10000;
   int idle_seconds = 3;
-  int starts = 7;
+  // Start-ups: rounds of starts, every program starting in turn; a round's
+  // figure is the median of its starts, as a latency round's is of its keys.
+  int start_rounds = 5;
+  int starts_per_round = 5;
   int long_repeats = 10;  // keys of each kind into the widest format, one at a time
   // And in a paste: long enough that one disturbance (a tick, a move to
   // another CPU) does not weigh a microsecond a key.
   int long_paste_keys = 1000;
   int cli_idle_seconds = 5;  // formatted-input and the peers' empty boxes waiting
   int touch_keys = 40;       // keys whose pages touched are counted, after as many to warm up
+
+  int Starts() const { return start_rounds * starts_per_round; }
 };
 
 }  // namespace fmtinput::bench

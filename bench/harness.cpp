@@ -517,9 +517,9 @@ std::optional<Subject> StartupFloor(const Subject& subject, const Subject& stub,
 
 }  // namespace
 
-// Start-up times, the programs' starts interleaved round by round.
-void RunStartups(const std::vector<const Subject*>& subjects, int rounds, FigureBook& book) {
-  for (int round = 0; round < rounds; ++round) {
+// Start-up times, the programs' starts interleaved start by start.
+void RunStartups(const std::vector<const Subject*>& subjects, int starts, FigureBook& book) {
+  for (int start = 0; start < starts; ++start) {
     for (const Subject* subject : subjects) {
       double startup_ms = 0;
       Session session(*subject, book[subject->name]);
@@ -572,7 +572,7 @@ void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book)
   }
   std::vector<const Subject*> starting = subjects;
   for (const Subject& floor : floors) starting.push_back(&floor);
-  Progress("formatted-input", "start-up, " + std::to_string(starts) + " rounds");
+  Progress("formatted-input", "start-up, " + std::to_string(starts) + " starts");
   RunStartups(starting, starts, book);
 }
 
@@ -581,7 +581,7 @@ void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book)
 // (idle CPU), then digits typed into each one's (first) field, and in the
 // two forms the moves to the next field and back.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book) {
-  RunCommandLineStartups(set, work.starts, book);
+  RunCommandLineStartups(set, work.Starts(), book);
   const std::vector<const Subject*> subjects = CommandLineSubjects(set);
   Sessions sessions = StartSessions(subjects, book);
   Progress("formatted-input", "idle for " + std::to_string(work.cli_idle_seconds) + " s");

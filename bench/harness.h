@@ -59,8 +59,8 @@ void Progress(const std::string& subject, const std::string& what);
 // True when `program` (a path, or a name looked up in PATH) can be run.
 bool Executable(const std::string& program);
 
-// Start-up times, the programs' starts interleaved round by round.
-void RunStartups(const std::vector<const Subject*>& subjects, int rounds, FigureBook& book);
+// Start-up times, the programs' starts interleaved start by start.
+void RunStartups(const std::vector<const Subject*>& subjects, int starts, FigureBook& book);
 
 // One round in fresh processes: the latency keys interleaved key by key,
 // then one paste each. The first round also measures the bytes of typed
@@ -71,8 +71,8 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
 // typed digits and, in the forms, the moves between fields.
 void RunCommandLine(const SubjectSet& set, const Workload& work, FigureBook& book);
 
-// Their start-ups alone (the first part of RunCommandLine), `starts` rounds
-// of them interleaved start by start, beside each one's floor: the stub
+// Their start-ups alone (the first part of RunCommandLine), `starts` of
+// them interleaved start by start, beside each one's floor: the stub
 // writing the same first frame as soon as it runs.
 void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book);
 

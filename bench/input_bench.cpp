@@ -143,7 +143,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
                "  --rounds N          latency and paste rounds in fresh processes (default 5)\n"
                "  --show-bytes        also print what each typed digit made every program write\n"
                "  --long-only         only the keys into the widest format (for profiling)\n"
-               "  --start-up-only     only the start-ups, 3 x N of them with --rounds N\n"
+               "  --start-up-only     only the start-ups, N rounds of them with --rounds N\n"
                "  --quick             a short trial run with less work per figure\n");
   std::exit(2);
 }
@@ -182,7 +182,17 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--start-up-only") {
       options.start_up_only = true;
     } else if (arg == "--quick") {
-      options.work = Workload{20, 2, 100, 1000, 1, 1, 3, 50, 1, 10};
+      options.work = Workload{.typed_digits = 20,
+                              .runs = 2,
+                              .latency_keys = 100,
+                              .paste_keys = 1000,
+                              .idle_seconds = 1,
+                              .start_rounds = 1,
+                              .starts_per_round = 1,
+                              .long_repeats = 3,
+                              .long_paste_keys = 50,
+                              .cli_idle_seconds = 1,
+                              .touch_keys = 10};
     } else {
       Usage();
     }
@@ -204,20 +214,20 @@ int Main(int argc, char** argv) {
   }
   FigureBook book;
   if (options.start_up_only) {
-    // 3 x --rounds starts each (15 by default, beside the full run's 7):
-    // the start-up rows with less noise, in a minute.
+    // --rounds rounds of starts (5 by default, as in the full run): the
+    // start-up rows alone, in a couple of minutes.
     Workload work = options.work;
-    work.starts = 3 * work.runs;
-    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, work.starts, book);
-    RunCommandLineStartups(set, work.starts, book);
+    work.start_rounds = work.runs;
+    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, work.Starts(), book);
+    RunCommandLineStartups(set, work.Starts(), book);
     PrintTable(set, book, work);
     return 0;
   }
   RunLongFormat(set.long_format, options.work, book);
   RunLongFormat(set.short_format, options.work, book);
   if (!options.long_only) {
-    Progress("all", "start-up, " + std::to_string(options.work.starts) + " rounds");
-    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, options.work.starts, book);
+    Progress("all", "start-up, " + std::to_string(options.work.Starts()) + " starts");
+    RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, options.work.Starts(), book);
     for (int round = 0; round < options.work.runs; ++round) RunRound(set, options.work, round, book);
     RunPagesTouched({&set.ours, &set.whiptail, &set.dialog, &set.stub, &set.floor}, options.work, book);
     RunCommandLine(set, options.work, book);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -145,6 +146,50 @@ TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Fi
   const std::optional<double> b = median(bash);
   return AtMostBestPeer(std::move(label), MedianOf(ours.*figure), w, d, std::nullopt, decimals, b,
                         PerRound(ours.*figure, peers), factor);
+}
+
+// Each round's median of `per_round` consecutive starts; a last round
+// short of starts is left out.
+std::vector<double> RoundMedians(const std::vector<double>& starts, int per_round) {
+  std::vector<double> medians;
+  const auto size = static_cast<size_t>(std::max(per_round, 1));
+  for (size_t first = 0; first + size <= starts.size(); first += size) {
+    medians.push_back(*MedianOf(std::vector<double>(starts.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    starts.begin() + static_cast<std::ptrdiff_t>(first + size))));
+  }
+  return medians;
+}
+
+// A start-up row: the median of every start, and every round judged on its
+// median, as a latency round is on the median of its keys. Every program
+// starts in turn, start by start, so the rounds pair up. A single start
+// swings by more than a program's own part of it (the floor, which does
+// nothing but write the frame, misses the mark in some), so the range of
+// single starts' ratios is shown, not judged.
+TableRow StartUpRow(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
+                    const Figures* bash, int per_round, double factor = 1.0) {
+  std::vector<std::vector<double>> peer_rounds;
+  std::vector<const std::vector<double>*> peer_starts;
+  const auto median = [&](const Figures* peer) -> std::optional<double> {
+    if (peer == nullptr) return std::nullopt;
+    peer_starts.push_back(&peer->startups);
+    peer_rounds.push_back(RoundMedians(peer->startups, per_round));
+    return MedianOf(peer->startups);
+  };
+  const std::optional<double> w = median(whiptail);
+  const std::optional<double> d = median(dialog);
+  const std::optional<double> b = median(bash);
+  std::vector<const std::vector<double>*> peers;
+  peers.reserve(peer_rounds.size());
+  for (const std::vector<double>& rounds : peer_rounds) peers.push_back(&rounds);
+  TableRow row = AtMostBestPeer(std::move(label), MedianOf(ours.startups), w, d, std::nullopt, 2, b,
+                                PerRound(RoundMedians(ours.startups, per_round), peers), factor);
+  const Rounds single = PerRound(ours.startups, peer_starts);
+  if (per_round > 1 && !single.ratios.empty()) {
+    const auto [low, high] = std::minmax_element(single.ratios.begin(), single.ratios.end());
+    row.ratio += " (single starts " + RatioText(*low) + "–" + RatioText(*high) + ")";
+  }
+  return row;
 }
 
 // A row reported without a target.
@@ -384,11 +429,11 @@ TableRow IdleRow(TableRow row) {
 }
 
 // The demonstration as a user starts it.
-void AddDemoRows(const Peers& p, std::vector<TableRow>& rows) {
+void AddDemoRows(const Peers& p, const Workload& work, std::vector<TableRow>& rows) {
   rows.push_back(IdleRow(Reported("Idle CPU (s) (ours: the demo)", p.demo.idle_cpu_s, p.whiptail.idle_cpu_s,
                                   p.dialog.idle_cpu_s, std::nullopt, 2)));
-  rows.push_back(AtMostBestPeerPerRound("Start-up to first frame (ms) (ours: the demo)", p.demo, &p.whiptail, &p.dialog,
-                                        &p.bash, &Figures::startups, 2));
+  rows.push_back(StartUpRow("Start-up to first frame (ms) (ours: the demo)", p.demo, &p.whiptail, &p.dialog, &p.bash,
+                            work.starts_per_round));
 }
 
 // formatted-input against the peers' empty boxes; a form only against
@@ -405,8 +450,8 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   // frame is held to 0.9 x the best peer's.
   // Its limit is the floor's: the stub writing the same first frame as soon
   // as it runs (start, exec, the loader, the pty), which no program beats.
-  TableRow start = AtMostBestPeerPerRound(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b,
-                                          &Figures::startups, 2, 0.9);
+  TableRow start =
+      StartUpRow(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b, work.starts_per_round, 0.9);
   const std::optional<double> floor_ms = MedianOf(floor.startups);
   start.limit = floor_ms;
   rows.push_back(start);
@@ -416,10 +461,10 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   beyond.bash = Minus(start.bash, floor_ms);
   rows.push_back(beyond);
   // The same mark for the floor itself: a start no program can beat, held
-  // to 0.9 x the best peer's start by start. Where the floor misses it in a
-  // start, so must every program.
-  rows.push_back(AtMostBestPeerPerRound(what + ": the floor's start-up against the same mark (ms)", floor, peer_w,
-                                        &peer_d, peer_b, &Figures::startups, 2, 0.9));
+  // to 0.9 x the best peer's round by round. Where the floor misses it in a
+  // round, so must every program.
+  rows.push_back(StartUpRow(what + ": the floor's start-up against the same mark (ms)", floor, peer_w, &peer_d, peer_b,
+                            work.starts_per_round, 0.9));
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
@@ -499,7 +544,7 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   AddLatencyRows(peers, rows);
   AddCpuRows(peers, rows);
   AddPasteRows(peers, work, rows);
-  AddDemoRows(peers, rows);
+  AddDemoRows(peers, work, rows);
   AddTouchedRow(peers, rows);
   AddCliRows("formatted-input, one field", book[set.prompt.name], &book[set.whiptail_prompt.name],
              book[set.dialog_prompt.name], &book[set.bash_prompt.name], book[FloorName(set.prompt)], work, rows);

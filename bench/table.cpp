@@ -58,26 +58,29 @@ void PrintNotes(const Workload& work) {
       "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
       "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. "
       "Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
-      "median of each round's peak). Idle CPU: over %d s. Start-up: the median of %d start(s). A mark is yes only "
-      "when every round (every start) meets it too; when the rounds disagree, each round's ratio is listed. stub: "
+      "median of each round's peak). Idle CPU: over %d s. Start-up: %d round(s) of %d start(s), interleaved start "
+      "by start; the median of all starts, each round judged on the median of its starts, the range of single "
+      "starts' ratios shown beside. A mark is yes only when every round meets it too; when the rounds disagree, "
+      "each round's ratio is listed. stub: "
       "syscall_stub, the system calls our terminal console makes for a key and nothing else. bash: `bash -c \"read "
       "-e -i VALUE -p 'Enter Data: ' v\"` with the peers' value (and empty beside formatted-input), ready when the "
       "prompt and the value are drawn and the cursor stands after them.\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
-      work.idle_seconds, work.starts);
+      work.idle_seconds, work.start_rounds, work.starts_per_round);
   std::printf(
       "\nformatted-input, one field: `formatted-input --format '%s' --prompt 'Enter Data: '` (inline) against "
       "`whiptail --inputbox \"Enter Data:\" 8 60 \"\"` and `dialog --inputbox \"Enter Data:\" 8 60 \"\"`; the form: "
       "`formatted-input --field a Name: FORMAT --field b Phone: FORMAT --field c Born: FORMAT` with the same "
       "format against `dialog --form Sign-up 12 60 3 Name: 1 1 \"\" 1 10 30 30 Phone: 2 1 \"\" 2 10 30 30 Born: 3 1 "
       "\"\" 3 10 30 30`. A first frame is complete when the program's help line (\"Enter done\", \"Enter/Tab next\") "
-      "or the peer's <Cancel> button is shown and the cursor is visible in the empty first field. Start-up: the "
-      "median of %d start(s), interleaved start by start between the five programs. Idle CPU: over %d s, all five "
+      "or the peer's <Cancel> button is shown and the cursor is visible in the empty first field. Start-up: %d "
+      "round(s) of %d start(s), interleaved start by start between the five programs and the floors. Idle CPU: over %d "
+      "s, all five "
       "waiting at once. Bytes: %d digits typed one at a time into the first field, beside the lower bound of 1 "
       "byte a digit. Moves: Tab, Tab, Up, Up (ours) and Down, Down, Up, Up (dialog, sent as ESC O B and ESC O A "
       "once it has set application cursor keys, as a terminal does), the bytes of the four added up; each "
       "field's cells and the cursor checked after every key.\n",
-      kCliFormat.c_str(), work.starts, work.cli_idle_seconds, work.typed_digits);
+      kCliFormat.c_str(), work.start_rounds, work.starts_per_round, work.cli_idle_seconds, work.typed_digits);
 }
 
 // The bytes of each move between a form's fields.
