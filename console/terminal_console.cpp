@@ -147,14 +147,18 @@ TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& tra
     if (!WaitForForeground(in_)) {
       throw TerminalError(std::string("cannot take the terminal: ") + std::strerror(errno));
     }
-    SetSignalTerminal(in_, out_, original_, RawModes(original_));
-    OpenSignalNotes();
-    PublishLeaveSequence();
     {
-      BlockSignals blocked;  // the handlers see a complete context or none
-      InstallSignalHandlers();
+      // The handlers see a complete context or none: until they are in, no
+      // signal is handled. So raw mode and the question of where the cursor
+      // is can come first, and the answer travels while the rest is set up.
+      BlockSignals blocked;
       EnterRawMode();
       SetTerminalHeld(true);
+      AskCursorColumnEarly();
+      SetSignalTerminal(in_, out_, original_, RawModes(original_));
+      OpenSignalNotes();
+      PublishLeaveSequence();
+      InstallSignalHandlers();
     }
     UpdateSize();
     FollowSize();
@@ -163,6 +167,7 @@ TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& tra
     {
       BlockSignals blocked;
       SetTerminalHeld(false);
+      DropCursorAnswer();
       tcsetattr(in_, TCSANOW, &original_);
       RestoreSignalHandlers();
     }
@@ -693,7 +698,7 @@ void TerminalSession::Present() {
 // already holds text (see TerminalOptions::inline_start).
 void TerminalSession::PlaceRegion() {
   region_asked_ = true;
-  if (!options_.inline_region || options_.inline_start == InlineStart::kLineStart) return;
+  if (!AsksCursorColumn()) return;
   const std::optional<int> column = AskCursorColumn();
   if (column == 1) return;
   const int16_t width = FirstRowColumns();
@@ -706,11 +711,50 @@ void TerminalSession::PlaceRegion() {
   Write("\r\n");
 }
 
+bool TerminalSession::AsksCursorColumn() const {
+  return options_.inline_region && options_.inline_start != InlineStart::kLineStart;
+}
+
+// At set-up, in raw mode with every signal blocked: the question goes out
+// now when the terminal takes it at once (a stalled terminal must not hold
+// a program that cannot be interrupted), else at the first frame.
+void TerminalSession::AskCursorColumnEarly() {
+  if (!AsksCursorColumn()) return;
+  pollfd tty{out_, POLLOUT, 0};
+  if (poll(&tty, 1, 0) != 1 || (tty.revents & POLLOUT) == 0) return;
+  const ssize_t written = write(out_, kAskCursorPosition.data(), kAskCursorPosition.size());
+  if (written <= 0) return;
+  cursor_asked_ = true;
+  decoder_.AwaitCursorReport(true);
+  // A terminal with room for output takes four bytes; should it take fewer,
+  // the rest follows as any write's does.
+  const auto done = static_cast<size_t>(written);
+  if (done < kAskCursorPosition.size()) Write(std::string(kAskCursorPosition.substr(done)));
+}
+
+// When the set-up fails after the question went out: its answer is read
+// and dropped (or given up after kCursorReportWait), so that it is neither
+// echoed nor left for the shell once the modes are put back.
+void TerminalSession::DropCursorAnswer() {
+  if (!cursor_asked_ || reported_column_) return;
+  const Clock::time_point deadline = Clock::now() + kCursorReportWait;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd tty{in_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&tty, 1, static_cast<int>(left.count())) != 1) return;
+    char byte = 0;
+    if (read(in_, &byte, 1) != 1 || byte == 'R') return;
+  }
+}
+
 // The cursor's column as the terminal reports it, waiting at most
 // kCursorReportWait; keys typed meanwhile are queued as ever.
 std::optional<int> TerminalSession::AskCursorColumn() {
-  decoder_.AwaitCursorReport(true);
-  Write(std::string(kAskCursorPosition));
+  if (!cursor_asked_) {
+    cursor_asked_ = true;
+    decoder_.AwaitCursorReport(true);
+    Write(std::string(kAskCursorPosition));
+  }
   const Clock::time_point deadline = Clock::now() + kCursorReportWait;
   while (!reported_column_) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());

@@ -2,6 +2,10 @@
 // prompt drawn where the cursor is, below earlier output that stays as it
 // was, with the terminal's own colours around the field.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -142,6 +146,50 @@ TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
     ASSERT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14), "(555) 123-4567");
   }
+}
+
+// Whether the terminal sent anything not yet read: looked at in
+// non-canonical mode, where a line not ended counts too.
+bool InputWaiting() {
+  termios modes{};
+  tcgetattr(0, &modes);
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(0, TCSANOW, &raw);
+  pollfd in{0, POLLIN, 0};
+  const bool waiting = poll(&in, 1, 0) == 1;
+  tcsetattr(0, TCSANOW, &modes);
+  return waiting;
+}
+
+// The set-up fails after the question of the cursor's place went out (no
+// descriptor is left for the signal pipe): the answer is read and dropped,
+// neither echoed once the modes are put back nor left for the shell.
+TEST(TerminalConsoleInline, ASetUpThatFailsAfterAskingLeavesNoAnswerBehind) {
+  PtyTerminal term(25, 80);
+  const termios before = term.SlaveTermios();
+  term.SpawnFunction([] {
+    std::printf("Tel ");
+    std::fflush(stdout);
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = 3;  // 0, 1 and 2 are the terminal: no new descriptor
+    setrlimit(RLIMIT_NOFILE, &files);
+    const int status = EditPhoneInline(TerminalOptions{
+        .inline_region = true, .inline_start = InlineStart::kAfterText, .rows = 1, .columns = 20});
+    usleep(100 * 1000);  // time for an answer still on its way
+    if (InputWaiting()) return 2;
+    return status == 99 ? 0 : 1;
+  });
+  EXPECT_EQ(term.WaitExit(), 0);
+  // The question went out before the failure, or this tests nothing.
+  EXPECT_NE(term.RawOutputSince(0).find("\x1b[6n"), std::string::npos);
+  EXPECT_EQ(term.RowText(1).substr(0, 8), "Tel     ") << term.ScreenText();
+  const termios after = term.SlaveTermios();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
 }  // namespace

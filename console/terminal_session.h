@@ -68,7 +68,10 @@ class TerminalSession {
   std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();
   void PlaceRegion();
+  bool AsksCursorColumn() const;
+  void AskCursorColumnEarly();
   std::optional<int> AskCursorColumn();
+  void DropCursorAnswer();
   int16_t FirstRowColumns() const;
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
@@ -138,7 +141,8 @@ class TerminalSession {
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
   bool restored_ = false;
-  bool region_asked_ = false;           // the cursor's place was asked at the first frame
+  bool region_asked_ = false;           // the region was placed, at the first frame
+  bool cursor_asked_ = false;           // the cursor's place was asked (at set-up, or then)
   std::optional<int> reported_column_;  // the terminal's answer, once it came
   // During WaitForKeyPress: a sequence begun before the wait, and the keys it
   // yielded since, which count as already waiting.
