@@ -295,8 +295,16 @@ void Install(int sig, void (*handler)(int), bool only_over_default) {
   action.sa_flags = SA_RESTART;
   struct sigaction previous {};
   if (sigaction(sig, &action, &previous) != 0) {
+    const int refused = errno;
+    // A signal kept by whatever runs the program (valgrind keeps one of the
+    // real-time signals, and it reads as handled): left alone, as any
+    // signal handled before the console is.
+    struct sigaction found {};
+    if (only_over_default && sigaction(sig, nullptr, &found) == 0 && found.sa_handler != SIG_DFL) {
+      return;
+    }
     throw TerminalError(std::string("cannot handle ") + strsignal(sig) + ": " +
-                        std::strerror(errno));
+                        std::strerror(refused));
   }
   g_signals.previous[static_cast<size_t>(sig)] = previous;
   g_signals.installed[static_cast<size_t>(sig)] = true;
