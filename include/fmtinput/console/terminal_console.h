@@ -146,8 +146,9 @@ struct TerminalOptions {
   // terminal is narrower than `columns` or lower than `rows`. After Ctrl+Z
   // and fg the region starts again at the cursor's new line.
   bool inline_region = false;
-  // Inline, other than kLineStart: before the first frame the console asks
-  // the terminal where the cursor is (CSI 6 n) and waits up to 100 ms for
+  // Inline, other than kLineStart: the console asks the terminal where the
+  // cursor is (CSI 6 n) as soon as it has set the terminal's modes (else
+  // before the first frame), and at the first frame waits up to 100 ms for
   // the answer, reading what is typed meanwhile as keys. At column 1 the
   // region starts there, as with kLineStart. A terminal that does not
   // answer in time has the region start on the next line (CR LF first), so
