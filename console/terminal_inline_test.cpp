@@ -168,6 +168,11 @@ bool InputWaiting() {
 // descriptor is left for the signal pipe): the answer is read and dropped,
 // neither echoed once the modes are put back nor left for the shell.
 TEST(TerminalConsoleInline, ASetUpThatFailsAfterAskingLeavesNoAnswerBehind) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime makes pipes of its own (to check memory it
+  // reports on), and dies where none can be had.
+  GTEST_SKIP() << "needs a process without free descriptors, which the sanitizers cannot run in";
+#endif
   PtyTerminal term(25, 80);
   const termios before = term.SlaveTermios();
   term.SpawnFunction([] {
