@@ -130,51 +130,29 @@ TableRow AtMostBestPeer(std::string label, std::optional<double> ours, std::opti
   return row;
 }
 
-// The same, for a figure kept once per round (or start): the medians in the
-// table, and every round judged on its own. Peers may be missing (null).
-TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
-                                const Figures* bash, std::vector<double> Figures::*figure, int decimals,
-                                double factor = 1.0) {
-  std::vector<const std::vector<double>*> peers;
-  const auto median = [&](const Figures* peer) -> std::optional<double> {
-    if (peer == nullptr) return std::nullopt;
-    peers.push_back(&(peer->*figure));
-    return MedianOf(peer->*figure);
-  };
-  const std::optional<double> w = median(whiptail);
-  const std::optional<double> d = median(dialog);
-  const std::optional<double> b = median(bash);
-  return AtMostBestPeer(std::move(label), MedianOf(ours.*figure), w, d, std::nullopt, decimals, b,
-                        PerRound(ours.*figure, peers), factor);
-}
-
-// Each round's median of `per_round` consecutive starts; a last round
-// short of starts is left out.
-std::vector<double> RoundMedians(const std::vector<double>& starts, int per_round) {
+// Each round's median of `per_round` consecutive figures; a last round
+// short of figures is left out.
+std::vector<double> RoundMedians(const std::vector<double>& figures, int per_round) {
   std::vector<double> medians;
   const auto size = static_cast<size_t>(std::max(per_round, 1));
-  for (size_t first = 0; first + size <= starts.size(); first += size) {
-    medians.push_back(*MedianOf(std::vector<double>(starts.begin() + static_cast<std::ptrdiff_t>(first),
-                                                    starts.begin() + static_cast<std::ptrdiff_t>(first + size))));
+  for (size_t first = 0; first + size <= figures.size(); first += size) {
+    medians.push_back(*MedianOf(std::vector<double>(figures.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    figures.begin() + static_cast<std::ptrdiff_t>(first + size))));
   }
   return medians;
 }
 
-// A start-up row: the median of every start, and every round judged on its
-// median, as a latency round is on the median of its keys. Every program
-// starts in turn, start by start, so the rounds pair up. A single start
-// swings by more than a program's own part of it (the floor, which does
-// nothing but write the frame, misses the mark in some), so the range of
-// single starts' ratios is shown, not judged.
-TableRow StartUpRow(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
-                    const Figures* bash, int per_round, double factor = 1.0) {
+// The same, for a figure kept once per round, or `per_round` times a round
+// (start-ups): the medians of all of them in the table, and every round
+// judged on its own median. Peers may be missing (null).
+TableRow AtMostBestPeerPerRound(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
+                                const Figures* bash, std::vector<double> Figures::*figure, int decimals,
+                                double factor = 1.0, int per_round = 1) {
   std::vector<std::vector<double>> peer_rounds;
-  std::vector<const std::vector<double>*> peer_starts;
   const auto median = [&](const Figures* peer) -> std::optional<double> {
     if (peer == nullptr) return std::nullopt;
-    peer_starts.push_back(&peer->startups);
-    peer_rounds.push_back(RoundMedians(peer->startups, per_round));
-    return MedianOf(peer->startups);
+    peer_rounds.push_back(RoundMedians(peer->*figure, per_round));
+    return MedianOf(peer->*figure);
   };
   const std::optional<double> w = median(whiptail);
   const std::optional<double> d = median(dialog);
@@ -182,10 +160,27 @@ TableRow StartUpRow(std::string label, const Figures& ours, const Figures* whipt
   std::vector<const std::vector<double>*> peers;
   peers.reserve(peer_rounds.size());
   for (const std::vector<double>& rounds : peer_rounds) peers.push_back(&rounds);
-  TableRow row = AtMostBestPeer(std::move(label), MedianOf(ours.startups), w, d, std::nullopt, 2, b,
-                                PerRound(RoundMedians(ours.startups, per_round), peers), factor);
-  const Rounds single = PerRound(ours.startups, peer_starts);
-  if (per_round > 1 && !single.ratios.empty()) {
+  return AtMostBestPeer(std::move(label), MedianOf(ours.*figure), w, d, std::nullopt, decimals, b,
+                        PerRound(RoundMedians(ours.*figure, per_round), peers), factor);
+}
+
+// A start-up row: every round judged on the median of its starts, as a
+// latency round is on the median of its keys. Every program starts in turn,
+// start by start, so the rounds pair up. A single start swings by more than
+// a program's own part of it (the floor, which does nothing but write the
+// frame, misses the mark in some), so the range of single starts' ratios is
+// shown, not judged.
+TableRow StartUpRow(std::string label, const Figures& ours, const Figures* whiptail, const Figures* dialog,
+                    const Figures* bash, int per_round, double factor = 1.0) {
+  TableRow row =
+      AtMostBestPeerPerRound(std::move(label), ours, whiptail, dialog, bash, &Figures::startups, 2, factor, per_round);
+  if (per_round <= 1) return row;
+  std::vector<const std::vector<double>*> peers;
+  for (const Figures* peer : {whiptail, dialog, bash}) {
+    if (peer != nullptr) peers.push_back(&peer->startups);
+  }
+  const Rounds single = PerRound(ours.startups, peers);
+  if (!single.ratios.empty()) {
     const auto [low, high] = std::minmax_element(single.ratios.begin(), single.ratios.end());
     row.ratio += " (single starts " + RatioText(*low) + "–" + RatioText(*high) + ")";
   }
