@@ -199,7 +199,7 @@ void TerminalSession::Restore() {
     renderer_.Invalidate();
     FollowSize();
   }
-  if (TerminalHeld() && !region_asked_) PlaceRegion();  // ended before any frame
+  if (TerminalHeld() && !region_placed_) PlaceRegion();  // ended before any frame
   if (TerminalHeld()) {
     // The last frame goes out with the signals open: on a stalled terminal
     // this write waits, and a kill must still end the program (its handler
@@ -674,7 +674,7 @@ bool TerminalSession::TooSmall() const {
 
 // Brings the terminal up to date with the model in one write.
 void TerminalSession::Present() {
-  if (!region_asked_) PlaceRegion();
+  if (!region_placed_) PlaceRegion();
   last_frame_ = Clock::now();
   std::string frame =
       TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
@@ -697,7 +697,7 @@ void TerminalSession::Present() {
 // Before the first frame, inline: where the region starts on a line that
 // already holds text (see TerminalOptions::inline_start).
 void TerminalSession::PlaceRegion() {
-  region_asked_ = true;
+  region_placed_ = true;
   if (!AsksCursorColumn()) return;
   const std::optional<int> column = AskCursorColumn();
   if (column == 1) return;

@@ -141,7 +141,7 @@ class TerminalSession {
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
   bool restored_ = false;
-  bool region_asked_ = false;           // the region was placed, at the first frame
+  bool region_placed_ = false;          // the region was placed, at the first frame
   bool cursor_asked_ = false;           // the cursor's place was asked (at set-up, or then)
   std::optional<int> reported_column_;  // the terminal's answer, once it came
   // During WaitForKeyPress: a sequence begun before the wait, and the keys it
