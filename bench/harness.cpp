@@ -609,36 +609,47 @@ const std::vector<std::string>& MappingKinds() {
   return kinds;
 }
 
-// Keys of every kind into the widest format (or another of its make), each
-// one's CPU time alone.
-void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& book) {
-  Progress(subject.name, "keys of every kind into its format, each alone");
-  Sessions sessions = StartSessions({&subject}, book);
+// Keys of every kind into the widest format and into a field of its make,
+// each one's CPU time alone. The fields take every key in turn, the one
+// that goes first changing from key to key, so that what the machine does
+// meanwhile (another process's work, a change of clock) falls on both
+// alike: the width's cost is the difference of two figures that each swing
+// by more than it.
+void RunLongFormats(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book) {
+  for (const Subject* subject : subjects) Progress(subject->name, "keys of every kind into its format, each alone");
+  Sessions sessions = StartSessions(subjects, book);
   if (sessions.empty()) return;
-  Session& session = *sessions.front();
+  int step = 0;
+  const auto each = [&](const auto& act) {
+    for (size_t i = 0; i < sessions.size(); ++i) act(*sessions[(i + static_cast<size_t>(step)) % sessions.size()]);
+    ++step;
+  };
+  const auto timed = [&](const std::string& kind, std::string_view key) {
+    each([&](Session& session) { session.TimedKey(kind, key); });
+  };
   const auto repeat = [&](const std::string& kind, std::string_view key) {
-    for (int i = 0; i < work.long_repeats; ++i) session.TimedKey(kind, key);
+    for (int i = 0; i < work.long_repeats; ++i) timed(kind, key);
   };
   const auto digits = [&](const std::string& kind) {
-    for (int i = 0; i < work.long_repeats; ++i) session.TimedKey(kind, Digit(i));
+    for (int i = 0; i < work.long_repeats; ++i) timed(kind, Digit(i));
   };
-  session.TimedKey("Home, End", kHomeKey);
+  timed("Home, End", kHomeKey);
   // The eighth digit leaves the cursor before the run of 16,000 literals.
   digits("typed, overtype");
-  session.TimedKey("Home, End", kHomeKey);
+  timed("Home, End", kHomeKey);
   repeat("Right", kRightKey);
-  session.TimedKey("Home, End", kHomeKey);
-  session.TimedKey("Ins", kInsKey);
+  timed("Home, End", kHomeKey);
+  timed("Ins", kInsKey);
   digits("typed, insert (all behind re-packed)");
-  session.TimedKey("Home, End", kHomeKey);
+  timed("Home, End", kHomeKey);
   repeat("Del (all behind re-packed)", kDelKey);
-  session.TimedKey("Ins", kInsKey);
-  session.TimedKey("Home, End", kEndKey);
+  timed("Ins", kInsKey);
+  timed("Home, End", kEndKey);
   repeat("Left", kLeftKey);
   repeat("Backspace", kBackspaceKey);
   digits("typed, overtype");
-  session.TimedKey("Home, End", kEndKey);
-  session.TimedKey("Ins", kInsKey);
+  timed("Home, End", kEndKey);
+  timed("Ins", kInsKey);
   digits("typed, insert at the last placeholder (bell)");
 
   // The same kinds of key, each in a paste of its own.
@@ -648,19 +659,22 @@ void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& boo
   std::vector<std::string> typed;
   typed.reserve(static_cast<size_t>(work.long_paste_keys));
   for (int i = 0; i < work.long_paste_keys; ++i) typed.push_back(Digit(i));
-  session.TimedKey("Ins", kInsKey);  // back to overtype
-  session.TimedKey("Home, End", kHomeKey);
-  session.TimedPaste("typed, overtype", typed);
-  session.TimedKey("Home, End", kHomeKey);
-  session.TimedPaste("Right", keys(kRightKey));
-  session.TimedPaste("Left", keys(kLeftKey));
-  session.TimedKey("Home, End", kHomeKey);
-  session.TimedKey("Ins", kInsKey);
-  session.TimedPaste("typed, insert (all behind re-packed)", typed);
-  session.TimedKey("Home, End", kHomeKey);
-  session.TimedPaste("Del (all behind re-packed)", keys(kDelKey));
-  session.TimedKey("Home, End", kEndKey);
-  session.TimedPaste("Backspace", keys(kBackspaceKey));
+  const auto pasted = [&](const std::string& kind, const std::vector<std::string>& paste) {
+    each([&](Session& session) { session.TimedPaste(kind, paste); });
+  };
+  timed("Ins", kInsKey);  // back to overtype
+  timed("Home, End", kHomeKey);
+  pasted("typed, overtype", typed);
+  timed("Home, End", kHomeKey);
+  pasted("Right", keys(kRightKey));
+  pasted("Left", keys(kLeftKey));
+  timed("Home, End", kHomeKey);
+  timed("Ins", kInsKey);
+  pasted("typed, insert (all behind re-packed)", typed);
+  timed("Home, End", kHomeKey);
+  pasted("Del (all behind re-packed)", keys(kDelKey));
+  timed("Home, End", kEndKey);
+  pasted("Backspace", keys(kBackspaceKey));
 }
 
 }  // namespace fmtinput::bench

@@ -85,7 +85,8 @@ void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload
 // The kinds of mapping pages touched are counted by, in the table's order.
 const std::vector<std::string>& MappingKinds();
 
-// Keys of every kind into the widest format, each one's CPU time alone.
-void RunLongFormat(const Subject& subject, const Workload& work, FigureBook& book);
+// Keys of every kind into the widest format and into the fields of its make
+// beside it, each one's CPU time alone, the fields taking every key in turn.
+void RunLongFormats(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book);
 
 }  // namespace fmtinput::bench

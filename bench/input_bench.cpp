@@ -14,7 +14,9 @@
 //               ninth digit on the cursor stays on the last placeholder);
 //               start-up and idle CPU;
 //   long        field_probe with the widest format, 32,767 characters: CPU
-//               per key for every kind of editing key;
+//               per key for every kind of editing key, beside the same keys
+//               into a field of its make 60 wide (short), the two taking
+//               every key in turn;
 //   whiptail, dialog
 //               `--inputbox "Enter Data:" 8 60 123456789`;
 //   floor       `cat` on a raw pty: the key comes straight back, so its
@@ -223,8 +225,7 @@ int Main(int argc, char** argv) {
     PrintTable(set, book, work);
     return 0;
   }
-  RunLongFormat(set.long_format, options.work, book);
-  RunLongFormat(set.short_format, options.work, book);
+  RunLongFormats({&set.long_format, &set.short_format}, options.work, book);
   if (!options.long_only) {
     Progress("all", "start-up, " + std::to_string(options.work.Starts()) + " starts");
     RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, options.work.Starts(), book);

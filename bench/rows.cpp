@@ -383,7 +383,8 @@ void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
   // What the width costs: each kind's median against the same kind's in a
   // field of the same make 60 wide, the kind that costs the most. (A key
   // typed alone waits for its frame; its CPU time swings with the machine
-  // by more than the width does, so like is set against like.)
+  // by more than the width does, so like is set against like: the two
+  // fields take every key in turn, many of each kind.)
   rows.push_back(
       Within50Us("Keys into a 32,767-character format beyond the same keys into a 60-character one, "
                  "CPU per key, the median of the costliest kind (µs)",

@@ -104,7 +104,7 @@ void PrintLongKeys(const SubjectSet& set, FigureBook& book, const Workload& work
   if (!longf.key_cpu_us.empty()) {
     std::printf(
         "\nKeys into the %d-character format, CPU per key (µs), by kind, beside the same keys into a field "
-        "of the same make %d wide:\n\n",
+        "of the same make %d wide (the two fields taking every key in turn):\n\n",
         kMaxFieldLength, kWideLength);
     std::printf(
         "| Key | keys | median | max | in a paste of %d | %d wide: median | max | in a paste |\n"
