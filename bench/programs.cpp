@@ -89,7 +89,10 @@ std::vector<std::string_view> FormMoves(std::string_view next) { return {next, n
 
 SubjectSet MakeSubjects(const Programs& programs) {
   const std::string long_format = LongFormat();
-  const std::string short_format = LongFormat(kWideLength, 16);
+  // 18 literals, so that the 60-wide field ends in the same part of the
+  // pattern, "(999", as the widest: in both the last placeholder is the
+  // last cell, where a key typed in insert mode rings the bell.
+  const std::string short_format = LongFormat(kWideLength, 18);
   // The peers' boxes are 60 wide, so that every line typed here fits.
   return {
       ProbeSubject(programs, "ours", WideFormat(), kInitialValue),
