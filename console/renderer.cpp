@@ -102,6 +102,18 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   return lines;
 }
 
+// The layout as drawn: an inline region's size within the screen's bounds,
+// a full screen the PC screen's.
+RenderLayout Bounded(RenderLayout layout) {
+  layout.rows = std::clamp<int16_t>(layout.rows, 1, Screen::kMaxRows);
+  layout.columns = std::clamp<int16_t>(layout.columns, 1, Screen::kMaxColumns);
+  if (!layout.inline_region) {
+    layout.rows = Screen::kDefaultRows;
+    layout.columns = Screen::kDefaultColumns;
+  }
+  return layout;
+}
+
 }  // namespace
 
 CursorDialect CursorDialectForTerm(const char* term) {
@@ -127,15 +139,14 @@ void AppendGlyph(std::string& out, char32_t ch) {
   AppendUtf8(out, ch);
 }
 
+// What the terminal shows is made the layout's size at once: the first
+// frame would make it so, and a region of a row or two need not start as
+// a whole screen's cells.
 Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
-    : dialect_(dialect), monochrome_(monochrome), layout_(layout) {
-  layout_.rows = std::clamp<int16_t>(layout_.rows, 1, Screen::kMaxRows);
-  layout_.columns = std::clamp<int16_t>(layout_.columns, 1, Screen::kMaxColumns);
-  if (!layout_.inline_region) {
-    layout_.rows = Screen::kDefaultRows;
-    layout_.columns = Screen::kDefaultColumns;
-  }
-}
+    : dialect_(dialect),
+      monochrome_(monochrome),
+      layout_(Bounded(layout)),
+      front_(layout_.rows, layout_.columns) {}
 
 void Renderer::Resize(int16_t rows, int16_t columns) {
   layout_.rows = std::clamp<int16_t>(rows, 1, Screen::kMaxRows);

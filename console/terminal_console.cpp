@@ -818,8 +818,12 @@ void TerminalSession::Write(const std::string& bytes) {
 // The console: its model here, the terminal in the session.
 // ---------------------------------------------------------------------------
 
+// An inline console's model is its region from the start (the session would
+// resize it so), rather than a whole screen's cells made only to be dropped.
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, const TerminalOptions& options)
-    : session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
+    : Console(options.inline_region ? options.rows : Screen::kDefaultRows,
+              options.inline_region ? options.columns : Screen::kDefaultColumns),
+      session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
                                                  options)) {}
 
 TerminalConsole::~TerminalConsole() = default;
