@@ -55,7 +55,7 @@ struct Workload {
   // figure is the median of its starts, as a latency round's is of its keys.
   int start_rounds = 5;
   int starts_per_round = 5;
-  int long_repeats = 30;  // keys of each kind into the widest format, one at a time
+  int long_repeats = 50;  // keys of each kind into the widest format, one at a time
   // And in a paste: long enough that one disturbance (a tick, a move to
   // another CPU) does not weigh a microsecond a key.
   int long_paste_keys = 1000;

@@ -633,7 +633,13 @@ void RunLongFormats(const std::vector<const Subject*>& subjects, const Workload&
   const auto digits = [&](const std::string& kind) {
     for (int i = 0; i < work.long_repeats; ++i) timed(kind, Digit(i));
   };
+  // The keys the script below moves and switches modes with come in a
+  // few each; a median of so few swings by more than the mark. They get as
+  // many of their own: End and Home in turn, ending at Home, and Ins an
+  // even number of times, ending in overtype.
+  for (int i = 0; i < work.long_repeats; ++i) timed("Home, End", i % 2 == 0 ? kEndKey : kHomeKey);
   timed("Home, End", kHomeKey);
+  for (int i = 0; i < 2 * ((work.long_repeats + 1) / 2); ++i) timed("Ins", kInsKey);
   // The eighth digit leaves the cursor before the run of 16,000 literals.
   digits("typed, overtype");
   timed("Home, End", kHomeKey);
