@@ -107,11 +107,15 @@ class ProbeField final : public LineModel {
     editor_->HandleKey(KeyOf(KeyString(key)));
   }
 
+  // Only the cells that can be seen are made into bytes: the benchmark asks
+  // after every read of the program's output, and a copy of the whole of the
+  // widest field each time ran through 160 KB of memory on the machine the
+  // program is measured on.
   View Expected() const override {
-    const std::string text = CharactersToBytes(editor_->field_text());
+    const std::u32string_view text = editor_->field_text();
     const size_t visible = std::min(text.size(), static_cast<size_t>(80 - column_ + 1));
     const int cursor = std::clamp(column_ + editor_->cursor_pos() - 1, 1, 80);
-    return View{row_, column_, text.substr(0, visible), row_, cursor};
+    return View{row_, column_, CharactersToBytes(text.substr(0, visible)), row_, cursor};
   }
 
   std::unique_ptr<LineModel> Clone() const override {
