@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "editor/key_cycle.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/format/alphabet.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
@@ -13,20 +15,57 @@ namespace {
 
 bool IsSet(int16_t flag) { return flag == 1; }
 
-// The code page 437 field text into the caller's variable, its storage
-// reused from key to key: only the cells in `changed` when the variable
-// still holds the rest (a key changes a few cells of a field of any width).
-void AssignBytes(std::string& bytes, std::u32string_view characters, TextSpan changed) {
-  if (bytes.size() != characters.size()) {
-    bytes.resize(characters.size());
-    changed = {0, characters.size()};
-  }
-  const size_t end = std::min(changed.end, characters.size());
-  // Through plain pointers, so that the compiler may narrow many cells at a
-  // time: a key in the widest field can change some 32,000 cells.
+// The code page 437 cells [begin, end) of the field text into the caller's
+// variable. Through plain pointers, so that the compiler may narrow many
+// cells at a time: a key in the widest field can change some 32,000 cells.
+void NarrowCells(std::string& bytes, std::u32string_view characters, size_t begin, size_t end) {
   char* out = bytes.data();
   const char32_t* in = characters.data();
-  for (size_t i = changed.begin; i < end; ++i) out[i] = static_cast<char>(in[i] & 0xFFu);
+  for (size_t i = begin; i < end; ++i) out[i] = static_cast<char>(in[i] & 0xFFu);
+}
+
+// The whole field text into the caller's variable.
+void AssignAllBytes(std::string& bytes, std::u32string_view characters) {
+  bytes.resize(characters.size());
+  NarrowCells(bytes, characters, 0, characters.size());
+}
+
+// The stretches of the field text that a key may change, in order: every
+// cell but the separators, whose cells here always show the format's
+// character (the editor opens on PrefillField's text, which lays the
+// format's literal into every literal cell, and it only ever puts the
+// format's character back into a separator). Gaps of fewer than kGap
+// separators are taken along, so that a copy runs over long stretches and
+// leaves out only the long runs of separators, which a key would otherwise
+// read through to no purpose.
+std::vector<TextSpan> ChangeableStretches(std::u32string_view format) {
+  constexpr size_t kGap = 64;
+  std::vector<TextSpan> stretches;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (IsSeparatorChar(format[i])) continue;
+    if (stretches.empty() || i - stretches.back().end >= kGap) stretches.push_back({i, i});
+    stretches.back().end = i + 1;
+  }
+  return stretches;
+}
+
+// The cells in `changed` into the caller's variable, which holds the rest
+// of the field text already: only those of them within `stretches` (a key
+// changes a few cells of a field of any width, or the data behind the
+// cursor).
+void AssignBytes(std::string& bytes, std::u32string_view characters, TextSpan changed,
+                 const std::vector<TextSpan>& stretches) {
+  if (bytes.size() != characters.size()) {  // changed behind our back: made whole again
+    AssignAllBytes(bytes, characters);
+    return;
+  }
+  const size_t end = std::min(changed.end, characters.size());
+  auto stretch = std::upper_bound(stretches.begin(), stretches.end(), changed.begin,
+                                  [](size_t at, const TextSpan& s) { return at < s.end; });
+  for (; stretch != stretches.end() && stretch->begin < end; ++stretch) {
+    NarrowCells(bytes, characters, std::max(changed.begin, stretch->begin),
+                std::min(end, stretch->end));
+  }
 }
 
 }  // namespace
@@ -45,7 +84,8 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
 
   FieldEditor editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
                      [&console] { console.Beep(); });
-  AssignBytes(value, editor.field_text(), {0, editor.field_text().size()});
+  AssignAllBytes(value, editor.field_text());
+  const std::vector<TextSpan> stretches = ChangeableStretches(editor.format());
   ExitCode = 0;
   console.SetColor(0, 7);
 
@@ -66,8 +106,9 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // when the console's wait throws. Copying only on the way out is not the
   // same.
   ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
-      console, editor, FieldRow, FieldColumn, exit_for,
-      [&](const TextSpan& changed) { AssignBytes(value, editor.field_text(), changed); }));
+      console, editor, FieldRow, FieldColumn, exit_for, [&](const TextSpan& changed) {
+        AssignBytes(value, editor.field_text(), changed, stretches);
+      }));
 
   std::string result = FieldResult(value, format);
   console.SetColor(7, 0);

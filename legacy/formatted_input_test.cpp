@@ -471,6 +471,31 @@ TEST(FormattedInput, TheWidestField) {
   EXPECT_EQ(call.value.size(), static_cast<size_t>(kMaxFieldLength));
 }
 
+// The caller's variable is the field text at every key however far a key
+// moves the data: here across a run of separators longer than the copy of
+// the changed cells takes along, and one shorter, and back with Esc. The
+// editor run on its own with the same keys says what the text must be.
+TEST(FormattedInput, TheVariableFollowsTheDataAcrossLongRunsOfSeparators) {
+  const std::string format = "99" + std::string(100, '-') + "999" + std::string(10, '/') + "99@";
+  const std::vector<std::string> keys = {kIns, "7", "8",        kHome, kDel, kDel, kDel,  kEsc,
+                                         kEnd, "5", kBackspace, kHome, kDel, "4",  kEnter};
+  Call call;
+  call.value = "1234567";
+  FieldEditor alone(format, PrefillField(call.value, format), CaseModeOf(call.case_mode), {});
+  std::vector<std::string> seen;
+  std::vector<std::string> expected;
+  call.console.OnKeyRead([&](const MemoryConsole&) {
+    seen.push_back(call.value);
+    expected.push_back(CharactersToBytes(alone.field_text()));
+    alone.HandleKey(KeyOf(keys[expected.size() - 1]));
+  });
+  const std::string result = call.Run(format, keys);
+  ASSERT_EQ(seen.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << "at key " << i;
+  EXPECT_EQ(call.value, CharactersToBytes(alone.field_text()));
+  EXPECT_EQ(result, FieldResult(call.value, format));
+}
+
 TEST(FormattedInput, AFormatLongerThanTheWidestFieldIsCut) {
   Call call;
   call.value = std::string(40000, 'v');
