@@ -724,12 +724,17 @@ void TerminalSession::AskCursorColumnEarly() {
   if (poll(&tty, 1, 0) != 1 || (tty.revents & POLLOUT) == 0) return;
   const ssize_t written = write(out_, kAskCursorPosition.data(), kAskCursorPosition.size());
   if (written <= 0) return;
-  cursor_asked_ = true;
-  decoder_.AwaitCursorReport(true);
+  CursorQuestionSent();
   // A terminal with room for output takes four bytes; should it take fewer,
   // the rest follows as any write's does.
   const auto done = static_cast<size_t>(written);
   if (done < kAskCursorPosition.size()) Write(std::string(kAskCursorPosition.substr(done)));
+}
+
+// The question is out (or going out): its answer is awaited among the keys.
+void TerminalSession::CursorQuestionSent() {
+  cursor_asked_ = true;
+  decoder_.AwaitCursorReport(true);
 }
 
 // When the set-up fails after the question went out: its answer is read
@@ -751,8 +756,7 @@ void TerminalSession::DropCursorAnswer() {
 // kCursorReportWait; keys typed meanwhile are queued as ever.
 std::optional<int> TerminalSession::AskCursorColumn() {
   if (!cursor_asked_) {
-    cursor_asked_ = true;
-    decoder_.AwaitCursorReport(true);
+    CursorQuestionSent();
     Write(std::string(kAskCursorPosition));
   }
   const Clock::time_point deadline = Clock::now() + kCursorReportWait;

@@ -70,6 +70,7 @@ class TerminalSession {
   void PlaceRegion();
   bool AsksCursorColumn() const;
   void AskCursorColumnEarly();
+  void CursorQuestionSent();
   std::optional<int> AskCursorColumn();
   void DropCursorAnswer();
   int16_t FirstRowColumns() const;
