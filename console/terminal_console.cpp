@@ -326,6 +326,9 @@ bool TerminalSession::WaitUntilKeyReady(bool resizes,
     ReadKeyboard();
     if (KeyReady() || (resizes && resize_pending_)) return true;
     Present();
+    // The first frame may have read keys while it waited for the terminal's
+    // answer (typed ahead, or with it): they must not wait for one more.
+    if (KeyReady() || (resizes && resize_pending_)) return true;
     int timeout_ms = QuietTimeLeftMs();
     if (timeout) {
       const Clock::time_point now = Clock::now();

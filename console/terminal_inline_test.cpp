@@ -148,6 +148,40 @@ TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
   }
 }
 
+// Keys that reach the program before the terminal's answer to the question
+// of the cursor's place (typed ahead), or in the same read as the answer,
+// are taken as soon as the field is shown, not when the next key comes.
+TEST(TerminalConsoleInline, KeysThatCameWithTheAnswerAreTakenAtOnce) {
+  struct Case {
+    const char* what;
+    const char* input;
+  };
+  const Case kCases[] = {
+      {"typed ahead", "555\x1b[1;5R"},
+      {"after the answer", "\x1b[1;5R555"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    term.AnswerQueries(false);
+    term.SpawnFunction([] {
+      std::printf("Tel ");
+      std::fflush(stdout);
+      return EditPhoneInline(TerminalOptions{.inline_region = true,
+                                             .inline_start = InlineStart::kAfterText,
+                                             .rows = 1,
+                                             .columns = 20});
+    });
+    ASSERT_TRUE(term.WaitForOutput("\x1b[6n"));
+    term.Send(c.input);
+    ASSERT_TRUE(term.WaitFor([&] { return term.RowText(1).substr(0, 18) == "Tel (555)    -    "; }))
+        << term.ScreenText();
+    term.Send("1234567\r");
+    ASSERT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(term.RowText(1).substr(0, 18), "Tel (555) 123-4567");
+  }
+}
+
 // Whether the terminal sent anything not yet read: looked at in
 // non-canonical mode, where a line not ended counts too.
 bool InputWaiting() {
