@@ -18,6 +18,12 @@ constexpr std::string_view kClearDisplay = "\x1b[H\x1b[2J";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
+// ESC in octal where a hex digit follows, which \x1b would take in.
+constexpr std::string_view kIndex = "\033D";
+constexpr std::string_view kSaveCursor = "\0337";
+constexpr std::string_view kRestoreCursor = "\0338";
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 
 void AppendNumber(std::string& out, int number) { out += std::to_string(number); }
 
@@ -55,6 +61,10 @@ bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0
 bool IsBlank(const Cell& cell) {
   return !cell.IsContinuation() && (cell.ch == ' ' || cell.ch == 0);
 }
+
+// Held in the front copy for a cell whose look on the terminal is not
+// known: no model's cell equals it (their reserved byte is always 0).
+constexpr Cell kUnknownCell{U' ', 7, 0, 1, 1};
 
 // The first cell of a row: the cells of a row lie one after another.
 const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
@@ -166,12 +176,47 @@ int16_t Renderer::LastTextRow() const {
 void Renderer::ShiftFirstRow(int16_t shift, int16_t columns) {
   shift_ = std::max<int16_t>(shift, 0);
   shifted_columns_ = std::max<int16_t>(columns, 1);
+  at_cursor_ = false;
   Invalidate();
+}
+
+void Renderer::StartAtCursor(int16_t columns) {
+  ShiftFirstRow(0, columns);
+  at_cursor_ = true;
+}
+
+void Renderer::PlaceFirstRow(int16_t shift) {
+  at_cursor_ = false;
+  shift_ = std::max<int16_t>(shift, 0);
+  if (shift_ > 0 || shown_ != Shown::kScreen) return;
+  // At column 1 the row shows all of the region's columns. Beyond those
+  // drawn, the first frame's erase left blanks in the terminal's own
+  // colours: a cell that shows so is in place, any other is drawn next.
+  const int16_t columns = std::min(layout_.columns, front_.Columns());
+  for (int16_t column = static_cast<int16_t>(shifted_columns_ + 1); column <= columns; ++column) {
+    Cell& cell = front_.At(1, column);
+    const bool erased_look =
+        IsBlank(cell) && cell.bg == 0 && (monochrome_ || layout_.default_colours);
+    if (erased_look) continue;
+    cell = kUnknownCell;
+    seen_screen_ = 0;  // no screen's Id: the row is compared, not passed over
+  }
+}
+
+std::string Renderer::LeaveCursorLine() {
+  std::string out;
+  if (at_cursor_ && region_placed_) {
+    out += kRestoreCursor;
+    out += kEraseBelow;
+  }
+  out += "\r\n";
+  Relocate();
+  return out;
 }
 
 int16_t Renderer::RowColumns(const Screen& screen, int16_t row) const {
   const int16_t columns = Area(screen).column;
-  return row == 1 && shift_ > 0 ? std::min(columns, shifted_columns_) : columns;
+  return row == 1 && Shifted() ? std::min(columns, shifted_columns_) : columns;
 }
 
 // From column 1 to the first row's first cell.
@@ -179,6 +224,7 @@ std::string Renderer::ShiftMove() const { return shift_ > 0 ? CsiCount(shift_, '
 
 void Renderer::Relocate() {
   shift_ = 0;
+  at_cursor_ = false;
   region_placed_ = false;
   room_ = 0;
   row_.reset();
@@ -195,9 +241,10 @@ void Renderer::Invalidate() {
 
 std::string Renderer::Render(const Screen& screen) {
   std::string out;
-  // A model of another size than the front copy is drawn afresh.
+  // A model of another size than the front copy is drawn afresh, and so is
+  // every frame while the first row's column is unknown (there is one).
   const bool full = shown_ != Shown::kScreen || front_.Rows() != screen.Rows() ||
-                    front_.Columns() != screen.Columns();
+                    front_.Columns() != screen.Columns() || at_cursor_;
   if (full) BeginFullRedraw(out, screen);
   // Hide before drawing so that a cursor going away is never seen jumping.
   if (!screen.cursor.visible) SetCursorVisible(out, false);
@@ -225,6 +272,7 @@ std::string Renderer::Render(const Screen& screen) {
   }
   front_.cursor = screen.cursor;
   shown_ = Shown::kScreen;
+  if (at_cursor_) out += kAutowrapOn;
   return out;
 }
 
@@ -248,11 +296,13 @@ void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
   // The reset drops any attribute the shell left on (bold, reverse, ...), so
   // the clear paints the terminal's own background outside the 80x25 area.
   out += kResetPen;
-  pen_.reset();
-  if (layout_.default_colours && !monochrome_) pen_ = Pen{7, 0};
+  ForgetPen();
   SetCursorVisible(out, false);
   if (layout_.inline_region) {
     StartRegion(out);
+    // After the cursor is saved: a terminal whose DECRC restores autowrap
+    // as well gets it back on, not off.
+    if (at_cursor_) out += kAutowrapOff;
     out += kEraseBelow;
   } else {
     out += kClearDisplay;
@@ -261,20 +311,36 @@ void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
   row_ = 1;
 }
 
+// The pen after a reset (or DECRC, which restores the reset pen saved).
+void Renderer::ForgetPen() {
+  pen_.reset();
+  if (layout_.default_colours && !monochrome_) pen_ = Pen{7, 0};
+}
+
 void Renderer::StartRegion(std::string& out) {
+  const bool fresh = !region_placed_;
   GoToRegionTop(out);
   // Room for the whole region below its first row: line feeds scroll the
   // terminal when the region would pass its last row, then the cursor goes
   // back up. A region that had room keeps it (the terminal moves the
   // cursor with what it shows when it is resized).
-  if (room_ >= layout_.rows) return;
-  if (layout_.rows > 1) {
-    out.append(static_cast<size_t>(layout_.rows - 1), '\n');
-    out += CsiCount(layout_.rows - 1, 'A');
-    // A line feed may have taken the cursor to column 1 (ONLCR).
-    if (shift_ > 0) out += '\r' + ShiftMove();
+  if (room_ < layout_.rows) {
+    if (layout_.rows > 1) {
+      const auto feeds = static_cast<size_t>(layout_.rows - 1);
+      if (at_cursor_) {
+        // The column is not known: IND keeps it, where LF may not.
+        for (size_t i = 0; i < feeds; ++i) out += kIndex;
+      } else {
+        out.append(feeds, '\n');
+      }
+      out += CsiCount(layout_.rows - 1, 'A');
+      // A line feed may have taken the cursor to column 1 (ONLCR).
+      if (shift_ > 0) out += '\r' + ShiftMove();
+    }
+    room_ = layout_.rows;
   }
-  room_ = layout_.rows;
+  // At the cursor: its place, the first row's first cell, for the way back.
+  if (at_cursor_ && fresh) out += kSaveCursor;
 }
 
 // To column 1 of the region's first row, wherever the cursor stands in it;
@@ -282,12 +348,17 @@ void Renderer::StartRegion(std::string& out) {
 // lower terminal scrolled away is out of reach: the move stops at the top
 // row, which the region then starts from, over nothing but itself.
 void Renderer::GoToRegionTop(std::string& out) {
+  if (region_placed_ && at_cursor_) {
+    out += kRestoreCursor;
+    ForgetPen();
+    return;
+  }
   if (region_placed_ && row_) {
     if (*row_ > 1) out += CsiCount(*row_ - 1, 'A');
     out += '\r' + ShiftMove();
     return;
   }
-  out += '\r' + ShiftMove();
+  if (!at_cursor_) out += '\r' + ShiftMove();
   region_placed_ = true;
   room_ = 1;
 }
@@ -345,12 +416,19 @@ void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
     best = CursorPosition(to.row, to.column);
   }
   if (cursor_) {
-    for (std::string candidate : {RelativeMove(to), CarriageReturnMove(cursor_->row, to)}) {
+    // Between the first row and another, while the first row's column is
+    // unknown, only CR or DECRC know where they go.
+    const bool relative = !at_cursor_ || (to.row == 1) == (cursor_->row == 1);
+    if (relative) {
+      std::string candidate = RelativeMove(to);
       if (candidate.size() < best.size()) best = std::move(candidate);
     }
+    std::string candidate = CarriageReturnMove(cursor_->row, to);
+    if (candidate.size() < best.size()) best = std::move(candidate);
     std::optional<std::string> rewrite = RewriteMove(screen, to);
     if (rewrite && rewrite->size() < best.size()) best = std::move(*rewrite);
   }
+  if (best.starts_with(kRestoreCursor)) ForgetPen();
   out += best;
   cursor_ = to;
   row_ = to.row;
@@ -369,8 +447,14 @@ std::string Renderer::RelativeMove(Position to) const {
   return out;
 }
 
-// CR to column 1, then up/down and right.
+// CR to column 1, then up/down and right. To the first row while its
+// column is unknown: DECRC to its first cell, then right.
 std::string Renderer::CarriageReturnMove(int16_t from_row, Position to) const {
+  if (at_cursor_ && to.row == 1) {
+    std::string out(kRestoreCursor);
+    if (to.column > 1) out += CsiCount(to.column - 1, 'C');
+    return out;
+  }
   std::string out = "\r";
   const int rows = to.row - from_row;
   if (rows < 0) out += CsiCount(-rows, 'A');
@@ -551,6 +635,7 @@ std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   // new line with the current background, and before the erasing, which
   // fills with it too.
   std::string out(kResetPen);
+  if (at_cursor_) out += kAutowrapOn;  // a frame cut short may have left it off
   std::optional<int16_t> at = row_;
   out += EraseRows(erase, at);
   if (layout_.inline_region) {
@@ -580,7 +665,8 @@ Renderer::LeaveState Renderer::LeaveStateNow() const {
           front_.Rows(),
           layout_.rows,
           shift_,
-          notice_lines_};
+          notice_lines_,
+          at_cursor_};
 }
 
 // Erases every row of `rows` that the screen shows (inline: that the
@@ -594,7 +680,13 @@ std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
     if (!layout_.inline_region) {
       out += CursorPosition(row, 1);
     } else {
-      if (!at) continue;  // nowhere known to move from
+      if (!at) continue;             // nowhere known to move from
+      if (row == 1 && at_cursor_) {  // the text before the region stays
+        out += kRestoreCursor;
+        out += "\x1b[K";
+        at = row;
+        continue;
+      }
       if (row < *at) out += CsiCount(*at - row, 'A');
       if (row > *at) out += CsiCount(row - *at, 'B');
       out += '\r';
@@ -622,7 +714,7 @@ std::string Renderer::InlineLeaveMove(int16_t from) const {
   if (target > from) out += CsiCount(target - from, 'B');
   out += '\r';
   // A shifted first row shares its line with the text before it.
-  if (last > 0 || shift_ > 0) out += '\n';
+  if (last > 0 || Shifted()) out += '\n';
   return out;
 }
 

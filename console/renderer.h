@@ -25,6 +25,13 @@
 //                          (inline: the region and what lies below it)
 //   LF                     inline: make room for the region, scrolling the
 //                          terminal when the region would pass its last row
+//   ESC D          IND     the same, keeping the column (a first row drawn
+//                          before its column is known, see StartAtCursor)
+//   ESC 7 / ESC 8  DECSC/DECRC  save / restore the cursor: that first row's
+//                          first cell, reached again without its column
+//   CSI ? 7 l / h  DECAWM  autowrap off while such a frame is written (a
+//                          first row past the right edge must not wrap and
+//                          scroll), on again at its end
 //   CSI 39 / 49 m  SGR     the terminal's own colours (default_colours)
 //   CSI 0 m        SGR     reset colours and attributes
 //   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107
@@ -37,7 +44,8 @@
 //   CSI ? 2 c              Linux console: underline cursor
 //   CSI ? 0 c              Linux console: default cursor
 // The bell (BEL) is added by the backend, not here. No alternate screen and
-// no other mode is ever switched.
+// no other mode is ever switched (autowrap is back on when the frame that
+// turned it off ends, and in the hand-back).
 #pragma once
 
 #include <cstdint>
@@ -130,6 +138,27 @@ class Renderer {
   // puts the first row back at column 1.
   void ShiftFirstRow(int16_t shift, int16_t columns);
 
+  // Inline, before the region is first drawn, while the terminal has not yet
+  // said where its cursor is: the first row starts at the cursor, wherever
+  // that is on its line, and shows its first `columns` cells only (as after
+  // ShiftFirstRow); the rows below start at column 1. The first frame keeps
+  // the cursor's column while it makes room (IND), saves the cursor there
+  // (DECSC) and comes back to that row with DECRC, with autowrap off while
+  // it is written: a row that runs past the right edge is cut there and
+  // scrolls nothing. Then, once the column is known, PlaceFirstRow or
+  // LeaveCursorLine.
+  void StartAtCursor(int16_t columns);
+  // The column found: the region drawn since StartAtCursor stays where it
+  // is, its first row `shift` columns right of column 1 (0: at column 1,
+  // showing all of the region's columns; the next Render draws those not
+  // drawn yet that the erase did not leave as they should be).
+  void PlaceFirstRow(int16_t shift);
+  // The column found, with no room after the text: the bytes that erase
+  // what was drawn since StartAtCursor (from the cursor's old place to the
+  // end of the display) and go to column 1 of the next line, where the next
+  // Render starts the region afresh.
+  std::string LeaveCursorLine();
+
   // The terminal column where a shifted first row ends; 0 when not shifted.
   int16_t FirstRowEnd() const {
     return shift_ > 0 ? static_cast<int16_t>(shift_ + shifted_columns_) : int16_t{0};
@@ -182,6 +211,7 @@ class Renderer {
     int16_t layout_rows = 0;
     int16_t shift = 0;
     int16_t notice_lines = 0;
+    bool at_cursor = false;
     friend bool operator==(const LeaveState&, const LeaveState&) = default;
   };
   LeaveState LeaveStateNow() const;
@@ -205,6 +235,8 @@ class Renderer {
   Position Area(const Screen& screen) const;
   int16_t LastTextRow() const;
   int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
+  bool Shifted() const { return shift_ > 0 || at_cursor_; }
+  void ForgetPen();
   int16_t RowColumns(const Screen& screen, int16_t row) const;
   std::string ShiftMove() const;
   void DrawRow(std::string& out, const Screen& screen, int16_t row, bool full);
@@ -230,6 +262,7 @@ class Renderer {
   int16_t room_ = 0;             // inline: its rows known to lie on the terminal
   int16_t shift_ = 0;            // inline: columns before the first row's first cell
   int16_t shifted_columns_ = 0;  // inline, shifted: the first row's cells shown
+  bool at_cursor_ = false;       // inline: the first row at the saved cursor, its column unknown
   std::optional<int16_t> row_;   // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
   Screen front_;                 // what the terminal shows, when kScreen

@@ -47,6 +47,12 @@ void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uin
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == '\r' || byte == '\n' || byte == '\b') continue;
     if (byte >= 0x20 && byte != 0x7F) continue;
+    // ESC 7, ESC 8 and ESC D: the cursor saved and restored, and IND.
+    if (byte == 0x1B && i + 1 < bytes.size() &&
+        std::string_view("78D").find(bytes[i + 1]) != std::string_view::npos) {
+      ++i;
+      continue;
+    }
     if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
       return ::testing::AssertionFailure() << "control byte " << int{byte} << " at " << i;
     }
@@ -946,6 +952,134 @@ TEST(RendererInline, AShiftedFirstRowKeepsTheTextBeforeIt) {
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.RowText(term.CursorRow()).substr(0, 14), "(555) 193-4567");
   }
+}
+
+// A region drawn at the cursor before the terminal has said where the
+// cursor is: the first frame must come out right wherever the text before
+// it ends, keep the text, scroll only for the region's rows, and be cut at
+// the right edge rather than wrap when the line lacks room. Once the column
+// is known the region stays, and later frames move and draw as if it had
+// been known from the start; with no room after the text it goes below.
+TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
+  struct Case {
+    const char* what;
+    int lines_before;
+    int text_before;  // columns of text on the cursor's line
+    int16_t rows;     // the region's
+    int top;          // the line the first frame's first row is on
+    int scrolled;
+  };
+  const Case kCases[] = {
+      {"after text, mid-screen", 5, 7, 3, 6, 0},
+      {"after text, on the last line", 24, 7, 3, 23, 2},
+      {"at column 1", 5, 0, 3, 6, 0},
+      {"one row, on the last line", 24, 7, 1, 25, 0},
+      {"no room after the text", 5, 70, 3, 6, 0},
+      {"no room, one row, on the last line", 24, 70, 1, 25, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    for (int i = 1; i <= c.lines_before; ++i) {
+      term.Display("earlier line " + std::to_string(i) + (i < 25 ? "\r\n" : ""));
+    }
+    const std::string text(static_cast<size_t>(c.text_before), '>');
+    term.Display(text);
+    Renderer renderer(
+        CursorDialect::kXterm, false,
+        RenderLayout{
+            .inline_region = true, .rows = c.rows, .columns = 40, .default_colours = true});
+    renderer.StartAtCursor(14);
+    Screen screen(c.rows, 40);
+    Put(screen, 1, 1, "(555) 123-4567", 0, 7);
+    Put(screen, 1, 20, "beyond", 7, 0);  // past the first row's 14 cells
+    if (c.rows > 1) Put(screen, 2, 1, "help", 7, 0);
+    screen.cursor = {1, 2, true, 7, 7};
+    const std::string first = renderer.Render(screen);
+    ASSERT_TRUE(OnlyRendererControls(first)) << testing::PrintToString(first);
+    term.Display(first);
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);
+    const int top = c.top;
+    EXPECT_EQ(term.RowText(top - 1).substr(0, 13), "earlier line ");
+    // Cut at the right edge, where every cell past it lands in the last column.
+    const std::string shown = text + "(555) 123-4567";
+    EXPECT_EQ(term.RowText(top).substr(0, 79), (shown + std::string(80, ' ')).substr(0, 79));
+    if (c.rows > 1) {
+      EXPECT_EQ(term.RowText(top + 1).substr(0, 5), "help ");
+    }
+    EXPECT_EQ(term.CursorRow(), top);
+    EXPECT_EQ(term.CursorCol(), c.text_before + 2);
+    // Autowrap is on again once the frame is written.
+    EXPECT_NE(first.find("\x1b[?7l"), std::string::npos);
+    EXPECT_TRUE(first.ends_with("\x1b[?7h")) << testing::PrintToString(first);
+
+    if (c.text_before + 14 > 80) {
+      // No room: taken away, and drawn from column 1 of the next line.
+      term.Display(renderer.LeaveCursorLine());
+      term.Display(renderer.Render(screen));
+      const int now = term.CursorRow();
+      EXPECT_EQ(term.RowText(now - 1), text + std::string(10, ' '));
+      EXPECT_EQ(term.RowText(now).substr(0, 40), "(555) 123-4567     beyond               ");
+      EXPECT_EQ(term.CursorCol(), 2);
+      continue;
+    }
+    renderer.PlaceFirstRow(static_cast<int16_t>(c.text_before));
+    // At column 1 the first row shows all of its cells, which only the
+    // next frame draws; after text it stays as it was.
+    const std::string next = renderer.Render(screen);
+    EXPECT_EQ(next.empty(), c.text_before > 0) << testing::PrintToString(next);
+    term.Display(next);
+    EXPECT_EQ(term.RowText(top).find("beyond") != std::string::npos, c.text_before == 0);
+    EXPECT_EQ(term.CursorCol(), c.text_before + 2);
+    // Later frames: to another row and back, then a digit typed.
+    if (c.rows > 1) {
+      screen.cursor = {2, 5, true, 7, 7};
+      term.Display(renderer.Render(screen));
+      EXPECT_EQ(term.CursorRow(), top + 1);
+      EXPECT_EQ(term.CursorCol(), 5);
+    }
+    screen.cursor = {1, 8, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.CursorRow(), top);
+    EXPECT_EQ(term.CursorCol(), c.text_before + 8);
+    Put(screen, 1, 8, "9", 0, 7);
+    screen.cursor = {1, 9, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.RowText(top).substr(0, shown.size()), text + "(555) 193-4567");
+    // Handed back with the help row erased: the cursor below the region.
+    term.Display(renderer.LeaveSequence({2}));
+    EXPECT_EQ(term.CursorCol(), 1);
+    EXPECT_EQ(term.RowText(term.CursorRow() - (c.rows > 1 ? 2 : 1)).substr(0, shown.size()),
+              text + "(555) 193-4567");
+  }
+}
+
+// Signals may hand the terminal back before the column is known: the rows
+// to erase are found from the saved cursor, the text before the region
+// stays, and autowrap is on again even if the frame was cut short.
+TEST(RendererInline, AHandBackBeforeTheColumnIsKnown) {
+  PtyTerminal term(25, 80);
+  term.Display("earlier\r\nPhone: ");
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 2, .columns = 40});
+  renderer.StartAtCursor(14);
+  Screen screen(2, 40);
+  Put(screen, 1, 1, "(555) 123-4567", 0, 7);
+  Put(screen, 2, 1, "help", 7, 0);
+  screen.cursor = {1, 3, true, 7, 7};
+  const std::string first = renderer.Render(screen);
+  // Cut short before its end: autowrap is still off.
+  term.Display(first.substr(0, first.find("help")));
+  const std::string leave = renderer.LeaveSequence({1, 2});
+  EXPECT_NE(leave.find("\x1b[?7h"), std::string::npos);
+  term.Display(leave);
+  EXPECT_EQ(term.RowText(1).substr(0, 8), "earlier ");
+  EXPECT_EQ(term.RowText(2), "Phone: " + std::string(73, ' '));
+  EXPECT_EQ(term.RowText(3), std::string(80, ' '));
+  EXPECT_EQ(term.CursorRow(), 4);
+  EXPECT_EQ(term.CursorCol(), 1);
+  term.Display(std::string(85, 'w'));  // wraps: autowrap is on
+  EXPECT_EQ(term.RowText(5).substr(0, 6), "wwwww ");
 }
 
 TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {

@@ -702,16 +702,44 @@ void TerminalSession::Present() {
 void TerminalSession::PlaceRegion() {
   region_placed_ = true;
   if (!AsksCursorColumn()) return;
-  const std::optional<int> column = AskCursorColumn();
-  if (column == 1) return;
-  const int16_t width = FirstRowColumns();
-  if (column && options_.inline_start == InlineStart::kAfterText &&
-      (columns_ <= 0 || *column - 1 + width <= columns_)) {
-    renderer_.ShiftFirstRow(static_cast<int16_t>(*column - 1), width);
-    return;
+  // After the text, a first row that fits goes at the cursor whatever its
+  // column: it is drawn there while the answer is on its way, and stays
+  // unless the answer says the line has no room for it.
+  const bool drawn_early = DrawsBeforeAnswer();
+  if (drawn_early) {
+    renderer_.StartAtCursor(FirstRowColumns());
+    Present();
   }
-  // Unknown, or no room after the text: the text stays, the region goes below.
-  Write("\r\n");
+  const std::optional<int> column = AskCursorColumn();
+  const int16_t width = FirstRowColumns();
+  std::optional<int16_t> shift;  // from column 1 on the cursor's line; none: below it
+  if (column == 1) {
+    shift = 0;
+  } else if (column && options_.inline_start == InlineStart::kAfterText &&
+             (columns_ <= 0 || *column - 1 + width <= columns_)) {
+    shift = static_cast<int16_t>(*column - 1);
+  }
+  if (drawn_early && shift) {
+    renderer_.PlaceFirstRow(*shift);
+  } else if (drawn_early) {
+    // Taken away again, and drawn below by the frame that follows.
+    const std::string bytes = renderer_.LeaveCursorLine();
+    PublishLeaveSequence();
+    Write(bytes);
+  } else if (!shift) {
+    // Unknown, or no room after the text: the text stays, the region goes below.
+    Write("\r\n");
+  } else if (*shift > 0) {
+    renderer_.ShiftFirstRow(*shift, width);
+  }
+}
+
+// The question went out at set-up and its answer is not in: see PlaceRegion.
+// A terminal too small for the region waits for it as before, and then
+// shows the notice.
+bool TerminalSession::DrawsBeforeAnswer() const {
+  return options_.inline_start == InlineStart::kAfterText && cursor_asked_ && !reported_column_ &&
+         !TooSmall();
 }
 
 bool TerminalSession::AsksCursorColumn() const {

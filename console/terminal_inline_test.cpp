@@ -182,6 +182,56 @@ TEST(TerminalConsoleInline, KeysThatCameWithTheAnswerAreTakenAtOnce) {
   }
 }
 
+// After the text, the field is drawn before the terminal has answered the
+// question of the cursor's place: the answer then leaves it where it is,
+// keys typed meanwhile included, or, when the line has no room for it,
+// moves it to the next line with the text left whole.
+TEST(TerminalConsoleInline, AfterTextTheFieldIsDrawnBeforeTheTerminalAnswers) {
+  struct Case {
+    const char* what;
+    int printed;  // columns of text before the console starts
+    int row;      // where the field's first cell is, once answered
+    int column;
+  };
+  const Case kCases[] = {
+      {"room after the text", 4, 1, 5},
+      {"no room after the text", 67, 2, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(25, 80);
+    term.AnswerQueries(false);
+    term.SpawnFunction([c] {
+      std::printf("Tel %s", std::string(static_cast<size_t>(c.printed - 4), 'x').c_str());
+      std::fflush(stdout);
+      return EditPhoneInline(TerminalOptions{.inline_region = true,
+                                             .inline_start = InlineStart::kAfterText,
+                                             .first_row_columns = 14,
+                                             .rows = 1,
+                                             .columns = 20});
+    });
+    // The frame ends by turning autowrap on again; the program waits for
+    // the answer a tenth of a second at most, so it goes at once.
+    ASSERT_TRUE(term.WaitForOutput("\x1b[?7h"));
+    // Cut at the right edge when there is no room.
+    const std::string at_cursor = term.RowText(1).substr(static_cast<size_t>(c.printed), 14);
+    EXPECT_EQ(at_cursor, std::string("(   )    -    ").substr(0, at_cursor.size()));
+    term.Send("\x1b[1;" + std::to_string(c.printed + 1) + "R555");
+    ASSERT_TRUE(term.WaitFor([&] {
+      return term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14) == "(555)    -    ";
+    })) << term.ScreenText();
+    EXPECT_EQ(term.RowText(1).substr(0, static_cast<size_t>(c.printed)),
+              "Tel " + std::string(static_cast<size_t>(c.printed - 4), 'x'));
+    if (c.row > 1) {
+      EXPECT_EQ(term.RowText(1).substr(static_cast<size_t>(c.printed)), std::string(13, ' '));
+    }
+    term.Send("1234567\r");
+    ASSERT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14), "(555) 123-4567");
+    EXPECT_EQ(term.CursorRow(), c.row + 1);
+  }
+}
+
 // Whether the terminal sent anything not yet read: looked at in
 // non-canonical mode, where a line not ended counts too.
 bool InputWaiting() {

@@ -68,6 +68,7 @@ class TerminalSession {
   std::optional<Key> TakePastedKey(Console::KeyView view);
   void Present();
   void PlaceRegion();
+  bool DrawsBeforeAnswer() const;
   bool AsksCursorColumn() const;
   void AskCursorColumnEarly();
   void CursorQuestionSent();
