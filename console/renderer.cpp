@@ -428,7 +428,7 @@ void Renderer::MoveTo(std::string& out, const Screen& screen, Position to) {
     std::optional<std::string> rewrite = RewriteMove(screen, to);
     if (rewrite && rewrite->size() < best.size()) best = std::move(*rewrite);
   }
-  if (best.starts_with(kRestoreCursor)) ForgetPen();
+  if (at_cursor_ && best.starts_with(kRestoreCursor)) ForgetPen();
   out += best;
   cursor_ = to;
   row_ = to.row;

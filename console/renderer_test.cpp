@@ -1012,6 +1012,16 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     // Autowrap is on again once the frame is written.
     EXPECT_NE(first.find("\x1b[?7l"), std::string::npos);
     EXPECT_TRUE(first.ends_with("\x1b[?7h")) << testing::PrintToString(first);
+    // A second frame while the column is still unknown draws the region
+    // again from the saved cursor, in place, scrolling nothing more.
+    screen.cursor = {1, 5, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    screen.cursor = {1, 2, true, 7, 7};
+    term.Display(renderer.Render(screen));
+    EXPECT_EQ(term.ScrolledLines(), c.scrolled);
+    EXPECT_EQ(term.RowText(top).substr(0, 79), (shown + std::string(80, ' ')).substr(0, 79));
+    EXPECT_EQ(term.CursorRow(), top);
+    EXPECT_EQ(term.CursorCol(), c.text_before + 2);
 
     if (c.text_before + 14 > 80) {
       // No room: taken away, and drawn from column 1 of the next line.

@@ -94,6 +94,18 @@ TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
   EXPECT_EQ(term.RowText(1).substr(0, 14), "earlier line 1");
 }
 
+// Prints "Tel " and x's up to `printed` columns on the cursor's line, then
+// edits the phone field inline after it, in a region of one row.
+int EditAfterText(int printed, InlineStart start, int16_t first_row_columns = 0) {
+  std::printf("Tel %s", std::string(static_cast<size_t>(printed - 4), 'x').c_str());
+  std::fflush(stdout);
+  return EditPhoneInline(TerminalOptions{.inline_region = true,
+                                         .inline_start = start,
+                                         .first_row_columns = first_row_columns,
+                                         .rows = 1,
+                                         .columns = 20});
+}
+
 // Text already on the cursor's line, and where each InlineStart puts the
 // region of one field after it: drawn over from column 1 (the default,
 // which asks the terminal nothing), after the text, or on the next line;
@@ -122,15 +134,7 @@ TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
     SCOPED_TRACE(c.what);
     PtyTerminal term(25, 80);
     term.AnswerQueries(c.answers);
-    term.SpawnFunction([c] {
-      std::printf("Tel %s", std::string(static_cast<size_t>(c.printed - 4), 'x').c_str());
-      std::fflush(stdout);
-      return EditPhoneInline(TerminalOptions{.inline_region = true,
-                                             .inline_start = c.start,
-                                             .first_row_columns = c.first_row_columns,
-                                             .rows = 1,
-                                             .columns = 20});
-    });
+    term.SpawnFunction([c] { return EditAfterText(c.printed, c.start, c.first_row_columns); });
     ASSERT_TRUE(term.WaitFor([&] {
       return term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14) ==
                  "(   )    -    " &&
@@ -164,14 +168,7 @@ TEST(TerminalConsoleInline, KeysThatCameWithTheAnswerAreTakenAtOnce) {
     SCOPED_TRACE(c.what);
     PtyTerminal term(25, 80);
     term.AnswerQueries(false);
-    term.SpawnFunction([] {
-      std::printf("Tel ");
-      std::fflush(stdout);
-      return EditPhoneInline(TerminalOptions{.inline_region = true,
-                                             .inline_start = InlineStart::kAfterText,
-                                             .rows = 1,
-                                             .columns = 20});
-    });
+    term.SpawnFunction([] { return EditAfterText(4, InlineStart::kAfterText); });
     ASSERT_TRUE(term.WaitForOutput("\x1b[6n"));
     term.Send(c.input);
     ASSERT_TRUE(term.WaitFor([&] { return term.RowText(1).substr(0, 18) == "Tel (555)    -    "; }))
@@ -201,15 +198,7 @@ TEST(TerminalConsoleInline, AfterTextTheFieldIsDrawnBeforeTheTerminalAnswers) {
     SCOPED_TRACE(c.what);
     PtyTerminal term(25, 80);
     term.AnswerQueries(false);
-    term.SpawnFunction([c] {
-      std::printf("Tel %s", std::string(static_cast<size_t>(c.printed - 4), 'x').c_str());
-      std::fflush(stdout);
-      return EditPhoneInline(TerminalOptions{.inline_region = true,
-                                             .inline_start = InlineStart::kAfterText,
-                                             .first_row_columns = 14,
-                                             .rows = 1,
-                                             .columns = 20});
-    });
+    term.SpawnFunction([c] { return EditAfterText(c.printed, InlineStart::kAfterText, 14); });
     // The frame ends by turning autowrap on again; the program waits for
     // the answer a tenth of a second at most, so it goes at once.
     ASSERT_TRUE(term.WaitForOutput("\x1b[?7h"));
