@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,23 @@ TEST(ConsolePrint, ANarrowerScreenDropsAWideCharacterItWouldSplit) {
   screen.Resize(5, 3);
   EXPECT_EQ(screen.At(1, 3), (Cell{U' ', 0, 7, 1}));
   EXPECT_EQ(screen.RowText(2), " 前");
+}
+
+// A program's own catch of std::exception sees the memory console's end,
+// with the status asked for.
+TEST(MemoryConsoleExit, IsAStdExceptionWithTheStatus) {
+  MemoryConsole console;
+  try {
+    console.Exit(3);
+  } catch (const std::exception& error) {
+    const auto* ended = dynamic_cast<const ProgramEnded*>(&error);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->status, 3);
+    EXPECT_NE(std::string(error.what()), "");
+    EXPECT_TRUE(console.screen().cursor.visible);
+    return;
+  }
+  FAIL() << "Exit returned";
 }
 
 }  // namespace

@@ -25,29 +25,25 @@ std::u32string PastedCharacters(std::string_view utf8) {
 }  // namespace
 
 bool MemoryConsole::TimePassesFirst() const {
-  return !keys_.empty() && keys_.front().kind == Input::Kind::kResize && sizes_.front().rows == 0;
+  return !queue_.empty() && queue_.front().time_passes;
 }
 
 // Time passed by readers without a deadline.
 void MemoryConsole::PassTime() {
-  while (TimePassesFirst()) {
-    keys_.pop_front();
-    sizes_.pop_front();
-  }
+  while (TimePassesFirst()) queue_.pop_front();
 }
 
 Console::Input MemoryConsole::Take() {
-  if (keys_.front().kind == Input::Kind::kResize) {
+  if (queue_.front().input.kind == Input::Kind::kResize) {
     // Not a key: neither counted nor shown to the hook.
-    screen_.Resize(sizes_.front().rows, sizes_.front().columns);
-    sizes_.pop_front();
-    Input input = std::move(keys_.front());
-    keys_.pop_front();
+    screen_.Resize(queue_.front().size.rows, queue_.front().size.columns);
+    Input input = std::move(queue_.front().input);
+    queue_.pop_front();
     return input;
   }
   if (on_key_read_) on_key_read_(*this);
-  Input input = std::move(keys_.front());
-  keys_.pop_front();
+  Input input = std::move(queue_.front().input);
+  queue_.pop_front();
   ++keys_read_;
   return input;
 }
@@ -56,23 +52,22 @@ Console::Input MemoryConsole::Take() {
 // its keys, in its place, with its one bell for what was dropped; a resize
 // there resizes the screen and goes. True when a key is then there.
 bool MemoryConsole::KeyWaits(KeyView view) {
-  for (PassTime(); !keys_.empty() && keys_.front().kind != Input::Kind::kKey; PassTime()) {
-    if (keys_.front().kind == Input::Kind::kResize) {
-      screen_.Resize(sizes_.front().rows, sizes_.front().columns);
-      sizes_.pop_front();
-      keys_.pop_front();
+  for (PassTime(); !queue_.empty() && queue_.front().input.kind != Input::Kind::kKey; PassTime()) {
+    if (queue_.front().input.kind == Input::Kind::kResize) {
+      screen_.Resize(queue_.front().size.rows, queue_.front().size.columns);
+      queue_.pop_front();
       continue;
     }
-    const Input paste = std::move(keys_.front());
-    keys_.pop_front();
+    const Input paste = std::move(queue_.front().input);
+    queue_.pop_front();
     if (paste.dropped || (view == KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text)))
       Beep();
     const std::u32string characters = PastedCharacters(paste.text);
     for (auto character = characters.rbegin(); character != characters.rend(); ++character) {
-      keys_.push_front({Input::Kind::kKey, PastedKey(*character)});
+      queue_.push_front({{Input::Kind::kKey, PastedKey(*character)}});
     }
   }
-  return !keys_.empty();
+  return !queue_.empty();
 }
 
 std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
@@ -82,7 +77,8 @@ std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
 }
 
 std::optional<Key> MemoryConsole::TakeKeyInRun() {
-  if (!keys_in_runs_ || keys_.empty() || keys_.front().kind != Input::Kind::kKey) {
+  if (!keys_in_runs_ || queue_.empty() || queue_.front().time_passes ||
+      queue_.front().input.kind != Input::Kind::kKey) {
     return std::nullopt;
   }
   return Take().key;
@@ -90,15 +86,14 @@ std::optional<Key> MemoryConsole::TakeKeyInRun() {
 
 Console::Input MemoryConsole::ReadInput() {
   PassTime();
-  if (keys_.empty()) throw NoMoreKeys();
+  if (queue_.empty()) throw NoMoreKeys();
   return Take();
 }
 
 std::optional<Console::Input> MemoryConsole::ReadInputFor(std::chrono::milliseconds timeout) {
   timeouts_.push_back(timeout);
   if (TimePassesFirst()) {
-    keys_.pop_front();
-    sizes_.pop_front();
+    queue_.pop_front();
     return std::nullopt;
   }
   return ReadInput();
@@ -109,7 +104,7 @@ void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView /
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.
   if (!keys_during_sleep_.empty()) {
-    keys_.push_back({Input::Kind::kKey, keys_during_sleep_.front()});
+    queue_.push_back({{Input::Kind::kKey, keys_during_sleep_.front()}});
     keys_during_sleep_.pop_front();
   }
 }

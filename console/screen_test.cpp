@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +258,30 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
     EXPECT_EQ(console.Columns(), 30);
     EXPECT_EQ(console.PendingKeys(), 0u);
   }
+}
+
+// A passing of time is its own thing in the script, not a resize of some
+// size: a resize to 0 x 0 (clamped to the smallest screen) is a resize, and
+// a timeout leaves the size alone.
+TEST(ConsoleSize, AQueuedTimeoutIsNoResize) {
+  using Kind = Console::Input::Kind;
+  MemoryConsole console(25, 80);
+  console.PushResize(0, 0);
+  console.PushTimeout();
+  console.PushKey(KeyOf("a"));
+  const std::optional<Console::Input> resize = console.ReadInputFor(std::chrono::seconds(1));
+  ASSERT_TRUE(resize);
+  EXPECT_EQ(resize->kind, Kind::kResize) << "a resize to 0 x 0 is read as a timeout";
+  EXPECT_EQ(console.Rows(), 1);
+  EXPECT_EQ(console.Columns(), 1);
+  console.PushResize(25, 80);
+  EXPECT_EQ(console.ReadInputFor(std::chrono::seconds(1)), std::nullopt);
+  EXPECT_EQ(console.Rows(), 1) << "a timeout resized the screen";
+  console.HandOutKeysInRuns(true);
+  EXPECT_EQ(console.TakeKeyInRun(), Key::Char('a'));
+  EXPECT_EQ(console.ReadInput().kind, Kind::kResize);
+  EXPECT_EQ(console.Rows(), 25);
+  EXPECT_EQ(console.PendingKeys(), 0u);
 }
 
 }  // namespace

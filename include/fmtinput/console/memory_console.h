@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,11 @@ struct NoMoreKeys : std::runtime_error {
 };
 
 // Thrown by Exit, with its status, so that a test can see the program end.
-struct ProgramEnded {
+// A std::exception, so that a program's catch of std::exception sees it too
+// (and its destructors run, as they would not after std::exit).
+struct ProgramEnded : std::exception {
+  explicit ProgramEnded(int exit_status) : status(exit_status) {}
+  const char* what() const noexcept override { return "the program ended (Console::Exit)"; }
   int status = 0;
 };
 
@@ -45,8 +50,7 @@ class MemoryConsole final : public Console {
   // kind kResize; the readers of single keys resize and pass on to the next
   // key.
   void PushResize(int16_t rows, int16_t columns) {
-    keys_.push_back({Input::Kind::kResize, {}});
-    sizes_.push_back({rows, columns});
+    queue_.push_back({{Input::Kind::kResize, {}}, {rows, columns}});
   }
 
   // Queues the passing of time, read in order with the keys: a read with a
@@ -54,23 +58,20 @@ class MemoryConsole final : public Console {
   // as the deadline had passed whatever it was; the reads without one pass
   // it by (time passed while nobody was waiting for it). A read with a
   // deadline on an exhausted script throws NoMoreKeys, as every read does.
-  void PushTimeout() {
-    keys_.push_back({Input::Kind::kResize, {}});
-    sizes_.push_back({0, 0});
-  }
+  void PushTimeout() { queue_.push_back({{}, {}, /*time_passes=*/true}); }
   // Queues a key to be read in order.
-  void PushKey(Key key) { keys_.push_back({Input::Kind::kKey, key}); }
+  void PushKey(Key key) { queue_.push_back({{Input::Kind::kKey, key}}); }
   // Queues a paste (UTF-8 text; see Console::Input), read in order with the
   // keys: whole by ReadInput, as its keys by the readers of single keys.
   void PushPaste(std::string text, bool dropped = false) {
-    keys_.push_back({Input::Kind::kPaste, {}, std::move(text), dropped});
+    queue_.push_back({{Input::Kind::kPaste, {}, std::move(text), dropped}});
   }
   // Queues a key that is pressed during the next WaitForKeyPress: it ends
   // that wait early and is then read like any other key.
   void PushKeyDuringSleep(Key key) { keys_during_sleep_.push_back(key); }
   // Keys, pastes, resizes and timeouts queued and not yet read (a paste not
   // yet read counts one).
-  size_t PendingKeys() const { return keys_.size(); }
+  size_t PendingKeys() const { return queue_.size(); }
   // Lets readers take the keys queued one after another as runs
   // (Console::TakeKeyInRun), as a terminal does with keys typed ahead;
   // OnKeyRead then sees the screen as it stands at each read, which within
@@ -110,13 +111,17 @@ class MemoryConsole final : public Console {
   void PassTime();
 
   struct Size {
-    int16_t rows;
-    int16_t columns;
+    int16_t rows = 0;
+    int16_t columns = 0;
   };
-  std::deque<Input> keys_;
-  // Of the kResize inputs in keys_, in order; 0 x 0 (no screen's size) marks
-  // a PushTimeout instead.
-  std::deque<Size> sizes_;
+  // One thing of the script: an input (a kResize one with the size it
+  // gives), or the passing of time (PushTimeout), which is no input.
+  struct Scripted {
+    Input input{};
+    Size size{};
+    bool time_passes = false;
+  };
+  std::deque<Scripted> queue_;
   std::vector<std::chrono::milliseconds> timeouts_;
   std::deque<Key> keys_during_sleep_;
   std::vector<std::chrono::milliseconds> waits_;
