@@ -13,10 +13,6 @@
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
 
-// Fields are written as designated initializers naming only what a case
-// needs, as callers write them; GCC 12 warns about the members left out.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace fmtinput {
 namespace {
 

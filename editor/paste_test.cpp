@@ -15,10 +15,6 @@
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 
-// Fields are written as designated initializers naming only what a case
-// needs, as callers write them; GCC 12 warns about the members left out.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace fmtinput {
 namespace {
 

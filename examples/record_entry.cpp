@@ -12,9 +12,6 @@
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/form/form.h"
 
-// Fields are written as designated initializers naming only what each needs.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace {
 
 using fmtinput::CaseMode;

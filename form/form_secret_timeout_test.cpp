@@ -11,10 +11,6 @@
 #include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
-// Forms are written as designated initializers naming only what a case
-// needs, as callers write them; GCC 12 warns about the members left out.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace fmtinput {
 namespace {
 

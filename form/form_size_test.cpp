@@ -13,8 +13,6 @@
 #include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace fmtinput {
 namespace {
 

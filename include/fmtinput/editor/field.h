@@ -60,7 +60,7 @@ struct Field {
   // The format, UTF-8; see the format alphabet (alphabet.h). Every
   // character beyond ASCII is a free position. A character that is not
   // printable and one column wide is an error.
-  std::string format;
+  std::string format{};
   CaseMode case_mode = CaseMode::kAsTyped;
   // The keys that end the editing. Must not be empty.
   ExitKeys exit_keys{ExitKey::kEnter};
@@ -68,19 +68,19 @@ struct Field {
   // DrawField as a field not being edited.
   Colors active{0, 7};
   Colors inactive{0, 3};
-  FieldOptions options;
+  FieldOptions options{};
   // Keys beyond the exit keys that end the editing as well (for example
   // Key::Ctrl('x'), or Key::Named(KeyCode::kF10)); EditResult::end_key
   // reports the one pressed. A key that is also an exit key of the set
   // counts as that exit key. Empty: only the exit keys end the editing.
-  std::vector<Key> end_keys;
+  std::vector<Key> end_keys{};
   // Asked when a key that would end the editing (an exit key of the set or
   // one of end_keys) is pressed, with the result the call would return then.
   // false keeps the field open exactly as it is (text, cursor, mode, restore
   // copy), and the key does nothing. It may draw elsewhere on the console
   // (the field is redrawn in its colours after it). Empty: every such key
   // ends the editing.
-  std::function<bool(const EditResult&)> may_end;
+  std::function<bool(const EditResult&)> may_end{};
   // A paste (from a console that reports pastes, such as the terminal's
   // bracketed paste) is laid into the field as a whole: its literals and
   // separators skipped, its data in the placeholders that take it, at most
@@ -121,16 +121,16 @@ struct EditResult {
   // The field's data, UTF-8: every position that is not a separator,
   // without vacated cells, trimmed of spaces (what FormattedInput returns),
   // but empty for a decimal field with no digit typed (FieldData).
-  std::string data;
+  std::string data{};
   // The field as last drawn, UTF-8, literals included, vacated cells as
   // spaces.
-  std::string text;
+  std::string text{};
   // The key that ended the editing; kNone when the format has no editable
   // position (then no key was read) or when one of Field::end_keys ended it.
   ExitKey exit = ExitKey::kNone;
   // The Field::end_keys member that ended the editing; nullopt when an exit
   // key ended it or no key was read.
-  std::optional<Key> end_key;
+  std::optional<Key> end_key{};
   // Field::idle_timeout passed with no input: no key ended the editing
   // (exit kNone, no end_key); data and text are the field's then.
   bool timed_out = false;

@@ -99,19 +99,19 @@ using FieldCheck = std::function<std::string(const std::string& data)>;
 // One field of a form.
 struct FormField {
   // The key of the field's value in FormResult. Unique within the form.
-  std::string name;
+  std::string name{};
   // UTF-8, drawn at (row, column) in Form::text; the field follows it
   // directly, so pad labels to line fields up. Any printable character may
   // stand in it; it is measured in columns (a wide character counts two), so
   // that the fields after "Größe: " and "名前: " line up. May be empty.
-  std::string label;
+  std::string label{};
   int16_t row = 1;
   int16_t column = 1;
   // Format, case mode, colours and options. The form sets the exit keys,
   // end_keys and may_end itself; whatever they hold here is not used.
-  Field field;
+  Field field{};
   // The value the field opens with (UTF-8), as EditField takes it.
-  std::string value;
+  std::string value{};
 
   // Rules, checked in this order when the user leaves the field and on
   // submit. An empty field is judged by `required` alone: the other rules
@@ -125,7 +125,7 @@ struct FormField {
   // The caller's rule, its text shown as it is: any printable text, wide
   // characters included; one that cannot be shown (malformed UTF-8, a
   // control character) is an EncodingError naming the field.
-  FieldCheck check;
+  FieldCheck check{};
 };
 
 // The help line's text by default.
@@ -133,7 +133,7 @@ inline constexpr const char* kFormHelp =
     "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel";
 
 struct Form {
-  std::vector<FormField> fields;
+  std::vector<FormField> fields{};
   // Rows of the help line and of the status line, which shows the message
   // of a rule that failed: 1 to the console's rows counted from the top, -1
   // to minus the rows counted from the bottom (-1 is the last row, whatever
@@ -178,13 +178,13 @@ struct FormResult {
   FormEnd end = FormEnd::kCancelled;
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
-  std::map<std::string, std::string> values;
+  std::map<std::string, std::string> values{};
   // Every field as it shows when the form ends (UTF-8, as EditResult::text),
   // by name: a value that opens the same field again.
-  std::map<std::string, std::string> texts;
+  std::map<std::string, std::string> texts{};
   // The names of the fields whose data differs from their opening value's,
   // in form order.
-  std::vector<std::string> changed;
+  std::vector<std::string> changed{};
   // The field the user was in when the form ended.
   size_t current = 0;
 };
