@@ -98,13 +98,6 @@ Text<Char> TrimEnd(View<Char> text) {
 
 }  // namespace
 
-void SplitAtDecimal(std::string_view text, int16_t& left, int16_t& right) {
-  SplitAt(text, left, right);
-}
-void SplitAtDecimal(std::u32string_view text, int16_t& left, int16_t& right) {
-  SplitAt(text, left, right);
-}
-
 std::string AlignToDecimalFormat(std::string_view value, std::string_view format) {
   return Align(value, format);
 }

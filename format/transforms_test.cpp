@@ -9,26 +9,6 @@
 namespace fmtinput {
 namespace {
 
-TEST(SplitAtDecimal, Counts) {
-  struct Case {
-    std::string text;
-    int16_t left, right;
-    // clang-format off
-  } const cases[] = {
-      {"77.24", 2, 2}, {"999.99 ", 3, 3}, {"409", 3, 0}, {"", 0, 0},
-      {".", 0, 0},     {".5", 0, 1},      {"5.", 1, 0},  {"1.2.3", 1, 3},
-      {"..", 0, 1},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    int16_t left = -1, right = -1;
-    SplitAtDecimal(c.text, left, right);
-    EXPECT_EQ(left, c.left);
-    EXPECT_EQ(right, c.right);
-  }
-}
-
 TEST(AlignToDecimalFormat, WithinTheLimit) {
   struct Case {
     std::string value, format, expected;
@@ -66,9 +46,7 @@ TEST(AlignToDecimalFormat, BeyondTheLimit) {
     SCOPED_TRACE(c.value + " in " + c.format);
     const std::string aligned = AlignToDecimalFormat(c.value, c.format);
     EXPECT_EQ(aligned, c.expected);
-    int16_t fl = 0, fr = 0;
-    SplitAtDecimal(c.format, fl, fr);
-    EXPECT_LE(aligned.size(), static_cast<size_t>(fl + fr));
+    EXPECT_LE(aligned.size(), c.format.size() - 1);  // the format's places, its '.' left out
   }
 }
 

@@ -40,20 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(stripped.find(VacantMark) == std::string::npos);
   Check(stripped.size() == value.size() - CountOf(value, VacantMark));
 
-  int16_t left = 0, right = 0;
-  SplitAtDecimal(value, left, right);
-  Check(static_cast<size_t>(left + right) + (value.find('.') != std::string_view::npos) ==
-        value.size());
-
   if (IsDecimalFormat(format)) {
-    int16_t fl = 0, fr = 0, vl = 0, vr = 0;
-    SplitAtDecimal(format, fl, fr);
-    SplitAtDecimal(value, vl, vr);
+    // The places before and after the first '.' of the format and the value.
+    const size_t fl = format.find('.');
+    const size_t fr = format.size() - fl - 1;
+    const size_t value_point = value.find('.');
+    const size_t vl = value_point == std::string_view::npos ? value.size() : value_point;
+    const size_t vr = value_point == std::string_view::npos ? 0 : value.size() - value_point - 1;
     const std::string aligned = AlignToDecimalFormat(value, format);
     // Never longer than the format's two sides together; exact within the limit.
-    Check(aligned.size() <= static_cast<size_t>(fl + fr));
-    if (fl != 0 && fr != 0 && vl <= fl && vr <= fr)
-      Check(aligned.size() == static_cast<size_t>(fl + fr));
+    Check(aligned.size() <= fl + fr);
+    if (fl != 0 && fr != 0 && vl <= fl && vr <= fr) Check(aligned.size() == fl + fr);
   }
 
   const std::string trimmed = Trim(value);

@@ -15,12 +15,6 @@
 
 namespace fmtinput {
 
-// Counts the characters before (left) and after (right) the first '.' of
-// text; the '.' itself counts on neither side. Without a '.', everything is
-// left.
-void SplitAtDecimal(std::string_view text, int16_t& left, int16_t& right);
-void SplitAtDecimal(std::u32string_view text, int16_t& left, int16_t& right);
-
 // Reshapes a default value for a decimal format so that its integer part ends
 // and its fraction begins where the format has its decimal point: the integer
 // part right-aligned with leading spaces, the fraction padded with '0'. The
