@@ -518,17 +518,10 @@ std::string Shown(char32_t c) {
 
 std::vector<std::string> ShownCharacters(std::string_view text) {
   std::vector<std::string> shown;
-  Utf8Decoder decoder;
-  for (size_t i = 0; i < text.size();) {
-    switch (decoder.Feed(static_cast<uint8_t>(text[i]))) {
-      case Utf8Decoder::Step::kChar: shown.push_back(Shown(decoder.Char())); break;
-      case Utf8Decoder::Step::kNeedMore: break;
-      case Utf8Decoder::Step::kInvalid: shown.emplace_back("?"); break;
-      case Utf8Decoder::Step::kBroken: shown.emplace_back("?"); continue;  // feed it again
-    }
-    ++i;
+  for (Utf8Reader reader(text); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    shown.push_back(piece.broken ? std::string("?") : Shown(piece.character));
   }
-  if (decoder.Pending()) shown.emplace_back("?");
   return shown;
 }
 
@@ -697,7 +690,7 @@ std::string ShowableLine(std::string_view output) {
   std::vector<int> widths;
   size_t columns = 0;
   for (const std::string& piece : shown) {
-    widths.push_back(TextWidth(piece).value_or(1));
+    widths.push_back(Utf8TextColumns(piece));  // every piece can be shown
     columns += static_cast<size_t>(widths.back());
   }
   if (columns <= kShownColumns) {

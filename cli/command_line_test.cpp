@@ -460,7 +460,7 @@ TEST(CommandLine, HelpFitsEightyColumns) {
   int number = 0;
   for (std::string line; std::getline(help, line);) {
     ++number;
-    EXPECT_LE(TextWidth(line).value_or(1000), 80) << "line " << number << ": " << line;
+    EXPECT_LE(Utf8TextColumns(line), 80) << "line " << number << ": " << line;
   }
   EXPECT_GT(number, 20);
 }

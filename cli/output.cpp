@@ -37,33 +37,17 @@ void AppendCharEscape(std::string& out, char32_t code) {
 
 std::string VisibleText(std::string_view text) {
   std::string shown;
-  Utf8Decoder decoder;
-  size_t start = 0;  // where the character being read began
-  size_t i = 0;
-  while (i < text.size()) {
-    switch (decoder.Feed(static_cast<uint8_t>(text[i]))) {
-      case Utf8Decoder::Step::kChar:
-        ++i;
-        if (IsPrintable(decoder.Char())) {
-          shown.append(text.substr(start, i - start));
-        } else {
-          AppendCharEscape(shown, decoder.Char());
-        }
-        start = i;
-        break;
-      case Utf8Decoder::Step::kNeedMore: ++i; break;
-      case Utf8Decoder::Step::kInvalid:
-        ++i;
-        AppendByteEscape(shown, text.substr(start, i - start));
-        start = i;
-        break;
-      case Utf8Decoder::Step::kBroken:  // the byte at i starts afresh
-        AppendByteEscape(shown, text.substr(start, i - start));
-        start = i;
-        break;
+  for (Utf8Reader reader(text); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    const std::string_view bytes = text.substr(piece.begin, piece.size);
+    if (piece.broken) {
+      AppendByteEscape(shown, bytes);
+    } else if (IsPrintable(piece.character)) {
+      shown.append(bytes);
+    } else {
+      AppendCharEscape(shown, piece.character);
     }
   }
-  AppendByteEscape(shown, text.substr(start));  // a character cut short at the end
   return shown;
 }
 

@@ -46,22 +46,14 @@ Key PastedKey(char32_t character) {
     case 27: return Key::Named(KeyCode::kEsc);
     default: break;
   }
-  if (character < 0x20) return Key::Ctrl(character < 27 ? U'a' + character - 1 : U'@' + character);
+  if (character < 0x20) return ControlKey(static_cast<uint8_t>(character));
   return Key::Char(character);
 }
 
 bool PasteFitsCodePage437(std::string_view utf8) {
-  // ASCII, the most of every paste, has its bytes: only the rest is looked up.
-  Utf8Decoder decoder;
-  for (size_t at = 0; at < utf8.size();) {
-    const auto byte = static_cast<uint8_t>(utf8[at]);
-    if (byte < 0x80 && !decoder.Pending()) {
-      ++at;
-      continue;
-    }
-    const Utf8Decoder::Step step = decoder.Feed(byte);
-    if (step != Utf8Decoder::Step::kBroken) ++at;  // a broken byte is read again
-    if (step == Utf8Decoder::Step::kChar && !UnicodeToCp437(decoder.Char())) return false;
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    if (piece.character >= 0x80 && !UnicodeToCp437(piece.character)) return false;
   }
   return true;
 }
@@ -161,20 +153,10 @@ void Console::PrintCharacter(char32_t ch) {
 }
 
 void Console::Print(std::string_view utf8) {
-  Utf8Decoder decoder;
-  size_t i = 0;
-  while (i < utf8.size() && screen_.cursor.column <= Columns()) {
-    switch (decoder.Feed(static_cast<uint8_t>(utf8[i]))) {
-      case Utf8Decoder::Step::kChar: PrintCharacter(decoder.Char()); break;
-      case Utf8Decoder::Step::kNeedMore: break;
-      case Utf8Decoder::Step::kInvalid: PrintCharacter(kReplacement); break;
-      case Utf8Decoder::Step::kBroken:
-        PrintCharacter(kReplacement);
-        continue;  // the byte starts afresh
-    }
-    ++i;
+  for (Utf8Reader reader(utf8); !reader.AtEnd() && screen_.cursor.column <= Columns();) {
+    const Utf8Piece piece = reader.Next();
+    PrintCharacter(piece.broken ? kReplacement : piece.character);
   }
-  if (decoder.Pending()) PrintCharacter(kReplacement);  // cut short at the end
 }
 
 }  // namespace fmtinput

@@ -92,79 +92,20 @@ std::optional<uint8_t> UnicodeToCp437(char32_t code) {
 
 namespace fmtinput {
 
-namespace {
-
-[[noreturn]] void ThrowEncoding(std::string_view what, std::string_view problem, size_t offset) {
-  throw EncodingError(std::string(what) + ": " + std::string(problem) + " at byte " +
-                      std::to_string(offset + 1));
-}
-
-}  // namespace
-
 std::string Utf8ToCp437Lossy(std::string_view utf8, bool& dropped) {
   std::string out;
   out.reserve(utf8.size());
-  Utf8Decoder decoder;
-  for (size_t at = 0; at < utf8.size();) {
-    const auto byte = static_cast<uint8_t>(utf8[at]);
-    const Utf8Decoder::Step step = decoder.Feed(byte);
-    if (step != Utf8Decoder::Step::kBroken) ++at;  // a broken byte is read again
-    if (step == Utf8Decoder::Step::kNeedMore) continue;
-    if (step != Utf8Decoder::Step::kChar) {
-      dropped = true;
-      continue;
-    }
-    if (const std::optional<uint8_t> cp437 = UnicodeToCp437(decoder.Char())) {
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    const std::optional<uint8_t> cp437 =
+        piece.broken ? std::nullopt : UnicodeToCp437(piece.character);
+    if (cp437) {
       out.push_back(static_cast<char>(*cp437));
     } else {
       dropped = true;
     }
   }
-  if (decoder.Pending()) dropped = true;
   return out;
-}
-
-namespace {
-
-// Walks the characters of a UTF-8 text, calling `check` with each and the
-// byte (0-based) where it begins; throws EncodingError naming `what` for
-// malformed UTF-8.
-template <class Check>
-void ForEachCharacter(std::string_view utf8, std::string_view what, Check check) {
-  Utf8Decoder decoder;
-  size_t start = 0;
-  for (size_t at = 0; at < utf8.size(); ++at) {
-    if (!decoder.Pending()) start = at;
-    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
-    if (step == Utf8Decoder::Step::kNeedMore) continue;
-    if (step != Utf8Decoder::Step::kChar) ThrowEncoding(what, "malformed UTF-8", start);
-    check(decoder.Char(), start);
-  }
-  if (decoder.Pending()) ThrowEncoding(what, "malformed UTF-8", start);
-}
-
-}  // namespace
-
-std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  ForEachCharacter(utf8, what, [&](char32_t code, size_t start) {
-    const int width = CharWidth(code);
-    if (width < 0) ThrowEncoding(what, CodePointName(code) + " cannot be shown", start);
-    if (width != 1) ThrowEncoding(what, CodePointName(code) + " is not one column wide", start);
-    out.push_back(code);
-  });
-  return out;
-}
-
-int Utf8TextColumns(std::string_view utf8, std::string_view what) {
-  int columns = 0;
-  ForEachCharacter(utf8, what, [&](char32_t code, size_t start) {
-    const int width = CharWidth(code);
-    if (width < 0) ThrowEncoding(what, CodePointName(code) + " cannot be shown", start);
-    columns += width;
-  });
-  return columns;
 }
 
 }  // namespace fmtinput

@@ -307,7 +307,7 @@ Key KeyDecoder::ByteKey(uint8_t byte) const {
     case kEsc: return Key::Named(KeyCode::kEsc);
     default: break;
   }
-  if (byte < 0x20) return Key::Ctrl(byte < 27 ? U'a' + byte - 1 : U'@' + byte);
+  if (byte < 0x20) return ControlKey(byte);
   return Key::Char(byte);
 }
 

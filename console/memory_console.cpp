@@ -7,23 +7,6 @@
 
 namespace fmtinput {
 
-namespace {
-
-// The characters of a pasted text; malformed UTF-8 (which a script may hold)
-// gives no character.
-std::u32string PastedCharacters(std::string_view utf8) {
-  std::u32string characters;
-  Utf8Decoder decoder;
-  for (size_t at = 0; at < utf8.size();) {
-    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
-    if (step != Utf8Decoder::Step::kBroken) ++at;
-    if (step == Utf8Decoder::Step::kChar) characters.push_back(decoder.Char());
-  }
-  return characters;
-}
-
-}  // namespace
-
 bool MemoryConsole::TimePassesFirst() const {
   return !queue_.empty() && queue_.front().time_passes;
 }
@@ -62,7 +45,8 @@ bool MemoryConsole::KeyWaits(KeyView view) {
     queue_.pop_front();
     if (paste.dropped || (view == KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text)))
       Beep();
-    const std::u32string characters = PastedCharacters(paste.text);
+    bool malformed = false;  // a script may hold it; it gives no character
+    const std::u32string characters = DecodeUtf8Lossy(paste.text, malformed);
     for (auto character = characters.rbegin(); character != characters.rend(); ++character) {
       queue_.push_front({{Input::Kind::kKey, PastedKey(*character)}});
     }

@@ -450,13 +450,12 @@ std::optional<Key> TerminalSession::TakePastedKey(Console::KeyView view) {
       paste.dropped = false;
     }
   }
-  Utf8Decoder utf8;  // the text is the decoder's: well-formed UTF-8
-  while (paste.handed_out < paste.text.size()) {
-    if (utf8.Feed(static_cast<uint8_t>(paste.text[paste.handed_out++])) !=
-        Utf8Decoder::Step::kChar) {
-      continue;
-    }
-    const Key key = PastedKey(utf8.Char());
+  // The text is the key decoder's: well-formed UTF-8.
+  for (Utf8Reader reader(paste.text, paste.handed_out); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    paste.handed_out = reader.Offset();
+    if (piece.broken) continue;
+    const Key key = PastedKey(piece.character);
     if (paste.handed_out == paste.text.size()) {
       paste_bytes_ -= paste.text.size();
       pastes_.pop_front();

@@ -77,46 +77,21 @@ std::u32string AsFieldText(const Field& field, std::u32string_view format,
   return editor.field_text();
 }
 
-// A decimal format whose every placeholder is a digit position: a paste
-// reads a number there, and the empty value opens with a zero fraction.
-bool IsAmountFormat(std::u32string_view format) {
-  return IsDecimalFormat(format) && std::all_of(format.begin(), format.end(), [](char32_t f) {
-           return IsLiteralChar(f) || (f >= U'0' && f <= U'9');
-         });
-}
-
 // The field as a paste of value into the blank field lays it; throws
 // ValueRefused for the first character of value that the paste drops.
 std::u32string PasteValue(const Field& field, std::u32string_view format,
                           std::u32string_view value) {
-  const auto dropped = [&](size_t length, std::u32string* cells) {
-    FieldEditor editor = BlankEditor(format, field.options);
-    const bool refused = editor.Paste(value.substr(0, length));
-    if (cells != nullptr) *cells = editor.field_text();
-    return refused;
-  };
-  std::u32string cells;
-  if (!dropped(value.size(), &cells)) {
-    if (value.empty() && IsAmountFormat(format)) {
-      for (size_t i = format.find(U'.') + 1; i < format.size(); ++i) {
-        if (!IsLiteralChar(format[i])) cells[i] = U'0';
-      }
-    }
-    return cells;
+  FieldEditor editor = BlankEditor(format, field.options);
+  if (const std::optional<size_t> dropped = editor.PasteAndFindDropped(value)) {
+    throw ValueRefused(value[*dropped], *dropped + 1);
   }
-  // The shortest start of the value that the paste drops something of ends
-  // with the first character refused.
-  size_t low = 1;
-  size_t high = value.size();
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    if (dropped(middle, nullptr)) {
-      high = middle;
-    } else {
-      low = middle + 1;
+  std::u32string cells = editor.field_text();
+  if (value.empty() && IsAmountFormat(format)) {
+    for (size_t i = format.find(U'.') + 1; i < format.size(); ++i) {
+      if (!IsLiteralChar(format[i])) cells[i] = U'0';
     }
   }
-  throw ValueRefused(value[low - 1], low);
+  return cells;
 }
 
 ScreenField ToScreen(const Field& field, std::string_view value) {

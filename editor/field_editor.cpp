@@ -60,9 +60,7 @@ std::optional<char32_t> ControlCodeOf(const Key& key) {
     default: return std::nullopt;
   }
   if (key.mods != Modifiers::kCtrl) return std::nullopt;
-  const char32_t c = key.character;
-  if (c >= U'a' && c <= U'z') return c - U'a' + 1;
-  if (c >= U'A' && c <= U'_') return c & 0x1Fu;
+  if (const std::optional<uint8_t> byte = ControlByteOf(key.character)) return *byte;
   return std::nullopt;
 }
 

@@ -307,6 +307,7 @@ TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
       {"999.99", "1234.5", U'4', 4, "'4' (U+0034) at character 4"},  // too many integer digits
       {"999.99", "77.245", U'5', 6, "'5' (U+0035) at character 6"},  // too many fraction digits
       {"999.99", "1.2.3", U'.', 4, "'.' (U+002E) at character 4"},
+      {"59.99", "73", U'7', 1, "'7' (U+0037) at character 1"},  // a digit its place refuses
       // Digits only, a dotted date is read as a number: give it as shown.
       {"99.99.99", "010203", U'2', 4, "'2' (U+0032) at character 4"},
       {"(Y/N):*", "x", U'x', 1, "'x' (U+0078) at character 1"},

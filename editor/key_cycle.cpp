@@ -108,22 +108,6 @@ Console::Input ReadInput(Console& console, KeyReading reading) {
   return console.ReadInput();
 }
 
-// The characters of a pasted text (UTF-8, well formed from a console);
-// what is malformed is left out and noted in `dropped`.
-std::u32string PastedCharacters(std::string_view utf8, bool& dropped) {
-  std::u32string characters;
-  characters.reserve(utf8.size());
-  Utf8Decoder decoder;
-  for (size_t at = 0; at < utf8.size();) {
-    const Utf8Decoder::Step step = decoder.Feed(static_cast<uint8_t>(utf8[at]));
-    if (step != Utf8Decoder::Step::kBroken) ++at;
-    if (step == Utf8Decoder::Step::kChar) characters.push_back(decoder.Char());
-    if (step == Utf8Decoder::Step::kInvalid || step == Utf8Decoder::Step::kBroken) dropped = true;
-  }
-  if (decoder.Pending()) dropped = true;
-  return characters;
-}
-
 // The cycle's reads: ReadInput's without a limit; with one, each wait
 // limited (nullopt when it passed), a paste typed as its keys when keys are
 // wanted, as ReadKey would hand them out.
@@ -151,7 +135,7 @@ class CycleReader {
         return input;
       }
       bool dropped = input->dropped;
-      for (const char32_t c : PastedCharacters(input->text, dropped)) {
+      for (const char32_t c : DecodeUtf8Lossy(input->text, dropped)) {
         pasted_.push_back(PastedKey(c));
       }
       if (dropped) console_.Beep();
@@ -191,7 +175,7 @@ void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste
   if (editor.rules() == CharacterRules::kCodePage437) {
     rang = editor.Paste(std::string_view(Utf8ToCp437Lossy(paste.text, dropped)));
   } else {
-    rang = editor.Paste(std::u32string_view(PastedCharacters(paste.text, dropped)));
+    rang = editor.Paste(std::u32string_view(DecodeUtf8Lossy(paste.text, dropped)));
   }
   if (!rang && dropped) console.Beep();
 }

@@ -54,6 +54,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,7 +79,12 @@ struct Placed {
 struct Laying {
   std::vector<Placed> placed;  // in order of position
   int last = 0;                // the last pasted character's position; 0: none placed
-  bool dropped = false;        // something of the text found no place
+  // The index in the text of the first character that found no place.
+  std::optional<size_t> dropped;
+
+  void Drop(size_t index) {
+    if (!dropped || index < *dropped) dropped = index;
+  }
 };
 
 bool IsDigitPosition(char32_t format_char) { return format_char >= '0' && format_char <= '9'; }
@@ -149,7 +156,7 @@ class MaskWalk {
         format_.substr(static_cast<size_t>(run_start - 1), static_cast<size_t>(cursor - run_start));
     reached_ = cursor;
     next_ = cursor;
-    for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) Take(text[i], laying);
+    for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) Take(text[i], i, laying);
     return laying;
   }
 
@@ -159,7 +166,7 @@ class MaskWalk {
   }
   char32_t FormatAt(int position) const { return format_[static_cast<size_t>(position - 1)]; }
 
-  void Take(char32_t c, Laying& laying) {
+  void Take(char32_t c, size_t index, Laying& laying) {
     if (reached_ <= length_ && IsLiteralAt(reached_) && FormatAt(reached_) == c) {
       ++reached_;
       return;
@@ -169,7 +176,7 @@ class MaskWalk {
     next_ = std::max(next_, reached_);
     while (next_ <= length_ && IsLiteralAt(next_)) ++next_;
     if (next_ > length_) {
-      laying.dropped = laying.dropped || !IsPastedSeparator(c);
+      if (!IsPastedSeparator(c)) laying.Drop(index);
       return;
     }
     if (const char32_t stored = rules_.Stored(FormatAt(next_), c); stored != 0) {
@@ -179,7 +186,7 @@ class MaskWalk {
     if (IsPastedSeparator(c)) return;
     const int later = LaterPlaceholderTaking(c, next_ + 1);
     if (later == 0) {
-      laying.dropped = true;
+      laying.Drop(index);
       return;
     }
     Place(later, rules_.Stored(FormatAt(later), c), laying);
@@ -215,18 +222,14 @@ class MaskWalk {
   std::unordered_map<char32_t, int> refused_beyond_;  // the same for the characters beyond
 };
 
-// A decimal format whose every placeholder is a digit position.
-bool IsAmountFormat(std::u32string_view format) {
-  if (!IsDecimalFormat(format)) return false;
-  return std::all_of(format.begin(), format.end(),
-                     [](char32_t f) { return IsLiteralChar(f) || IsDigitPosition(f); });
-}
-
-// The digits of a pasted amount, split at its point.
+// The digits of a pasted amount, split at its point, with the index in the
+// text of each.
 struct Amount {
   std::u32string integer;
   std::u32string fraction;
-  bool dropped = false;
+  std::vector<size_t> integer_at;
+  std::vector<size_t> fraction_at;
+  std::optional<size_t> dropped;  // the first character that is no part of a number
 };
 
 Amount ReadAmount(std::u32string_view format, std::u32string_view text) {
@@ -236,13 +239,15 @@ Amount ReadAmount(std::u32string_view format, std::u32string_view text) {
   }
   Amount amount;
   bool point = false;
-  for (const char32_t c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
     if (c >= '0' && c <= '9') {
       (point ? amount.fraction : amount.integer).push_back(c);
+      (point ? amount.fraction_at : amount.integer_at).push_back(i);
     } else if (c == '.' && !point) {
       point = true;
     } else if (!(c == ' ' || c == ',' || IsLineSpace(c) || (c < 128 && format_literal[c]))) {
-      amount.dropped = true;
+      if (!amount.dropped) amount.dropped = i;
     }
   }
   return amount;
@@ -263,16 +268,25 @@ Laying LayAmount(std::u32string_view format, std::u32string_view text) {
   }
   std::u32string& integer = amount.integer;
   std::u32string& fraction = amount.fraction;
-  while (integer.size() > 1 && integer.front() == '0') integer.erase(0, 1);
+  size_t zeros = 0;  // leading zeros, which go
+  while (integer.size() - zeros > 1 && integer[zeros] == '0') ++zeros;
+  integer.erase(0, zeros);
+  amount.integer_at.erase(amount.integer_at.begin(),
+                          amount.integer_at.begin() + static_cast<std::ptrdiff_t>(zeros));
   if (integer == U"0" && integer_places.empty()) integer.clear();
   while (fraction.size() > fraction_places.size() && fraction.back() == '0') fraction.pop_back();
   if (integer.size() > integer_places.size()) {
-    laying.dropped = true;  // the number cannot be shown: nothing changes
+    // The number cannot be shown: nothing changes. The digit that did not
+    // fit is the one refused.
+    laying.Drop(amount.integer_at[integer_places.size()]);
     return laying;
   }
   if (fraction.size() > fraction_places.size()) {
+    // The first digit cut off that is not a zero (trailing zeros go silently).
+    size_t cut = fraction_places.size();
+    while (fraction[cut] == '0') ++cut;
+    laying.Drop(amount.fraction_at[cut]);
     fraction.resize(fraction_places.size());
-    laying.dropped = true;
   }
 
   const size_t blanks = integer_places.size() - integer.size();
@@ -282,10 +296,21 @@ Laying LayAmount(std::u32string_view format, std::u32string_view text) {
   for (size_t i = 0; i < fraction_places.size(); ++i) {
     laying.placed.push_back({fraction_places[i], i < fraction.size() ? fraction[i] : U'0'});
   }
-  for (const Placed& cell : laying.placed) {
-    if (cell.ch != ' ' && !(cell.ch <= format[static_cast<size_t>(cell.position - 1)])) {
-      return {{}, 0, true};  // a digit its place refuses: the number cannot be shown
-    }
+  // A digit its place refuses: the number cannot be shown. The padding
+  // zeros of the fraction are refused nowhere.
+  const auto refused = [&](size_t cell) {
+    const Placed& placed = laying.placed[cell];
+    return placed.ch != ' ' && placed.ch > format[static_cast<size_t>(placed.position - 1)];
+  };
+  for (size_t cell = 0; cell < laying.placed.size(); ++cell) {
+    if (!refused(cell)) continue;
+    const size_t index = cell < integer_places.size()
+                             ? amount.integer_at[cell - blanks]
+                             : amount.fraction_at[cell - integer_places.size()];
+    Laying nothing;
+    nothing.Drop(index);
+    if (laying.dropped) nothing.Drop(*laying.dropped);
+    return nothing;
   }
   if (!fraction.empty()) {
     laying.last = fraction_places[fraction.size() - 1];
@@ -329,8 +354,10 @@ bool FieldEditor::Paste(std::string_view cp437) {
   return Paste(text);
 }
 
-bool FieldEditor::Paste(std::u32string_view text) {
-  if (!has_placeholder_ || text.empty()) return false;
+bool FieldEditor::Paste(std::u32string_view text) { return PasteAndFindDropped(text).has_value(); }
+
+std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view text) {
+  if (!has_placeholder_ || text.empty()) return std::nullopt;
   const bool amount = IsAmountFormat(Format);
   const Laying laying = amount
                             ? LayAmount(Format, text)

@@ -1,5 +1,7 @@
 #include "fmtinput/format/alphabet.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "fmtinput/unicode/unicode.h"
@@ -51,6 +53,12 @@ bool IsDecimalFormat(std::string_view format) { return format.find('.') != std::
 
 bool IsDecimalFormat(std::u32string_view format) {
   return format.find(U'.') != std::u32string_view::npos;
+}
+
+bool IsAmountFormat(std::u32string_view format) {
+  return IsDecimalFormat(format) && std::all_of(format.begin(), format.end(), [](char32_t f) {
+           return IsLiteralChar(f) || (f >= U'0' && f <= U'9');
+         });
 }
 
 int16_t AcceptKey(std::string_view formatChar, std::string_view key) {

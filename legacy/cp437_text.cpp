@@ -8,33 +8,21 @@
 
 namespace fmtinput {
 
-namespace {
-
-[[noreturn]] void ThrowEncoding(std::string_view what, std::string_view problem, size_t offset) {
-  throw EncodingError(std::string(what) + ": " + std::string(problem) + " at byte " +
-                      std::to_string(offset + 1));
-}
-
-}  // namespace
-
 std::string Utf8ToCp437(std::string_view utf8, std::string_view what) {
+  // Malformed UTF-8 anywhere is told before a character the code page lacks.
   if (const std::optional<size_t> bad = FindInvalidUtf8(utf8)) {
-    ThrowEncoding(what, "malformed UTF-8", *bad);
+    throw EncodingError(what, "malformed UTF-8", *bad);
   }
   std::string out;
   out.reserve(utf8.size());
-  const std::u32string characters = DecodeUtf8(utf8).value();  // valid: checked above
-  size_t start = 0;  // the byte where `code` begins, for the message
-  for (const char32_t code : characters) {
-    const size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else {
-      const std::optional<uint8_t> byte = code == 0xA0 ? std::nullopt : UnicodeToCp437(code);
-      if (!byte) ThrowEncoding(what, CodePointName(code) + " is not in code page 437", start);
-      out.push_back(static_cast<char>(*byte));
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    const char32_t code = piece.character;
+    const std::optional<uint8_t> byte = code == 0xA0 ? std::nullopt : UnicodeToCp437(code);
+    if (!byte) {
+      throw EncodingError(what, CodePointName(code) + " is not in code page 437", piece.begin);
     }
-    start += length;
+    out.push_back(static_cast<char>(*byte));
   }
   return out;
 }

@@ -95,13 +95,6 @@ uint8_t AltScanCode(char32_t character) {
   return 0;  // Alt+Space and anything else: no code of its own
 }
 
-// Ctrl+character: its control byte, or nullopt when it has none.
-std::optional<uint8_t> ControlByte(char32_t character) {
-  if (character >= U'a' && character <= U'z') return static_cast<uint8_t>(character - U'a' + 1);
-  if (character >= U'A' && character <= U'_') return static_cast<uint8_t>(character & 0x1Fu);
-  return std::nullopt;
-}
-
 std::string Extended(uint8_t scan_code) { return ExtendedKey(static_cast<char>(scan_code)); }
 
 std::string CharacterKeyString(const Key& key) {
@@ -112,7 +105,7 @@ std::string CharacterKeyString(const Key& key) {
   }
   if (key.mods == Modifiers::kCtrl) {
     if (c == U' ' || c == U'@') return Extended(kCtrlSpaceCode);
-    if (const std::optional<uint8_t> byte = ControlByte(c)) {
+    if (const std::optional<uint8_t> byte = ControlByteOf(c)) {
       return std::string(1, static_cast<char>(*byte));
     }
     return Extended(0);
@@ -179,7 +172,7 @@ Key KeyOfByte(uint8_t byte) {
     case 0: return Key::Char(0);  // no keyboard sends it; kept so that it comes back
     default: break;
   }
-  if (byte < 0x20) return Key::Ctrl(byte < 27 ? U'a' + byte - 1 : U'@' + byte);
+  if (byte < 0x20) return ControlKey(byte);
   if (byte < 0x80) return Key::Char(byte);
   // 0xFF shows as a blank, yet it is typed as the no-break space.
   return Key::Char(byte == 0xFF ? U'\u00A0' : Cp437ToUnicode(byte));

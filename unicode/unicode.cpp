@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <cstdio>
+#include <string>
 
 namespace fmtinput {
 
@@ -53,35 +54,51 @@ Utf8Decoder::Step Utf8Decoder::Feed(uint8_t byte) {
   return Step::kNeedMore;
 }
 
-std::optional<size_t> FindInvalidUtf8(std::string_view utf8) {
+Utf8Piece Utf8Reader::NextMultiByte() {
   Utf8Decoder decoder;
-  size_t start = 0;
-  for (size_t at = 0; at < utf8.size(); ++at) {
-    if (!decoder.Pending()) start = at;
-    switch (decoder.Feed(static_cast<uint8_t>(utf8[at]))) {
-      case Utf8Decoder::Step::kChar:
-      case Utf8Decoder::Step::kNeedMore: break;
-      case Utf8Decoder::Step::kInvalid:
-      case Utf8Decoder::Step::kBroken: return start;
+  const size_t begin = at_;
+  while (at_ < text_.size()) {
+    switch (decoder.Feed(static_cast<uint8_t>(text_[at_]))) {
+      case Utf8Decoder::Step::kNeedMore: ++at_; break;
+      case Utf8Decoder::Step::kChar: ++at_; return {begin, at_ - begin, decoder.Char(), false};
+      case Utf8Decoder::Step::kInvalid: ++at_; return {begin, 1, 0, true};
+      // The byte at at_ is not part of the piece: it is read afresh next.
+      case Utf8Decoder::Step::kBroken: return {begin, at_ - begin, 0, true};
     }
   }
-  if (decoder.Pending()) return start;
+  return {begin, at_ - begin, 0, true};  // cut short by the end
+}
+
+std::optional<size_t> FindInvalidUtf8(std::string_view utf8) {
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    if (piece.broken) return piece.begin;
+  }
   return std::nullopt;
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
-  Utf8Decoder decoder;
-  for (const char c : utf8) {
-    switch (decoder.Feed(static_cast<uint8_t>(c))) {
-      case Utf8Decoder::Step::kChar: out.push_back(decoder.Char()); break;
-      case Utf8Decoder::Step::kNeedMore: break;
-      case Utf8Decoder::Step::kInvalid:
-      case Utf8Decoder::Step::kBroken: return std::nullopt;
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    if (piece.broken) return std::nullopt;
+    out.push_back(piece.character);
+  }
+  return out;
+}
+
+std::u32string DecodeUtf8Lossy(std::string_view utf8, bool& dropped) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    if (piece.broken) {
+      dropped = true;
+    } else {
+      out.push_back(piece.character);
     }
   }
-  if (decoder.Pending()) return std::nullopt;
   return out;
 }
 
@@ -161,16 +178,49 @@ char32_t ToLower(char32_t code) {
   return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(code)));
 }
 
-std::optional<int> TextWidth(std::string_view utf8) {
-  const std::optional<std::u32string> text = DecodeUtf8(utf8);
-  if (!text) return std::nullopt;
-  int width = 0;
-  for (const char32_t c : *text) {
-    const int w = CharWidth(c);
-    if (w < 0) return std::nullopt;
-    width += w;
+EncodingError::EncodingError(std::string_view what, std::string_view problem, size_t offset)
+    : std::invalid_argument(std::string(what) + ": " + std::string(problem) + " at byte " +
+                            std::to_string(offset + 1)) {}
+
+namespace {
+
+// Calls `check` with every character of a UTF-8 text and the byte (0-based)
+// where it begins; throws EncodingError naming `what` for malformed UTF-8.
+template <class Check>
+void ForEachCharacter(std::string_view utf8, std::string_view what, Check check) {
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
+    const Utf8Piece piece = reader.Next();
+    if (piece.broken) throw EncodingError(what, "malformed UTF-8", piece.begin);
+    check(piece.character, piece.begin);
   }
+}
+
+// The columns of a character of a text, or EncodingError when it cannot be
+// shown.
+int ShownWidth(char32_t code, std::string_view what, size_t offset) {
+  const int width = CharWidth(code);
+  if (width < 0) throw EncodingError(what, CodePointName(code) + " cannot be shown", offset);
   return width;
+}
+
+}  // namespace
+
+std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  ForEachCharacter(utf8, what, [&](char32_t code, size_t offset) {
+    if (ShownWidth(code, what, offset) != 1)
+      throw EncodingError(what, CodePointName(code) + " is not one column wide", offset);
+    out.push_back(code);
+  });
+  return out;
+}
+
+int Utf8TextColumns(std::string_view utf8, std::string_view what) {
+  int columns = 0;
+  ForEachCharacter(
+      utf8, what, [&](char32_t code, size_t offset) { columns += ShownWidth(code, what, offset); });
+  return columns;
 }
 
 }  // namespace fmtinput

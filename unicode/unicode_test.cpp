@@ -110,14 +110,52 @@ TEST(Unicode, TheDecoderHandsBackTheByteThatBreaksACharacter) {
   EXPECT_FALSE(decoder.Pending());
 }
 
-TEST(Unicode, TextWidthCountsColumns) {
-  EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F"
-                      "e:"),
-            6);                                          // Größe:
-  EXPECT_EQ(TextWidth("\xE5\x90\x8D\xE5\x89\x8D:"), 5);  // 名前:
-  EXPECT_EQ(TextWidth("e\xCC\x81"), 1);                  // e + combining acute
-  EXPECT_EQ(TextWidth("a\x1B[31m"), std::nullopt);       // a control character
-  EXPECT_EQ(TextWidth("\xFF"), std::nullopt);
+TEST(Unicode, TextColumnsCountColumns) {
+  EXPECT_EQ(Utf8TextColumns("Gr\xC3\xB6\xC3\x9F"
+                            "e:"),
+            6);                                                // Größe:
+  EXPECT_EQ(Utf8TextColumns("\xE5\x90\x8D\xE5\x89\x8D:"), 5);  // 名前:
+  EXPECT_EQ(Utf8TextColumns("e\xCC\x81"), 1);                  // e + combining acute
+  EXPECT_THROW(Utf8TextColumns("a\x1B[31m"), EncodingError);   // a control character
+  EXPECT_THROW(Utf8TextColumns("\xFF"), EncodingError);
+}
+
+// Every malformed stretch is one broken piece, and the byte that cut a
+// character short is read again as a piece of its own.
+TEST(Unicode, TheReaderWalksCharactersAndBrokenPieces) {
+  struct Case {
+    std::string_view text;
+    std::vector<Utf8Piece> pieces;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\xC3\xA9", {{0, 1, U'a', false}, {1, 2, U'\u00E9', false}}},
+      {"\xC3"
+       "AB",
+       {{0, 1, 0, true}, {1, 1, U'A', false}, {2, 1, U'B', false}}},
+      {"\xE2\x82"
+       "x",
+       {{0, 2, 0, true}, {2, 1, U'x', false}}},
+      {"\xFE\x80", {{0, 1, 0, true}, {1, 1, 0, true}}},
+      {"\xF0\x9F\x98\x80", {{0, 4, U'\U0001F600', false}}},
+      {"a\xF0\x9F\x98", {{0, 1, U'a', false}, {1, 3, 0, true}}},  // cut short by the end
+      {"\xED\xA0\x80", {{0, 1, 0, true}, {1, 1, 0, true}, {2, 1, 0, true}}},  // a surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    std::vector<Utf8Piece> pieces;
+    for (Utf8Reader reader(c.text); !reader.AtEnd();) pieces.push_back(reader.Next());
+    EXPECT_EQ(pieces, c.pieces);
+  }
+  bool dropped = false;
+  EXPECT_EQ(DecodeUtf8Lossy("\xC3"
+                            "AB",
+                            dropped),
+            U"AB");
+  EXPECT_TRUE(dropped);
+  dropped = false;
+  EXPECT_EQ(DecodeUtf8Lossy("\xC3\xA9", dropped), U"\u00E9");
+  EXPECT_FALSE(dropped);
 }
 
 TEST(Unicode, AppendUtf8WritesNoSurrogateOrOutOfRangeValue) {

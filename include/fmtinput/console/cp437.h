@@ -3,14 +3,11 @@
 // rules draw a field's bytes with it) and the byte of a typed character (for
 // a code page 437 field's keys and pastes). The whole-text
 // conversions of the legacy program are the legacy adapter's
-// (<fmtinput/legacy/cp437_text.h>). Also the checks of UTF-8 texts for the
-// Unicode doors: what may stand in a field's cells, and how many columns a
-// label takes.
+// (<fmtinput/legacy/cp437_text.h>).
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,35 +36,12 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // as Esc.
 std::optional<uint8_t> UnicodeToCp437(char32_t code);
 
-// A UTF-8 text that cannot be shown where it is to go: not valid UTF-8, or
-// holding a character that cannot be shown there (one that code page 437
-// lacks, a control character, one that does not fit a field's cell).
-// what() names the text, the character (as U+XXXX) and its place.
-struct EncodingError : std::invalid_argument {
-  using std::invalid_argument::invalid_argument;
-};
-
 // The code page 437 bytes of a UTF-8 text as far as the code page has them,
 // as the keyboard would type them: every character through UnicodeToCp437
 // (U+00A0 as byte 255), the characters it lacks and malformed UTF-8 left
 // out. `dropped` is set true when anything was left out, and left alone
 // otherwise. For pastes handed to code page 437 callers.
 std::string Utf8ToCp437Lossy(std::string_view utf8, bool& dropped);
-// The characters of a UTF-8 text that is to stand in a field's cells (a
-// format, a value): every one printable and one column wide. Throws
-// EncodingError naming `what` for malformed UTF-8, a character that cannot
-// be shown (a control or format character) or one that is not one column
-// wide (a wide CJK character or emoji, a combining mark), with its byte
-// (1-based).
-std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what = "text");
-
-// The columns a UTF-8 text takes on the screen, for the texts drawn beside
-// the fields (labels, prompts, help, messages): every printable character
-// may stand in it, a wide one counts two columns, a combining mark none.
-// Throws EncodingError naming `what` for malformed UTF-8 or a character
-// that cannot be shown (a control or format character), with its byte.
-int Utf8TextColumns(std::string_view utf8, std::string_view what = "text");
-
 }  // namespace fmtinput
 
 #pragma GCC visibility pop

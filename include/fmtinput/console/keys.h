@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,24 @@ struct Key {
 
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
+
+// The key a control byte (0-31) is as Ctrl and the character that types it,
+// letters in lower case: 1 to 26 Ctrl+a to Ctrl+z, 27 to 31 Ctrl+[ \ ] ^ _,
+// NUL Ctrl+Space. The bytes that have keys of their own (8 Backspace, 9 Tab,
+// 13 Enter, 27 Esc) are named by the reader before it asks this.
+constexpr Key ControlKey(uint8_t byte) {
+  if (byte == 0) return Key::Ctrl(U' ');
+  return Key::Ctrl(byte < 27 ? U'a' + byte - 1 : U'@' + byte);
+}
+
+// The control byte that Ctrl and `character` type, ControlKey's inverse:
+// 1 to 26 for a-z and A-Z, 27 to 31 for [ \ ] ^ _; nullopt for every other
+// character (Ctrl+Space, NUL's key, included: it is a key of its own).
+constexpr std::optional<uint8_t> ControlByteOf(char32_t character) {
+  if (character >= U'a' && character <= U'z') return static_cast<uint8_t>(character - U'a' + 1);
+  if (character >= U'A' && character <= U'_') return static_cast<uint8_t>(character & 0x1Fu);
+  return std::nullopt;
+}
 
 // How messages and tests name a key: "Enter", "Shift+Up", "Ctrl+X", "Alt+F4",
 // "a", "é", "Space", "U+0085" for a character that does not show, "Unknown"

@@ -197,6 +197,12 @@ class FieldEditor {
   // none was). Rings the bell once, and returns true, when anything of the
   // text was dropped. Does nothing when the format has no placeholder.
   bool Paste(std::u32string_view text);
+  // Paste, telling where the text was refused: nullopt when every character
+  // of it found a place (or was skipped as a literal or separator), else the
+  // index (0-based) of the first character dropped. In an amount's format a
+  // number that cannot be shown is refused at its first digit that does
+  // not fit or that its place refuses.
+  std::optional<size_t> PasteAndFindDropped(std::u32string_view text);
   // The same for code page 437 text: each byte as the character it shows
   // (under the code page 437 rules, as the byte).
   bool Paste(std::string_view cp437);

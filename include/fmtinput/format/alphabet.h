@@ -51,6 +51,11 @@ bool IsLiteralPosition(std::u32string_view format, int16_t position);
 bool IsDecimalFormat(std::string_view format);
 bool IsDecimalFormat(std::u32string_view format);
 
+// True for an amount's format: a decimal one whose every placeholder is a
+// digit position ('0'-'9'). A paste reads a number there, and an empty value
+// opens with a zero fraction.
+bool IsAmountFormat(std::u32string_view format);
+
 // The code of the one-character key (as typed) when the placeholder class of
 // formatChar accepts it, else 0:
 //   '0'..'9'  codes up to that digit's code;  '@' letters and space;
