@@ -31,6 +31,7 @@ struct UsageError : std::runtime_error {
 // What the field options given in one place say: before the first --field
 // they hold for every field, after a --field for that field alone.
 struct Scope {
+  std::optional<std::string> text;  // --text N: the field's format, N free positions
   bool upper = false;
   bool lower = false;
   bool secret = false;
@@ -53,7 +54,7 @@ struct Given {
   std::vector<GivenField> fields;
   std::string format, value, prompt, name = "value", output = "lines", header;
   std::string secret_char = "*", timeout;
-  bool formatted = false, full_screen = false, no_help = false;
+  bool formatted = false, full_screen = false, no_help = false, timeout_submits = false;
   int output_fd = 1;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
@@ -77,7 +78,9 @@ terminated (SIGTERM).
 --secret draws every character a field holds as '*' (--secret-char);
 only the result, on standard output, has the value. --timeout SECONDS
 (decimals to the millisecond) ends the run after that long without a
-key, each key starting the count again: nothing is printed. Under
+key, each key starting the count again: nothing is printed
+(--timeout-submits: the fields are submitted, if they pass every rule).
+Under
 timeout(1), whose process group is not the terminal's foreground, the
 command says so at once and exits 2: use --timeout, or timeout
 --foreground.
@@ -115,6 +118,20 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
   AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
+  // The field's format, scoped as the rules are: for one field instead of
+  // --format, in a form for every field (or the --field after which it
+  // comes) whose FORMAT is given as ''.
+  app.add_option_function<std::string>(
+         "--text",
+         [&given](const std::string& positions) {
+           std::optional<std::string>& slot = given.Current().text;
+           if (slot) throw CLI::ValidationError("--text", "given twice for the same fields");
+           slot = positions;
+         },
+         "A free-text field of N positions (N '&')")
+      ->trigger_on_parse()
+      ->type_name("N")
+      ->option_text("N");
 }
 
 // An option that takes a value, shown in --help and in messages as `type`
@@ -185,6 +202,9 @@ void AddOutputOptions(CLI::App& app, Given& given) {
   given.timeout_option = ShowAs(
       app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)"),
       "SECONDS");
+  app.add_flag("--timeout-submits", given.timeout_submits,
+               "When --timeout passes, submit the fields if they\npass every rule (status 0)")
+      ->needs(given.timeout_option);
 }
 
 void BuildApp(CLI::App& app, Given& given) {
@@ -371,6 +391,36 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
   return field;
 }
 
+// The most positions --text gives a field: a field's widest.
+constexpr long kMostTextPositions = 32767;
+
+// The format of --text N: N free positions.
+std::string TextFormat(const std::string& positions) {
+  const bool digits =
+      !positions.empty() && positions.size() <= 5 &&
+      std::all_of(positions.begin(), positions.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const long count = digits ? std::stol(positions) : 0;
+  if (count < 1 || count > kMostTextPositions) {
+    throw UsageError("--text '" + positions + "': give the positions, 1 to " +
+                     std::to_string(kMostTextPositions));
+  }
+  return std::string(static_cast<size_t>(count), '&');
+}
+
+// The format of a field whose own FORMAT (a --field's; "" for none) may be
+// left for --text to give: the field's own --text, else the one for every
+// field.
+std::string FormatOf(const std::string& given, const Scope& all, const Scope& own,
+                     const std::string& where) {
+  const std::optional<std::string>& text = own.text ? own.text : all.text;
+  if (!text) return given;
+  if (!given.empty()) {
+    if (!own.text) return given;  // a --text for every field leaves a FORMAT given alone
+    throw UsageError(where + "--text gives the format; give FORMAT as ''");
+  }
+  return TextFormat(*text);
+}
+
 // --secret-char's character: one, printable and one column wide.
 char32_t SecretChar(const std::string& text) {
   const std::u32string characters = FieldText(text, "--secret-char");
@@ -421,7 +471,9 @@ OutputMode OutputOf(const std::string& output) {
 Request SingleField(const Given& given) {
   FieldRequest field = Combine(given.all, Scope{}, "");
   field.name = given.name;
-  field.format = given.format;
+  if (given.format_option->count() > 0 && given.all.text)
+    throw UsageError("--format and --text exclude each other");
+  field.format = FormatOf(given.format, given.all, Scope{}, "");
   field.value = given.value;
   field.value_given = given.value_option->count() > 0;
   field.label = given.prompt;
@@ -446,7 +498,7 @@ Request Form(const Given& given) {
     FieldRequest field = Combine(given.all, given_field.scope, where);
     field.name = name;
     field.label = given_field.args[1];
-    field.format = given_field.args[2];
+    field.format = FormatOf(given_field.args[2], given.all, given_field.scope, where);
     if (given_field.args.size() > 3) {
       field.value = given_field.args[3];
       field.value_given = true;
@@ -495,7 +547,7 @@ void CheckName(const std::string& name, const std::string& where, OutputMode out
 }
 
 Request ToRequest(const Given& given) {
-  if (given.fields.empty() && given.format_option->count() == 0) {
+  if (given.fields.empty() && given.format_option->count() == 0 && !given.all.text) {
     throw UsageError("give --format for one field, or --field for each field of a form");
   }
   Request request = given.fields.empty() ? SingleField(given) : Form(given);
@@ -511,6 +563,7 @@ Request ToRequest(const Given& given) {
     if (field.secret) field.secret = secret_char;
   }
   if (given.timeout_option->count() > 0) request.timeout = TimeoutOf(given.timeout);
+  request.timeout_submits = given.timeout_submits;
   for (const FieldRequest& field : request.fields) {
     CheckName(field.name, (request.form ? "--field " : "--name ") + field.name, request.output);
   }

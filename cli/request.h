@@ -71,6 +71,9 @@ struct Request {
   int output_fd = 1;   // the descriptor the result is written to (stdout)
   // --timeout: the run ends with no key for this long.
   std::optional<std::chrono::milliseconds> timeout = std::nullopt;
+  // --timeout-submits: when the timeout passes, what the fields hold is
+  // submitted if it passes every rule (else the run times out as without).
+  bool timeout_submits = false;
 
   friend bool operator==(const Request&, const Request&) = default;
 };

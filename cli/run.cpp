@@ -67,30 +67,45 @@ int HeaderEnd(const Request& request, int left, int columns) {
   return end;
 }
 
+// How the form layer lays the request out (one layout for the command and
+// the library): a form's fields one column after its longest label, a
+// prompt running straight into its field, as read -p does.
+FormLayout FormLayoutOf(const Request& request, int top, int left, bool help) {
+  FormLayout layout;
+  layout.top = static_cast<int16_t>(top);
+  layout.left = static_cast<int16_t>(left);
+  layout.gap = request.form ? int16_t{1} : int16_t{0};
+  layout.help = help;
+  return layout;
+}
+
 }  // namespace
 
 Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
   const bool full = display == Display::kFullScreen;
   const int left = full ? 3 : 1;
-  int label_width = 0;
-  for (const FieldRequest& field : request.fields)
-    label_width = std::max(label_width, Width(field.label));
-  // A form's fields line up one column after the longest label; a prompt
-  // runs straight into its field, as read -p does.
-  const int field_column = left + label_width + (request.form && label_width > 0 ? 1 : 0);
-
   const Rows at = RowsOf(request, full, rows);
+  Form laid;
+  for (const FieldRequest& field : request.fields) {
+    FormField place;
+    place.name = field.name;
+    place.label = field.label;
+    laid.fields.push_back(std::move(place));
+  }
+  LayOutForm(laid, FormLayoutOf(request, at.first, left, request.help));
   Layout layout;
   layout.header_row = static_cast<int16_t>(at.header);
   layout.help_row = static_cast<int16_t>(at.help);
   layout.status_row = static_cast<int16_t>(at.status);
-  int row = at.first;
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
   // Without the help row the interface keeps the help's width all the same:
   // the rules' messages need that room.
   int widest = std::max(std::min<int>(Width(help), columns), HeaderEnd(request, left, columns));
   int widest_field = 1;
-  for (const FieldRequest& field : request.fields) {
+  for (size_t i = 0; i < request.fields.size(); ++i) {
+    const FieldRequest& field = request.fields[i];
+    const FormField& place = laid.fields[i];
+    const int field_column = place.column + Width(place.label);
     // The whole format, not the part of it a field can hold: the message
     // names where the field given would really end.
     const int end = field_column + Width(field.format) - 1;
@@ -106,11 +121,9 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
       message += "; the screen has " + std::to_string(columns);
       throw LayoutError(message);
     }
-    layout.places.push_back({static_cast<int16_t>(row), static_cast<int16_t>(left),
-                             static_cast<int16_t>(field_column)});
+    layout.places.push_back({place.row, place.column, static_cast<int16_t>(field_column)});
     widest = std::max(widest, end);
     widest_field = std::max(widest_field, end);
-    ++row;
   }
   // The message of a check (a --check command's line among them) runs
   // longer than the built-in rules': a request with checks takes the
@@ -131,14 +144,9 @@ Form ToForm(const Request& request, const Layout& layout) {
   Form form;
   for (size_t i = 0; i < request.fields.size(); ++i) {
     const FieldRequest& wanted = request.fields[i];
-    const Place& place = layout.places[i];
     FormField field;
     field.name = wanted.name;
-    // The form draws the field right after its label.
-    const int pad = place.field_column - place.label_column - Width(wanted.label);
-    field.label = wanted.label + std::string(static_cast<size_t>(std::max(pad, 0)), ' ');
-    field.row = place.row;
-    field.column = place.label_column;
+    field.label = wanted.label;
     field.field = ToField(wanted);
     // Every field in one colour, the cursor marking the one being edited
     // (as dialog's forms do): moving to the next field then sends only the
@@ -151,12 +159,14 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.check = MakeFieldCheck(wanted);
     form.fields.push_back(std::move(field));
   }
-  // The last two rows of the screen, whatever its size (inline the region's
+  // Laid out as LayOut placed them. The help and status lines go on the
+  // last two rows of the screen, whatever its size (inline the region's
   // rows, help_row and status_row; without the help the last row only);
   // the fields' rows may lie beyond a screen that is lower, and scroll.
-  form.help_row = layout.help_row == 0 ? int16_t{0} : int16_t{-2};
-  form.status_row = -1;
-  form.last_row = layout.places.empty() ? int16_t{0} : layout.places.back().row;
+  if (!layout.places.empty()) {
+    const Place& first = layout.places.front();
+    LayOutForm(form, FormLayoutOf(request, first.row, first.label_column, layout.help_row != 0));
+  }
   // The help is of no use once the program has ended; the fields stay.
   form.clear_lines = true;
   // A terminal narrowed below the fields shows the notice until widened.
@@ -167,6 +177,7 @@ Form ToForm(const Request& request, const Layout& layout) {
   form.message = {7, 0};
   if (!request.form) form.help = kSingleFieldHelp;
   form.idle_timeout = request.timeout;
+  form.idle_timeout_submits = request.timeout_submits;
   return form;
 }
 

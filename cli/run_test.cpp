@@ -446,5 +446,39 @@ TEST(RunRequest, TheFieldsAboveHoldTheReadmesFormats) {
   }
 }
 
+// A library user who writes names, labels and formats and lays the form out
+// with LayOutForm sees the screen the command draws for the same fields.
+TEST(RunRequest, TheLibrarysLayoutDrawsTheCommandsScreen) {
+  const Request request = UnicodeLabelForm();
+  const auto screen_of = [](auto run) {
+    MemoryConsole console;
+    console.PushKey(Key::Ctrl('x'));
+    std::vector<std::string> rows;
+    console.OnKeyRead([&](const MemoryConsole& c) {
+      for (int16_t row = 1; row <= c.screen().Rows(); ++row) rows.push_back(Row(c, row));
+    });
+    run(console);
+    return rows;
+  };
+  const std::vector<std::string> command = screen_of([&](MemoryConsole& console) {
+    RunRequest(console, request, LayOut(request, Display::kFullScreen));
+  });
+  const std::vector<std::string> library = screen_of([&](MemoryConsole& console) {
+    Form form;
+    for (const FieldRequest& wanted : request.fields) {
+      FormField field;
+      field.name = wanted.name;
+      field.label = wanted.label;
+      field.field.format = wanted.format;
+      field.value = wanted.value;
+      form.fields.push_back(field);
+    }
+    LayOutForm(form, {.top = 2, .left = 3});
+    RunForm(console, form);
+  });
+  EXPECT_EQ(library, command);
+  EXPECT_EQ(command[2], "  Größe:     (   )    -");
+}
+
 }  // namespace
 }  // namespace fmtinput::cli

@@ -127,6 +127,7 @@ class FormRun {
   bool Leave(const std::string& text, size_t to, bool blocking);
   bool Submit(const std::string& text);
   FormResult Result(FormEnd end);
+  FormResult TimedOut();
 
   Console& console_;
   const Form& form_;
@@ -509,13 +510,23 @@ FormResult FormRun::Result(FormEnd end) {
   return result;
 }
 
+// The idle timeout passed: the form ends as timed out, or, when it submits
+// then, as submitted if every field passes its rules.
+FormResult FormRun::TimedOut() {
+  if (!form_.idle_timeout_submits) return Result(FormEnd::kTimedOut);
+  for (size_t i = 0; i < form_.fields.size(); ++i) {
+    if (!CheckFormField(form_.fields[i], texts_[i]).empty()) return Result(FormEnd::kTimedOut);
+  }
+  return Result(FormEnd::kSubmitted);
+}
+
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
   LayOutView();
   try {
     if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
   } catch (const TimedOutBehindNotice&) {
-    return Result(FormEnd::kTimedOut);
+    return TimedOut();
   }
   DrawAll();
   for (;;) {
@@ -528,11 +539,11 @@ FormResult FormRun::Run() {
     } catch (const CancelledBehindNotice&) {
       return Result(FormEnd::kCancelled);
     } catch (const TimedOutBehindNotice&) {
-      return Result(FormEnd::kTimedOut);
+      return TimedOut();
     }
     texts_[current_] = edited.text;
     DrawInactive(current_);
-    if (edited.timed_out) return Result(FormEnd::kTimedOut);
+    if (edited.timed_out) return TimedOut();
     switch (next_) {
       case Next::kMove: current_ = next_field_; break;
       case Next::kSubmit: return Result(FormEnd::kSubmitted);
@@ -542,6 +553,32 @@ FormResult FormRun::Run() {
 }
 
 }  // namespace
+
+void LayOutForm(Form& form, const FormLayout& layout) {
+  int widest = 0;
+  std::vector<int> widths;
+  for (const FormField& f : form.fields) {
+    widths.push_back(Utf8TextColumns(f.label, "field '" + f.name + "' label"));
+    widest = std::max(widest, widths.back());
+  }
+  const int column = widest + (widest > 0 ? layout.gap : 0);
+  int row = layout.top;
+  for (size_t i = 0; i < form.fields.size(); ++i) {
+    FormField& f = form.fields[i];
+    f.label.append(static_cast<size_t>(column - widths[i]), ' ');
+    f.row = static_cast<int16_t>(row++);
+    f.column = layout.left;
+  }
+  const auto count = static_cast<int>(form.fields.size());
+  form.last_row = static_cast<int16_t>(form.fields.empty() ? 0 : layout.top + count - 1);
+  if (layout.lines_below_fields) {
+    form.help_row = layout.help ? static_cast<int16_t>(layout.top + count) : int16_t{0};
+    form.status_row = static_cast<int16_t>(layout.top + count + (layout.help ? 1 : 0));
+  } else {
+    form.help_row = layout.help ? int16_t{-2} : int16_t{0};
+    form.status_row = -1;
+  }
+}
 
 std::string FormMessage(const FormField& field, const std::string& error) {
   std::string title = field.label;

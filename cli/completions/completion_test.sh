@@ -77,8 +77,10 @@ cases=(
   "--check |"
   "--field a 'A:' 9999 --sec|--secret --secret-char"
   "--secret-char |"
-  "--ti|--timeout"
+  "--ti|--timeout --timeout-submits"
   "--timeout |"
+  "--te|--text"
+  "--text |"
 )
 
 # complete_bash LINE [helpers]: what the completion function offers for

@@ -42,7 +42,7 @@ _formatted_input() {
       return
       ;;
     --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd | \
-      --secret-char | --timeout)
+      --secret-char | --timeout | --text)
       COMPREPLY=()
       return
       ;;
@@ -56,9 +56,9 @@ _formatted_input() {
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --secret --digits-only
-    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check'
+    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text'
   local common='--output --output-fd --formatted --full-screen --header --no-help
-    --secret-char --timeout'
+    --secret-char --timeout --timeout-submits'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do

@@ -27,6 +27,7 @@ complete -c formatted-input -l date -x -a 'DMY MDY YMD' -d 'Refuse a value that 
 complete -c formatted-input -l range -x -d 'Refuse a value that is not a number in MIN..MAX'
 complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regular expression does not match'
 complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
+complete -c formatted-input -l text -x -d 'A free-text field of N positions'
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
@@ -36,3 +37,4 @@ complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
 complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'
 complete -c formatted-input -l secret-char -x -d 'The character --secret fields are drawn with'
 complete -c formatted-input -l timeout -x -d 'End with status 124 after SECONDS without a key'
+complete -c formatted-input -l timeout-submits -d 'When the timeout passes, submit the fields if they pass every rule'

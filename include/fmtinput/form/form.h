@@ -166,12 +166,18 @@ struct Form {
   // than zero. nullopt: no limit. The fields' own Field::idle_timeout is
   // not used: this one holds for them all.
   std::optional<std::chrono::milliseconds> idle_timeout{};
+  // When the idle timeout passes, submit what the fields hold instead of
+  // ending as timed out: every rule of every field is still applied, and
+  // only a form that passes them all ends as kSubmitted (one that fails a
+  // rule ends as kTimedOut, nothing submitted: no user is there to mend it).
+  bool idle_timeout_submits = false;
 };
 
 enum class FormEnd : int16_t {
   kSubmitted = 1,  // every rule passed
   kCancelled = 2,  // the cancel key; nothing was checked
-  kTimedOut = 3,   // Form::idle_timeout passed with no input; nothing was checked
+  kTimedOut = 3,   // Form::idle_timeout passed with no input (and, with idle_timeout_submits,
+                   // a field failed a rule)
 };
 
 struct FormResult {
@@ -188,6 +194,36 @@ struct FormResult {
   // The field the user was in when the form ended.
   size_t current = 0;
 };
+
+// Where LayOutForm puts a form's fields and its two lines.
+struct FormLayout {
+  // The first field's row and the labels' column; one field a row from
+  // there, in the order of Form::fields.
+  int16_t top = 1;
+  int16_t left = 1;
+  // Columns between the widest label and the fields: 1 lines the fields up
+  // one column after the longest label; 0 runs them straight on from it
+  // (a prompt such as "Phone: "). None when every label is empty.
+  int16_t gap = 1;
+  // Whether the help line is drawn: on the row above the status line.
+  bool help = true;
+  // false: the help and status lines on the screen's last two rows,
+  // whatever its size (Form's defaults); true: on the rows right below the
+  // last field.
+  bool lines_below_fields = false;
+};
+
+// Lays the form out as formatted-input lays out its own: every label from
+// layout.left, each padded with spaces to the widest label's columns (a
+// wide character counts two, so "名前:" and "Größe:" line up) and
+// layout.gap more, so that every field starts in one column; one field a
+// row from layout.top; the help and status rows as layout says; last_row the
+// last field's, so that a form taller than the screen scrolls. Sets the
+// fields' label, row and column and the form's help_row, status_row and
+// last_row; the rest stays as given. A caller writes names, labels and
+// formats, and this does the rest. Throws EncodingError (naming the field)
+// for a label that cannot be shown, as RunForm would.
+void LayOutForm(Form& form, const FormLayout& layout = {});
 
 // The message a failing rule shows on the status line: the label without
 // its trailing spaces and colon, ": ", then the rule's text (just the text

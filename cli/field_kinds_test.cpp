@@ -1,0 +1,70 @@
+// The command line's field kinds and the timeout that submits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace fmtinput::cli {
+namespace {
+
+ParseResult Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "formatted-input");
+  return ParseCommandLine(args);
+}
+
+std::string Mistake(std::vector<std::string> args) {
+  const ParseResult result = Parse(std::move(args));
+  EXPECT_EQ(result.status, exit_status::kUsage);
+  const std::string first = result.err.substr(0, result.err.find('\n'));
+  const std::string program = "formatted-input: ";
+  return first.rfind(program, 0) == 0 ? first.substr(program.size()) : first;
+}
+
+std::vector<std::string> Formats(const ParseResult& result) {
+  std::vector<std::string> formats;
+  if (result.request) {
+    for (const FieldRequest& field : result.request->fields) formats.push_back(field.format);
+  }
+  return formats;
+}
+
+TEST(TextOption, GivesAFreeTextFieldOfNPositions) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> formats;
+  } cases[] = {
+      {"one field", {"--text", "5"}, {"&&&&&"}},
+      {"a form, after a --field whose FORMAT is ''",
+       {"--field", "a", "A", "", "--text", "3", "--field", "b", "B", "99"},
+       {"&&&", "99"}},
+      {"a form, for every field whose FORMAT is ''",
+       {"--text", "2", "--field", "a", "A", "", "--field", "b", "B", "99"},
+       {"&&", "99"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParseResult result = Parse(c.args);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Formats(result), c.formats);
+  }
+  EXPECT_EQ(Mistake({"--text", "0"}), "--text '0': give the positions, 1 to 32767");
+  EXPECT_EQ(Mistake({"--text", "x"}), "--text 'x': give the positions, 1 to 32767");
+  EXPECT_EQ(Mistake({"--text", "3", "--format", "99"}), "--format and --text exclude each other");
+  EXPECT_EQ(Mistake({"--field", "a", "A", "99", "--text", "3"}),
+            "--field a: --text gives the format; give FORMAT as ''");
+}
+
+TEST(TimeoutSubmits, NeedsATimeout) {
+  const ParseResult result = Parse({"--format", "99", "--timeout", "2", "--timeout-submits"});
+  ASSERT_TRUE(result.request);
+  EXPECT_TRUE(result.request->timeout_submits);
+  EXPECT_FALSE(Parse({"--format", "99", "--timeout", "2"}).request->timeout_submits);
+  EXPECT_EQ(Mistake({"--format", "99", "--timeout-submits"}),
+            "--timeout-submits requires --timeout");
+}
+
+}  // namespace
+}  // namespace fmtinput::cli
