@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,7 +170,7 @@ struct CompiledRegex {
 
 // Compiles `regex` into `into`; throws CheckError with regerror's text.
 void Compile(const std::string& regex, CompiledRegex& into) {
-  const int code = regcomp(&into.regex, regex.c_str(), REG_EXTENDED | REG_NOSUB);
+  const int code = regcomp(&into.regex, regex.c_str(), REG_EXTENDED);
   if (code == 0) {
     into.compiled = true;
     return;
@@ -175,6 +178,161 @@ void Compile(const std::string& regex, CompiledRegex& into) {
   std::array<char, 256> text{};
   regerror(code, &into.regex, text.data(), text.size());
   throw CheckError(text.data());
+}
+
+// The C library's regcomp writes every counted repetition out in full (a
+// copy of a{2,5}'s 'a' for each count, and a group repeated inside a group
+// repeated is written out count times count) and then works on the closures
+// of what it wrote, so that what it costs grows faster than the written-out
+// size. PatternMeasure walks an extended expression as regcomp reads it and
+// adds that size up, saturating far above the limit; it also tracks how
+// deep groups nest, since regcomp's parser recurses once per group. What
+// it cannot read (an unmatched bracket, a stray brace) it counts as one
+// character and leaves for regcomp to judge.
+class PatternMeasure {
+ public:
+  explicit PatternMeasure(std::string_view regex) : regex_(regex) { levels_.emplace_back(); }
+
+  // Throws CheckError when the expression is beyond a bound.
+  void Check() {
+    if (regex_.size() > kMaxPatternBytes)
+      throw CheckError("longer than " + std::to_string(kMaxPatternBytes) + " bytes");
+    while (at_ < regex_.size()) Step();
+    while (levels_.size() > 1) CloseGroup();  // regcomp refuses it; the size is still counted
+    if (EndBranch(levels_.back()) > kMaxPatternSize) {
+      throw CheckError("too large once its repetitions are written out (more than " +
+                       std::to_string(kMaxPatternSize) + " elements)");
+    }
+  }
+
+ private:
+  struct Level {
+    uint64_t branches = 0;  // the alternatives already ended, with their '|'
+    uint64_t sequence = 0;  // the items of this alternative before the last
+    uint64_t last = 0;      // the last item, which a repetition applies to
+  };
+
+  static uint64_t Saturate(uint64_t size) { return std::min<uint64_t>(size, 1U << 30); }
+
+  static uint64_t EndBranch(Level& level) {
+    return Saturate(level.branches + level.sequence + level.last);
+  }
+
+  void Item(uint64_t size) {
+    Level& level = levels_.back();
+    level.sequence = Saturate(level.sequence + level.last);
+    level.last = size;
+  }
+
+  void Repeat(uint64_t copies) {
+    Level& level = levels_.back();
+    if (level.last == 0) level.last = 1;  // a repetition of nothing: regcomp judges it
+    level.last = Saturate(level.last * std::max<uint64_t>(copies, 1) + 1);
+  }
+
+  void OpenGroup() {
+    if (levels_.size() > kMaxPatternDepth)
+      throw CheckError("groups nested deeper than " + std::to_string(kMaxPatternDepth));
+    levels_.emplace_back();
+  }
+
+  void CloseGroup() {
+    Level inner = levels_.back();
+    levels_.pop_back();
+    Item(Saturate(EndBranch(inner) + 1));
+  }
+
+  void Step() {
+    const char c = regex_[at_++];
+    switch (c) {
+      case '\\': Escaped(); break;
+      case '[': Bracket(); break;
+      case '(': OpenGroup(); break;
+      case ')':
+        if (levels_.size() > 1)
+          CloseGroup();
+        else
+          Item(1);
+        break;
+      case '|': {
+        Level& level = levels_.back();
+        level.branches = Saturate(EndBranch(level) + 1);
+        level.sequence = level.last = 0;
+        break;
+      }
+      case '*':
+      case '?': Repeat(1); break;
+      case '+': Repeat(2); break;  // regcomp writes a+ as aa*
+      case '{': Interval(); break;
+      default: Item(1); break;
+    }
+  }
+
+  void Escaped() {
+    if (at_ < regex_.size() && regex_[at_] >= '1' && regex_[at_] <= '9')
+      throw CheckError("back-references (\\1 to \\9) are not taken");
+    if (at_ < regex_.size()) ++at_;
+    Item(1);
+  }
+
+  // [...], with ']' first taken as itself and [:class:], [=e=], [.c.] inside.
+  void Bracket() {
+    size_t i = at_;
+    if (i < regex_.size() && regex_[i] == '^') ++i;
+    if (i < regex_.size() && regex_[i] == ']') ++i;
+    while (i < regex_.size() && regex_[i] != ']') {
+      const char open = regex_[i];
+      if (open == '[' && i + 1 < regex_.size() &&
+          (regex_[i + 1] == ':' || regex_[i + 1] == '=' || regex_[i + 1] == '.')) {
+        const size_t close = regex_.find(std::string{regex_[i + 1], ']'}, i + 2);
+        if (close == std::string_view::npos) break;
+        i = close + 2;
+        continue;
+      }
+      ++i;
+    }
+    if (i < regex_.size()) at_ = i + 1;  // else unmatched: regcomp says so
+    Item(1);
+  }
+
+  // {m}, {m,} or {m,n}: written out n times (m + 1 when open); anything
+  // else after a '{' is left to regcomp.
+  void Interval() {
+    const auto number = [this](size_t& i) {
+      uint64_t value = 0;
+      const size_t first = i;
+      while (i < regex_.size() && regex_[i] >= '0' && regex_[i] <= '9')
+        value = Saturate(value * 10 + static_cast<uint64_t>(regex_[i++] - '0'));
+      return i > first ? std::optional<uint64_t>(value) : std::nullopt;
+    };
+    size_t i = at_;
+    const std::optional<uint64_t> low = number(i);
+    std::optional<uint64_t> high = low;
+    if (i < regex_.size() && regex_[i] == ',') {
+      ++i;
+      high = number(i);
+      if (!high && low) high = *low + 1;
+    }
+    if (!low || i >= regex_.size() || regex_[i] != '}') {
+      Item(1);
+      return;
+    }
+    at_ = i + 1;
+    Repeat(*high);
+  }
+
+  std::string_view regex_;
+  size_t at_ = 0;
+  std::vector<Level> levels_;
+};
+
+// At most `bytes` of `text`, cut before a UTF-8 character that would not
+// fit whole, with "..." when cut.
+std::string Quoted(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "...";
 }
 
 // ---------------------------------------------------------------------------
@@ -484,11 +642,24 @@ std::string Seconds(std::chrono::milliseconds time) {
   return text.data();
 }
 
-std::string Verdict(const CheckRun& run) {
+// True when the line, as written or as shown, holds the secret.
+bool Holds(const std::string& line, const std::string& shown, const std::string& secret) {
+  return !secret.empty() &&
+         (line.find(secret) != std::string::npos || shown.find(secret) != std::string::npos);
+}
+
+// The verdict of the run; a message that holds `secret` (when not empty)
+// is not shown.
+std::string Verdict(const CheckRun& run, const std::string& secret) {
   const int status = run.status();
   if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  std::string message = ShowableLine(FirstLine(run.out()));
-  if (message.empty()) message = ShowableLine(FirstLine(run.err()));
+  std::string line = FirstLine(run.out());
+  std::string message = ShowableLine(line);
+  if (message.empty()) {
+    line = FirstLine(run.err());
+    message = ShowableLine(line);
+  }
+  if (Holds(line, message, secret)) return kSecretShown;
   if (!message.empty()) return message;
   if (status >= 0 && WIFSIGNALED(status))
     return "refused (the check was ended by signal " + std::to_string(WTERMSIG(status)) + ")";
@@ -569,10 +740,11 @@ DateLayout LayOutDate(std::string_view format, std::string_view order) {
   return layout;
 }
 
-std::string CheckDate(const DateLayout& layout, std::string_view data) {
+std::string CheckDate(const DateLayout& layout, std::string_view data, bool quote_value) {
   std::string error;
   const std::optional<std::string> digits = DateDigits(data, layout.digits, error);
   if (!digits) return error;
+  if (!quote_value) return CheckDate(layout, data).empty() ? std::string() : kNotADate;
   const auto part = [&](const DatePart& p) { return digits->substr(p.offset, p.digits); };
   const int day = std::stoi(part(layout.day));
   const int month = std::stoi(part(layout.month));
@@ -652,20 +824,21 @@ std::string CheckRange(const NumberRange& range, std::string_view data) {
 // ---------------------------------------------------------------------------
 
 Pattern::Pattern(const std::string& regex) {
+  PatternMeasure(regex).Check();
   const CLocale c_locale;
-  // The expression alone first, so that the error is about what was given
-  // ("a)(b" would pass once put between the anchors' parentheses).
-  CompiledRegex alone;
-  Compile(regex, alone);
-  auto anchored = std::make_shared<CompiledRegex>();
-  Compile("^(" + regex + ")$", *anchored);
-  compiled_ = std::move(anchored);
+  auto compiled = std::make_shared<CompiledRegex>();
+  Compile(regex, *compiled);
+  compiled_ = std::move(compiled);
 }
 
 bool Pattern::Matches(const std::string& data) const {
   const CLocale c_locale;
   const auto* compiled = static_cast<const CompiledRegex*>(compiled_.get());
-  return regexec(&compiled->regex, data.c_str(), 0, nullptr, 0) == 0;
+  // The leftmost match, and of those the longest, as regexec finds it:
+  // it is the whole data exactly when the whole data matches.
+  regmatch_t match{};
+  if (regexec(&compiled->regex, data.c_str(), 1, &match, 0) != 0) return false;
+  return match.rm_so == 0 && static_cast<size_t>(match.rm_eo) == data.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -673,7 +846,8 @@ bool Pattern::Matches(const std::string& data) const {
 // ---------------------------------------------------------------------------
 
 std::string RunCheckCommand(const std::string& command, const std::string& value,
-                            const std::string& name, std::chrono::milliseconds timeout) {
+                            const std::string& name, std::chrono::milliseconds timeout,
+                            bool quote_value) {
   const NoBrokenPipeSignal no_broken_pipe_signal;
   const ChildStatusKept child_status_kept;
   CheckRun run(value + "\n");
@@ -682,7 +856,7 @@ std::string RunCheckCommand(const std::string& command, const std::string& value
     run.Kill();
     return "the check did not finish within " + Seconds(timeout) + " s";
   }
-  return Verdict(run);
+  return Verdict(run, quote_value ? std::string() : value);
 }
 
 std::string ShowableLine(std::string_view output) {
@@ -768,7 +942,8 @@ std::string ChecksError(const FieldRequest& field) {
   if (error.empty() && rules.range)
     error = attempt("--range " + *rules.range, [&] { ParseRange(*rules.range); });
   if (error.empty() && rules.pattern)
-    error = attempt("--pattern '" + *rules.pattern + "'", [&] { Pattern{*rules.pattern}; });
+    error = attempt("--pattern '" + Quoted(*rules.pattern, kQuotedPatternBytes) + "'",
+                    [&] { Pattern{*rules.pattern}; });
   if (error.empty() && rules.command && rules.command->empty())
     error = "--check: the command is empty";
   return error;
@@ -784,13 +959,16 @@ FieldCheck MakeFieldCheck(const FieldRequest& field, std::chrono::milliseconds t
   std::optional<Pattern> pattern;
   if (rules.pattern) pattern.emplace(*rules.pattern);
   return [date, range, pattern, command = rules.command, name = field.name, timeout,
+          quote_value = !field.secret,
           blank = BlankData(field.format)](const std::string& data) -> std::string {
     if (data == blank) return {};
     std::string error;
-    if (date) error = CheckDate(*date, data);
+    if (date) error = CheckDate(*date, data, quote_value);
+    // The range's messages and the pattern's quote only what was given.
     if (error.empty() && range) error = CheckRange(*range, data);
     if (error.empty() && pattern && !pattern->Matches(data)) error = kNoMatch;
-    if (error.empty() && command) error = RunCheckCommand(*command, data, name, timeout);
+    if (error.empty() && command)
+      error = RunCheckCommand(*command, data, name, timeout, quote_value);
     return error;
   };
 }

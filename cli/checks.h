@@ -63,7 +63,10 @@ DateLayout LayOutDate(std::string_view format, std::string_view order);
 // not a date. Four-digit years run from 0001 to 9999 by the Gregorian rule
 // (2000 is a leap year, 1900 is not); a two-digit year is any of 00-99, read
 // as 2000-2099 for February 29 (so every year divisible by 4 has one).
-std::string CheckDate(const DateLayout& layout, std::string_view data);
+// Why not names the part that is wrong ("there is no month 13", "February
+// 2027 has 28 days"); for a secret field (`quote_value` false) it is only
+// "not a date" or "not a complete date", with nothing of the value.
+std::string CheckDate(const DateLayout& layout, std::string_view data, bool quote_value = true);
 
 // ---------------------------------------------------------------------------
 // Number ranges
@@ -103,13 +106,29 @@ std::string CheckRange(const NumberRange& range, std::string_view data);
 // Patterns
 // ---------------------------------------------------------------------------
 
+// The bounds of a pattern, so that compiling one costs a bounded time and
+// memory (about 25 MB and 0.2 s at the worst of them): its length in bytes,
+// how deep its groups nest, and its size once every counted repetition is
+// written out as the C library's regcomp writes it (a{3} as aaa, a+ as aa*,
+// (a{1,10}){1,10} a hundred a's): one element for each character, bracket
+// expression, group and repetition.
+inline constexpr size_t kMaxPatternBytes = 1000;
+inline constexpr size_t kMaxPatternDepth = 32;
+inline constexpr size_t kMaxPatternSize = 1000;
+// How much of a pattern a message quotes.
+inline constexpr size_t kQuotedPatternBytes = 60;
+
 // A POSIX extended regular expression that the whole data must match. It is
 // compiled and run in the C locale whatever the environment says, so it
 // works on the UTF-8 bytes: '.' and a bracket expression take one byte, and
 // a character outside ASCII is matched by writing it as it is.
 class Pattern {
  public:
-  // Throws CheckError with regerror's text when the expression is not valid.
+  // Compiles the expression, once. Throws CheckError when it is beyond one
+  // of the bounds above or holds a back-reference (\1 to \9: not part of
+  // the extended expressions, and what they cost to match has no bound),
+  // both judged before compiling, and with regerror's text when it is not
+  // valid.
   explicit Pattern(const std::string& regex);
   bool Matches(const std::string& data) const;
 
@@ -132,10 +151,14 @@ inline constexpr std::chrono::milliseconds kCheckTimeout{5000};
 // line it wrote to standard output, or to standard error when that line is
 // blank, as ShowableLine makes it; a generic text naming the status when it
 // wrote nothing. One still running after `timeout` is killed with its
-// process group and refuses the value, saying so. Never throws.
+// process group and refuses the value, saying so. For a secret field
+// (`quote_value` false) a line that holds the value, as it was written or
+// as shown, is not shown: kSecretShown stands for it. Never throws.
 std::string RunCheckCommand(const std::string& command, const std::string& value,
                             const std::string& name,
-                            std::chrono::milliseconds timeout = kCheckTimeout);
+                            std::chrono::milliseconds timeout = kCheckTimeout,
+                            bool quote_value = true);
+inline constexpr const char* kSecretShown = "refused (the check's message holds the value)";
 
 // The first line of a command's output made safe for the status line:
 // blanks and carriage returns at either end dropped, a tab as a space, other
@@ -168,7 +191,8 @@ void CombineChecks(const FieldRules& all, const FieldRules& own, FieldRules& fie
 std::string ChecksError(const FieldRequest& field);
 
 // The form's check of the field: its checks in the order date, range,
-// pattern, command; an empty FieldCheck when it has none. The checks must
+// pattern, command; an empty FieldCheck when it has none. The messages of a
+// secret field quote nothing of its value. The checks must
 // have passed ChecksError (a bad one throws CheckError here).
 FieldCheck MakeFieldCheck(const FieldRequest& field,
                           std::chrono::milliseconds timeout = kCheckTimeout);

@@ -241,6 +241,9 @@ TEST(PatternCheck, TheWholeDataMustMatch) {
       {"Zo\xC3\xAB", "Zo\xC3\xAB", true},     // but matched as written
       {".", "\xC3\xAB", false},               // two bytes
       {"..", "\xC3\xAB", true},
+      {"a|ab", "ab", true},  // the longest of the matches at the start
+      {"(a|ab)(c|bcd)", "abcd", true},
+      {"a*", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.regex) + " " + c.data);
@@ -273,6 +276,50 @@ std::string Repeat(const std::string& text, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += text;
   return repeated;
+}
+
+// Expressions that would crash regcomp (groups nested beyond its stack) or
+// have it take gigabytes (an alternation written out, repetitions that
+// multiply) are refused before it sees them; at each bound, they compile.
+TEST(PatternCheck, ExpressionsBeyondTheBoundsAreRefusedBeforeCompiling) {
+  const std::string deep = Repeat("(", 20000) + "a" + Repeat(")", 20000);
+  const struct {
+    std::string regex;
+    const char* message;  // "" when it compiles
+  } cases[] = {
+      {deep, "longer than 1000 bytes"},
+      {Repeat("a|", 15000) + "a", "longer than 1000 bytes"},
+      {std::string(1000, 'a'), ""},
+      {std::string(1001, 'a'), "longer than 1000 bytes"},
+      {Repeat("(", 33) + "a" + Repeat(")", 33), "groups nested deeper than 32"},
+      {Repeat("(", 32) + "a" + Repeat(")", 32), ""},
+      {"((a{0,255}){0,255}){0,255}",
+       "too large once its repetitions are written out (more than 1000 elements)"},
+      {"(a{0,30}){0,30}", ""},  // 30 * (30 + 1 + 1) + 1 elements
+      {"(a{0,31}){0,31}",
+       "too large once its repetitions are written out (more than 1000 elements)"},
+      {"a{0,999}", ""},  // 999 + 1
+      {"a{0,1000}", "too large once its repetitions are written out (more than 1000 elements)"},
+      {"a{998,}", ""},  // (998 + 1) + 1
+      {"a{999,}", "too large once its repetitions are written out (more than 1000 elements)"},
+      {"a{32767}", "too large once its repetitions are written out (more than 1000 elements)"},
+      {"((a*)*)*{0,1000}",
+       "too large once its repetitions are written out (more than 1000 elements)"},
+      {Repeat("a|", 499) + "a", ""},
+      {"[[:digit:]()]{3}-[a-z]+", ""},  // a bracket's '(' opens no group
+      {"(a)\\1", "back-references (\\1 to \\9) are not taken"},
+      {"[\\1]", ""},  // a backslash and a 1 in a bracket
+      {"a\\.b", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.regex.substr(0, 60));
+    try {
+      const Pattern pattern(c.regex);
+      EXPECT_STREQ("", c.message);
+    } catch (const CheckError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
 }
 
 TEST(CommandCheck, OutputIsShownSafely) {
@@ -461,6 +508,47 @@ TEST(FieldChecks, RunInOrderOnAFieldThatHoldsSomething) {
     EXPECT_EQ(check(c.data), c.error);
   }
   EXPECT_FALSE(MakeFieldCheck(MakeField("plain", "Plain:", "999")));
+}
+
+// A secret field's messages quote nothing of its value: the date's say
+// only that it is no date, a check's line that holds the value is not
+// shown; what quotes only the options given stays.
+TEST(FieldChecks, ASecretFieldsMessagesQuoteNothingOfIt) {
+  FieldRequest date = MakeField("pin", "PIN:", "99/99/9999");
+  date.rules.date = "DMY";
+  date.secret = U'*';
+  FieldRequest amount = MakeField("code", "Code:", "9999");
+  amount.rules.range = "1..100";
+  amount.secret = U'*';
+  FieldRequest checked = MakeField("code", "Code:", "&&&&");
+  checked.rules.command = R"sh(case $FORMATTED_INPUT_VALUE in
+      ab*) echo "not $(cat)";; ba*) echo "$FORMATTED_INPUT_VALUE!" | tr a-z A-Z >&2;;
+      *) echo "too short";; esac; exit 1)sh";
+  checked.secret = U'*';
+  FieldRequest shown = checked;
+  shown.secret = std::nullopt;
+  const struct {
+    const FieldRequest& field;
+    const char* data;
+    const char* error;
+  } cases[] = {
+      {date, "31132027", "not a date"},
+      {date, "29022027", "not a date"},
+      {date, "00012027", "not a date"},
+      {date, "310120  ", "not a complete date"},
+      {date, "28022027", ""},
+      {amount, "500", "must be from 1 to 100"},
+      {checked, "abc", kSecretShown},
+      {checked, "bac", "BAC!"},  // as the check wrote it, not as the value is
+      {checked, "c", "too short"},
+      {shown, "abc", "not abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field.name) + " " + c.data);
+    const FieldCheck check = MakeFieldCheck(c.field);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check(c.data), c.error);
+  }
 }
 
 // The form runs the checks: the message on the status line, the user kept

@@ -1496,6 +1496,66 @@ TEST_F(CommandOnTerminal, ASecretFieldNeverShowsItsValue) {
   }
 }
 
+// A secret field's value is in none of the messages its rules give: a date
+// that does not exist says so without naming the month or the days.
+TEST_F(CommandOnTerminal, ASecretFieldsRuleMessagesQuoteNothingOfIt) {
+  RunScript(R"("$FI" --format 99/99/9999 --secret --date DMY --value 31132027 > "$D/out"; )"
+            R"(echo $? > "$D/status")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitForText(3, "not a date")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 3), "not a date");
+  EXPECT_EQ(Row(term_, 1), "**/**/****");
+  term_.Send("\x18");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "1\n");
+  const std::string printed = PrintedText(term_.RawOutputSince(0));
+  EXPECT_EQ(printed.find_first_of("0123456789"), std::string::npos) << printed;
+}
+
+// A pattern that would crash regcomp (groups nested past its stack) or have
+// it take gigabytes (an alternation of 30,000, repetitions that multiply)
+// is bad usage, said before the terminal is touched. The address space is
+// bounded so that a pattern let through fails at once instead of taking
+// the machine's memory (not under the address sanitizer, which reserves
+// far more than it uses).
+TEST_F(CommandOnTerminal, AHostilePatternIsBadUsageBeforeAnythingIsDrawn) {
+  std::string deep(20000, '(');
+  deep += "a" + std::string(20000, ')');
+  std::string alternation = "a";
+  for (int i = 1; i < 30000; ++i) alternation += "|a";
+  const std::string too_large =
+      "too large once its repetitions are written out (more than 1000 elements)";
+  const struct {
+    std::string pattern;
+    std::string quoted;
+    std::string message;
+  } cases[] = {
+      {deep, std::string(60, '(') + "...", "longer than 1000 bytes"},
+      {alternation, alternation.substr(0, 60) + "...", "longer than 1000 bytes"},
+      {"((a{0,255}){0,255}){0,255}", "((a{0,255}){0,255}){0,255}", too_large},
+      {"(.*){0,1000}", "(.*){0,1000}", too_large},
+      {"(a)\\1", "(a)\\1", "back-references (\\1 to \\9) are not taken"},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 2000000; ";
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    PtyTerminal term;
+    term.Spawn({"/bin/sh", "-c",
+                limit + R"("$FI" --format 999 --pattern "$P" 2> "$D/err"; echo $? > "$D/status")"},
+               {"FI=" + std::string(kCommand), "D=" + dir_, "P=" + c.pattern});
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("err"), "formatted-input: --pattern '" + c.quoted + "': " + c.message +
+                               "\nRun 'formatted-input --help' for the options.\n");
+    EXPECT_EQ(term.BytesReceived(), 0U);
+  }
+}
+
 // --timeout: no key for that long ends the run as a cancel does (the help
 // and status rows cleared, nothing printed, the terminal handed back) with
 // status 124; every key starts the count again. The waits between keys are
