@@ -44,15 +44,14 @@ int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
 // rows (the fields, the help and the status line) as wide as its widest
 // line, at the cursor's line, narrowing with the terminal down to the
 // fields' width; full screen, the whole terminal, whatever its size. Either
-// way the text around the fields is in the terminal's own colours, and the
-// cancel key acts behind the notice of a terminal too small. Inline after
-// text a script printed on the cursor's line, a single field on the first
-// row goes right after it, as read -p's; a form, or a header, goes on the
-// next line.
+// way the text around the fields is in the terminal's own colours (the
+// form lets its cancel key through the notice of a terminal too small).
+// Inline after text a script printed on the cursor's line, a single field on
+// the first row goes right after it, as read -p's; a form, or a header, goes
+// on the next line.
 std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout, bool form) {
   TerminalOptions options;
   options.default_colours = true;
-  options.keys_behind_notice = {Form{}.cancel_key};  // the command's forms keep the default
   if (display == Display::kInline) {
     options.inline_region = true;
     options.rows = layout.status_row;

@@ -123,9 +123,11 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
 // ---------------------------------------------------------------------------
 
 TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
-                                 int input_fd, int output_fd, const TerminalOptions& options)
+                                 const std::vector<Key>& passing, int input_fd, int output_fd,
+                                 const TerminalOptions& options)
     : screen_(screen),
       transient_(transient),
+      passing_(passing),
       options_(options),
       in_(input_fd),
       out_(output_fd),
@@ -392,8 +394,7 @@ bool TerminalSession::KeyReady() const {
 }
 
 bool TerminalSession::PassesNotice(const Key& key) const {
-  const std::vector<Key>& keys = options_.keys_behind_notice;
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+  return std::find(passing_.begin(), passing_.end(), key) != passing_.end();
 }
 
 // While keys wait to be handed out nothing is drawn, so typing ahead skips the
@@ -857,8 +858,10 @@ void TerminalSession::Write(const std::string& bytes) {
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, const TerminalOptions& options)
     : Console(options.inline_region ? options.rows : Screen::kDefaultRows,
               options.inline_region ? options.columns : Screen::kDefaultColumns),
-      session_(std::make_unique<TerminalSession>(screen_, transient_rows_, input_fd, output_fd,
-                                                 options)) {}
+      session_(std::make_unique<TerminalSession>(screen_, transient_rows_, keys_behind_notice_,
+                                                 input_fd, output_fd, options)) {
+  SetKeysBehindNotice(options.keys_behind_notice);
+}
 
 TerminalConsole::~TerminalConsole() = default;
 

@@ -36,9 +36,13 @@ using Script = std::function<void(TerminalConsole&)>;
 
 constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
 
+// Most cases are about the fixed 80x25 screen that the legacy call and the
+// demo ask for; those about a screen that follows the terminal say so.
+constexpr TerminalOptions kFixedScreen{.screen_size = ScreenSize::kFixed};
+
 int RunOnConsole(const Script& script) {
   try {
-    TerminalConsole console;
+    TerminalConsole console(kFixedScreen);
     script(console);
     return 0;
   } catch (const TerminalError&) {

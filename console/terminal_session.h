@@ -27,9 +27,12 @@ namespace fmtinput {
 class TerminalSession {
  public:
   // Takes the terminal for the console whose screen model is `screen`.
-  // `transient` holds the console's transient rows (Console::TransientRows).
-  TerminalSession(Screen& screen, const std::vector<int16_t>& transient, int input_fd,
-                  int output_fd, const TerminalOptions& options);
+  // `transient` holds the console's transient rows (Console::TransientRows),
+  // `passing` the keys that pass the notice of a terminal too small
+  // (Console::KeysBehindNotice).
+  TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
+                  const std::vector<Key>& passing, int input_fd, int output_fd,
+                  const TerminalOptions& options);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -83,6 +86,7 @@ class TerminalSession {
 
   Screen& screen_;                         // the console's model, drawn by Present
   const std::vector<int16_t>& transient_;  // erased on the hand-back
+  const std::vector<Key>& passing_;        // keys that pass the notice
   // What the hand-back bytes last published were built from (the rows they
   // erase among it); none before the first and after the last.
   struct LeaveKey {

@@ -9,8 +9,9 @@
 int main() {
   try {
     // The console hands the terminal back when it goes out of scope, after
-    // the last frame: on the way out of Run and on every exception.
-    fmtinput::TerminalConsole console;
+    // the last frame: on the way out of Run and on every exception. The
+    // demonstration's screen is the PC's 80x25, whatever the terminal's size.
+    fmtinput::TerminalConsole console({.screen_size = fmtinput::ScreenSize::kFixed});
     return fmtinput::DemoDriver(console).Run();
   } catch (const fmtinput::TerminalError& error) {
     std::fprintf(stderr, "formatted-input-demo: %s\n", error.what());

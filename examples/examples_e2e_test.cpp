@@ -1,5 +1,5 @@
-// The example programs as a user runs them: the real executables on an 80x25
-// pseudo-terminal, read by libvterm, and what they print once they have
+// The example programs as a user runs them: the real executables on a
+// pseudo-terminal (80x25 unless a case says), read by libvterm, and what they print once they have
 // handed the terminal back.
 #include <gtest/gtest.h>
 
@@ -20,20 +20,31 @@ bool CursorAt(const PtyTerminal& term, int row, int column) {
   return term.CursorVisible() && term.CursorRow() == row && term.CursorCol() == column;
 }
 
+// The README's program, on terminals of the usual sizes: 80x24 is xterm's
+// and tmux's default, smaller than the PC's 80x25, and the library's console
+// follows the terminal, so the field shows on every one (no notice of a
+// size needed).
 TEST(EditOneField, EditsThenPrintsAfterHandingTheTerminalBack) {
-  PtyTerminal term;
-  const termios before = term.SlaveTermios();
-  term.Spawn({FI_EDIT_ONE_FIELD_PATH});
-  // "Phone number: " from column 3 puts the field at 17; its first
-  // placeholder, after '(', at 18.
-  ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, 2, 18); })) << term.ScreenText();
-  EXPECT_EQ(Row(term, 2), "  Phone number: (555) 123-4567");
-  term.Send("9" + kEnter);
-  ASSERT_EQ(term.WaitExit(), 0) << term.ScreenText();
-  // Handed back below the last row with text (2); the line printed then
-  // leaves the cursor on the row after it.
-  EXPECT_EQ(Row(term, 3), "You entered 9551234567, shown as (955) 123-4567");
-  ExpectHandedBack(term, before, 4);
+  struct Size {
+    int rows;
+    int columns;
+  };
+  for (const Size size : {Size{24, 80}, Size{25, 80}, Size{12, 60}, Size{50, 132}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows);
+    PtyTerminal term(size.rows, size.columns);
+    const termios before = term.SlaveTermios();
+    term.Spawn({FI_EDIT_ONE_FIELD_PATH});
+    // "Phone number: " from column 3 puts the field at 17; its first
+    // placeholder, after '(', at 18.
+    ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, 2, 18); })) << term.ScreenText();
+    EXPECT_EQ(Row(term, 2), "  Phone number: (555) 123-4567");
+    term.Send("9" + kEnter);
+    ASSERT_EQ(term.WaitExit(), 0) << term.ScreenText();
+    // Handed back below the last row with text (2); the line printed then
+    // leaves the cursor on the row after it.
+    EXPECT_EQ(Row(term, 3), "You entered 9551234567, shown as (955) 123-4567");
+    ExpectHandedBack(term, before, 4);
+  }
 }
 
 // Move down, edit, move up, finish: the field left shows its new value in the

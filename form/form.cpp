@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "fmtinput/console/cp437.h"
 #include "fmtinput/console/screen.h"
@@ -520,8 +521,30 @@ FormResult FormRun::TimedOut() {
   return Result(FormEnd::kSubmitted);
 }
 
+// While a form runs, its cancel key passes the console's own notice of a
+// terminal too small (a fixed screen on a smaller terminal, an inline region
+// on a narrower one) as it passes the form's: the user can always leave.
+// What the console let through before is let through again afterwards.
+class CancelKeyBehindNotice {
+ public:
+  CancelKeyBehindNotice(Console& console, const Key& cancel)
+      : console_(console), before_(console.KeysBehindNotice()) {
+    std::vector<Key> keys = before_;
+    if (std::find(keys.begin(), keys.end(), cancel) == keys.end()) keys.push_back(cancel);
+    console_.SetKeysBehindNotice(std::move(keys));
+  }
+  CancelKeyBehindNotice(const CancelKeyBehindNotice&) = delete;
+  CancelKeyBehindNotice& operator=(const CancelKeyBehindNotice&) = delete;
+  ~CancelKeyBehindNotice() { console_.SetKeysBehindNotice(std::move(before_)); }
+
+ private:
+  Console& console_;
+  std::vector<Key> before_;
+};
+
 FormResult FormRun::Run() {
   const ColorScope colors(console_);
+  const CancelKeyBehindNotice cancel(console_, form_.cancel_key);
   LayOutView();
   try {
     if (!WaitWhileTooSmall()) return Result(FormEnd::kCancelled);
@@ -579,6 +602,22 @@ void LayOutForm(Form& form, const FormLayout& layout) {
     form.status_row = -1;
   }
 }
+
+namespace {
+
+const std::string& Named(const std::map<std::string, std::string>& by_name,
+                         const std::string& name) {
+  const auto found = by_name.find(name);
+  if (found == by_name.end()) {
+    throw std::out_of_range("the form has no field named '" + name + "'");
+  }
+  return found->second;
+}
+
+}  // namespace
+
+const std::string& FormResult::Value(const std::string& name) const { return Named(values, name); }
+const std::string& FormResult::Text(const std::string& name) const { return Named(texts, name); }
 
 std::string FormMessage(const FormField& field, const std::string& error) {
   std::string title = field.label;

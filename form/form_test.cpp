@@ -111,10 +111,32 @@ void RunCases(const Form& form, const std::vector<ScriptCase>& cases) {
     EXPECT_EQ(run.result.end, c.end);
     EXPECT_EQ(run.result.current, c.current);
     EXPECT_EQ(run.result.values, c.values);
+    for (const auto& [name, value] : c.values) EXPECT_EQ(run.result.Value(name), value) << name;
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.result.changed, c.changed);
     EXPECT_EQ(run.keys_left, 0u) << "the form ended before the script did";
   }
+}
+
+// A name the form has no field of is an error, naming it, where the map
+// would quietly give "" (and take the name in).
+TEST(FormResult, ANameTheFormDoesNotHaveIsAnError) {
+  const auto run = RunScript(RecordForm(), {"Ada", kCancel});
+  EXPECT_EQ(run.result.Value("name"), "Ada");
+  EXPECT_EQ(run.result.Text("name"), "Ada       ");
+  EXPECT_EQ(run.result.Text("phone"), "(   )    -    ");
+  for (const char* missing : {"nmae", "Name", ""}) {
+    SCOPED_TRACE(missing);
+    try {
+      (void)run.result.Value(missing);
+      ADD_FAILURE() << "no error";
+    } catch (const std::out_of_range& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("the form has no field named '") + missing + "'");
+    }
+    EXPECT_THROW((void)run.result.Text(missing), std::out_of_range);
+  }
+  EXPECT_EQ(run.result.values.size(), 4u);
 }
 
 TEST(Form, NavigationKeys) {

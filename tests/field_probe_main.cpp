@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TerminalConsole console;
+    // FormattedInput's screen: the PC's 80x25, whatever the terminal's size.
+    TerminalConsole console({.screen_size = ScreenSize::kFixed});
     RunFieldProbe(console, ProbeCase{*value, *format, *row, *column});
     LegacyConsole legacy(console);
     legacy.WaitKey();  // the report stays up until one more key

@@ -116,6 +116,15 @@ class Console {
   void SetTransientRows(std::vector<int16_t> rows) { transient_rows_ = std::move(rows); }
   const std::vector<int16_t>& TransientRows() const { return transient_rows_; }
 
+  // Keys that still reach the program while a backend shows, instead of the
+  // screen, a notice that the terminal is too small for it (a form's cancel
+  // key): every other key typed then is dropped, since the user cannot see
+  // what it would change. RunForm adds its cancel key while it runs. A
+  // backend that shows no such notice (the memory console) hands every key
+  // out anyway.
+  void SetKeysBehindNotice(std::vector<Key> keys) { keys_behind_notice_ = std::move(keys); }
+  const std::vector<Key>& KeysBehindNotice() const { return keys_behind_notice_; }
+
   // --- Keyboard, bell, time and end: up to the backend. ---
 
   // Whether a reader waits, and who reads.
@@ -187,6 +196,7 @@ class Console {
 
   Screen screen_;
   std::vector<int16_t> transient_rows_;
+  std::vector<Key> keys_behind_notice_;
 
  private:
   void PrintCharacter(char32_t ch);

@@ -40,11 +40,14 @@
 // a hang-up end it at once. A termination signal that comes with a SIGCONT is
 // acted on before the terminal is taken again.
 //
-// The screen is 80x25 unless TerminalOptions::screen_size has it follow the
-// terminal's size (see ScreenSize). A terminal smaller than the fixed 80x25
-// shows a notice of the size needed instead of
-// the screen; the program goes on and the screen comes back, fully drawn, as
-// soon as the terminal is large enough. While the notice shows no key acts:
+// The screen is the terminal's size, followed after every resize, unless
+// TerminalOptions::screen_size asks for the fixed 80x25 screen of the legacy
+// call and the demo (see ScreenSize). A terminal smaller than that fixed
+// screen (or, inline, than the region) shows a notice of the size needed
+// instead of the screen; the program goes on and the screen comes back,
+// fully drawn, as soon as the terminal is large enough. While the notice
+// shows no key acts but those let through (TerminalOptions::
+// keys_behind_notice, Console::SetKeysBehindNotice: a form's cancel key):
 // keys typed then are read and dropped, for the user cannot see what they
 // would change (keys typed before it showed wait, and act once the screen is
 // back). A program that ends while the notice shows leaves its screen's text
@@ -105,14 +108,14 @@ struct TerminalError : std::runtime_error {
 // The size of the console's screen model.
 enum class ScreenSize {
   // 80x25 whatever the terminal's size (the PC text screen of the legacy
-  // call and the demo); a larger terminal shows it at its top-left, a
-  // smaller one shows a notice instead.
+  // call and the demo, which ask for it); a larger terminal shows it at its
+  // top-left, a smaller one shows a notice instead.
   kFixed,
   // The terminal's size, read at start and after every SIGWINCH: the model
   // is resized (keeping what fits, see Screen::Resize), the whole terminal
   // is drawn, and ReadInput returns an Input of kind kResize so that the
   // program can lay itself out again. Only for the full screen: an inline
-  // region keeps the rows and columns it was given.
+  // region keeps the rows and columns it was given. The default.
   kFollowTerminal,
 };
 
@@ -135,9 +138,9 @@ enum class InlineStart {
 
 // How the console shows its screen on the terminal.
 struct TerminalOptions {
-  // kFixed by default, so that a program written for the 80x25 screen sees
-  // exactly that screen.
-  ScreenSize screen_size = ScreenSize::kFixed;
+  // The terminal's size by default; kFixed for a program written for the
+  // 80x25 screen, which then sees exactly that screen.
+  ScreenSize screen_size = ScreenSize::kFollowTerminal;
   // false: the whole screen at the terminal's top-left (see screen_size).
   // true: only the screen's first `rows`
   // rows and `columns` columns, as a region starting at the line the cursor
@@ -179,7 +182,8 @@ struct TerminalOptions {
   // Keys that still reach the program while the notice of a
   // too small terminal shows, such as a form's cancel key: every other key
   // typed then is dropped. One of them typed behind keys still waiting
-  // goes first.
+  // goes first. The console's first Console::KeysBehindNotice (RunForm adds
+  // its cancel key to them while it runs).
   std::vector<Key> keys_behind_notice{};
 };
 
@@ -187,13 +191,15 @@ class TerminalSession;
 
 class TerminalConsole final : public Console {
  public:
-  // Takes the terminal on input_fd / output_fd (normally both the same tty):
-  // checks both are terminals, installs the signal handling and enters raw
-  // mode. Writes nothing yet: the first frame comes at the first wait.
-  // Throws TerminalError when either is not a terminal, when TERM is
-  // "dumb", when another TerminalConsole exists, or when a step fails.
-  explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
-                           const TerminalOptions& options = {});
+  // Takes the terminal on input_fd / output_fd (normally both the same tty;
+  // standard input and output when not given): checks both are terminals,
+  // installs the signal handling and enters raw mode. Writes nothing yet:
+  // the first frame comes at the first wait. Throws TerminalError when
+  // either is not a terminal, when TERM is "dumb", when another
+  // TerminalConsole exists, or when a step fails.
+  TerminalConsole() : TerminalConsole(0, 1) {}
+  explicit TerminalConsole(const TerminalOptions& options) : TerminalConsole(0, 1, options) {}
+  TerminalConsole(int input_fd, int output_fd, const TerminalOptions& options = {});
   // Draws the last frame and hands the terminal back as Exit does, but
   // returns instead of ending the process.
   ~TerminalConsole() override;

@@ -181,6 +181,13 @@ enum class FormEnd : int16_t {
 };
 
 struct FormResult {
+  // The data of the field named `name`, as `values` holds it. Throws
+  // std::out_of_range, naming it, when the form has no field of that name:
+  // a mistyped name fails where values[name] would quietly give "".
+  const std::string& Value(const std::string& name) const;
+  // The field named `name` as it shows, as `texts` holds it; the same error.
+  const std::string& Text(const std::string& name) const;
+
   FormEnd end = FormEnd::kCancelled;
   // Every field's data (UTF-8, as EditResult::data), by name: what the
   // fields hold when the form ends, on cancel too.
