@@ -59,9 +59,11 @@ TEST(FormOnTerminal, TheCancelKeyActsBehindEveryNotice) {
       const bool f10 = cancel.code == KeyCode::kF10;
       SCOPED_TRACE(std::string(test.what) + (f10 ? ", F10 the cancel key" : ""));
       PtyTerminal term(test.rows, test.columns);
-      term.SpawnFunction([&test, cancel] { return RunFormOn(test.options, test.min_columns, cancel); });
-      ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find(test.notice) != std::string::npos; }))
-          << term.ScreenText();
+      term.SpawnFunction(
+          [&test, cancel] { return RunFormOn(test.options, test.min_columns, cancel); });
+      ASSERT_TRUE(term.WaitFor([&] {
+        return term.ScreenText().find(test.notice) != std::string::npos;
+      })) << term.ScreenText();
       term.Send("45\r\x1b[6~");  // typed behind the notice: dropped, never submitted
       ASSERT_TRUE(term.WaitForInputRead());
       term.Send(f10 ? "\x1b[21~" : "\x18");
