@@ -959,9 +959,8 @@ FieldCheck MakeFieldCheck(const FieldRequest& field, std::chrono::milliseconds t
   std::optional<Pattern> pattern;
   if (rules.pattern) pattern.emplace(*rules.pattern);
   return [date, range, pattern, command = rules.command, name = field.name, timeout,
-          quote_value = !field.secret,
-          blank = BlankData(field.format)](const std::string& data) -> std::string {
-    if (data == blank) return {};
+          quote_value = !field.secret, blank = BlankData(field.format)](const std::string& data) {
+    if (data == blank) return CheckResult::Pass();
     std::string error;
     if (date) error = CheckDate(*date, data, quote_value);
     // The range's messages and the pattern's quote only what was given.
@@ -969,7 +968,7 @@ FieldCheck MakeFieldCheck(const FieldRequest& field, std::chrono::milliseconds t
     if (error.empty() && pattern && !pattern->Matches(data)) error = kNoMatch;
     if (error.empty() && command)
       error = RunCheckCommand(*command, data, name, timeout, quote_value);
-    return error;
+    return error.empty() ? CheckResult::Pass() : CheckResult::Fail(std::move(error));
   };
 }
 

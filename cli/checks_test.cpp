@@ -505,7 +505,7 @@ TEST(FieldChecks, RunInOrderOnAFieldThatHoldsSomething) {
     SCOPED_TRACE(std::string(c.field.name) + " " + c.data);
     const FieldCheck check = MakeFieldCheck(c.field);
     ASSERT_TRUE(check);
-    EXPECT_EQ(check(c.data), c.error);
+    EXPECT_EQ(check(c.data).message(), c.error);
   }
   EXPECT_FALSE(MakeFieldCheck(MakeField("plain", "Plain:", "999")));
 }
@@ -547,7 +547,7 @@ TEST(FieldChecks, ASecretFieldsMessagesQuoteNothingOfIt) {
     SCOPED_TRACE(std::string(c.field.name) + " " + c.data);
     const FieldCheck check = MakeFieldCheck(c.field);
     ASSERT_TRUE(check);
-    EXPECT_EQ(check(c.data), c.error);
+    EXPECT_EQ(check(c.data).message(), c.error);
   }
 }
 

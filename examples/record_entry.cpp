@@ -24,24 +24,26 @@ int Number(const std::string& digits) {
 }
 
 // The date's data is DDMMYYYY: the format's slashes are not data.
-std::string CheckDate(const std::string& data) {
+fmtinput::CheckResult CheckDate(const std::string& data) {
   const int day = Number(data.substr(0, 2));
   const int month = Number(data.substr(2, 2));
   const int year = Number(data.substr(4, 4));
-  if (month < 1 || month > 12) return "no such month";
+  if (month < 1 || month > 12) return fmtinput::CheckResult::Fail("no such month");
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (day < 1 || day > days[month - 1]) return "no such date";
-  return {};
+  if (day < 1 || day > days[month - 1]) return fmtinput::CheckResult::Fail("no such date");
+  return fmtinput::CheckResult::Pass();
 }
 
 // The amount's data is the number as typed, the point included ("1234.50").
-std::string CheckAmount(const std::string& data) {
-  if (data.find(' ') != std::string::npos) return "no spaces inside the amount";
+fmtinput::CheckResult CheckAmount(const std::string& data) {
+  if (data.find(' ') != std::string::npos) {
+    return fmtinput::CheckResult::Fail("no spaces inside the amount");
+  }
   const double amount = std::strtod(data.c_str(), nullptr);
-  if (amount <= 0) return "must be more than 0.00";
-  if (amount > 10000) return "must be 10000.00 at most";
-  return {};
+  if (amount <= 0) return fmtinput::CheckResult::Fail("must be more than 0.00");
+  if (amount > 10000) return fmtinput::CheckResult::Fail("must be 10000.00 at most");
+  return fmtinput::CheckResult::Pass();
 }
 
 fmtinput::Form RecordForm() {

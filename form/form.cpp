@@ -431,11 +431,11 @@ void FormRun::ShowMessage(std::string message) {
 // is `blocking`; moving back up is not, and leaves the status line as it is
 // (a message already there stays, no new one nags).
 bool FormRun::Leave(const std::string& text, size_t to, bool blocking) {
-  std::string error = CheckFormField(form_.fields[current_], text);
-  if (error.empty()) {
+  std::optional<std::string> error = CheckFormField(form_.fields[current_], text);
+  if (!error) {
     ShowMessage("");
   } else if (blocking) {
-    ShowMessage(std::move(error));
+    ShowMessage(std::move(*error));
     return false;
   }
   next_ = Next::kMove;
@@ -445,9 +445,10 @@ bool FormRun::Leave(const std::string& text, size_t to, bool blocking) {
 
 bool FormRun::Submit(const std::string& text) {
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    std::string error = CheckFormField(form_.fields[i], i == current_ ? text : texts_[i]);
-    if (error.empty()) continue;
-    ShowMessage(std::move(error));
+    std::optional<std::string> error =
+        CheckFormField(form_.fields[i], i == current_ ? text : texts_[i]);
+    if (!error) continue;
+    ShowMessage(std::move(*error));
     if (i == current_) return false;  // the user stays, the field as it is
     next_ = Next::kMove;
     next_field_ = i;
@@ -516,7 +517,7 @@ FormResult FormRun::Result(FormEnd end) {
 FormResult FormRun::TimedOut() {
   if (!form_.idle_timeout_submits) return Result(FormEnd::kTimedOut);
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    if (!CheckFormField(form_.fields[i], texts_[i]).empty()) return Result(FormEnd::kTimedOut);
+    if (CheckFormField(form_.fields[i], texts_[i])) return Result(FormEnd::kTimedOut);
   }
   return Result(FormEnd::kSubmitted);
 }
@@ -626,18 +627,38 @@ std::string FormMessage(const FormField& field, const std::string& error) {
   return title.empty() ? error : title + ": " + error;
 }
 
-std::string CheckFormField(const FormField& field, const std::string& text) {
+CheckResult CheckResult::Fail(std::string message) {
+  if (message.empty()) throw std::invalid_argument("a failing check needs a message");
+  CheckResult result;
+  result.failed_ = true;
+  result.message_ = std::move(message);
+  return result;
+}
+
+FieldCheck CheckFromMessage(std::function<std::string(const std::string& data)> rule) {
+  if (!rule) return {};
+  return [rule = std::move(rule)](const std::string& data) {
+    std::string error = rule(data);
+    return error.empty() ? CheckResult::Pass() : CheckResult::Fail(std::move(error));
+  };
+}
+
+std::optional<std::string> CheckFormField(const FormField& field, const std::string& text) {
   const std::string data = DataOf(field.field, text);
-  if (data.empty()) return field.required ? FormMessage(field, kRequired) : std::string();
+  if (data.empty()) {
+    if (field.required) return FormMessage(field, kRequired);
+    return std::nullopt;
+  }
   if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, kIncomplete);
   if (field.check) {
-    const std::string error = field.check(data);
+    const CheckResult result = field.check(data);
+    if (result.passed()) return std::nullopt;
     // The caller's text goes to the status line: it must be one that can be
     // shown there.
-    if (!error.empty()) Utf8TextColumns(error, "field '" + field.name + "' check");
-    if (!error.empty()) return FormMessage(field, error);
+    Utf8TextColumns(result.message(), "field '" + field.name + "' check");
+    return FormMessage(field, result.message());
   }
-  return {};
+  return std::nullopt;
 }
 
 FormResult RunForm(Console& console, const Form& form) { return FormRun(console, form).Run(); }

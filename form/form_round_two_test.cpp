@@ -45,7 +45,7 @@ TEST(FormTimeout, ATimeoutThatSubmitsAppliesEveryRule) {
     form.fields = {Named("name", "Name:", "@@@@@@"), Named("pin", "PIN:", "9999", "1234")};
     form.fields[0].required = true;
     form.fields[0].check = [](const std::string& data) {
-      return data == "Bob" ? std::string("not Bob") : std::string();
+      return data == "Bob" ? CheckResult::Fail("not Bob") : CheckResult::Pass();
     };
     LayOutForm(form);
     form.idle_timeout = milliseconds(500);

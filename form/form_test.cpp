@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ Form RecordForm() {
        .required = true,
        .check =
            [](const std::string& data) {
-             return data == "31042026" ? std::string("no such date") : std::string();
+             return data == "31042026" ? CheckResult::Fail("no such date") : CheckResult::Pass();
            }},
       {.name = "paid",
        .label = "Paid (Y/N): ",
@@ -659,9 +660,9 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
 
 TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
   FormField field{.name = "amount", .label = "Betrag: ", .field = {.format = "9999"}};
-  field.check = [](const std::string&) { return std::string("zu groß: ≤ 100 €"); };
+  field.check = [](const std::string&) { return CheckResult::Fail("zu groß: ≤ 100 €"); };
   EXPECT_EQ(CheckFormField(field, "1234"), "Betrag: zu groß: ≤ 100 €");
-  field.check = [](const std::string&) { return std::string("too big\x1b[2J"); };
+  field.check = [](const std::string&) { return CheckResult::Fail("too big\x1b[2J"); };
   try {
     CheckFormField(field, "1234");
     ADD_FAILURE() << "no error";
@@ -694,12 +695,34 @@ TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {
   EXPECT_EQ(console.bells(), 0);
 }
 
+// A rule says "passes" with CheckResult::Pass(), never with a text; a
+// failure must have a message. A rule written as before, its message or ""
+// for "passes", keeps working through CheckFromMessage.
+TEST(CheckResult, PassesAndFailuresAreToldApart) {
+  EXPECT_TRUE(CheckResult::Pass().passed());
+  EXPECT_EQ(CheckResult::Pass().message(), "");
+  EXPECT_FALSE(CheckResult::Fail("no such date").passed());
+  EXPECT_EQ(CheckResult::Fail("no such date").message(), "no such date");
+  EXPECT_THROW(CheckResult::Fail(""), std::invalid_argument);
+
+  const FieldCheck old_rule = CheckFromMessage(
+      [](const std::string& data) { return data == "13" ? "unlucky" : std::string(); });
+  EXPECT_EQ(old_rule("12"), CheckResult::Pass());
+  EXPECT_EQ(old_rule("13"), CheckResult::Fail("unlucky"));
+  EXPECT_FALSE(CheckFromMessage({}));
+  const FormField field{.label = "Number: ", .field = {.format = "99"}, .check = old_rule};
+  EXPECT_EQ(CheckFormField(field, "12"), std::nullopt);
+  EXPECT_EQ(CheckFormField(field, "13"), "Number: unlucky");
+}
+
 TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
-  const FieldCheck refuse_all = [](const std::string& data) { return "bad: " + data; };
+  const FieldCheck refuse_all = [](const std::string& data) {
+    return CheckResult::Fail("bad: " + data);
+  };
   struct Case {
     FormField field;
     std::string text;
-    std::string message;
+    std::string message;  // "": every rule passes
   };
   const Case kCases[] = {
       {{.label = "Name: ", .field = {.format = "@@@"}, .required = true},
@@ -751,7 +774,12 @@ TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.field.field.format + " '" + c.text + "'");
-    EXPECT_EQ(CheckFormField(c.field, c.text), c.message);
+    const std::optional<std::string> message = CheckFormField(c.field, c.text);
+    if (c.message.empty()) {
+      EXPECT_EQ(message, std::nullopt);
+    } else {
+      EXPECT_EQ(message, c.message);
+    }
   }
 }
 

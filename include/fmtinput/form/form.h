@@ -13,52 +13,53 @@
 //   #include <fmtinput/console/terminal_console.h>
 //   #include <fmtinput/form/form.h>
 //
+//   using fmtinput::CheckResult;
+//
+//   // The amount's data is the number as typed, the point included ("12.50").
+//   CheckResult MoreThanZero(const std::string& data) {
+//     if (std::strtod(data.c_str(), nullptr) > 0) return CheckResult::Pass();
+//     return CheckResult::Fail("must be more than 0.00");
+//   }
+//
 //   int main() {
-//     fmtinput::FormField phone;
-//     phone.name = "phone";
-//     phone.label = "Phone:       ";
-//     phone.row = 3;
-//     phone.column = 2;
-//     phone.field.format = "(999) 999-9999";
-//     phone.complete = true;  // every digit typed
-//
-//     fmtinput::FormField amount;
-//     amount.name = "amount";
-//     amount.label = "Amount:      ";
-//     amount.row = 4;
-//     amount.column = 2;
-//     amount.field.format = "9999.99";
-//     amount.field.options.digits_only = true;
-//     amount.field.options.decimal_point_jumps = true;  // '.' goes to the cents
-//     amount.required = true;
-//     amount.check = [](const std::string& data) -> std::string {
-//       return std::strtod(data.c_str(), nullptr) > 0 ? "" : "must be more than 0.00";
-//     };
-//
-//     fmtinput::FormField paid;
-//     paid.name = "paid";
-//     paid.label = "Paid (Y/N):  ";
-//     paid.row = 5;
-//     paid.column = 2;
-//     paid.field.format = "*";
-//     paid.field.case_mode = fmtinput::CaseMode::kUpper;
-//     paid.value = "N";
-//
 //     fmtinput::Form form;
-//     form.fields = {phone, amount, paid};
+//     form.fields = {
+//         {.name = "phone",
+//          .label = "Phone:       ",
+//          .row = 3,
+//          .column = 2,
+//          .field = {.format = "(999) 999-9999"},
+//          .complete = true},  // every digit typed
+//         {.name = "amount",
+//          .label = "Amount:      ",
+//          .row = 4,
+//          .column = 2,
+//          // '.' goes to the cents
+//          .field = {.format = "9999.99",
+//                    .options = {.digits_only = true, .decimal_point_jumps = true}},
+//          .required = true,
+//          .check = MoreThanZero},
+//         {.name = "paid",
+//          .label = "Paid (Y/N):  ",
+//          .row = 5,
+//          .column = 2,
+//          .field = {.format = "*", .case_mode = fmtinput::CaseMode::kUpper},
+//          .value = "N"},
+//     };
 //
 //     fmtinput::FormResult result;
 //     try {
-//       fmtinput::TerminalConsole console;  // takes the terminal
+//       fmtinput::TerminalConsole console;  // takes the terminal, whatever its size
 //       console.ClearScreen();
 //       result = fmtinput::RunForm(console, form);
 //     } catch (const std::exception& error) {  // no terminal, or a bad form
 //       std::fprintf(stderr, "%s\n", error.what());
 //       return 2;
 //     }
-//     if (result.end == fmtinput::FormEnd::kCancelled) return 1;  // Ctrl+X
-//     std::printf("%s %s %s\n", result.values["phone"].c_str(), result.values["amount"].c_str(),
-//                 result.values["paid"].c_str());
+//     if (result.end != fmtinput::FormEnd::kSubmitted) return 1;  // Ctrl+X
+//     // Value() throws for a name the form does not have, where values[] gives "".
+//     std::printf("%s %s %s\n", result.Value("phone").c_str(), result.Value("amount").c_str(),
+//                 result.Value("paid").c_str());
 //   }
 //
 // Keys (the field's own editing keys work as in EditField; Esc restores the
@@ -92,9 +93,37 @@
 
 namespace fmtinput {
 
+// What a caller's rule says of a field's data: it passes, or it fails with
+// the message to show. A rule returns CheckResult::Pass() or
+// CheckResult::Fail("no such date"); no text stands for "passes".
+class CheckResult {
+ public:
+  static CheckResult Pass() { return CheckResult(); }
+  // Throws std::invalid_argument for an empty message: a failure must say
+  // what is wrong.
+  static CheckResult Fail(std::string message);
+
+  bool passed() const { return !failed_; }
+  // The message of a failure; empty when the data passed.
+  const std::string& message() const { return message_; }
+
+  friend bool operator==(const CheckResult&, const CheckResult&) = default;
+
+ private:
+  CheckResult() = default;
+
+  bool failed_ = false;
+  std::string message_;
+};
+
 // A caller's rule: takes the field's data (UTF-8, what EditResult::data
-// holds) and returns the error text to show, empty when the value is good.
-using FieldCheck = std::function<std::string(const std::string& data)>;
+// holds) and says whether it passes.
+using FieldCheck = std::function<CheckResult(const std::string& data)>;
+
+// A rule written as before 0.4, returning the error text to show or an
+// empty text when the value is good, as a FieldCheck: the way to keep such
+// a rule while moving to CheckResult. An empty `rule` gives an empty check.
+FieldCheck CheckFromMessage(std::function<std::string(const std::string& data)> rule);
 
 // One field of a form.
 struct FormField {
@@ -238,9 +267,9 @@ void LayOutForm(Form& form, const FormLayout& layout = {});
 std::string FormMessage(const FormField& field, const std::string& error);
 
 // The first rule that the field, holding `text` (UTF-8, the field as shown,
-// as EditResult::text), fails, as its status-line message; empty when it
+// as EditResult::text), fails, as its status-line message; nullopt when it
 // passes them all.
-std::string CheckFormField(const FormField& field, const std::string& text);
+std::optional<std::string> CheckFormField(const FormField& field, const std::string& text);
 
 // Draws the form (labels, every field in its inactive colours, the help line
 // and an empty status line) and runs it on the console until the user
