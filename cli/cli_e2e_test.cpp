@@ -5,6 +5,7 @@
 // read -p does; --full-screen takes the whole terminal.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1292,6 +1293,41 @@ TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("out"), "bob\n12345\n");
+}
+
+// Keys typed while a check runs, then Ctrl+Z: the terminal keeps them
+// through the signal, the program takes them before the shell gets the
+// terminal (so a shell reading it while the program is stopped finds
+// nothing), and after fg they reach the field, in order, once the check
+// has refused the value.
+TEST_F(CommandOnTerminal, KeysTypedDuringACheckSurviveAStop) {
+  const std::string started = dir_ + "/started";
+  term_.Spawn({kCommand, "--format", "99999999", "--check",
+               "touch '" + started + "'; sleep 2; echo refused; exit 1"});
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("1234");
+  ASSERT_TRUE(term_.WaitForText(1, "1234")) << term_.ScreenText();
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return access(started.c_str(), F_OK) == 0; }));
+  term_.Send("5678\x1a");
+  ASSERT_TRUE(term_.WaitStopped());
+  // The shell's turn: nothing typed is left for it to read.
+  const int slave = open(term_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(slave, 0);
+  int waiting = -1;
+  ASSERT_EQ(ioctl(slave, FIONREAD, &waiting), 0);
+  close(slave);
+  EXPECT_EQ(waiting, 0);
+  // After fg the region is drawn again from the line the cursor was left on.
+  term_.Pump(0);
+  const int row = term_.CursorRow();
+  term_.Signal(SIGCONT);
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, row + 2) == "refused"; }, 10000))
+      << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, row) == "12345678"; })) << term_.ScreenText();
+  term_.Send("\x18");
+  EXPECT_EQ(term_.WaitExit(), 1);
+  unlink(started.c_str());
 }
 
 // Six fields "F1:" to "F6:" of three digits, inline after `seq 30`.

@@ -80,9 +80,12 @@ termios RawModes(const termios& original) {
   // CR stays CR (Enter is 13), Ctrl+S / Ctrl+Q are keys, bytes keep bit 8.
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | IXANY | ISTRIP);
   // No echo, no line editing, no Ctrl+V literal-next; ISIG stays on so that
-  // Ctrl+C, Ctrl+\ and Ctrl+Z raise their signals.
+  // Ctrl+C, Ctrl+\ and Ctrl+Z raise their signals, and NOFLSH keeps what
+  // was typed before them: keys typed while a check runs and then Ctrl+Z
+  // are still there after fg (the stop handler takes them, see
+  // KeepTypedInput).
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;
+  raw.c_lflag |= ISIG | NOFLSH;
   // A read returns as soon as one byte is there; reads happen only after
   // poll() says one is.
   raw.c_cc[VMIN] = 1;
@@ -513,7 +516,13 @@ void TerminalSession::ReadKeyboard() {
 // next look, which every reader makes before it draws. A typed key costs a
 // read and no poll of its own.
 void TerminalSession::ReadTerminal() {
-  bool readable = std::exchange(terminal_readable_, false);
+  // A stop between a poll that found bytes and the read must leave them to
+  // the read, which would otherwise wait for more: meanwhile the stop
+  // handler keeps none, and the wait's poll counts only if it kept none
+  // since.
+  const ReadingTerminal reading;
+  bool readable =
+      std::exchange(terminal_readable_, false) && InputKeptSoFar() == input_kept_at_wait_;
   for (size_t taken = 0; taken < kMaxReadBytes && RoomForInput();) {
     if (!readable) {
       pollfd tty{in_, POLLIN, 0};
@@ -582,6 +591,7 @@ int TerminalSession::QuietTimeLeftMs() const {
 void TerminalSession::Wait(int timeout_ms) {
   const short input = RoomForInput() ? POLLIN : 0;  // a hang-up is reported anyway
   std::array<pollfd, 2> fds = {{{in_, input, 0}, {SignalNotesFd(), POLLIN, 0}}};
+  input_kept_at_wait_ = InputKeptSoFar();
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
   // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
   // the frame before the wait.
@@ -606,6 +616,11 @@ void TerminalSession::HandleSignalNotes() {
   if (continued) terminal_readable_ = false;
   if (continued) TakeTerminalAgain();
   if (continued) ++continues_;
+  // What was typed before the stop, taken from the terminal by its handler
+  // so that the shell does not read it, comes before anything typed since.
+  if (continued) {
+    for (const char byte : TakeKeptInput()) Decode(static_cast<unsigned char>(byte));
+  }
   // A SIGWINCH that leaves the size as it was (a terminal, or a program
   // such as a multiplexer, may send them in numbers) redraws nothing; a new
   // size may have reflowed or cleared what the terminal shows.

@@ -157,7 +157,8 @@ class TerminalSession {
   // The last wait's poll found bytes on the terminal, and nothing has read
   // them since: the next read needs no poll of its own.
   bool terminal_readable_ = false;
-  unsigned continues_ = 0;  // SIGCONTs handled: a timed wait starts again after one
+  int input_kept_at_wait_ = 0;  // InputKeptSoFar() as that poll began
+  unsigned continues_ = 0;      // SIGCONTs handled: a timed wait starts again after one
 };
 
 }  // namespace fmtinput

@@ -50,6 +50,12 @@ struct SignalContext {
   volatile sig_atomic_t continues = 0;  // SIGCONTs handled, for the stop handler
   std::array<struct sigaction, NSIG> previous{};
   std::array<bool, NSIG> installed{};
+  // Typed input the stop handler read from the terminal (KeepTypedInput),
+  // until the session takes it; `keeps` counts the handler's reads.
+  std::array<char, 4096> kept{};
+  volatile sig_atomic_t kept_size = 0;
+  volatile sig_atomic_t keeps = 0;
+  volatile sig_atomic_t reading = 0;  // a ReadingTerminal exists
 };
 
 SignalContext g_signals;
@@ -241,6 +247,29 @@ void StopUnlessContinued(sig_atomic_t continues_before) {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
+// Reads what waits on the terminal, up to the room left, before the stop
+// hands it back: a shell reads the terminal while the program is stopped,
+// and would take keys typed for the field as its own command line. Only in
+// the foreground (a read from the background fails, SIGTTIN held) and not
+// while the session is about to read them itself.
+void KeepTypedInput() {
+  if (!g_signals.active || g_signals.reading) return;
+  const HoldTerminalStops held;
+  if (!InForeground(g_signals.in)) return;
+  g_signals.keeps = g_signals.keeps + 1;
+  auto size = static_cast<size_t>(g_signals.kept_size);
+  while (size < g_signals.kept.size()) {
+    pollfd waiting{g_signals.in, POLLIN, 0};
+    if (poll(&waiting, 1, 0) != 1 || (waiting.revents & POLLIN) == 0) break;
+    const ssize_t got =
+        read(g_signals.in, g_signals.kept.data() + size, g_signals.kept.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    size += static_cast<size_t>(got);
+  }
+  g_signals.kept_size = static_cast<sig_atomic_t>(size);
+}
+
 // Ctrl+Z: hand the terminal back and stop, once: the hand-back never stops
 // the process, and a job continued meanwhile is not stopped again (see
 // StopUnlessContinued). Once continued, the main code takes the terminal
@@ -251,6 +280,7 @@ void StopUnlessContinued(sig_atomic_t continues_before) {
 void OnStop(int) {
   const int saved_errno = errno;
   const sig_atomic_t continues_before = g_signals.continues;
+  KeepTypedInput();
   HandBackTerminal();
   StopUnlessContinued(continues_before);
   Note(kNoteContinue);
@@ -446,6 +476,20 @@ bool RetakeTerminal(int fd) {
     return true;
   }
 }
+
+std::string TakeKeptInput() {
+  if (g_signals.kept_size == 0) return {};
+  const BlockSignals blocked;  // a stop now would add to it halfway
+  std::string taken(g_signals.kept.data(), static_cast<size_t>(g_signals.kept_size));
+  g_signals.kept_size = 0;
+  return taken;
+}
+
+int InputKeptSoFar() { return g_signals.keeps; }
+
+ReadingTerminal::ReadingTerminal() { g_signals.reading = 1; }
+
+ReadingTerminal::~ReadingTerminal() { g_signals.reading = 0; }
 
 void WriteAllFromHandler(int fd, const char* bytes, size_t size) {
   while (size > 0) {

@@ -18,6 +18,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace fmtinput {
@@ -87,6 +88,27 @@ bool WaitForForeground(int fd);
 // After a continue: waits for the foreground, then puts the raw modes back
 // and marks the terminal held. False when it can never be taken again.
 bool RetakeTerminal(int fd);
+
+// Ctrl+Z while keys wait unread (typed during a check, say): the stop
+// handler reads them from the terminal before handing it back, so that the
+// shell, which reads the terminal while the program is stopped, does not
+// take them (raw mode's NOFLSH has the terminal keep them through the
+// signal). TakeKeptInput hands them out, oldest first, once; the session
+// decodes them after the continue, before anything read since.
+std::string TakeKeptInput();
+// How many times the stop handler has kept input: a poll that found bytes
+// before a keep may have found the ones kept.
+int InputKeptSoFar();
+// While one exists, the stop handler keeps nothing: the reader has found
+// bytes and is about to read them, and a read of a queue emptied under it
+// would wait for the next key.
+class ReadingTerminal {
+ public:
+  ReadingTerminal();
+  ~ReadingTerminal();
+  ReadingTerminal(const ReadingTerminal&) = delete;
+  ReadingTerminal& operator=(const ReadingTerminal&) = delete;
+};
 
 // Writes all of bytes, through EINTR; gives up on an error. Safe in a
 // handler.
