@@ -478,6 +478,13 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
        "character 3 finds no place in the field '@@'\n"},
       {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
+      // The bound itself: a line of 65536 bytes is read (and then is too
+      // long for the field), one byte more is not.
+      {"a line of the longest length", "head -c 65536 /dev/zero | tr '\\0' a",
+       "formatted-input: standard input, line 1 (the default of --field a): 'a' (U+0061) at "
+       "character 3 finds no place in the field '@@'\n"},
+      {"one byte longer", "head -c 65537 /dev/zero | tr '\\0' a",
+       "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

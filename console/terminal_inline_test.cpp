@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "fmtinput/console/terminal_console.h"
@@ -219,6 +221,45 @@ TEST(TerminalConsoleInline, AfterTextTheFieldIsDrawnBeforeTheTerminalAnswers) {
     EXPECT_EQ(term.RowText(c.row).substr(static_cast<size_t>(c.column - 1), 14), "(555) 123-4567");
     EXPECT_EQ(term.CursorRow(), c.row + 1);
   }
+}
+
+// A terminal that does not answer the question of the cursor's place holds
+// the field after the text only a moment: the program gives up after a
+// tenth of a second and draws the region on the next line. The time is
+// counted from before the program starts, so it holds at least the wait;
+// half a second to spare keeps a loaded machine from failing it, and a
+// second (a pause a user notices) fails it always. An answer that comes
+// after that is read and dropped: it becomes no key (which a field would
+// ignore, but which would start a --timeout's count again).
+TEST(TerminalConsoleInline, ATerminalThatDoesNotAnswerHoldsTheFieldAMomentOnly) {
+  PtyTerminal term(25, 80);
+  term.AnswerQueries(false);
+  const auto started = std::chrono::steady_clock::now();
+  term.SpawnFunction([] {
+    std::printf("Tel ");
+    std::fflush(stdout);
+    try {
+      TerminalConsole console(0, 1,
+                              TerminalOptions{.inline_region = true,
+                                              .inline_start = InlineStart::kAfterText,
+                                              .rows = 1,
+                                              .columns = 20});
+      console.MoveCursor(1, 1);
+      LegacyConsole(console).PrintText("Code:");
+      const std::optional<Console::Input> input = console.ReadInputFor(std::chrono::seconds(30));
+      if (!input) return 3;
+      return input->kind == Console::Input::Kind::kKey && input->key == Key::Char('x') ? 0 : 1;
+    } catch (const TerminalError&) {
+      return 99;
+    }
+  });
+  ASSERT_TRUE(term.WaitFor([&] { return term.RowText(2).substr(0, 5) == "Code:"; }))
+      << term.ScreenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(600));
+  EXPECT_EQ(term.RowText(1).substr(0, 8), "Tel     ") << term.ScreenText();
+  // The answer at last, then a key: the key is the first input.
+  term.Send("\x1b[1;5Rx");
+  EXPECT_EQ(term.WaitExit(), 0);
 }
 
 // Whether the terminal sent anything not yet read: looked at in

@@ -137,15 +137,24 @@ TEST(IdleTimeout, EndsTheEditingWithTheFieldAsItWas) {
   EXPECT_EQ(console.timeouts(), std::vector<milliseconds>(3, milliseconds(1500)));
 }
 
+// A key typed after a paste comes after it, also when the paste is typed
+// as its keys and the keys at hand are taken in runs: the paste's keys
+// still waiting go first.
 TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
   const struct {
     const char* what;
     bool paste_through_mask;
-  } cases[] = {{"a paste laid whole", true}, {"a paste typed as its keys", false}};
+    bool in_runs;
+  } cases[] = {{"a paste laid whole", true, false},
+               {"a paste typed as its keys", false, false},
+               {"a paste laid whole, keys in runs", true, true},
+               {"a paste typed as its keys, keys in runs", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
+    console.HandOutKeysInRuns(c.in_runs);
     console.PushPaste("34");
+    console.PushKey(KeyOf("5"));
     console.PushKey(KeyOf(kEnter));
     const Field field{.format = "9999",
                       .paste_through_mask = c.paste_through_mask,
@@ -153,7 +162,7 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
     const EditResult result = EditField(console, field, "1");
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit, ExitKey::kEnter);
-    EXPECT_EQ(result.data, "34");
+    EXPECT_EQ(result.data, "345");
   }
 }
 

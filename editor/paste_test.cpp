@@ -2,6 +2,7 @@
 // key cycle of EditField and FormattedInput on the in-memory console.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,32 @@ TEST(PasteInEditField, APasteLandsWholeAndItsControlCharactersDoNothing) {
   EXPECT_EQ(control.result.data, "5551");
   EXPECT_EQ(control.result.exit, ExitKey::kEnter);
   EXPECT_EQ(control.bells, 1);  // the pasted Esc was dropped, and restored nothing
+}
+
+// A paste whose UTF-8 is broken loses only the broken sequence: the byte
+// that broke it starts the next character. Laid whole, and typed as its
+// keys (which the key cycle decodes itself when every wait is limited),
+// with one bell for the paste either way.
+TEST(PasteInEditField, BrokenUtf8LosesOnlyTheBrokenSequence) {
+  const struct {
+    const char* what;
+    std::string pasted;
+  } kPastes[] = {
+      {"a lead byte cut short", std::string("\xC3") + "AB"},
+      {"a three-byte sequence cut short", std::string("\xE2\x82") + "AB"},
+      {"a byte that starts nothing", std::string("A\xFF") + "B"},
+  };
+  for (const auto& paste : kPastes) {
+    for (const bool through_mask : {true, false}) {
+      SCOPED_TRACE(std::string(paste.what) + (through_mask ? ", laid whole" : ", as keys"));
+      Field field{.format = "_____",
+                  .paste_through_mask = through_mask,
+                  .idle_timeout = std::chrono::milliseconds(60000)};
+      const DoorRun run = ThroughEditField(field, {"paste:" + paste.pasted, kEnter});
+      EXPECT_EQ(run.result.data, "AB");
+      EXPECT_EQ(run.bells, 1);
+    }
+  }
 }
 
 TEST(PasteInEditField, WhatTheConsoleDroppedRingsOnceWithWhatThePasteDropped) {
