@@ -1602,29 +1602,47 @@ TEST_F(CommandOnTerminal, AHostilePatternIsBadUsageBeforeAnythingIsDrawn) {
 // --timeout: no key for that long ends the run as a cancel does (the help
 // and status rows cleared, nothing printed, the terminal handed back) with
 // status 124; every key starts the count again. The waits between keys are
-// shorter than the timeout and add up to more than it.
+// shorter than the timeout and add up to more than it. The program's own
+// moments are not seen, only bounded: it took a key after the test sent it
+// and before the test saw it shown. So each wait is checked to have been
+// shorter than the timeout from the key sent before to the key seen, and
+// the keys to have been sent, in all, later than the timeout after the
+// field was seen (its count starts before that).
 TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTimeout = std::chrono::seconds(1);
   for (const int keys : {0, 3}) {
     SCOPED_TRACE(std::to_string(keys) + " keys");
     PtyTerminal term;
     const termios before = term.SlaveTermios();
     // Without a key the count starts before the first frame is seen, so
     // the time is taken from before the program starts.
-    using Clock = std::chrono::steady_clock;
     Clock::time_point last_key = Clock::now();
     RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
               term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    const Clock::time_point shown = Clock::now();
+    // The digits typed over the value, one by one: 32, 34, 345.
+    const std::string kShown[] = {"32", "34", "345"};
     for (int i = 0; i < keys; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-      term.Pump(0);
-      ASSERT_EQ(Row(term, 2), kPromptHelp) << "ended before its time, after key " << i;
-      last_key = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const Clock::time_point sent = Clock::now();
       term.Send(std::to_string(i + 3));
+      // Taken, so the run had not ended: the count started again then.
+      ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == kShown[i]; }))
+          << "ended before its time, before key " << i << "\n"
+          << term.ScreenText();
+      ASSERT_LT(Clock::now() - last_key, kTimeout)
+          << "the machine was too slow to keep the wait before key " << i
+          << " shorter than the timeout: nothing was tested";
+      last_key = sent;
+    }
+    if (keys > 0) {
+      ASSERT_GT(last_key - shown, kTimeout) << "the waits did not add up to more than the timeout";
     }
     EXPECT_EQ(term.WaitExit(10000), 0);
     const auto idle = Clock::now() - last_key;
-    EXPECT_GE(idle, std::chrono::milliseconds(1000));
+    EXPECT_GE(idle, kTimeout);
     EXPECT_LT(idle, std::chrono::seconds(8));  // it did end by itself, long before the kill
     EXPECT_EQ(File("status"), "124\n");
     EXPECT_EQ(File("out"), "");

@@ -972,8 +972,8 @@ TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
         LegacyConsole(console).PollKey();
       }
     });
-    // Long enough to fill the pty's buffer many times over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The kill comes once the terminal takes nothing more.
+    ASSERT_TRUE(term.WaitForOutputFull()) << "the program never filled the pty";
     term.Signal(sig);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!term.Exited() && std::chrono::steady_clock::now() < deadline) {

@@ -3,6 +3,7 @@
 // was, with the terminal's own colours around the field.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/editor/field.h"
@@ -278,30 +280,56 @@ bool InputWaiting() {
   return waiting;
 }
 
+// Waits until at least `count` bytes typed to the terminal can be read,
+// looked at in non-canonical mode without echo (which the caller set); false
+// after five seconds.
+bool InputHolds(int count) {
+  for (int tries = 0; tries < 5000; ++tries) {
+    int waiting = 0;
+    if (ioctl(0, FIONREAD, &waiting) == 0 && waiting >= count) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 // The set-up fails after the question of the cursor's place went out (no
 // descriptor is left for the signal pipe): the answer is read and dropped,
-// neither echoed once the modes are put back nor left for the shell.
+// neither echoed once the modes are put back nor left for the shell. The
+// answer is made to be there before the program gives up on it: typed
+// before the program starts (its echo off meanwhile), so that it waits in
+// the input when the question goes out; the test then fails unless the
+// program took it.
 TEST(TerminalConsoleInline, ASetUpThatFailsAfterAskingLeavesNoAnswerBehind) {
 #ifdef __SANITIZE_ADDRESS__
   // The sanitizers' runtime makes pipes of its own (to check memory it
   // reports on), and dies where none can be had.
   GTEST_SKIP() << "needs a process without free descriptors, which the sanitizers cannot run in";
 #endif
+  static constexpr std::string_view kAnswer = "\x1b[1;5R";
   PtyTerminal term(25, 80);
+  term.AnswerQueries(false);
   const termios before = term.SlaveTermios();
   term.SpawnFunction([] {
+    termios modes{};
+    tcgetattr(0, &modes);
+    termios quiet = modes;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(0, TCSANOW, &quiet);
     std::printf("Tel ");
     std::fflush(stdout);
+    if (!InputHolds(static_cast<int>(kAnswer.size()))) return 3;
+    tcsetattr(0, TCSANOW, &modes);
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = 3;  // 0, 1 and 2 are the terminal: no new descriptor
     setrlimit(RLIMIT_NOFILE, &files);
     const int status = EditPhoneInline(TerminalOptions{
         .inline_region = true, .inline_start = InlineStart::kAfterText, .rows = 1, .columns = 20});
-    usleep(100 * 1000);  // time for an answer still on its way
     if (InputWaiting()) return 2;
     return status == 99 ? 0 : 1;
   });
+  ASSERT_TRUE(term.WaitForText(1, "Tel"));
+  term.Send(kAnswer);
   EXPECT_EQ(term.WaitExit(), 0);
   // The question went out before the failure, or this tests nothing.
   EXPECT_NE(term.RawOutputSince(0).find("\x1b[6n"), std::string::npos);

@@ -495,6 +495,17 @@ bool PtyTerminal::WaitForInputRead(int timeout_ms) {
       timeout_ms);
 }
 
+bool PtyTerminal::WaitForOutputFull(int timeout_ms) {
+  const Clock::time_point deadline = After(timeout_ms);
+  for (;;) {
+    // The slave side is writable while the pty has room for output.
+    pollfd out{slave_, POLLOUT, 0};
+    if (poll(&out, 1, 0) == 0) return true;
+    if (MillisecondsLeft(deadline) <= 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int col = 1; col <= cols_; ++col) {

@@ -114,6 +114,10 @@ class PtyTerminal {
   // The kernel moves typed bytes to that queue a moment after Send returns
   // (through the pty's flip buffer), so it first pumps for 50 ms.
   bool WaitForInputRead(int timeout_ms = 5000);
+  // Waits, without reading the program's output, until the pty takes no
+  // more of it (its buffer is full: a program writing now blocks, or is
+  // told to wait); false after timeout_ms. For tests of a stalled terminal.
+  bool WaitForOutputFull(int timeout_ms = 5000);
 
   // The row as UTF-8, an erased cell as a space, trailing spaces kept; a
   // wide character once for its two cells.
