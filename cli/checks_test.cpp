@@ -557,6 +557,7 @@ TEST(FieldChecks, TheFormShowsTheirMessage) {
   Request request;
   request.fields = {MakeField("value", "Born: ", "99/99/9999")};
   request.fields[0].rules.date = "DMY";
+  request.fields[0].overtype = true;  // the date typed again over the one restored
   MemoryConsole console;
   for (const char key : std::string("31022024\r\x1b"
                                     "29022024\r"))

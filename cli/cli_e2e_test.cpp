@@ -104,7 +104,7 @@ class CommandOnTerminal : public ::testing::Test {
 };
 
 TEST_F(CommandOnTerminal, CommandSubstitutionCapturesOnlyTheValue) {
-  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --value 555 --prompt 'Phone: '); )"
+  RunScript(R"(v=$("$FI" --overtype --format '(999) 999-9999' --value 555 --prompt 'Phone: '); )"
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   // Inline at the cursor's line: "Phone: " from column 1, the field from
@@ -160,7 +160,8 @@ TEST_F(CommandOnTerminal, TextOnTheCursorsLineStays) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     term.AnswerQueries(c.answers);
-    RunScript("printf '" + c.printed + R"('; "$FI" --format '(999) 999-9999' > "$D/out"; )" +
+    RunScript("printf '" + c.printed +
+                  R"('; "$FI" --overtype --format '(999) 999-9999' > "$D/out"; )" +
                   R"(echo $? > "$D/status")",
               term);
     if (*c.typed_ahead != '\0') {
@@ -198,7 +199,7 @@ TEST_F(CommandOnTerminal, TextOnTheCursorsLineStays) {
 // A form after text on the cursor's line starts on the next line, its
 // labels lined up from column 1; the text stays.
 TEST_F(CommandOnTerminal, AFormAfterTextStartsOnTheNextLine) {
-  RunScript(R"(printf 'Details: '; "$FI" --field name 'Name:' '@@@@@@' )"
+  RunScript(R"(printf 'Details: '; "$FI" --overtype --field name 'Name:' '@@@@@@' )"
             R"(--field born 'Born:' '99/99/9999' > "$D/out"; echo $? > "$D/status")");
   ASSERT_TRUE(WaitForInterface(term_, 4, kFormHelpLine)) << term_.ScreenText();
   EXPECT_EQ(Row(term_, 1), "Details:");
@@ -231,7 +232,7 @@ TEST_F(CommandOnTerminal, APromptBelowEarlierOutputLeavesItIntact) {
     PtyTerminal term;
     const termios before = term.SlaveTermios();
     RunScript(EarlierOutput(c.earlier) +
-                  R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+                  R"(v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: '); )"
                   R"(printf %s "$v" > "$D/out")",
               term);
     ASSERT_TRUE(WaitForInterface(term, c.prompt_row + 1)) << term.ScreenText();
@@ -256,10 +257,11 @@ TEST_F(CommandOnTerminal, APromptBelowEarlierOutputLeavesItIntact) {
 // terminal scrolls two lines, the fields, the help and the status line fill
 // the last five rows, and what the script prints next follows the fields.
 TEST_F(CommandOnTerminal, AFormNearTheBottomScrollsTheTerminalToMakeRoom) {
-  RunScript(EarlierOutput(22) + R"(form=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
-                                R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
-                                R"(--field born 'Born:' '99/99/9999') || exit; )"
-                                R"(eval "$form"; echo "$name|$phone|$born")");
+  RunScript(EarlierOutput(22) +
+            R"(form=$("$FI" --overtype --output shell --field name 'Name:' '@@@@@@@@@@' )"
+            R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
+            R"(--field born 'Born:' '99/99/9999') || exit; )"
+            R"(eval "$form"; echo "$name|$phone|$born")");
   ASSERT_TRUE(WaitForInterface(term_, 24, kFormHelpLine)) << term_.ScreenText();
   EXPECT_EQ(term_.ScrolledLines(), 2);
   EXPECT_EQ(FirstDamagedRow(term_, 21, 2), 0) << term_.ScreenText();
@@ -287,7 +289,7 @@ TEST_F(CommandOnTerminal, AFormNearTheBottomScrollsTheTerminalToMakeRoom) {
 
 TEST_F(CommandOnTerminal, AFormEvaluatedFromShellOutput) {
   RunScript(
-      R"(out=$("$FI" --output shell --field name 'Name:' '@@@@@@@@@@' )"
+      R"(out=$("$FI" --overtype --output shell --field name 'Name:' '@@@@@@@@@@' )"
       R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
       R"(--field note 'Note:' '&&&&&&&&&&&&&&&&&&&&' "it's \$HOME \`id\` \\"); )"
       R"(echo $? > "$D/status"; eval "$out"; printf '%s|%s|%s' "$name" "$phone" "$note" > "$D/out")");
@@ -353,13 +355,13 @@ TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
     const char* out;
   } cases[] = {
       {"one field",
-       R"(echo 5551234567 | "$FI" --format '(999) 999-9999' > "$D/out")",
+       R"(echo 5551234567 | "$FI" --overtype --format '(999) 999-9999' > "$D/out")",
        {"(555) 123-4567"},
        2,
        kPromptHelp,
        "5551234567\n"},
       {"a form: a line a field, the last without a newline, a VALUE given kept",
-       R"(printf 'Ann\nignored\n01022000' | "$FI" --field name Name: '@@@@@@' )"
+       R"(printf 'Ann\nignored\n01022000' | "$FI" --overtype --field name Name: '@@@@@@' )"
        R"(--field phone Phone: '(999) 999-9999' 5551234567 --field born Born: 99/99/9999 )"
        R"(> "$D/out")",
        {"Name:  Ann", "Phone: (555) 123-4567", "Born:  01/02/2000"},
@@ -367,13 +369,13 @@ TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
        kFormHelpLine,
        "Ann\n5551234567\n01022000\n"},
       {"lines missing: empty defaults",
-       R"(echo Ann | "$FI" --field name Name: '@@@@@@' --field born Born: 99/99/9999 > "$D/out")",
+       R"(echo Ann | "$FI" --overtype --field name Name: '@@@@@@' --field born Born: 99/99/9999 > "$D/out")",
        {"Name: Ann", "Born:   /  /"},
        3,
        kFormHelpLine,
        "Ann\n\n"},
       {"only the lines it takes",
-       R"(printf '12\n34\n56\n' | { "$FI" --format 99 > "$D/out"; cat > "$D/err"; })",
+       R"(printf '12\n34\n56\n' | { "$FI" --overtype --format 99 > "$D/out"; cat > "$D/err"; })",
        {"12"},
        2,
        kPromptHelp,
@@ -397,8 +399,9 @@ TEST_F(CommandOnTerminal, DefaultsComeFromStandardInput) {
 // --header on the first row of the interface, the prompt below it; the
 // header stays with the value when the program ends.
 TEST_F(CommandOnTerminal, AHeaderAboveThePrompt) {
-  RunScript(R"(v=$("$FI" --header 'Call back' --format '(999) 999-9999' --prompt 'Phone: '); )"
-            R"(printf %s "$v" > "$D/out")");
+  RunScript(
+      R"(v=$("$FI" --overtype --header 'Call back' --format '(999) 999-9999' --prompt 'Phone: '); )"
+      R"(printf %s "$v" > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 3)) << term_.ScreenText();
   EXPECT_EQ(Row(term_, 1), "Call back");
   EXPECT_EQ(Row(term_, 2), "Phone: (   )    -");
@@ -417,7 +420,7 @@ TEST_F(CommandOnTerminal, AHeaderAboveThePrompt) {
 // A header wider than the terminal is cut to it, as the help line is.
 TEST_F(CommandOnTerminal, AHeaderWiderThanTheTerminalIsCut) {
   PtyTerminal term(25, 30);
-  RunScript(R"sh("$FI" --header "$(printf '%040d' 0)" --format 999 > "$D/out")sh", term);
+  RunScript(R"sh("$FI" --overtype --header "$(printf '%040d' 0)" --format 999 > "$D/out")sh", term);
   ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 30).c_str()))
       << term.ScreenText();
   EXPECT_EQ(Row(term, 1), std::string(30, '0'));
@@ -444,9 +447,10 @@ TEST_F(CommandOnTerminal, NoHelpRow) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     const termios before = term.SlaveTermios();
-    RunScript(std::string(R"("$FI" --no-help --required --format 999 --prompt 'Code: ' )") +
-                  c.args + R"( > "$D/out")",
-              term);
+    RunScript(
+        std::string(R"("$FI" --overtype --no-help --required --format 999 --prompt 'Code: ' )") +
+            c.args + R"( > "$D/out")",
+        term);
     ASSERT_TRUE(term.WaitFor([&] {
       return Row(term, c.field_row, c.header_column) == "Code:" && term.CursorVisible();
     })) << term.ScreenText();
@@ -489,9 +493,10 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    RunScript(std::string(c.input) +
-                  R"( | "$FI" --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
-              term);
+    RunScript(
+        std::string(c.input) +
+            R"( | "$FI" --overtype --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
+        term);
     EXPECT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(File("status"), "2\n");
     EXPECT_EQ(File("err"), c.err);
@@ -502,7 +507,7 @@ TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
 // --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the
 // help on row 24; the cursor handed back below the field.
 TEST_F(CommandOnTerminal, FullScreenDrawsOnTheWholeScreen) {
-  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+  RunScript(R"(v=$("$FI" --overtype --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
             R"(printf %s "$v" > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 24)) << term_.ScreenText();
   // "Phone: " from column 3, the field from column 10, the cursor on its
@@ -570,7 +575,7 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
   PtyTerminal term(25, 18);
   const termios before = term.SlaveTermios();
   RunScript(R"(echo "earlier 1"; )"
-            R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+            R"(v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: '); )"
             R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")",
             term);
   // "Phone: " and the field take 21 columns; lines cut to 17.
@@ -597,7 +602,7 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
 // end: a terminal narrowed below them shows the notice after the text, and
 // the field comes back after it once the terminal is wide again.
 TEST_F(CommandOnTerminal, AFieldAfterTextNeedsTheColumnsUpToItsEnd) {
-  RunScript(R"(printf 'Phone: '; "$FI" --format '(999) 999-9999' > "$D/out"; )"
+  RunScript(R"(printf 'Phone: '; "$FI" --overtype --format '(999) 999-9999' > "$D/out"; )"
             R"(echo $? > "$D/status")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   EXPECT_EQ(Row(term_, 1), "Phone: (   )    -");
@@ -621,7 +626,7 @@ TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {
     SCOPED_TRACE(pasted);
     PtyTerminal term(25, 80);
     RunScript(
-        R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
+        R"(v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
         term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     term.Send("\x1b[200~" + pasted + "\x1b[201~");
@@ -637,8 +642,9 @@ TEST_F(CommandOnTerminal, APastedPhoneNumberLandsWhole) {
 
 TEST_F(CommandOnTerminal, AHelpLineWiderThanTheTerminalIsCut) {
   PtyTerminal term(25, 30);
-  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
-            term);
+  RunScript(
+      R"(v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: '); printf %s "$v" > "$D/out")",
+      term);
   ASSERT_TRUE(WaitForInterface(term, 2, std::string(kPromptHelp).substr(0, 30).c_str()))
       << term.ScreenText();
   EXPECT_EQ(Row(term, 1), "Phone: (   )    -");
@@ -659,12 +665,12 @@ TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
     std::string script;
     std::string out;
   } cases[] = {
-      {"lines", R"("$FI" )" + kArgs + R"( > "$D/out")", kName + "\n"},
+      {"lines", R"("$FI" --overtype )" + kArgs + R"( > "$D/out")", kName + "\n"},
       {"shell, through eval",
-       R"sh(eval "$("$FI" )sh" + kArgs +
+       R"sh(eval "$("$FI" --overtype )sh" + kArgs +
            R"sh( --output shell --name name)"; printf %s "$name" > "$D/out")sh",
        kName},
-      {"json", R"("$FI" )" + kArgs + R"( --output json > "$D/out")",
+      {"json", R"("$FI" --overtype )" + kArgs + R"( --output json > "$D/out")",
        "{\"value\":\"" + kName + "\"}\n"},
   };
   for (const auto& c : cases) {
@@ -682,7 +688,7 @@ TEST_F(CommandOnTerminal, UnicodePromptAndValueComeBackByteForByte) {
 }
 
 TEST_F(CommandOnTerminal, TypedLettersBeyondAsciiAndTheirUpperCase) {
-  RunScript(R"("$FI" --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
+  RunScript(R"("$FI" --overtype --format '@@@@@@' --upper --prompt 'Name: ' > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   term_.Send("jos\xC3\xA9");  // é, as a UTF-8 terminal sends it
   ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Name: JOSÉ"; })) << term_.ScreenText();
@@ -707,7 +713,8 @@ TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    RunScript(R"("$FI" --format ')" + c.format + R"(' --prompt 'Name: ' > "$D/out")", term);
+    RunScript(R"("$FI" --overtype --format ')" + c.format + R"(' --prompt 'Name: ' > "$D/out")",
+              term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     term.Send(kName);
     const std::string shown = "Name: " + c.out.substr(0, c.out.size() - 1);
@@ -719,7 +726,7 @@ TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
 }
 
 TEST_F(CommandOnTerminal, AWideCharacterTypedRingsAndChangesNothing) {
-  RunScript(R"("$FI" --format '####' --value ab > "$D/out")");
+  RunScript(R"("$FI" --overtype --format '####' --value ab > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   term_.Send("\xE5\x90\x8D");  // 名
   ASSERT_TRUE(term_.WaitFor([&] { return term_.Bells() == 1; })) << term_.ScreenText();
@@ -749,9 +756,9 @@ TEST_F(CommandOnTerminal, ExitStatusesAsAScriptSeesThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
-    RunScript(
-        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
-        term);
+    RunScript(std::string(R"("$FI" --overtype )") + c.args +
+                  R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+              term);
     if (c.keys != nullptr) {
       ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
       term.Send(c.keys);
@@ -822,9 +829,10 @@ TEST_F(CommandOnTerminal, TheResultOnAnotherDescriptor) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     unlink((dir_ + "/out").c_str());
-    RunScript(std::string(R"("$FI" --format 999 --value 12 --output json --output-fd 3 )") +
-                  c.redirect + R"( > "$D/stdout" 2> "$D/err"; echo $? > "$D/status")",
-              term);
+    RunScript(
+        std::string(R"("$FI" --overtype --format 999 --value 12 --output json --output-fd 3 )") +
+            c.redirect + R"( > "$D/stdout" 2> "$D/err"; echo $? > "$D/status")",
+        term);
     if (std::string(c.status) == "0\n") {
       ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
       term.Send("\r");
@@ -1016,9 +1024,9 @@ TEST_F(CommandOnTerminal, ADefaultTheFieldRefusesIsBadUsage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     PtyTerminal term;
-    RunScript(
-        std::string(R"("$FI" )") + c.args + R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
-        term);
+    RunScript(std::string(R"("$FI" --overtype )") + c.args +
+                  R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+              term);
     EXPECT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(File("status"), "2\n");
     EXPECT_EQ(File("out"), "");
@@ -1030,9 +1038,10 @@ TEST_F(CommandOnTerminal, ADefaultTheFieldRefusesIsBadUsage) {
 // What --formatted prints, given back as --value, opens the same field: the
 // phone number as shown, the blank the user left where it was.
 TEST_F(CommandOnTerminal, TheFormattedResultGivenBackOpensTheSameField) {
-  RunScript(R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --formatted); )"
-            R"(printf '%s|' "$v" > "$D/out"; )"
-            R"("$FI" --format '(999) 999-9999' --prompt 'Phone: ' --value "$v" >> "$D/out")");
+  RunScript(
+      R"(v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: ' --formatted); )"
+      R"(printf '%s|' "$v" > "$D/out"; )"
+      R"("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: ' --value "$v" >> "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   term_.Send("55\x1b[C5123");  // a blank left after 55
   ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "Phone: (55 ) 512-3"; }))
@@ -1050,7 +1059,7 @@ TEST_F(CommandOnTerminal, TheFormattedResultGivenBackOpensTheSameField) {
 // --required refuses a decimal field left as it opened: no digit typed on
 // either side of the point is no value, whatever its zeros show.
 TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
-  RunScript(R"("$FI" --required --format 99999.99 --prompt 'Amount: ' > "$D/out"; )"
+  RunScript(R"("$FI" --overtype --required --format 99999.99 --prompt 'Amount: ' > "$D/out"; )"
             R"(echo $? > "$D/status")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   EXPECT_EQ(Row(term_, 1), "Amount:      .00");
@@ -1068,8 +1077,9 @@ TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
 // TERM=dumb cannot take cursor moves: refused like no terminal, before
 // anything is written to it.
 TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
-  term_.Spawn({"/bin/sh", "-c", R"("$FI" --format 999 2> "$D/err"; echo $? > "$D/status")"},
-              {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
+  term_.Spawn(
+      {"/bin/sh", "-c", R"("$FI" --overtype --format 999 2> "$D/err"; echo $? > "$D/status")"},
+      {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
@@ -1082,7 +1092,7 @@ TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
 TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
   PtyTerminal term(40, 120);
   const termios before = term.SlaveTermios();
-  RunScript(R"(v=$("$FI" --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
+  RunScript(R"(v=$("$FI" --overtype --full-screen --format '(999) 999-9999' --prompt 'Phone: '); )"
             R"(printf %s "$v" > "$D/out")",
             term);
   ASSERT_TRUE(WaitForInterface(term, 39)) << term.ScreenText();
@@ -1108,7 +1118,7 @@ TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
 // Forty fields on 25 rows: the form scrolls, every field is reached, edited
 // and submitted, the current one always in view with its label.
 TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {
-  std::string command = R"(v=$("$FI" --full-screen)";
+  std::string command = R"(v=$("$FI" --overtype --full-screen)";
   std::string expected;
   for (int i = 1; i <= 40; ++i) {
     command += " --field f" + std::to_string(i) + " 'Field " + std::to_string(i) + ":' 999";
@@ -1212,7 +1222,7 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
 // --date: a date that does not exist is refused with its message on the
 // status line and the user stays in the field; the leap day then passes.
 TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
-  RunScript(R"("$FI" --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
+  RunScript(R"("$FI" --overtype --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
             R"(echo $? > "$D/status")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
   term_.Send("31022024\r");
@@ -1250,7 +1260,9 @@ TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     PtyTerminal term;
-    RunScript(std::string(R"("$FI" )") + c.args + R"( > "$D/out"; echo $? > "$D/status")", term);
+    RunScript(
+        std::string(R"("$FI" --overtype )") + c.args + R"( > "$D/out"; echo $? > "$D/status")",
+        term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     term.Send(std::string(c.refused) + "\r");
     ASSERT_TRUE(term.WaitForText(3, c.message)) << term.ScreenText();
@@ -1269,8 +1281,9 @@ TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
   }
 
   PtyTerminal term;
-  RunScript(R"("$FI" --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
-            term);
+  RunScript(
+      R"("$FI" --overtype --field day 'Day:' '99/99' --date DMY 2> "$D/err"; echo $? > "$D/status")",
+      term);
   EXPECT_EQ(term.WaitExit(), 0);
   EXPECT_EQ(File("status"), "2\n");
   EXPECT_EQ(File("err"),
@@ -1284,7 +1297,7 @@ TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
 // the field; the command cannot open the terminal (it has none), or it would
 // refuse every value.
 TEST_F(CommandOnTerminal, ACheckCommandRefusesWithItsFirstLine) {
-  RunScript(R"("$FI" --field user 'User:' '@@@@@@@@' --check ')"
+  RunScript(R"("$FI" --overtype --field user 'User:' '@@@@@@@@' --check ')"
             R"(if (exec 3</dev/tty) 2>/dev/null; then echo "reached the terminal"; exit 1; fi; )"
             R"([ "$FORMATTED_INPUT_VALUE" != ann ] || { echo taken; echo second line; exit 1; }' )"
             R"(--field zip 'Zip:' 99999 > "$D/out"; echo $? > "$D/status")");
@@ -1438,9 +1451,10 @@ TEST_F(CommandOnTerminal, AnInlineFormStartedOnATerminalTooLowIsDrawnOnceItFits)
 TEST_F(CommandOnTerminal, ANarrowedInterfaceIsLaidOutForTheNewWidth) {
   PtyTerminal term(25, 80);
   const termios before = term.SlaveTermios();
-  RunScript(R"(echo "earlier 1"; v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
-            R"(printf %s "$v" > "$D/out")",
-            term);
+  RunScript(
+      R"(echo "earlier 1"; v=$("$FI" --overtype --format '(999) 999-9999' --prompt 'Phone: '); )"
+      R"(printf %s "$v" > "$D/out")",
+      term);
   ASSERT_TRUE(term.WaitFor([&] { return Row(term, 3) == kPromptHelp; })) << term.ScreenText();
   term.Send("555");
   ASSERT_TRUE(term.WaitFor([&] { return Row(term, 2) == "Phone: (555)    -"; }));
@@ -1494,25 +1508,27 @@ std::string PrintedText(const std::string& bytes) {
 TEST_F(CommandOnTerminal, ASecretFieldNeverShowsItsValue) {
   const struct {
     const char* what;
-    const char* command;  // "$FI" and the options; stdout goes to $D/out
+    const char* command;  // "$FI" --overtype and the options; stdout goes to $D/out
     const char* keys;
     const char* shown;  // row 1 while the field is open, and once it has ended
     const char* out;
   } cases[] = {
-      {"typed", R"("$FI" --secret --format 9999)", "8159", "****", "8159\n"},
-      {"pasted", R"("$FI" --secret --format 9999)", "\x1b[200~8159\x1b[201~", "****", "8159\n"},
-      {"the default, edited, then restored by Esc", R"("$FI" --secret --format 9999 --value 8159)",
-       "55\x1b", "****", "8159\n"},
-      {"the default from standard input", R"(echo 8159 | "$FI" --secret --format 9999)", "", "****",
+      {"typed", R"("$FI" --overtype --secret --format 9999)", "8159", "****", "8159\n"},
+      {"pasted", R"("$FI" --overtype --secret --format 9999)", "\x1b[200~8159\x1b[201~", "****",
        "8159\n"},
+      {"the default, edited, then restored by Esc",
+       R"("$FI" --overtype --secret --format 9999 --value 8159)", "55\x1b", "****", "8159\n"},
+      {"the default from standard input", R"(echo 8159 | "$FI" --overtype --secret --format 9999)",
+       "", "****", "8159\n"},
       {"its own character, literals as they are",
-       R"("$FI" --secret --secret-char '#' --format '(99) 99' --prompt 'PIN: ')", "8159",
+       R"("$FI" --overtype --secret --secret-char '#' --format '(99) 99' --prompt 'PIN: ')", "8159",
        "PIN: (##) ##", "8159\n"},
       {"--formatted prints the value laid into the format",
-       R"("$FI" --secret --format '(99) 99' --value 8159 --formatted)", "", "(**) **", "(81) 59\n"},
+       R"("$FI" --overtype --secret --format '(99) 99' --value 8159 --formatted)", "", "(**) **",
+       "(81) 59\n"},
       {"a form: only the secret field is masked",
-       R"("$FI" --field user 'User: ' @@@@ al --field pin 'PIN: ' 9999 --secret)", "\t8159",
-       "User:  al", "al\n8159\n"},
+       R"("$FI" --overtype --field user 'User: ' @@@@ al --field pin 'PIN: ' 9999 --secret)",
+       "\t8159", "User:  al", "al\n8159\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1618,8 +1634,9 @@ TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
     // Without a key the count starts before the first frame is seen, so
     // the time is taken from before the program starts.
     Clock::time_point last_key = Clock::now();
-    RunScript(R"("$FI" --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
-              term);
+    RunScript(
+        R"("$FI" --overtype --format 9999 --value 12 --timeout 1 > "$D/out"; echo $? > "$D/status")",
+        term);
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     const Clock::time_point shown = Clock::now();
     // The digits typed over the value, one by one: 32, 34, 345.
@@ -1683,14 +1700,14 @@ TEST_F(CommandOnTerminal, UnderTimeoutOrInTheBackground) {
     const char* out;
     const char* err;
   } cases[] = {
-      {"timeout(1)", R"(timeout 20 "$FI" --format 999)", nullptr, "2\n", "",
+      {"timeout(1)", R"(timeout 20 "$FI" --overtype --format 999)", nullptr, "2\n", "",
        "formatted-input: not in the terminal's foreground (run under timeout(1)? use --timeout "
        "or timeout --foreground)\n"},
-      {"timeout --foreground", R"(timeout --foreground 20 "$FI" --format 999)", "123\r", "0\n",
-       "123\n", ""},
-      {"a background job brought to the foreground",
-       R"(set -m; "$FI" --format 999 > "$D/out" 2> "$D/err" & sleep 0.5; fg > /dev/null)", "123\r",
+      {"timeout --foreground", R"(timeout --foreground 20 "$FI" --overtype --format 999)", "123\r",
        "0\n", "123\n", ""},
+      {"a background job brought to the foreground",
+       R"(set -m; "$FI" --overtype --format 999 > "$D/out" 2> "$D/err" & sleep 0.5; fg > /dev/null)",
+       "123\r", "0\n", "123\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1718,4 +1735,34 @@ TEST_F(CommandOnTerminal, UnderTimeoutOrInTheBackground) {
 }
 
 }  // namespace
+// A field opens in insert mode, as the fields of most programs do, and End
+// goes after the text: a name mended in the middle, a domain typed on.
+TEST_F(CommandOnTerminal, InsertModeAndEndAfterTheText) {
+  const struct {
+    const char* what;
+    const char* options;
+    const char* keys;
+    const char* value;
+  } cases[] = {
+      {"a middle initial put in", "--format '&&&&&&&&&&&&&&&&&&&&' --value 'Zoë Smith'",
+       "\x1b[H\x1b[C\x1b[C\x1b[C A.", "Zoë A. Smith"},
+      {"a domain typed on after End", "--text 40 --value jose@example", "\x1b[F.org",
+       "jose@example.org"},
+      {"a phone typed full", "--format '(999) 999-9999'", "5551234567", "5551234567"},
+      {"--overtype as FormattedInput",
+       "--overtype --format '&&&&&&&&&&&&&&&&&&&&' --value 'Zoë Smith'",
+       "\x1b[H\x1b[C\x1b[C\x1b[C A.", "Zoë A.ith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.options + R"( > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send(c.keys);
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), std::string(c.value) + "\n");
+  }
+}
+
 }  // namespace fmtinput

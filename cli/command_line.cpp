@@ -35,6 +35,7 @@ struct Scope {
   bool upper = false;
   bool lower = false;
   bool secret = false;
+  bool overtype = false;
   FieldRules rules;
   FieldOptions options;
 };
@@ -117,6 +118,9 @@ void AddFieldOptions(CLI::App& app, Given& given) {
        [](Scope& s) { s.options.backspace_everywhere = true; });
   flag("--decimal-point-jumps", "'.' moves to the first place after the point",
        [](Scope& s) { s.options.decimal_point_jumps = true; });
+  flag("--overtype",
+       "Open in overtype mode, End to the last position\n(else insert, End after the text)",
+       [](Scope& s) { s.overtype = true; });
   AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
   // The field's format, scoped as the rules are: for one field instead of
   // --format, in a form for every field (or the --field after which it
@@ -387,6 +391,7 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
   field.options.decimal_point_jumps =
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
   if (all.secret || own.secret) field.secret = U'*';
+  field.overtype = all.overtype || own.overtype;
   CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }

@@ -8,6 +8,8 @@ Field ToField(const FieldRequest& request) {
   field.case_mode = request.case_mode;
   field.options = request.options;
   field.secret = request.secret;
+  field.insert_mode = !request.overtype;
+  field.options.end_after_text = !request.overtype;
   return field;
 }
 

@@ -50,6 +50,10 @@ struct FieldRequest {
   FieldOptions options;
   // --secret: drawn as this character, never as what it holds.
   std::optional<char32_t> secret = std::nullopt;
+  // --overtype: the field opens in overtype mode and End goes to its last
+  // position, as FormattedInput's; otherwise in insert mode, End after the
+  // text, as the fields of most programs.
+  bool overtype = false;
 
   friend bool operator==(const FieldRequest&, const FieldRequest&) = default;
 };

@@ -265,7 +265,10 @@ void Type(MemoryConsole& console, const std::string& keys) {
   for (char key : keys) console.PushKey(KeyOf(std::string(1, key)));
 }
 
-Outcome RunFullScreen(MemoryConsole& console, const Request& request) {
+// The keys these tests type were written for fields in overtype mode
+// (--overtype), as FormattedInput opens them.
+Outcome RunFullScreen(MemoryConsole& console, Request request) {
+  for (FieldRequest& field : request.fields) field.overtype = true;
   return RunRequest(console, request, LayOut(request, Display::kFullScreen));
 }
 

@@ -102,6 +102,11 @@ ScreenField ToScreen(const Field& field, std::string_view value) {
     screen.cells = detail::PrepareValue(std::move(characters), screen.format);
     return screen;
   }
+  if (field.kind && field.kind->open && !field.value_is_field_text) {
+    screen.cells = field.kind->open(value);
+    screen.cells.resize(screen.format.size(), U' ');
+    return screen;
+  }
   if (field.value_is_field_text) {
     screen.cells = screen.format;
     for (size_t i = 0; i < screen.format.size(); ++i) {
@@ -126,6 +131,27 @@ std::u32string DataOfCells(std::u32string_view cells, std::u32string_view format
     if (!IsBlankCell(c) && (i < point || c != U'0')) return data;
   }
   return {};
+}
+
+// The data of the field showing `cells`: its kind's, or DataOfCells'.
+std::string DataOf(const Field& field, std::u32string_view cells, std::u32string_view format) {
+  if (field.kind && field.kind->data) return field.kind->data(cells);
+  return EncodeUtf8(DataOfCells(cells, format));
+}
+
+// The field as its kind sees it: vacated cells as the blanks they show.
+FieldKind::State KindState(const FieldEditor& editor) {
+  FieldKind::State state{editor.field_text(), static_cast<size_t>(editor.cursor_pos() - 1)};
+  std::replace(state.cells.begin(), state.cells.end(), kVacantCharacter, U' ');
+  return state;
+}
+
+// Sets what the kind answered: its state into the editor, or the bell.
+void TakeAnswer(Console& console, FieldEditor& editor, FieldKind::Answer answer,
+                const FieldKind::State& state) {
+  if (answer == FieldKind::Answer::kRefused) console.Beep();
+  if (answer == FieldKind::Answer::kTaken)
+    editor.SetText(state.cells, static_cast<int16_t>(state.cursor + 1));
 }
 
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
@@ -157,7 +183,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   CheckColors(field.active, "active");
   detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
   // Without a may_end callback a key's role is told by the key alone.
-  cycle.keys_in_runs = !field.may_end;
+  cycle.keys_in_runs = !field.may_end && !field.kind;
   if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
     throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);
@@ -167,13 +193,17 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   // The field API keeps 16-bit positions; the screen's fit in them.
   const auto row = static_cast<int16_t>(console.CursorRow());
   const auto column = static_cast<int16_t>(console.CursorColumn());
+  FieldOptions options = field.options;
+  options.insert_fills_last = options.insert_fills_last || field.insert_mode;
   FieldEditor editor(
-      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, field.options,
+      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, options,
       CharacterRules::kUnicode);
+  if (field.insert_mode) editor.HandleKey(Key::Named(KeyCode::kIns));
+  editor.TakeChangedSpan();  // the whole field is drawn first anyway
   const ColorScope colors(console);
   console.SetColor(field.active.foreground, field.active.background);
   const auto result_for = [&](const Key& key) {
-    EditResult result{EncodeUtf8(DataOfCells(editor.field_text(), screen.format)),
+    EditResult result{DataOf(field, editor.field_text(), screen.format),
                       TextToUtf8(editor.field_text()), ExitKeyOf(key), std::nullopt};
     if (!field.exit_keys.Contains(result.exit)) {
       result.exit = ExitKey::kNone;
@@ -185,6 +215,13 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     const bool ends =
         field.exit_keys.Contains(ExitKeyOf(key)) ||
         std::find(field.end_keys.begin(), field.end_keys.end(), key) != field.end_keys.end();
+    if (!ends && field.kind && field.kind->key) {
+      FieldKind::State state = KindState(editor);
+      const FieldKind::Answer answer = field.kind->key(key, state);
+      if (answer == FieldKind::Answer::kPass) return detail::KeyRole::kEdit;
+      TakeAnswer(console, editor, answer, state);
+      return detail::KeyRole::kIgnore;  // the cycle draws what changed
+    }
     if (!ends) return detail::KeyRole::kEdit;
     if (!field.may_end) return detail::KeyRole::kEnd;
     const bool may = field.may_end(result_for(key));
@@ -193,6 +230,14 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
+  if (field.kind && field.kind->paste) {
+    cycle.take_paste = [&](const Console::Input& paste) {
+      FieldKind::State state = KindState(editor);
+      const FieldKind::Answer answer = field.kind->paste(paste.text, state);
+      TakeAnswer(console, editor, answer, state);
+      return answer != FieldKind::Answer::kPass;
+    };
+  }
   const detail::KeyReading reading =
       field.paste_through_mask ? detail::KeyReading::kKeysAndPastes : detail::KeyReading::kKeys;
   std::function<void(int16_t&, int16_t&)> on_resize;
@@ -238,7 +283,7 @@ void DrawField(Console& console, const Field& field, std::string_view value) {
 
 std::string FieldData(const Field& field, std::string_view text) {
   const std::u32string format(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
-  return EncodeUtf8(DataOfCells(Utf8ToFieldCharacters(text, "text"), format));
+  return DataOf(field, Utf8ToFieldCharacters(text, "text"), format);
 }
 
 }  // namespace fmtinput

@@ -271,12 +271,32 @@ bool FieldEditor::HandleKey(const Key& key) {
   return true;
 }
 
+// The position after the last placeholder that holds a character (not a
+// blank, not a vacated cell); 1 when none does. Beyond the end, or on a
+// literal, NormaliseCursor takes it to a placeholder.
+int16_t FieldEditor::AfterLastHeld() const {
+  for (auto i = static_cast<size_t>(FieldLength); i > 0; --i) {
+    const char32_t c = FieldText[i - 1];
+    if (IsPlaceholder(static_cast<int16_t>(i)) && c != U' ' && c != vacant_)
+      return static_cast<int16_t>(std::min<size_t>(i + 1, static_cast<size_t>(FieldLength)));
+  }
+  return 1;
+}
+
+void FieldEditor::SetText(std::u32string_view text, int16_t position) {
+  FieldText.assign(text.substr(0, static_cast<size_t>(FieldLength)));
+  FieldText.resize(static_cast<size_t>(FieldLength), U' ');
+  separators_as_format_ = SeparatorsAsFormat();
+  TextReplaced(0);
+  MoveCursorTo(position);
+}
+
 void FieldEditor::NamedKey(KeyCode code) {
   switch (code) {
     case KeyCode::kLeft: CursorLeft(); break;
     case KeyCode::kRight: StepRight(); break;
     case KeyCode::kHome: CursorPos = 1; break;
-    case KeyCode::kEnd: CursorPos = FieldLength; break;
+    case KeyCode::kEnd: CursorPos = options_.end_after_text ? AfterLastHeld() : FieldLength; break;
     case KeyCode::kIns: insert_mode_ = !insert_mode_; break;
     case KeyCode::kDel: DeleteUnderCursor(); break;
     default: break;  // the exit keys when not allowed, and keys without a meaning here
@@ -361,6 +381,10 @@ void FieldEditor::Insert(char32_t typed) {
     const bool full = (CursorPos == 1 || first != ' ') && last != ' ';
     if (!ShiftInserting(Index(CursorPos), typed)) Repack(Index(CursorPos), typed, full);
     ++CursorPos;
+    return;
+  }
+  if (options_.insert_fills_last) {
+    Overtype(typed);  // the last cell takes it: a field typed full in insert mode fills up
     return;
   }
   if (ring_bell_) ring_bell_();  // no room after the last position: nothing goes in

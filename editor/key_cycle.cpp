@@ -273,7 +273,8 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
     if (resized && on_resize) on_resize(row, column);
     if (input.kind == Console::Input::Kind::kResize) continue;
     if (input.kind == Console::Input::Kind::kPaste) {
-      LayPaste(console, editor, input);  // one bell at most for the whole paste
+      if (!options.take_paste || !options.take_paste(input))
+        LayPaste(console, editor, input);  // one bell at most for the whole paste
       changed = editor.TakeChangedSpan();
       if (after_key) after_key(changed);
       continue;

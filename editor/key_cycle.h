@@ -85,6 +85,10 @@ struct CycleOptions {
   // (FieldEditor::HandleKeys), the field drawn and after_key run once
   // for the run.
   bool keys_in_runs = false;
+  // Asked first for every paste read whole (KeyReading::kKeysAndPastes):
+  // true when it took the paste itself (a field kind with rules of its own,
+  // which sets the editor's text), false to lay it in as ever.
+  std::function<bool(const Console::Input& paste)> take_paste{};
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is

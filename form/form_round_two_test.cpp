@@ -72,5 +72,47 @@ TEST(FormTimeout, ATimeoutThatSubmitsBehindTheNoticeToo) {
   EXPECT_EQ(result.values, (Values{{"pin", "1234"}}));
 }
 
+// Insert mode and End after the text, as the fields of most programs.
+TEST(FormEditing, InsertModeAndEndAfterTheText) {
+  const struct {
+    const char* what;
+    std::string format, value;
+    std::vector<Key> keys;
+    std::string data;
+  } cases[] = {
+      {"a middle initial put in",
+       std::string(20, '&'),
+       "Zoë Smith",
+       {Key::Named(KeyCode::kHome), Key::Named(KeyCode::kRight), Key::Named(KeyCode::kRight),
+        Key::Named(KeyCode::kRight), Key::Char(' '), Key::Char('A'), Key::Char('.')},
+       "Zoë A. Smith"},
+      {"End goes after the text",
+       std::string(40, '&'),
+       "jose@example",
+       {Key::Named(KeyCode::kEnd), Key::Char('.'), Key::Char('o'), Key::Char('r'), Key::Char('g')},
+       "jose@example.org"},
+      {"a phone typed full: the last position takes its digit",
+       "(999) 999-9999",
+       "",
+       {Key::Char('5'), Key::Char('5'), Key::Char('5'), Key::Char('1'), Key::Char('2'),
+        Key::Char('3'), Key::Char('4'), Key::Char('5'), Key::Char('6'), Key::Char('7')},
+       "5551234567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form form;
+    form.fields = {Named("f", "F:", c.format, c.value)};
+    form.fields[0].field.insert_mode = true;
+    form.fields[0].field.options.end_after_text = true;
+    MemoryConsole console;
+    for (const Key& key : c.keys) console.PushKey(key);
+    console.PushKey(Key::Named(KeyCode::kEnter));
+    const FormResult result = RunForm(console, form);
+    EXPECT_EQ(result.end, FormEnd::kSubmitted);
+    EXPECT_EQ(result.values.at("f"), c.data);
+    EXPECT_EQ(console.bells(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace fmtinput

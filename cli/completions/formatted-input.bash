@@ -56,7 +56,7 @@ _formatted_input() {
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --secret --digits-only
-    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text'
+    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text --overtype'
   local common='--output --output-fd --formatted --full-screen --header --no-help
     --secret-char --timeout --timeout-submits'
   local offer="$field_opts $common"

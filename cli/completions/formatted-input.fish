@@ -28,6 +28,7 @@ complete -c formatted-input -l range -x -d 'Refuse a value that is not a number 
 complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regular expression does not match'
 complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
 complete -c formatted-input -l text -x -d 'A free-text field of N positions'
+complete -c formatted-input -l overtype -d 'Open in overtype mode, End to the last position'
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'

@@ -54,6 +54,36 @@ struct FieldPlace {
   friend bool operator==(const FieldPlace&, const FieldPlace&) = default;
 };
 
+// A field kind with rules of its own beyond the format's (the form layer's
+// number and choice fields, fmtinput/form/field_kinds.h): it takes the keys
+// and pastes it wants and works out what the field shows, and the editor
+// underneath draws it and does the rest (the exit keys, Esc, the cursor's
+// drawing). Every member may be empty: the field's own rules then.
+struct FieldKind {
+  // The field as the kind sees and sets it: its cells, one character each
+  // and as many as the format has, and the cursor's cell, from 0.
+  struct State {
+    std::u32string cells;
+    size_t cursor = 0;
+  };
+  enum class Answer {
+    kPass,     // not the kind's: the editor takes it as ever
+    kTaken,    // the kind took it; the field shows `state` from now on
+    kRefused,  // the kind refused it: the bell, nothing changed
+  };
+  // Asked first for every key that does not end the editing.
+  std::function<Answer(const Key& key, State& state)> key{};
+  // Asked first for every paste read whole (UTF-8, as Console::Input holds
+  // it).
+  std::function<Answer(std::string_view paste, State& state)> paste{};
+  // The cells the field opens with for a value (UTF-8); throws ValueRefused
+  // for a value the kind cannot take. Not asked when the value is the
+  // field's own text (Field::value_is_field_text).
+  std::function<std::u32string(std::string_view value)> open{};
+  // The data of the field showing `cells` (EditResult::data, FieldData).
+  std::function<std::string(std::u32string_view cells)> data{};
+};
+
 // One field: everything about it but its value and its place (the field is
 // edited or drawn at the console's cursor).
 struct Field {
@@ -114,6 +144,13 @@ struct Field {
   // starts the count again. The waits are Console::ReadInputFor's. Must be
   // more than zero. nullopt: the editing waits for its keys without limit.
   std::optional<std::chrono::milliseconds> idle_timeout{};
+  // The field opens in insert mode, as the fields of most programs do (Ins
+  // switches), and a character typed at its last position goes in there
+  // (FieldOptions::insert_fills_last); false: in overtype mode, as
+  // FormattedInput's does.
+  bool insert_mode = false;
+  // A kind with rules of its own (a number, a choice); nullopt: the format's.
+  std::optional<FieldKind> kind{};
 };
 
 // What EditField returns.

@@ -107,6 +107,17 @@ struct FieldOptions {
   // the integer places, the others blanked. Without a place after the point
   // the cursor goes to the last placeholder. Other formats are unchanged.
   bool decimal_point_jumps = false;
+  // End puts the cursor after the last character the field holds (on the
+  // placeholder after the last one that is not blank; the last placeholder
+  // when that is the field's last; the first when the field is empty),
+  // where typing goes on with the text. (The plain rule: the field's last
+  // position, whatever it holds.)
+  bool end_after_text = false;
+  // In insert mode, a character typed at the field's last position goes
+  // into that cell, as in overtype mode, so that a field typed full in
+  // insert mode (a phone number, digit by digit) takes its last character.
+  // (The plain rule rings the bell and puts nothing in.)
+  bool insert_fills_last = false;
 
   friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
 };
@@ -185,6 +196,13 @@ class FieldEditor {
   // with no placeholder to its right. Below 1 counts as 1.
   void MoveCursorTo(int16_t position);
 
+  // Replaces the field text with `text` (padded with spaces or cut to the
+  // format's length) and puts the cursor at `position` as MoveCursorTo
+  // does: the edit of a field kind with rules of its own (a number, a
+  // choice), which works out the whole text itself. The mode and the
+  // restore copy stay.
+  void SetText(std::u32string_view text, int16_t position);
+
   // Lays a pasted text (characters) into the field as a whole, from the
   // cursor (editor/paste.cpp has the rules): characters equal to the
   // format's literal at the position reached are skipped, data characters go
@@ -235,6 +253,7 @@ class FieldEditor {
   int16_t PlaceholderAtOrAfter(int16_t position) const;
   int16_t PlaceholderAtOrBefore(int16_t position) const;
   void MoveToLastPlaceholder();
+  int16_t AfterLastHeld() const;
   void StepRight();
   void CharacterKey(char32_t key);
   void NamedKey(KeyCode code);
