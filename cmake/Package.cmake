@@ -6,18 +6,33 @@
 # demonstration: the package preset leaves FI_BUILD_DEMO off.
 
 # /usr/share/doc/<package>/: the licence as "copyright" and the changelog
-# compressed as "changelog.gz". CMAKE_INSTALL_DOCDIR is share/doc/fmtinput,
-# the package's name.
+# compressed as "changelog.gz" (gzip -9n, as Debian's policy asks).
+# CMAKE_INSTALL_DOCDIR is share/doc/fmtinput, the package's name.
 set(fi_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-file(COPY_FILE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog ONLY_IF_DIFFERENT)
-file(ARCHIVE_CREATE OUTPUT ${fi_changelog_gz} PATHS ${PROJECT_BINARY_DIR}/changelog
-  FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+fi_gzip(fi_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${fi_changelog_gz})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${fi_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(FI_PACKAGE_MAINTAINER "The formatted-input contributors" CACHE STRING
-  "The Maintainer field of the Debian package")
+# The Maintainer field: a name and an address, as Debian requires. Set it
+# when building a package others will install (-DFI_PACKAGE_MAINTAINER=
+# "Name <address>"); by default it is that of DEBFULLNAME and DEBEMAIL, which
+# Debian's own tools (dch, debmake) read, else the project's placeholder,
+# whose .invalid address says plainly that nobody reads it.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(fi_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(fi_maintainer "fmtinput maintainers <maintainers@fmtinput.invalid>")
+endif()
+set(FI_PACKAGE_MAINTAINER "${fi_maintainer}" CACHE STRING
+  "The Maintainer field of the Debian package: \"Name <address>\"")
+# A build folder configured before 0.4 holds the old default, which had no
+# address.
+if(FI_PACKAGE_MAINTAINER STREQUAL "The formatted-input contributors")
+  set_property(CACHE FI_PACKAGE_MAINTAINER PROPERTY VALUE "${fi_maintainer}")
+endif()
+if(NOT FI_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "FI_PACKAGE_MAINTAINER must be \"Name <address>\", not \"${FI_PACKAGE_MAINTAINER}\"")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -36,9 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The long description: CPack puts the summary above it as the first line
 # and indents every line, an empty one as " .".
 set(CPACK_PACKAGE_DESCRIPTION
-  "A formatted single-line input editor for an 80x25 text screen: a field
-laid into a format such as (999) 999-9999 takes only what each position
-allows and keeps the format's punctuation fixed.
+  "A formatted single-line input editor for text terminals of any size: a
+field laid into a format such as (999) 999-9999 takes only what each
+position allows and keeps the format's punctuation fixed; forms of such
+fields, with rules, on the whole terminal or inline below a prompt.
 
 This package holds the C++ library (static, C++20 or later) with its
 headers, CMake package and pkg-config file, and formatted-input, masked

@@ -214,3 +214,18 @@ function(fi_check_legacy_edge legacy_target)
     endif()
   endforeach()
 endfunction()
+
+# fi_gzip(<target> <input> <output>): a target, built by default, that writes
+# <input> compressed to <output> as Debian's policy has man pages and
+# changelogs compressed: gzip -9n, best compression and no name or time
+# stamp in the header, so that the same file always gives the same bytes.
+# gzip is one of Debian's essential packages; without it configuring fails.
+function(fi_gzip target input output)
+  find_program(FI_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${FI_GZIP} -9n -c ${input} > ${output}
+    DEPENDS ${input}
+    COMMENT "Compressing ${input}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

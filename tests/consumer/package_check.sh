@@ -50,7 +50,7 @@ arch_libdir=${arch_libdir%/pkgconfig}
 [ -n "$arch_libdir" ] || fail "no pkgconfig folder under /usr/lib"
 expected=(
   usr/bin/formatted-input
-  usr/share/man/man1/formatted-input.1
+  usr/share/man/man1/formatted-input.1.gz
   usr/share/bash-completion/completions/formatted-input
   usr/share/zsh/vendor-completions/_formatted-input
   usr/share/fish/vendor_completions.d/formatted-input.fish
@@ -75,6 +75,27 @@ cmp -s "$unpacked/usr/share/doc/fmtinput/copyright" "$root/LICENSE" ||
   fail "/usr/share/doc/fmtinput/copyright is not the licence"
 gzip -dc "$unpacked/usr/share/doc/fmtinput/changelog.gz" | cmp -s - "$root/CHANGELOG.md" ||
   fail "/usr/share/doc/fmtinput/changelog.gz is not CHANGELOG.md compressed"
+
+# Compressed as Debian's policy asks (gzip -9n): the page itself, with
+# neither a file name nor a time stamp in the gzip header (flags byte 0,
+# modification time 0), so that the same page always packs the same.
+for gz in usr/share/man/man1/formatted-input.1.gz usr/share/doc/fmtinput/changelog.gz; do
+  [ -f "$unpacked/$gz" ] || continue
+  header=$(od -An -tx1 -N8 "$unpacked/$gz" | tr -d ' \n')
+  [ "${header:6:10}" = 0000000000 ] || fail "/$gz has a name or a time stamp in its header ($header)"
+done
+if [ -f "$unpacked/usr/share/man/man1/formatted-input.1.gz" ]; then
+  gzip -dc "$unpacked/usr/share/man/man1/formatted-input.1.gz" | cmp -s - "$root/cli/formatted-input.1" ||
+    fail "/usr/share/man/man1/formatted-input.1.gz is not cli/formatted-input.1 compressed"
+fi
+[ ! -e "$unpacked/usr/share/man/man1/formatted-input.1" ] || fail "the man page is not compressed"
+# The Maintainer names someone with an address; the description fits a
+# library that follows the terminal's size.
+[[ $(field Maintainer) =~ ^[^\<\>]+\ \<[^\<\>\ ]+@[^\<\>\ ]+\>$ ]] ||
+  fail "Maintainer: \"$(field Maintainer)\" is not a name and an address"
+description=$(field Description)
+[[ $description != *80x25* && $description != *"80×25"* ]] ||
+  fail "the Description still speaks of 80x25"
 
 got=$("$unpacked/usr/bin/formatted-input" --version)
 [ "$got" = "formatted-input $version" ] || fail "formatted-input --version says \"$got\""
