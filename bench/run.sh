@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the benchmark needs (the build tools, libvterm, the peers it
 # measures against: whiptail, dialog and bash's readline, and strace, with
-# which the stub's system calls are checked against ours: see the README),
+# which the stub's system calls are checked against ours: see docs/performance.md),
 # builds the demonstration and the benchmark as a release build (profile-
 # guided and link-time optimised unless FI_BENCH_PGO=0), and runs it. The
 # Markdown table goes to stdout, progress to stderr; arguments are passed
@@ -22,7 +22,7 @@ configure_and_build() {
   build_logged "$log" cmake --build "$build" --target input_bench -j"$(nproc)"
 }
 if [[ "${FI_BENCH_PGO:-1}" != 0 ]]; then
-  # Profile-guided and optimised at link time, as the README says why: built
+  # Profile-guided and optimised at link time, as docs/performance.md says why: built
   # to count, trained on a quick run of this same benchmark (our programs
   # write the profile), then built again from the profile. Nothing of this
   # build is installed, so its static libraries may hold link-time code.
