@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -500,17 +501,156 @@ class Spawn {
   posix_spawnattr_t attributes_{};
 };
 
+// ---------------------------------------------------------------------------
+// Ending a check's process group
+// ---------------------------------------------------------------------------
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Ends the process group that `leader` leads (the check's session; the
+// leader still this process's child to reap): SIGTERM to every process of
+// it, up to kCheckGrace for all of them to end, the leader reaped into
+// `status` meanwhile, then SIGKILL to whatever is left, and the leader
+// reaped. The group's number is sent to only while the leader, reaped or
+// not, or another of the group holds it, so never to a stranger's group.
+// Async-signal-safe: the signal handlers below call it.
+void EndGroup(pid_t leader, int& status) {
+  kill(-leader, SIGTERM);
+  const long deadline = MonotonicMs() + kCheckGrace.count();
+  bool reaped = false;
+  for (;;) {
+    if (!reaped) {
+      const pid_t done = waitpid(leader, &status, WNOHANG);
+      reaped = done == leader || (done < 0 && errno == ECHILD);
+    }
+    if (reaped && kill(-leader, 0) != 0) return;  // the whole group is gone
+    if (MonotonicMs() >= deadline) break;
+    poll(nullptr, 0, 5);
+  }
+  kill(-leader, SIGKILL);
+  while (!reaped && waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The signals that end this program: those the terminal console hands the
+// terminal back on, and the faults.
+constexpr int kProgramEndingSignals[] = {
+    SIGINT,  SIGTERM, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ, SIGIO,   SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// While a check runs, the handler of each such signal, found before ours.
+struct CheckSignals {
+  volatile sig_atomic_t leader = 0;  // the check's; 0 before it started
+  std::array<struct sigaction, NSIG> before{};
+  std::array<bool, NSIG> installed{};
+};
+CheckSignals g_check;
+
+// A signal that ends this program while a check runs: the check's group
+// gets SIGTERM at once; then what the signal did before (the terminal
+// console hands the terminal back and raises it again, to act when this
+// returns; or its default, raised the same way); then the group is given
+// its grace and killed. The signal is blocked meanwhile, so the program
+// ends only once the check's group is gone.
+void OnSignalDuringCheck(int sig, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  const pid_t leader = g_check.leader;
+  if (leader > 0) kill(-leader, SIGTERM);
+  const struct sigaction& before = g_check.before[static_cast<size_t>(sig)];
+  if ((before.sa_flags & SA_SIGINFO) != 0) {
+    before.sa_sigaction(sig, info, context);
+  } else if (before.sa_handler == SIG_DFL) {
+    sigaction(sig, &before, nullptr);
+    raise(sig);
+  } else if (before.sa_handler != SIG_IGN) {
+    before.sa_handler(sig);
+  }
+  if (leader > 0) {
+    int status = 0;
+    EndGroup(leader, status);
+    g_check.leader = 0;
+  }
+  errno = saved_errno;
+}
+
+// For its lifetime, a signal that ends this program ends the check that
+// Watch names first. One that is ignored stays ignored, and ends nothing.
+class CheckEndsWithProgram {
+ public:
+  CheckEndsWithProgram() {
+    const Blocked blocked;
+    for (const int sig : kProgramEndingSignals) Install(sig);
+  }
+  ~CheckEndsWithProgram() {
+    const Blocked blocked;
+    for (size_t sig = 1; sig < g_check.installed.size(); ++sig) {
+      if (!g_check.installed[sig]) continue;
+      sigaction(static_cast<int>(sig), &g_check.before[sig], nullptr);
+      g_check.installed[sig] = false;
+    }
+    g_check.leader = 0;
+  }
+  CheckEndsWithProgram(const CheckEndsWithProgram&) = delete;
+  CheckEndsWithProgram& operator=(const CheckEndsWithProgram&) = delete;
+
+  void Watch(pid_t leader) { g_check.leader = leader; }
+
+ private:
+  // Every signal blocked, so that no handler runs with `before` half set.
+  class Blocked {
+   public:
+    Blocked() {
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~Blocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+
+   private:
+    sigset_t saved_{};
+  };
+
+  static void Install(int sig) {
+    const auto index = static_cast<size_t>(sig);
+    struct sigaction before {};
+    if (sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    struct sigaction ours {};
+    ours.sa_sigaction = &OnSignalDuringCheck;
+    sigfillset(&ours.sa_mask);
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    g_check.before[index] = before;
+    g_check.installed[index] = sigaction(sig, &ours, nullptr) == 0;
+  }
+};
+
 // One run of a command: the value going in, the output coming out.
 class CheckRun {
  public:
   explicit CheckRun(std::string input) : input_(std::move(input)) {}
+  // Whatever way the run is left, the command does not outlive it.
+  ~CheckRun() {
+    if (pid_ > 0 && !ended_) EndGroup(pid_, status_);
+  }
+  CheckRun(const CheckRun&) = delete;
+  CheckRun& operator=(const CheckRun&) = delete;
 
   // Starts the command; "" or why it could not be.
   std::string Start(const std::string& command, const std::string& value, const std::string& name);
   // Feeds and reads until the command ends or the time is up; false then.
   bool WaitFor(std::chrono::milliseconds timeout);
-  // Kills the command and every process of its group, and reaps it.
+  // Ends the command and every process of its group (see EndGroup).
   void Kill();
+  pid_t pid() const { return pid_; }
   int status() const { return status_; }
   const std::string& out() const { return out_text_; }
   const std::string& err() const { return err_text_; }
@@ -518,7 +658,7 @@ class CheckRun {
  private:
   void Feed();
   static void Drain(Descriptor& fd, std::string& text);
-  bool Reaped();
+  bool Ended();
   int PollOnce(std::chrono::milliseconds left);
 
   std::string input_;
@@ -527,6 +667,7 @@ class CheckRun {
   std::string out_text_, err_text_;
   pid_t pid_ = -1;
   int status_ = 0;
+  bool ended_ = false;  // reaped, its group ended
 };
 
 std::string CheckRun::Start(const std::string& command, const std::string& value,
@@ -582,14 +723,21 @@ void CheckRun::Drain(Descriptor& fd, std::string& text) {
   }
 }
 
-bool CheckRun::Reaped() {
-  const pid_t done = waitpid(pid_, &status_, WNOHANG);
-  if (done == pid_) return true;
-  if (done < 0 && errno == ECHILD) {
-    status_ = -1;  // gone without a status: refused as a failure
+// Once the command has exited, what it left in its group is ended too (a
+// process it started in the background); it is looked at without reaping
+// it, so that its group's number stays its own until then.
+bool CheckRun::Ended() {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    if (errno == EINTR) return false;
+    status_ = -1;  // gone without a status (ECHILD): refused as a failure
+    ended_ = true;
     return true;
   }
-  return false;
+  if (info.si_pid != pid_) return false;
+  EndGroup(pid_, status_);
+  ended_ = true;
+  return true;
 }
 
 int CheckRun::PollOnce(std::chrono::milliseconds left) {
@@ -608,7 +756,7 @@ bool CheckRun::WaitFor(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Feed();
   for (;;) {
-    if (Reaped()) break;
+    if (Ended()) break;
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -625,11 +773,8 @@ bool CheckRun::WaitFor(std::chrono::milliseconds timeout) {
 }
 
 void CheckRun::Kill() {
-  // The command leads a group of its own (its session); the process alone
-  // should that ever fail.
-  if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
-  while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-  }
+  EndGroup(pid_, status_);
+  ended_ = true;
 }
 
 std::string FirstLine(std::string_view text) {
@@ -850,8 +995,10 @@ std::string RunCheckCommand(const std::string& command, const std::string& value
                             bool quote_value) {
   const NoBrokenPipeSignal no_broken_pipe_signal;
   const ChildStatusKept child_status_kept;
+  CheckEndsWithProgram ends_with_program;
   CheckRun run(value + "\n");
   if (std::string error = run.Start(command, value, name); !error.empty()) return error;
+  ends_with_program.Watch(run.pid());
   if (!run.WaitFor(timeout)) {
     run.Kill();
     return "the check did not finish within " + Seconds(timeout) + " s";

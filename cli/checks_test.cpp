@@ -474,6 +474,47 @@ TEST(CommandCheck, ACommandPastItsTimeIsKilledWithItsGroup) {
   rmdir(folder);
 }
 
+// The pids a command wrote to `path`, one a line.
+std::vector<std::string> PidsIn(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> pids;
+  for (std::string pid; file >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// When the check ends, what it left in its process group is ended: a
+// process it started in the background, one that ignores SIGTERM too (by
+// SIGKILL after the grace). The verdict is the command's own.
+TEST(CommandCheck, WhatACheckLeavesInItsGroupIsEndedWithIt) {
+  char folder[] = "/tmp/fi-check-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pid_file = std::string(folder) + "/pid";
+  const struct {
+    std::string command;
+    const char* verdict;
+  } cases[] = {
+      {"sleep 1003 & echo $! > " + pid_file + "; exit 1",
+       "refused (the check ended with status 1)"},
+      {"(trap '' TERM; exec sleep 1004) & echo $! > " + pid_file + "; echo fine", ""},
+      {"sleep 1005 & echo $! > " + pid_file + "; echo taken; exit 1", "taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(RunCheckCommand(c.command, "x", "f"), c.verdict);
+    const std::vector<std::string> pids = PidsIn(pid_file);
+    ASSERT_EQ(pids.size(), 1U);
+    // Ended before the call returned; a process killed is given time to be
+    // taken down by its new parent, which is no measure of speed.
+    bool gone = false;
+    for (int i = 0; i < 1000 && !(gone = ProcessGone(pids[0])); ++i)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(gone) << pids[0];
+    if (!gone) kill(std::stoi(pids[0]), SIGKILL);
+    unlink(pid_file.c_str());
+  }
+  rmdir(folder);
+}
+
 TEST(CommandCheck, TheTimeoutIsSaidInSeconds) {
   EXPECT_EQ(RunCheckCommand("sleep 30", "x", "f", 200ms), "the check did not finish within 0.2 s");
 }

@@ -880,6 +880,64 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
   }
 }
 
+// True once every process named in `path` (a pid a line) is gone, dead or
+// a zombie its new parent has yet to reap; false after ten seconds.
+bool ProcessesGone(const std::string& path, size_t expected) {
+  std::vector<std::string> pids;
+  std::ifstream file(path);
+  for (std::string pid; file >> pid;) pids.push_back(pid);
+  if (pids.size() != expected) return false;
+  for (int tries = 0; tries < 1000; ++tries) {
+    bool all = true;
+    for (const std::string& pid : pids) {
+      std::ifstream stat("/proc/" + pid + "/stat");
+      std::string number, name, state;
+      if (stat >> number >> name >> state && state != "Z") all = false;
+    }
+    if (all) return true;
+    usleep(10000);
+  }
+  for (const std::string& pid : pids) {  // with the groups they lead
+    kill(-std::stoi(pid), SIGKILL);
+    kill(std::stoi(pid), SIGKILL);
+  }
+  return false;
+}
+
+// A check still running when the command is ended, by a signal or by the
+// keyboard's, is ended with everything in its group; the terminal is handed
+// back as ever. The check has no terminal, so the terminal's own signals
+// never reach it.
+TEST_F(CommandOnTerminal, ACheckRunningWhenTheCommandEndsEndsWithIt) {
+  const std::string pids = dir_ + "/pids";
+  const struct {
+    const char* what;
+    void (*act)(PtyTerminal&);
+    int status;
+  } cases[] = {
+      {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM},
+      {"SIGHUP", [](PtyTerminal& t) { t.Signal(SIGHUP); }, -SIGHUP},
+      {"SIGINT", [](PtyTerminal& t) { t.Signal(SIGINT); }, -SIGINT},
+      {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    const termios before = term.SlaveTermios();
+    term.Spawn({kCommand, "--format", "999", "--check",
+                "echo $$ > '" + pids + ".new'; sleep 1050 & echo $! >> '" + pids + ".new'; mv '" +
+                    pids + ".new' '" + pids + "'; sleep 1051"});
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    term.Send("1\r");
+    ASSERT_TRUE(term.WaitFor([&] { return access(pids.c_str(), F_OK) == 0; }));
+    c.act(term);
+    EXPECT_EQ(term.WaitExit(), c.status);
+    EXPECT_TRUE(ProcessesGone(pids, 2)) << File("pids");
+    ExpectHandedBack(term, before, 3);
+    unlink(pids.c_str());
+  }
+}
+
 // Not captured, the result follows the interface on the terminal, on the
 // line below the prompt.
 TEST_F(CommandOnTerminal, UncapturedOutputGoesBelowThePrompt) {
