@@ -119,6 +119,8 @@ class FormRun {
   void BlankRows(int16_t from, int16_t to);
   int16_t ShownRow(size_t index) const;
   void DrawInactive(size_t index);
+  void ShowHint();
+  void HideHint();
   void DrawLine(int16_t row, const std::string& text, Colors colors);
   void ShowMessage(std::string message);
   int16_t FieldColumn(size_t index) const;
@@ -146,6 +148,10 @@ class FormRun {
   std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
   std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
   std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
+  // Where the current field's hint was drawn, and its columns (0: none).
+  int16_t hint_row_ = 0;
+  int16_t hint_column_ = 0;
+  int hint_columns_ = 0;
 };
 
 FormRun::FormRun(Console& console, const Form& form)
@@ -286,6 +292,46 @@ void FormRun::DrawInactive(size_t index) {
   DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);
 }
 
+// The current field's hint (a choice field's choices) after it, one column
+// between: as many of its parts (split at " | ") as the row has room for.
+void FormRun::ShowHint() {
+  HideHint();
+  const Field& field = form_.fields[current_].field;
+  const int16_t row = ShownRow(current_);
+  if (!field.kind || field.kind->hint.empty() || row == 0) return;
+  const int column = FieldColumn(current_) + static_cast<int>(ScreenFormat(field).size()) + 1;
+  const int room = console_.Columns() - column + 1;
+  const std::string& hint = field.kind->hint;
+  std::string shown;
+  for (size_t at = 0; at < hint.size();) {
+    size_t end = hint.find(" | ", at);
+    end = end == std::string::npos ? hint.size() : end + 3;
+    std::string wider = shown + hint.substr(at, end - at);
+    while (!wider.empty() && (wider.back() == ' ' || wider.back() == '|')) wider.pop_back();
+    if (Utf8TextColumns(wider, "hint") > room) break;
+    shown = hint.substr(0, end);
+    at = end;
+  }
+  while (!shown.empty() && (shown.back() == ' ' || shown.back() == '|')) shown.pop_back();
+  if (shown.empty()) return;
+  const ColorScope colors(console_);
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.MoveCursor(row, static_cast<int16_t>(column));
+  console_.Print(shown);
+  hint_row_ = row;
+  hint_column_ = static_cast<int16_t>(column);
+  hint_columns_ = Utf8TextColumns(shown, "hint");
+}
+
+void FormRun::HideHint() {
+  if (hint_columns_ == 0) return;
+  const ColorScope colors(console_);
+  console_.SetColor(form_.text.foreground, form_.text.background);
+  console_.MoveCursor(hint_row_, hint_column_);
+  console_.Print(std::string(static_cast<size_t>(hint_columns_), ' '));
+  hint_columns_ = 0;
+}
+
 // The signs of fields scrolled out of view, at the left of the sign rows.
 void FormRun::DrawSigns() {
   if (!view_.scrolls) return;
@@ -320,6 +366,8 @@ void FormRun::DrawAll() {
     DrawInactive(i);
   }
   DrawSigns();
+  hint_columns_ = 0;  // the rows were drawn afresh
+  ShowHint();
   DrawLine(lines[0], form_.help, form_.text);
   DrawLine(lines[1], message_, form_.message);
   drawn_lines_ = lines;
@@ -334,6 +382,7 @@ void FormRun::DrawAll() {
 void FormRun::DrawNotice() {
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
+  hint_columns_ = 0;
   const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
                            " columns at least). " + KeyName(form_.cancel_key) + " cancels.";
   const auto width = static_cast<size_t>(console_.Columns());
@@ -491,6 +540,7 @@ Field FormRun::CurrentField() {
 }
 
 FormResult FormRun::Result(FormEnd end) {
+  HideHint();
   // Cancelled behind the notice: it says nothing once the form is over.
   for (const int16_t row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
@@ -556,6 +606,7 @@ FormResult FormRun::Run() {
   for (;;) {
     // A move that scrolls draws the fields in their new places.
     if (LayOutView()) DrawAll();
+    ShowHint();
     console_.MoveCursor(ShownRow(current_), FieldColumn(current_));
     EditResult edited;
     try {
@@ -566,6 +617,7 @@ FormResult FormRun::Run() {
       return TimedOut();
     }
     texts_[current_] = edited.text;
+    HideHint();
     DrawInactive(current_);
     if (edited.timed_out) return TimedOut();
     switch (next_) {

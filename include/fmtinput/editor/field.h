@@ -82,6 +82,9 @@ struct FieldKind {
   std::function<std::u32string(std::string_view value)> open{};
   // The data of the field showing `cells` (EditResult::data, FieldData).
   std::function<std::string(std::u32string_view cells)> data{};
+  // Shown beside the field while it is current, where the row has room (a
+  // choice field's choices; UTF-8, drawn by a form). Empty: nothing.
+  std::string hint{};
 };
 
 // One field: everything about it but its value and its place (the field is
