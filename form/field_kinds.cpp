@@ -91,9 +91,8 @@ std::optional<Number> ReadNumber(const NumberSpec& spec, std::u32string_view tex
 }
 
 bool IsZero(const Number& number) {
-  return number.integer.empty() &&
-         std::all_of(number.fraction.begin(), number.fraction.end(),
-                     [](char32_t c) { return c == U'0'; });
+  return number.integer.empty() && std::all_of(number.fraction.begin(), number.fraction.end(),
+                                               [](char32_t c) { return c == U'0'; });
 }
 
 // What the field shows, and the cell of every place of the cursor (the
@@ -283,7 +282,8 @@ class NumberKind {
       }
     }
     DropLeadingZeros(number.integer);
-    place.at = std::min(place.at, place.in_fraction ? number.fraction.size() : number.integer.size());
+    place.at =
+        std::min(place.at, place.in_fraction ? number.fraction.size() : number.integer.size());
     Blanked(number, place);
   }
 
@@ -315,7 +315,8 @@ class NumberKind {
   void Put(const Number& number, Place place, State& state) const {
     const Shown shown = Show(spec_, number);
     if (place.in_fraction && shown.fraction_cells.empty()) place = {false, 0};
-    const size_t last = place.in_fraction ? shown.fraction_cells.size() : shown.integer_cells.size();
+    const size_t last =
+        place.in_fraction ? shown.fraction_cells.size() : shown.integer_cells.size();
     place.at = std::min(place.at, last - 1);
     const size_t width = state.cells.size();
     state.cells = shown.cells;
@@ -391,9 +392,7 @@ class ChoiceKind {
     return Cells(*index);
   }
 
-  std::string Data(std::u32string_view cells) const {
-    return EncodeUtf8(choices_[Current(cells)]);
-  }
+  std::string Data(std::u32string_view cells) const { return EncodeUtf8(choices_[Current(cells)]); }
 
  private:
   static std::u32string Trimmed(std::u32string_view text) {

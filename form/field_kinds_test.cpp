@@ -41,7 +41,7 @@ struct FieldRun {
 
 // The field alone in a form, "F: " before it, the keys, then Enter.
 FieldRun RunField(const Field& field, const std::vector<Key>& keys, const std::string& value = "",
-             const std::vector<std::string>& pastes = {}) {
+                  const std::vector<std::string>& pastes = {}) {
   Form form;
   form.fields = {{.name = "f", .label = "F: ", .field = field, .value = value}};
   LayOutForm(form, {.gap = 0});
@@ -60,7 +60,8 @@ TEST(NumberSpec, ReadsSignDigitsGroupingAndDecimals) {
   EXPECT_EQ(ParseNumberSpec("-9,999,999.99"), (NumberSpec{true, 7, 2, 3}));
   EXPECT_EQ(ParseNumberSpec("9999"), (NumberSpec{false, 4, 0, 0}));
   EXPECT_EQ(ParseNumberSpec("99,99,999"), (NumberSpec{false, 7, 0, 3}));
-  for (const char* bad : {"", "-", "9.", ".99", "9,,999", "9a9", "9.9,9", ",999", std::string(31, '9').c_str()}) {
+  for (const char* bad :
+       {"", "-", "9.", ".99", "9,,999", "9a9", "9.9,9", ",999", std::string(31, '9').c_str()}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParseNumberSpec(bad), std::invalid_argument);
   }
@@ -81,8 +82,8 @@ TEST(NumberField, TypedShowsGroupedAndReturnsThePlainNumber) {
       {"'-' twice is positive", Typed(U"12-.5-"), "F: 12.50", "12.50"},
       {"Backspace takes digits, never the comma", Typed(U"1234", {kBackspace}), "F: 123.00",
        "123.00"},
-      {"Backspace after the point takes the integer's last digit",
-       Typed(U"1234.", {kBackspace}), "F: 123.00", "123.00"},
+      {"Backspace after the point takes the integer's last digit", Typed(U"1234.", {kBackspace}),
+       "F: 123.00", "123.00"},
       {"Del at the point takes the first decimal", Typed(U"12.34", {kLeft, kLeft, kLeft, kDel}),
        "F: 12.40", "12.40"},
       {"a digit put in the middle", Typed(U"1234", {kLeft, kLeft, Key::Char('9')}), "F: 12,934.00",
@@ -93,8 +94,8 @@ TEST(NumberField, TypedShowsGroupedAndReturnsThePlainNumber) {
       {"a '.' alone is nought", Typed(U"."), "F: 0.00", "0.00"},
       {"every digit taken back is blank again", Typed(U"12", {kBackspace, kBackspace}), "F:", ""},
       {"nothing typed is empty", {}, "F:", ""},
-      {"End goes after the decimals", Typed(U"1", {kHome, kEnd, Key::Char('5')}), "F: 1.00",
-       "1.00", 1},
+      {"End goes after the decimals", Typed(U"1", {kHome, kEnd, Key::Char('5')}), "F: 1.00", "1.00",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,9 +175,9 @@ TEST(ChoiceField, TypeAheadStepsAndTheChoicesShown) {
 
 TEST(ChoiceField, APauseStartsTheLettersAfresh) {
   // No pause at all: every letter starts afresh, "gr" is "g" then "r".
-  EXPECT_EQ(RunField(ChoiceField({"red", "green"}, milliseconds(0)), Typed(U"gr"))
-                .result.values.at("f"),
-            "red");
+  EXPECT_EQ(
+      RunField(ChoiceField({"red", "green"}, milliseconds(0)), Typed(U"gr")).result.values.at("f"),
+      "red");
   EXPECT_EQ(RunField(ChoiceField({"red", "green"}), Typed(U"gr")).result.values.at("f"), "green");
 }
 
