@@ -372,8 +372,8 @@ std::string RunCommand(const std::vector<std::string>& args, const std::string& 
 }
 
 // Fields the command asks for, each with what is typed into it: the formats
-// of the README's examples (a test below keeps them in step), and the
-// fields its options make.
+// of the examples of the README and docs/command.md (a test below keeps them
+// in step), and the fields its options make.
 struct TypedField {
   std::vector<std::string> options;  // the format and its options
   std::string keys;                  // typed into the empty field
@@ -421,31 +421,31 @@ TEST(RunRequest, WhatIsPrintedGivenBackAsTheValueOpensTheSameField) {
   }
 }
 
-// Every format the README's examples give the command (--format 'F',
-// --field NAME 'LABEL' 'F', and those its text quotes for --date) is among
-// the fields above.
-TEST(RunRequest, TheFieldsAboveHoldTheReadmesFormats) {
-  std::ifstream file(FI_README);
-  ASSERT_TRUE(file) << FI_README;
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string readme = text.str();
-  const size_t start = readme.find("## For script writers");
-  ASSERT_NE(start, std::string::npos);
-  const std::string section = readme.substr(start, readme.find("\n## ", start) - start);
-  std::set<std::string> in_readme;
-  const std::regex option(
-      R"(--format '([^']+)'|--field \S+ '[^']*' '([^']+)'|`([0-9]{2,4}[-/.][0-9]{2}[-/.][0-9]{2,4})`)");
-  for (std::sregex_iterator it(section.begin(), section.end(), option), end; it != end; ++it) {
-    for (size_t group = 1; group <= 3; ++group) {
-      if ((*it)[group].matched) in_readme.insert((*it)[group].str());
-    }
-  }
+// Every format the examples of the README and of the command's page give
+// the command (--format 'F', --field NAME 'LABEL' 'F', and those the text
+// quotes for --date) is among the fields above.
+TEST(RunRequest, TheFieldsAboveHoldTheDocumentedFormats) {
   std::set<std::string> tested;
   for (const TypedField& c : kTypedFields) tested.insert(c.options[1]);
-  EXPECT_GE(in_readme.size(), 4u);  // the extraction found the examples
-  for (const std::string& format : in_readme) {
-    EXPECT_EQ(tested.count(format), 1u) << format << " is in the README but not tested";
+  const std::regex option(
+      R"(--format '([^']+)'|--field \S+ '[^']*' '([^']+)'|`([0-9]{2,4}[-/.][0-9]{2}[-/.][0-9]{2,4})`)");
+  for (const char* page : {FI_README, FI_COMMAND_PAGE}) {
+    SCOPED_TRACE(page);
+    std::ifstream file(page);
+    ASSERT_TRUE(file) << page;
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+    std::set<std::string> documented;
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+      for (size_t group = 1; group <= 3; ++group) {
+        if ((*it)[group].matched) documented.insert((*it)[group].str());
+      }
+    }
+    EXPECT_GE(documented.size(), 3u);  // the extraction found the examples
+    for (const std::string& format : documented) {
+      EXPECT_EQ(tested.count(format), 1u) << format << " is documented but not tested";
+    }
   }
 }
 
