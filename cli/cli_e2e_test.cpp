@@ -1630,6 +1630,38 @@ TEST_F(CommandOnTerminal, ASecretFieldsRuleMessagesQuoteNothingOfIt) {
   EXPECT_EQ(printed.find_first_of("0123456789"), std::string::npos) << printed;
 }
 
+// Enter typed before the command takes the terminal arrives as a line feed
+// (the terminal, still in its cooked mode, turned it into one), as does
+// Ctrl+J: either is Enter, in a single field and in a form.
+TEST_F(CommandOnTerminal, ALineFeedIsEnter) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* ahead;  // typed at once, before the command starts
+    const char* keys;   // typed once the interface is up
+    const char* out;
+  } cases[] = {
+      {"typed ahead", R"(sleep 1; "$FI" --format 99999)", "12\r", nullptr, "12\n"},
+      {"Ctrl+J", R"("$FI" --format 99999)", nullptr, "34\n", "34\n"},
+      {"Ctrl+J in a form", R"("$FI" --field a A: 99 --field b B: 99)", nullptr, "5\n6\n", "5\n6\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(c.script) + R"( > "$D/out"; echo $? > "$D/status")", term);
+    if (c.ahead != nullptr) term.Send(c.ahead);
+    if (c.keys != nullptr) {
+      const bool form = std::string(c.what).find("form") != std::string::npos;
+      ASSERT_TRUE(WaitForInterface(term, form ? 3 : 2, form ? kFormHelpLine : kPromptHelp))
+          << term.ScreenText();
+      term.Send(c.keys);
+    }
+    EXPECT_EQ(term.WaitExit(), 0) << term.ScreenText();
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), c.out);
+  }
+}
+
 // A pattern that would crash regcomp (groups nested past its stack) or have
 // it take gigabytes (an alternation of 30,000, repetitions that multiply)
 // is bad usage, said before the terminal is touched. The address space is

@@ -170,6 +170,15 @@ std::string RefusalReason(char32_t refused, size_t place) {
   return reason;
 }
 
+// The key as the field takes it: a line feed as Enter (Field::line_feed_is_enter).
+Key AsEntered(const Field& field, const Key& key) {
+  const Key line_feed = Key::Ctrl(U'j');
+  if (!field.line_feed_is_enter || key != line_feed) return key;
+  const bool own =
+      std::find(field.end_keys.begin(), field.end_keys.end(), line_feed) != field.end_keys.end();
+  return own ? key : Key::Named(KeyCode::kEnter);
+}
+
 }  // namespace
 
 ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what)
@@ -211,7 +220,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     }
     return result;
   };
-  const auto role_of = [&](const Key& key) {
+  const auto role_of = [&](const Key& pressed) {
+    const Key key = AsEntered(field, pressed);
     const bool ends =
         field.exit_keys.Contains(ExitKeyOf(key)) ||
         std::find(field.end_keys.begin(), field.end_keys.end(), key) != field.end_keys.end();
@@ -252,7 +262,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   }
   const std::optional<Key> end = detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
                                                           reading, on_resize, cycle);
-  if (end) return result_for(*end);
+  if (end) return result_for(AsEntered(field, *end));
   EditResult timed_out = result_for(Key{});
   timed_out.exit = ExitKey::kNone;
   timed_out.end_key.reset();

@@ -600,6 +600,68 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
   }
 }
 
+// A line feed (Ctrl+J; Enter typed ahead in a terminal's cooked mode) is
+// Enter wherever Enter ends the field, unless Ctrl+J is an end key of its
+// own or the field asks for the keys as FormattedInput takes them.
+TEST(EditField, ALineFeedIsEnter) {
+  const Key kLineFeed = Key::Ctrl('j');
+  const Key kTabKey = Key::Named(KeyCode::kTab);
+  const Key kEnterKey = Key::Named(KeyCode::kEnter);
+  struct Case {
+    const char* what;
+    bool line_feed_is_enter;
+    ExitKeys exit_keys;
+    std::vector<Key> end_keys;
+    std::vector<Key> keys;
+    EditResult result;
+    int bells;
+  };
+  const Case kCases[] = {
+      {"Enter",
+       true,
+       {ExitKey::kEnter},
+       {},
+       {Key::Char('1'), kLineFeed},
+       {"1", "1  ", ExitKey::kEnter, std::nullopt},
+       0},
+      {"not an exit key",
+       true,
+       {ExitKey::kTab},
+       {},
+       {Key::Char('1'), kLineFeed, kTabKey},
+       {"1", "1  ", ExitKey::kTab, std::nullopt},
+       1},
+      {"an end key of its own",
+       true,
+       {ExitKey::kEnter},
+       {kLineFeed},
+       {kLineFeed},
+       {"", "   ", ExitKey::kNone, kLineFeed},
+       0},
+      {"asked not to",
+       false,
+       {ExitKey::kEnter},
+       {},
+       {Key::Char('1'), kLineFeed, kEnterKey},
+       {"1", "1  ", ExitKey::kEnter, std::nullopt},
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const Key& key : c.keys) console.PushKey(key);
+    Field field{.format = "#99", .exit_keys = c.exit_keys, .end_keys = c.end_keys};
+    field.line_feed_is_enter = c.line_feed_is_enter;
+    EXPECT_EQ(EditField(console, field, ""), c.result);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+    EXPECT_EQ(console.bells(), c.bells);
+  }
+  // FormattedInput keeps its keys: a line feed does nothing there.
+  const Outcome legacy = ThroughFormattedInput({"#99", "", 1, {"1", "\n", "2", kEnter}});
+  EXPECT_EQ(legacy.data, "12");
+  EXPECT_EQ(legacy.exit, static_cast<int16_t>(ExitKey::kEnter));
+}
+
 TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   MemoryConsole console;
   // Overtype 'a', then insert mode; Enter and 'q' refused; 'b' goes in

@@ -154,6 +154,12 @@ struct Field {
   bool insert_mode = false;
   // A kind with rules of its own (a number, a choice); nullopt: the format's.
   std::optional<FieldKind> kind{};
+  // A line feed (Ctrl+J, Key::Ctrl('j')) is Enter: Enter typed before the
+  // program took the terminal, still in its cooked mode, arrives as one, and
+  // so does Enter on some terminals and serial lines. Not when end_keys
+  // lists Ctrl+J itself. false: Ctrl+J is a key of its own, as
+  // FormattedInput takes it.
+  bool line_feed_is_enter = true;
 };
 
 // What EditField returns.
