@@ -73,6 +73,8 @@ const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row,
 // A cell has no padding, so equal cells are equal bytes: one memcmp a row,
 // where comparing member by member cost the frame twenty times as much.
 static_assert(std::has_unique_object_representations_v<Cell>, "a Cell must have no padding");
+bool SameBytes(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
+
 bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
   return std::memcmp(RowCells(a, row), RowCells(b, row),
                      sizeof(Cell) * static_cast<size_t>(a.Columns())) == 0;
@@ -365,14 +367,26 @@ void Renderer::GoToRegionTop(std::string& out) {
 
 void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
   const int16_t columns = RowColumns(screen, row);
-  for (int16_t column = 1; column <= columns; ++column) {
-    const Cell& cell = screen.At(row, column);
+  const Cell* cells = RowCells(screen, row);
+  const Cell* shown = RowCells(front_, row);
+  // Only the span from the first changed cell to the last is gone through:
+  // a key changes a cell or two of a row, and the cells outside the span are
+  // equal, passed over all the same. Cells compare as bytes (see RowsEqual).
+  int16_t first = 0;
+  int16_t end = columns;
+  if (!full) {
+    while (first < end && SameBytes(cells[first], shown[first])) ++first;
+    while (end > first && SameBytes(cells[end - 1], shown[end - 1])) --end;
+  }
+  for (int16_t index = first; index < end; ++index) {
+    const Cell& cell = cells[index];
     // A wide character's second cell was written with its first: a change
     // of either changes the first (they share colours).
     if (cell.IsContinuation()) continue;
-    if (!full && cell == front_.At(row, column)) continue;
-    MoveTo(out, screen, Position{row, column});
-    WriteCell(out, cell, Position{row, column}, columns);
+    if (!full && SameBytes(cell, shown[index])) continue;
+    const Position at{row, static_cast<int16_t>(index + 1)};
+    MoveTo(out, screen, at);
+    WriteCell(out, cell, at, columns);
   }
 }
 
