@@ -6,6 +6,12 @@ function(fi_set_options target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
     -Wnull-dereference -Wimplicit-fallthrough -Wcast-align)
+  # Every function a section of its own: the programs' link drops what
+  # nothing calls and lays the key path's functions together
+  # (fi_program_options, cmake/key_path.ld).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -ffunction-sections)
+  endif()
   if(FI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -162,6 +168,15 @@ function(fi_program_options target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
   target_link_options(${target} PRIVATE -Wl,--gc-sections)
+  # The functions a typed key runs, laid together (cmake/key_path.ld says
+  # why and how the list was made): a key touched 27 pages of the binary's
+  # code, 11 so. GNU ld's augmenting script; not under the sanitizers, whose
+  # runtimes bring their own layout.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FI_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(order ${PROJECT_SOURCE_DIR}/cmake/key_path.ld)
+    target_link_options(${target} PRIVATE -Wl,-T,${order})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
+  endif()
 endfunction()
 
 # fi_check_legacy_edge(<legacy target>)
