@@ -532,20 +532,18 @@ void RunStartups(const std::vector<const Subject*>& subjects, int starts, Figure
 // then one paste each. The first round also measures the bytes of typed
 // keys and the idle CPU, with the demonstration beside the others.
 void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook& book) {
-  std::vector<const Subject*> subjects = {&set.ours, &set.whiptail, &set.dialog, &set.floor, &set.stub};
+  const std::vector<const Subject*> subjects = {&set.ours,   &set.phone, &set.probe, &set.demo, &set.whiptail,
+                                                &set.dialog, &set.bash,  &set.floor, &set.stub};
+  const auto typed_into = [&set](const Session& session) {
+    return session.name() != set.floor.name && session.name() != set.stub.name;
+  };
   Sessions sessions = StartSessions(subjects, book);
   if (round == 0) {
-    Sessions demo = StartSessions({&set.demo}, book);
     Progress("all", "idle for " + std::to_string(work.idle_seconds) + " s");
-    for (auto& session : demo) session->BeginIdle();
     MeasureIdle(sessions, work.idle_seconds);
-    for (auto& session : demo) session->EndIdle();
     Progress("all", "typing " + std::to_string(work.typed_digits) + " digits");
-    for (auto& session : demo) session->MeasureBytesPerKey(work.typed_digits);
     for (auto& session : sessions) {
-      if (session->name() != set.floor.name && session->name() != set.stub.name) {
-        session->MeasureBytesPerKey(work.typed_digits);
-      }
+      if (typed_into(*session)) session->MeasureBytesPerKey(work.typed_digits);
     }
     // Typing went on past the peers' initial value: fresh processes again,
     // so that every round starts from the same screen.
@@ -559,7 +557,10 @@ void RunRound(const SubjectSet& set, const Workload& work, int round, FigureBook
   for (auto& session : sessions) session->FinishLatencyRound();
   Progress("all", "round " + std::to_string(round + 1) + ": a paste of " + std::to_string(work.paste_keys) + " keys");
   for (auto& session : sessions) {
-    if (session->name() != set.floor.name && session->name() != set.stub.name) session->Paste(round, work.paste_keys);
+    const std::string& name = session->name();
+    if (name == set.ours.name || name == set.whiptail.name || name == set.dialog.name) {
+      session->Paste(round, work.paste_keys);
+    }
   }
 }
 

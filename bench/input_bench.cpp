@@ -4,15 +4,19 @@
 // on a raw pty beside them as the floor no program can beat.
 //
 // The programs, and what each is measured on:
-//   ours        field_probe with a field of 60 digit positions holding
-//               "123456789", as wide as the peers' boxes: every typed
-//               digit writes one cell and the cursor moves on, as in the
-//               peers' boxes (equal work for the bytes, latency, CPU and
-//               paste figures);
+//   ours        formatted-input with one field of 60 free positions ('&')
+//               holding "123456789" after the prompt "Enter Data: ", as
+//               wide as the peers' boxes: every typed digit writes one cell
+//               and the cursor moves on, as in the peers' boxes (equal work
+//               for the bytes, latency, CPU, paste and pages figures);
+//   phone       the same with the phone mask "(999) 999-9999": latency and
+//               CPU;
+//   field_probe the editor alone in a test program, a field of 60 digit
+//               positions: latency and CPU, an extra row;
 //   demo        the demonstration's case 1, "(999)-(99)-(9999) SS number":
 //               its own bytes row, beside its own lower bound (from the
 //               ninth digit on the cursor stays on the last placeholder);
-//               start-up and idle CPU;
+//               latency, CPU, start-up and idle CPU;
 //   long        field_probe with the widest format, 32,767 characters: CPU
 //               per key for every kind of editing key, beside the same keys
 //               into a field of its make 60 wide (short), the two taking
@@ -27,9 +31,9 @@
 //               our programs take beyond it is our own work;
 //   bash read -e -i, bash read -e
 //               bash's `read -e -i VALUE -p "Enter Data: "` (readline) as a
-//               peer at start-up, with the peers' value and empty: ready once
-//               the prompt and the value are drawn and the cursor stands
-//               after them;
+//               peer in the latency and CPU rows and at start-up, with the
+//               peers' value and empty: ready once the prompt and the value
+//               are drawn and the cursor stands after them;
 //   formatted-input, formatted-input form
 //               the command for scripts, inline: one field of 30 '&'
 //               positions after the prompt "Enter Data: ", and a form of
@@ -53,7 +57,7 @@
 //               moment the screen shows its effect, cursor included. Median
 //               and p99 pooled over all keys of all rounds; the time added
 //               over the floor; the ratios to whiptail paired round by round,
-//               with their spread. On a shared machine the top 1% is mostly
+//               every round listed and every round judged. On a shared machine the top 1% is mostly
 //               other processes' work, the floor's as much as anyone's: a key
 //               during which the program or the benchmark waited 0.1 ms or
 //               more on a run queue (/proc/PID/schedstat) counts as
@@ -136,9 +140,9 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: input_bench [--ours PATH] [--probe PATH] [--cli PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
+               "usage: input_bench [--demo PATH] [--probe PATH] [--cli PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
                "[--show-bytes] [--long-only] [--start-up-only] [--quick]\n"
-               "  --ours PATH         our demonstration program (default: the one built with this benchmark)\n"
+               "  --demo PATH         the demonstration program (default: the one built with this benchmark)\n"
                "  --probe PATH        field_probe (default: the one built with this benchmark)\n"
                "  --cli PATH          formatted-input (default: the one built with this benchmark)\n"
                "  --ours-prefix CMD   run our programs under CMD, e.g. 'valgrind --tool=callgrind'\n"
@@ -162,7 +166,7 @@ Options ParseOptions(int argc, char** argv) {
       if (i + 1 >= argc) Usage();
       return argv[++i];
     };
-    if (arg == "--ours") {
+    if (arg == "--demo") {
       options.programs.demo = value();
     } else if (arg == "--probe") {
       options.programs.probe = value();

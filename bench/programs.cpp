@@ -77,6 +77,16 @@ Subject CliSubjects(const Programs& programs, std::string name, std::vector<std:
           std::string(1, key::kCtrlX)};
 }
 
+// formatted-input with one field of `format` holding the peers' value, the
+// prompt before it: what the editor leaves after each key is what the
+// screen shows.
+Subject CliField(const Programs& programs, std::string name, const std::string& format) {
+  return {std::move(name),
+          Prefixed(programs, {programs.cli, "--format", format, "--value", kInitialValue, "--prompt", "Enter Data: "}),
+          [format] { return MakeProbeField(format, kInitialValue, kCliRow, kCliColumn, "Enter done"); },
+          std::string(1, key::kCtrlX)};
+}
+
 Subject PeerBox(std::string name, std::vector<std::string> argv, const BoxLayout& layout, std::string_view next) {
   return {std::move(name), std::move(argv),
           [layout, next = std::string(next)] { return MakeBoxFields(layout, next, std::string(kFormPrevious)); },
@@ -95,7 +105,9 @@ SubjectSet MakeSubjects(const Programs& programs) {
   const std::string short_format = LongFormat(kWideLength, 18);
   // The peers' boxes are 60 wide, so that every line typed here fits.
   return {
-      ProbeSubject(programs, "ours", WideFormat(), kInitialValue),
+      CliField(programs, "ours", kFreeFormat),
+      CliField(programs, "formatted-input, phone mask", kPhoneFormat),
+      ProbeSubject(programs, "field_probe", WideFormat(), kInitialValue),
       {"demo", Prefixed(programs, {programs.demo}), [] { return MakeCaseOne(); }, "\t"},
       ProbeSubject(programs, "long", long_format, LongValue(long_format)),
       {"whiptail",

@@ -37,7 +37,11 @@ struct Programs {
 };
 
 struct SubjectSet {
-  Subject ours, demo, long_format, whiptail, dialog, floor;
+  // ours: formatted-input with a field of kWideLength free positions
+  // holding kInitialValue, as wide as the peers' boxes; phone: the same
+  // with the phone mask; probe: field_probe's field of as many digit
+  // positions (the editor alone, without the command around it).
+  Subject ours, phone, probe, demo, long_format, whiptail, dialog, floor;
   // formatted-input against the peers' empty boxes: one field, and a form
   // of three.
   Subject prompt, whiptail_prompt, dialog_prompt, form, dialog_form;
@@ -54,6 +58,14 @@ struct SubjectSet {
 // The field of the command-line prompt and of the form: 30 positions that
 // take anything.
 inline const std::string kCliFormat(30, '&');
+// The key rows' fields of formatted-input: as many free positions as the
+// peers' boxes are wide, and the phone mask.
+inline const std::string kFreeFormat(kWideLength, '&');
+inline const std::string kPhoneFormat = "(999) 999-9999";
+// Where formatted-input draws them: inline from the top row, after the
+// prompt "Enter Data: ".
+inline constexpr int kCliRow = 1;
+inline constexpr int kCliColumn = 13;
 
 // A form's keys to the next and the previous field, as each program takes them.
 inline constexpr std::string_view kFormNext = kTabKey;

@@ -54,40 +54,45 @@ std::optional<double> BestOf(std::optional<double> a, std::optional<double> b) {
   return std::min(*a, *b);
 }
 
-// The ratios of ours to the best peer, round by round (each figure less
-// the floor's of that round, when one is given); a note instead when the
-// rounds do not pair up or the floor was as slow as a program.
+// Ours and the best peer, round by round, each less the floor's figure of
+// that round when one is given; a note instead when the rounds do not pair
+// up. Every round is kept, whatever its figures: a mark is met only when
+// every one of them meets it.
 struct Rounds {
-  std::vector<double> ratios;
+  std::vector<double> ours;
+  std::vector<double> best;
   std::string note;
 };
 
 Rounds PerRound(const std::vector<double>& ours, const std::vector<const std::vector<double>*>& peers,
                 const std::vector<double>& floor = {}) {
   Rounds rounds;
-  if (ours.empty() || (!floor.empty() && floor.size() != ours.size())) return rounds;
+  const auto unpaired = [&rounds] {
+    rounds.note = " (rounds: not paired)";
+    return rounds;
+  };
+  if (ours.empty()) return rounds;
+  if (!floor.empty() && floor.size() != ours.size()) return unpaired();
   for (const std::vector<double>* peer : peers) {
-    if (peer->size() != ours.size()) return rounds;
+    if (peer->size() != ours.size()) return unpaired();
   }
   for (size_t i = 0; i < ours.size(); ++i) {
     const double base = floor.empty() ? 0 : floor[i];
     double best = 0;
     for (size_t p = 0; p < peers.size(); ++p)
       best = p == 0 ? (*peers[p])[i] - base : std::min(best, (*peers[p])[i] - base);
-    if (ours[i] - base <= 0 || best <= 0) {
-      rounds.ratios.clear();
-      rounds.note = " (rounds: the floor as slow)";
-      return rounds;
-    }
-    rounds.ratios.push_back((ours[i] - base) / best);
+    rounds.ours.push_back(ours[i] - base);
+    rounds.best.push_back(best);
   }
   return rounds;
 }
 
-// The row's ratio and mark: "met" only when the pooled figure meets the
-// target (pooled_met) and so does every round (its ratio at most `limit`).
-// When the rounds agree their range follows the ratio, when they do not,
-// every round's ratio, and the mark says how many rounds met it.
+// The row's ratio and mark: "yes" only when the pooled figure meets the
+// target (pooled_met) and so does every round: ours at most `limit` times
+// the best peer's, taken as it stands (a round whose peer was no slower
+// than the floor has no ratio, "n/a", and is met only if ours was lower
+// still). Every round's ratio follows the pooled one, and a mark missed in
+// some rounds says in how many of them it was met.
 void Judge(TableRow& row, std::optional<double> pooled, std::optional<bool> pooled_met, const Rounds& rounds,
            double limit) {
   row.ratio = RatioText(pooled) + rounds.note;
@@ -95,21 +100,20 @@ void Judge(TableRow& row, std::optional<double> pooled, std::optional<bool> pool
     row.met = "n/a";
     return;
   }
-  row.met = Mark(*pooled_met);
-  if (rounds.ratios.empty()) return;
-  const auto met = static_cast<size_t>(
-      std::count_if(rounds.ratios.begin(), rounds.ratios.end(), [limit](double ratio) { return ratio <= limit; }));
-  if (met == 0 || met == rounds.ratios.size()) {
-    const auto [low, high] = std::minmax_element(rounds.ratios.begin(), rounds.ratios.end());
-    row.ratio += " (rounds " + RatioText(*low) + "–" + RatioText(*high) + ")";
-  } else {
-    std::string each;
-    for (const double ratio : rounds.ratios) each += (each.empty() ? "" : ", ") + RatioText(ratio);
-    row.ratio += " (" + each + ")";
+  row.met = Mark(*pooled_met && rounds.note.empty());
+  if (rounds.ours.empty()) return;
+  size_t met = 0;
+  std::string each;
+  for (size_t i = 0; i < rounds.ours.size(); ++i) {
+    const bool round_met = rounds.ours[i] <= limit * rounds.best[i];
+    met += round_met ? 1 : 0;
+    each += (i == 0 ? "" : ", ") +
+            (rounds.best[i] > 0 ? RatioText(rounds.ours[i] / rounds.best[i]) : std::string("n/a")) +
+            (round_met ? "" : " ✗");
   }
-  if (met != rounds.ratios.size()) {
-    row.met =
-        met == 0 ? "no" : "no (" + std::to_string(met) + " of " + std::to_string(rounds.ratios.size()) + " rounds)";
+  row.ratio += " (rounds " + each + ")";
+  if (met != rounds.ours.size()) {
+    row.met = "no (" + std::to_string(met) + " of " + std::to_string(rounds.ours.size()) + " rounds)";
   }
 }
 
@@ -180,8 +184,12 @@ TableRow StartUpRow(std::string label, const Figures& ours, const Figures* whipt
     if (peer != nullptr) peers.push_back(&peer->startups);
   }
   const Rounds single = PerRound(ours.startups, peers);
-  if (!single.ratios.empty()) {
-    const auto [low, high] = std::minmax_element(single.ratios.begin(), single.ratios.end());
+  std::vector<double> ratios;
+  for (size_t i = 0; i < single.ours.size(); ++i) {
+    if (single.best[i] > 0) ratios.push_back(single.ours[i] / single.best[i]);
+  }
+  if (!ratios.empty()) {
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     row.ratio += " (single starts " + RatioText(*low) + "–" + RatioText(*high) + ")";
   }
   return row;
@@ -225,10 +233,13 @@ std::optional<double> KeysAboveBound(const Figures& figures) {
   return count;
 }
 
-// The figures the first rows compare: ours, the demonstration, the widest
-// format, the two peers and the floor.
+// The figures the first rows compare: ours (formatted-input's free field),
+// the same with the phone mask, field_probe, the demonstration, the widest
+// format, the peers and the floors.
 struct Peers {
   const Figures& ours;
+  const Figures& phone;
+  const Figures& probe;
   const Figures& demo;
   const Figures& longf;
   const Figures& shortf;  // the same keys into a field of the same make, 60 wide
@@ -265,12 +276,13 @@ void AddBytesRows(const Peers& p, const Workload& work, std::vector<TableRow>& r
   rows.push_back(BytesRow("Bytes for " + typed + " typed digits, demo case 1 (ours: the demo)", p.demo, p, false));
 }
 
-// The time a program adds over the floor, against half of whiptail's.
-TableRow AddedRow(const Peers& p, std::string label, std::optional<double> mine, std::optional<double> peer_w,
-                  std::optional<double> peer_d, std::optional<double> limit,
-                  const std::vector<double> Figures::*per_round) {
+// The time a program of ours (`mine`) adds over the floor, against half of
+// whiptail's, pooled and round by round.
+TableRow AddedRow(const Peers& p, const Figures& mine, std::string label, std::optional<double> ours,
+                  std::optional<double> peer_w, std::optional<double> peer_d, std::optional<double> peer_b,
+                  std::optional<double> limit, const std::vector<double> Figures::*per_round) {
   TableRow row{std::move(label),
-               Minus(mine, limit),
+               Minus(ours, limit),
                Minus(peer_w, limit),
                Minus(peer_d, limit),
                0.0,
@@ -278,45 +290,46 @@ TableRow AddedRow(const Peers& p, std::string label, std::optional<double> mine,
                "",
                "≤ 0.5 × whiptail",
                ""};
+  row.bash = Minus(peer_b, limit);
   const std::optional<double> ratio = Divide(row.ours, row.whiptail);
-  Judge(row, ratio, ratio ? std::optional<bool>(*ratio <= 0.5) : std::nullopt,
-        PerRound(p.ours.*per_round, {&(p.whiptail.*per_round)}, p.floor.*per_round), 0.5);
-  // When the floor itself is as slow as the programs, what is measured is
-  // the machine's noise (other processes, the kernel's pty work), not the
-  // time a program adds: no verdict then.
-  if (!row.ours || !row.whiptail || *row.ours <= 0 || *row.whiptail <= 0) row.met = "noise";
+  const std::optional<bool> met =
+      row.ours && row.whiptail ? std::optional<bool>(*row.ours <= 0.5 * *row.whiptail) : std::nullopt;
+  Judge(row, ratio, met, PerRound(mine.*per_round, {&(p.whiptail.*per_round)}, p.floor.*per_round), 0.5);
   return row;
 }
 
 // Latency, against the raw pty's round trip.
 void AddLatencyRows(const Peers& p, std::vector<TableRow>& rows) {
   const Pooled o = PooledLatency(p.ours), w = PooledLatency(p.whiptail), d = PooledLatency(p.dialog),
-               f = PooledLatency(p.floor), s = PooledLatency(p.stub);
-  const auto with_stub = [&rows](TableRow row, std::optional<double> stub) {
+               f = PooledLatency(p.floor), s = PooledLatency(p.stub), b = PooledLatency(p.bash);
+  const auto with_stub = [&rows](TableRow row, std::optional<double> stub, std::optional<double> bash) {
     row.stub = stub;
+    row.bash = bash;
     rows.push_back(std::move(row));
   };
-  with_stub(Reported("Key-to-screen latency, median (ms)", o.median, w.median, d.median, f.median, 3), s.median);
-  with_stub(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3), s.p99);
+  with_stub(Reported("Key-to-screen latency, median (ms)", o.median, w.median, d.median, f.median, 3), s.median,
+            b.median);
+  with_stub(Reported("Key-to-screen latency, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99, 3), s.p99, b.p99);
   with_stub(Reported("Latency keys disturbed: a process waited ≥ 0.1 ms for a CPU (%)", o.disturbed_percent,
                      w.disturbed_percent, d.disturbed_percent, f.disturbed_percent, 1),
-            s.disturbed_percent);
+            s.disturbed_percent, b.disturbed_percent);
   with_stub(Reported("Key-to-screen latency, p99 of undisturbed keys (ms)", o.undisturbed_p99, w.undisturbed_p99,
                      d.undisturbed_p99, f.undisturbed_p99, 3),
-            s.undisturbed_p99);
-  with_stub(AddedRow(p, "Time added over the raw pty, median (ms)", o.median, w.median, d.median, f.median,
-                     &Figures::round_medians),
-            Minus(s.median, f.median));
+            s.undisturbed_p99, b.undisturbed_p99);
+  with_stub(AddedRow(p, p.ours, "Time added over the raw pty, median (ms)", o.median, w.median, d.median, b.median,
+                     f.median, &Figures::round_medians),
+            Minus(s.median, f.median), Minus(b.median, f.median));
   // Mostly the machine's noise (see the disturbed keys): reported, the
   // target is judged on the undisturbed keys.
-  TableRow all = AddedRow(p, "Time added over the raw pty, p99 of all keys (ms)", o.p99, w.p99, d.p99, f.p99,
-                          &Figures::round_p99s);
+  TableRow all = AddedRow(p, p.ours, "Time added over the raw pty, p99 of all keys (ms)", o.p99, w.p99, d.p99, b.p99,
+                          f.p99, &Figures::round_p99s);
   all.target.clear();
   all.met.clear();
-  with_stub(all, Minus(s.p99, f.p99));
-  with_stub(AddedRow(p, "Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
-                     w.undisturbed_p99, d.undisturbed_p99, f.undisturbed_p99, &Figures::round_undisturbed_p99s),
-            Minus(s.undisturbed_p99, f.undisturbed_p99));
+  with_stub(all, Minus(s.p99, f.p99), Minus(b.p99, f.p99));
+  with_stub(AddedRow(p, p.ours, "Time added over the raw pty, p99 of undisturbed keys (ms)", o.undisturbed_p99,
+                     w.undisturbed_p99, d.undisturbed_p99, b.undisturbed_p99, f.undisturbed_p99,
+                     &Figures::round_undisturbed_p99s),
+            Minus(s.undisturbed_p99, f.undisturbed_p99), Minus(b.undisturbed_p99, f.undisturbed_p99));
 }
 
 // A figure of ours with a limit of 50 µs a key.
@@ -351,10 +364,11 @@ std::optional<double> MostBeyond(const std::vector<std::pair<std::string, double
   return most;
 }
 
-// CPU per key, against whiptail's, and in the widest format.
-void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
-  TableRow row{"CPU per key, scheduler's accounting (µs)",
-               MedianOf(p.ours.round_cpu_us),
+// CPU per key of a program of ours (`mine`), against whiptail's, round by
+// round.
+TableRow CpuRow(const Peers& p, const Figures& mine, std::string label) {
+  TableRow row{std::move(label),
+               MedianOf(mine.round_cpu_us),
                MedianOf(p.whiptail.round_cpu_us),
                MedianOf(p.dialog.round_cpu_us),
                MedianOf(p.floor.round_cpu_us),
@@ -363,16 +377,39 @@ void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
                "≤ 0.7 × whiptail",
                ""};
   row.stub = MedianOf(p.stub.round_cpu_us);
+  row.bash = MedianOf(p.bash.round_cpu_us);
   const std::optional<double> ratio = Divide(row.ours, row.whiptail);
   Judge(row, ratio, ratio ? std::optional<bool>(*ratio <= 0.7) : std::nullopt,
-        PerRound(p.ours.round_cpu_us, {&p.whiptail.round_cpu_us}), 0.7);
+        PerRound(mine.round_cpu_us, {&p.whiptail.round_cpu_us}), 0.7);
+  return row;
+}
+
+// CPU per key, against whiptail's, and in the widest format.
+void AddCpuRows(const Peers& p, std::vector<TableRow>& rows) {
+  const TableRow row = CpuRow(p, p.ours, "CPU per key, scheduler's accounting (µs)");
   rows.push_back(row);
   // What is ours beyond the system calls: the CPU over the stub's.
   TableRow beyond =
       Reported("CPU per key beyond the stub's, our system calls and nothing else (µs)", Minus(row.ours, row.stub),
                Minus(row.whiptail, row.stub), Minus(row.dialog, row.stub), 0.0, 1);
   beyond.stub = 0.0;
+  beyond.bash = Minus(row.bash, row.stub);
   rows.push_back(beyond);
+  // The same keys into our other programs' fields.
+  const struct {
+    const Figures& figures;
+    const char* what;
+  } others[] = {{p.phone, "formatted-input, the phone mask"},
+                {p.demo, "the demo, case 1"},
+                {p.probe, "field_probe, 60 digit positions"}};
+  for (const auto& other : others) {
+    const std::string ours = std::string(" (ours: ") + other.what + ")";
+    const Pooled o = PooledLatency(other.figures), w = PooledLatency(p.whiptail), d = PooledLatency(p.dialog),
+                 f = PooledLatency(p.floor), b = PooledLatency(p.bash);
+    rows.push_back(AddedRow(p, other.figures, "Time added over the raw pty, median (ms)" + ours, o.median, w.median,
+                            d.median, b.median, f.median, &Figures::round_medians));
+    rows.push_back(CpuRow(p, other.figures, "CPU per key, scheduler's accounting (µs)" + ours));
+  }
 
   std::vector<double> cpu;
   for (const auto& [kind, us] : p.longf.key_cpu_us) cpu.push_back(us);
@@ -435,7 +472,8 @@ void AddDemoRows(const Peers& p, const Workload& work, std::vector<TableRow>& ro
 // formatted-input against the peers' empty boxes; a form only against
 // dialog's (peer_w null), with the moves between its fields.
 void AddCliRows(const std::string& what, const Figures& mine, const Figures* peer_w, const Figures& peer_d,
-                const Figures* peer_b, const Figures& floor, const Workload& work, std::vector<TableRow>& rows) {
+                const Figures* peer_b, const Figures& floor, const Workload& work, double factor,
+                std::vector<TableRow>& rows) {
   const auto of = [](const Figures* figures, auto figure) -> std::optional<double> {
     return figures != nullptr ? figure(*figures) : std::nullopt;
   };
@@ -443,11 +481,12 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   const auto max_bytes = [](const Figures& figures) { return MaxOf(figures.key_bytes); };
   const auto idle = [](const Figures& figures) { return figures.idle_cpu_s; };
   // The command starts where scripts call it many times over: its first
-  // frame is held to 0.9 x the best peer's.
-  // Its limit is the floor's: the stub writing the same first frame as soon
-  // as it runs (start, exec, the loader, the pty), which no program beats.
+  // frame is held to `factor` x the best peer's (0.8 for one field, 0.9 for
+  // the form). Its limit is the floor's: the stub writing the same first
+  // frame as soon as it runs (start, exec, the loader, the pty), which no
+  // program beats.
   TableRow start =
-      StartUpRow(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b, work.starts_per_round, 0.9);
+      StartUpRow(what + ": start-up to first frame (ms)", mine, peer_w, &peer_d, peer_b, work.starts_per_round, factor);
   const std::optional<double> floor_ms = MedianOf(floor.startups);
   start.limit = floor_ms;
   rows.push_back(start);
@@ -457,10 +496,10 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   beyond.bash = Minus(start.bash, floor_ms);
   rows.push_back(beyond);
   // The same mark for the floor itself: a start no program can beat, held
-  // to 0.9 x the best peer's round by round. Where the floor misses it in a
-  // round, so must every program.
+  // to the same mark round by round. Where the floor misses it in a round,
+  // so must every program.
   rows.push_back(StartUpRow(what + ": the floor's start-up against the same mark (ms)", floor, peer_w, &peer_d, peer_b,
-                            work.starts_per_round, 0.9));
+                            work.starts_per_round, factor));
   TableRow median{what + ": bytes per typed digit, median",
                   median_bytes(mine),
                   of(peer_w, median_bytes),
@@ -532,9 +571,10 @@ std::optional<double> TouchedPages(const Figures& figures, const std::string& ki
 }
 
 std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Workload& work) {
-  const Peers peers{book[set.ours.name],         book[set.demo.name],     book[set.long_format.name],
-                    book[set.short_format.name], book[set.whiptail.name], book[set.dialog.name],
-                    book[set.floor.name],        book[set.stub.name],     book[set.bash.name]};
+  const Peers peers{book[set.ours.name],     book[set.phone.name],       book[set.probe.name],
+                    book[set.demo.name],     book[set.long_format.name], book[set.short_format.name],
+                    book[set.whiptail.name], book[set.dialog.name],      book[set.floor.name],
+                    book[set.stub.name],     book[set.bash.name]};
   std::vector<TableRow> rows;
   AddBytesRows(peers, work, rows);
   AddLatencyRows(peers, rows);
@@ -543,9 +583,9 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
   AddDemoRows(peers, work, rows);
   AddTouchedRow(peers, rows);
   AddCliRows("formatted-input, one field", book[set.prompt.name], &book[set.whiptail_prompt.name],
-             book[set.dialog_prompt.name], &book[set.bash_prompt.name], book[FloorName(set.prompt)], work, rows);
+             book[set.dialog_prompt.name], &book[set.bash_prompt.name], book[FloorName(set.prompt)], work, 0.8, rows);
   AddCliRows("formatted-input, three-field form (dialog: --form)", book[set.form.name], nullptr,
-             book[set.dialog_form.name], nullptr, book[FloorName(set.form)], work, rows);
+             book[set.dialog_form.name], nullptr, book[FloorName(set.form)], work, 0.9, rows);
   return rows;
 }
 

@@ -2,40 +2,44 @@
 # Installs what the benchmark needs (the build tools, libvterm, the peers it
 # measures against: whiptail, dialog and bash's readline, and strace, with
 # which the stub's system calls are checked against ours: see docs/performance.md),
-# builds the demonstration and the benchmark as a release build (profile-
-# guided and link-time optimised unless FI_BENCH_PGO=0), and runs it. The
-# Markdown table goes to stdout, progress to stderr; arguments are passed
-# on to input_bench (input_bench --help lists them).
+# builds what ships and the benchmark, and runs it. What is measured is
+# what users run: formatted-input as the Debian package holds it
+# (scripts/package.sh, unpacked), and the demo as the README's recipe builds
+# it (the release preset); the benchmark itself, field_probe and the stub
+# are built with the bench preset, a release build like the others. The
+# Markdown table goes to stdout, progress to stderr; arguments are passed on
+# to input_bench (input_bench --help lists them). FI_BENCH_JOBS sets the
+# builds' parallel jobs (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev libcli11-dev whiptail dialog bash strace
+need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev libcli11-dev dpkg-dev whiptail dialog bash strace
 
+jobs=${FI_BENCH_JOBS:-$(nproc)}
 build="$root/build/bench"
+release="$root/build/release"
 log="$build/build.log"
-profile="$build/pgo-profile"
-echo "Building the benchmark in $build..." >&2
 mkdir -p "$build"
 : >"$log"
-configure_and_build() {
-  build_logged "$log" cmake -S "$root" --preset bench "$@"
-  build_logged "$log" cmake --build "$build" --target input_bench -j"$(nproc)"
-}
-if [[ "${FI_BENCH_PGO:-1}" != 0 ]]; then
-  # Profile-guided and optimised at link time, as docs/performance.md says why: built
-  # to count, trained on a quick run of this same benchmark (our programs
-  # write the profile), then built again from the profile. Nothing of this
-  # build is installed, so its static libraries may hold link-time code.
-  # FI_BENCH_PGO=0 measures a plain release build.
-  rm -rf "$profile"
-  configure_and_build -DFI_PGO=generate -DFI_PGO_DIR="$profile" -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
-  echo "Training the profile-guided build (a quick run, its figures unused)..." >&2
-  "$build/bench/input_bench" --quick >/dev/null 2>>"$log"
-  configure_and_build -DFI_PGO=use -DFI_PGO_DIR="$profile" -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
-else
-  configure_and_build -DFI_PGO= -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF
-fi
+
+echo "Building the Debian package (scripts/package.sh)..." >&2
+deb=$(FI_PACKAGE_JOBS="$jobs" "$root/scripts/package.sh" "$root/build/package" | tail -n 1)
+rm -rf "$build/deb"
+dpkg-deb -x "$deb" "$build/deb"
+cli="$build/deb/usr/bin/formatted-input"
+
+echo "Building the demo as the README's recipe does (the release preset)..." >&2
+build_logged "$log" cmake --preset release
+build_logged "$log" cmake --build "$release" --target formatted-input-demo -j"$jobs"
+demo="$release/demo/formatted-input-demo"
+
+echo "Building the benchmark in $build..." >&2
+# A build folder left profile-guided or link-time optimised by an older
+# run.sh is set back to the plain release build.
+build_logged "$log" cmake -S "$root" --preset bench -DFI_PGO= -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF
+build_logged "$log" cmake --build "$build" --target input_bench -j"$jobs"
 
 echo "Peers: $(dpkg-query -W -f='whiptail ${Version}' whiptail), $(dpkg-query -W -f='dialog ${Version}' dialog), $(dpkg-query -W -f='bash ${Version}' bash)."
+echo "Measured: formatted-input from $(basename "$deb"), the demo from build/release."
 echo
-exec "$build/bench/input_bench" "$@"
+exec "$build/bench/input_bench" --cli "$cli" --demo "$demo" "$@"

@@ -86,20 +86,21 @@ class OurCaseOne final : public LineModel {
   size_t cursor_ = 0;  // 0-based index into the field
 };
 
-// field_probe's field, as the editor itself leaves it after each key: the
-// cells up to the screen's right edge, and the cursor there, clamped to
-// column 80.
+// A field as the editor itself leaves it after each key (field_probe's, or
+// formatted-input's one field): the cells up to the screen's right edge,
+// and the cursor there, clamped to column 80.
 class ProbeField final : public LineModel {
  public:
-  ProbeField(std::string format, std::string value, int row, int column)
+  ProbeField(std::string format, std::string value, int row, int column, std::string marker)
       : format_(std::move(format)),
         value_(std::move(value)),
+        marker_(std::move(marker)),
         row_(row),
         column_(column),
         editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr)) {}
 
   bool FirstFrameShown(const PtyTerminal& term) override {
-    return ScreenContains(term, "field probe") && Shows(term, Expected());
+    return ScreenContains(term, marker_) && Shows(term, Expected());
   }
 
   void Apply(std::string_view key) override {
@@ -119,7 +120,7 @@ class ProbeField final : public LineModel {
   }
 
   std::unique_ptr<LineModel> Clone() const override {
-    auto copy = std::make_unique<ProbeField>(format_, value_, row_, column_);
+    auto copy = std::make_unique<ProbeField>(format_, value_, row_, column_, marker_);
     for (const std::string& key : history_) copy->Apply(key);
     return copy;
   }
@@ -139,6 +140,7 @@ class ProbeField final : public LineModel {
 
   std::string format_;
   std::string value_;
+  std::string marker_;
   int row_;
   int column_;
   std::unique_ptr<FieldEditor> editor_;
@@ -331,8 +333,9 @@ int LowerBound(const View& before, const View& after) {
 
 std::unique_ptr<LineModel> MakeCaseOne() { return std::make_unique<OurCaseOne>(); }
 
-std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column) {
-  return std::make_unique<ProbeField>(format, value, row, column);
+std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column,
+                                          const std::string& marker) {
+  return std::make_unique<ProbeField>(format, value, row, column, marker);
 }
 
 std::unique_ptr<LineModel> MakePeerLine(const std::string& marker, char fill) {

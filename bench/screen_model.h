@@ -68,12 +68,15 @@ struct BoxLayout {
 inline constexpr std::string_view kEchoReady = "raw";
 
 // The models, one for each kind of program (screen_model.cpp says how each
-// behaves): our demonstration's case 1; field_probe's field, as the editor
-// leaves it; a peer's input box holding the initial value; `cat` on a raw
-// pty; and empty fields as formatted-input and the peers' empty boxes draw
-// them, `next` and `previous` the keys that move between them.
+// behaves): our demonstration's case 1; a field as the editor leaves it
+// (field_probe's, and formatted-input's one field with a value); a peer's input box holding the initial value; `cat` on
+// a raw pty; and empty fields as formatted-input and the peers' empty boxes draw them, `next` and `previous` the keys
+// that move between them.
 std::unique_ptr<LineModel> MakeCaseOne();
-std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column);
+// `marker`: text on the screen once the first frame is complete (field_probe's
+// "field probe", formatted-input's help line).
+std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column,
+                                          const std::string& marker = "field probe");
 std::unique_ptr<LineModel> MakePeerLine(const std::string& marker, char fill);
 std::unique_ptr<LineModel> MakeEchoFloor();
 std::unique_ptr<LineModel> MakeBoxFields(const BoxLayout& layout, const std::string& next, const std::string& previous);

@@ -52,19 +52,22 @@ void PrintRows(const SubjectSet& set, FigureBook& book, const Workload& work) {
 // How the figures were measured, with the work each got.
 void PrintNotes(const Workload& work) {
   std::printf(
-      "\nours: field_probe, a field of %d digit positions holding \"%s\", the same work as the peers' 60-column "
-      "boxes. Limit: the lower bound of the bytes, `cat` on a raw pty for latency and CPU. Bytes: %d digits "
+      "\nours: formatted-input, `--format` of %d '&' (free positions) `--value \"%s\" --prompt 'Enter Data: '` "
+      "(inline), the same work as the peers' 60-column boxes; the rows marked so: the same with `--format '(999) "
+      "999-9999'`, the demo's case 1, and field_probe (the editor alone, 60 digit positions). Limit: the lower bound "
+      "of the bytes, `cat` on a raw pty for latency and CPU. Bytes: %d digits "
       "typed one at a time. Latency and CPU: %d round(s) in fresh processes of %d keys each, interleaved key by "
-      "key; median and p99 pooled over all keys; ratio to whiptail's, with the spread of the ratios paired round "
-      "by round; a key is disturbed when the program or the benchmark waited 0.1 ms or more for a CPU during it. "
+      "key; median and p99 pooled over all keys; ratio to whiptail's, then every round's ratio paired round "
+      "by round (✗: the round misses the mark); a key is disturbed when the program or the benchmark waited 0.1 ms or "
+      "more for a CPU during it. "
       "Paste: %d keys written as fast as the pty takes them, once per round, the median (memory: the "
       "median of each round's peak). Idle CPU: over %d s. Start-up: %d round(s) of %d start(s), interleaved start "
       "by start; the median of all starts, each round judged on the median of its starts, the range of single "
-      "starts' ratios shown beside. A mark is yes only when every round meets it too; when the rounds disagree, "
-      "each round's ratio is listed. stub: "
+      "starts' ratios shown beside. A mark is yes only when the pooled figure and every round meet it. stub: "
       "syscall_stub, the system calls our terminal console makes for a key and nothing else. bash: `bash -c \"read "
-      "-e -i VALUE -p 'Enter Data: ' v\"` with the peers' value (and empty beside formatted-input), ready when the "
-      "prompt and the value are drawn and the cursor stands after them.\n",
+      "-e -i VALUE -p 'Enter Data: ' v\"` with the peers' value (and empty beside formatted-input's empty field), "
+      "typed the latency keys beside the others; at start-up ready when the prompt and the value are drawn and the "
+      "cursor stands after them.\n",
       kWideLength, kInitialValue.c_str(), work.typed_digits, work.runs, work.latency_keys, work.paste_keys,
       work.idle_seconds, work.start_rounds, work.starts_per_round);
   std::printf(
