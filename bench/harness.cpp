@@ -151,6 +151,14 @@ class Session {
     return true;
   }
 
+  // Types the subject's setup keys; false (and broken) when one is not shown.
+  bool Prepare() {
+    for (const std::string& key : subject_.setup_keys) {
+      if (!Type(key, kSettleMs)) return false;
+    }
+    return true;
+  }
+
   // Reads whatever output is there, without waiting.
   void Drain() { term_.Pump(0); }
 
@@ -458,7 +466,7 @@ Sessions StartSessions(const std::vector<const Subject*>& subjects, FigureBook& 
   Sessions sessions;
   for (const Subject* subject : subjects) {
     auto session = std::make_unique<Session>(*subject, book[subject->name]);
-    if (session->Start(nullptr)) sessions.push_back(std::move(session));
+    if (session->Start(nullptr) && session->Prepare()) sessions.push_back(std::move(session));
   }
   return sessions;
 }

@@ -79,12 +79,17 @@ Subject CliSubjects(const Programs& programs, std::string name, std::vector<std:
 
 // formatted-input with one field of `format` holding the peers' value, the
 // prompt before it: what the editor leaves after each key is what the
-// screen shows.
+// screen shows. The command opens a field in insert mode, End going after
+// the text; End is typed first, so that digits go in after the value as in
+// the peers' boxes.
 Subject CliField(const Programs& programs, std::string name, const std::string& format) {
   return {std::move(name),
           Prefixed(programs, {programs.cli, "--format", format, "--value", kInitialValue, "--prompt", "Enter Data: "}),
-          [format] { return MakeProbeField(format, kInitialValue, kCliRow, kCliColumn, "Enter done"); },
-          std::string(1, key::kCtrlX)};
+          [format] {
+            return MakeProbeField(format, kInitialValue, kCliRow, kCliColumn, "Enter done", FieldEditing::kCommand);
+          },
+          std::string(1, key::kCtrlX),
+          {std::string(kEndKey)}};
 }
 
 Subject PeerBox(std::string name, std::vector<std::string> argv, const BoxLayout& layout, std::string_view next) {

@@ -20,6 +20,10 @@ struct Subject {
   // The keys that end the program, sent at the end of a session so that a
   // profiler the program runs under can write its data; empty: killed.
   std::string quit_keys;
+  // Keys typed once the first frame is shown, before anything is measured
+  // (not in the start-ups): End, to type after the value as in the peers'
+  // boxes.
+  std::vector<std::string> setup_keys = {};
 };
 
 // The same environment for every program: a UTF-8 locale, and nothing that

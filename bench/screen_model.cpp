@@ -91,13 +91,17 @@ class OurCaseOne final : public LineModel {
 // and the cursor there, clamped to column 80.
 class ProbeField final : public LineModel {
  public:
-  ProbeField(std::string format, std::string value, int row, int column, std::string marker)
+  ProbeField(std::string format, std::string value, int row, int column, std::string marker, FieldEditing editing)
       : format_(std::move(format)),
         value_(std::move(value)),
         marker_(std::move(marker)),
+        editing_(editing),
         row_(row),
         column_(column),
-        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr)) {}
+        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr,
+                                              Options(editing))) {
+    if (editing == FieldEditing::kCommand) editor_->HandleKey(Key::Named(KeyCode::kIns));
+  }
 
   bool FirstFrameShown(const PtyTerminal& term) override {
     return ScreenContains(term, marker_) && Shows(term, Expected());
@@ -120,7 +124,7 @@ class ProbeField final : public LineModel {
   }
 
   std::unique_ptr<LineModel> Clone() const override {
-    auto copy = std::make_unique<ProbeField>(format_, value_, row_, column_, marker_);
+    auto copy = std::make_unique<ProbeField>(format_, value_, row_, column_, marker_, editing_);
     for (const std::string& key : history_) copy->Apply(key);
     return copy;
   }
@@ -138,9 +142,19 @@ class ProbeField final : public LineModel {
     return std::string(key);
   }
 
+  static FieldOptions Options(FieldEditing editing) {
+    FieldOptions options;
+    if (editing == FieldEditing::kCommand) {
+      options.end_after_text = true;
+      options.insert_fills_last = true;
+    }
+    return options;
+  }
+
   std::string format_;
   std::string value_;
   std::string marker_;
+  FieldEditing editing_;
   int row_;
   int column_;
   std::unique_ptr<FieldEditor> editor_;
@@ -334,8 +348,8 @@ int LowerBound(const View& before, const View& after) {
 std::unique_ptr<LineModel> MakeCaseOne() { return std::make_unique<OurCaseOne>(); }
 
 std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column,
-                                          const std::string& marker) {
-  return std::make_unique<ProbeField>(format, value, row, column, marker);
+                                          const std::string& marker, FieldEditing editing) {
+  return std::make_unique<ProbeField>(format, value, row, column, marker, editing);
 }
 
 std::unique_ptr<LineModel> MakePeerLine(const std::string& marker, char fill) {

@@ -73,10 +73,15 @@ inline constexpr std::string_view kEchoReady = "raw";
 // a raw pty; and empty fields as formatted-input and the peers' empty boxes draw them, `next` and `previous` the keys
 // that move between them.
 std::unique_ptr<LineModel> MakeCaseOne();
+// How a field's editor is opened: as FormattedInput and field_probe open it
+// (overtype, End to the last position), or as formatted-input does (insert
+// mode, End after the text, the last position filled in insert mode).
+enum class FieldEditing { kPlain, kCommand };
 // `marker`: text on the screen once the first frame is complete (field_probe's
 // "field probe", formatted-input's help line).
 std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::string& value, int row, int column,
-                                          const std::string& marker = "field probe");
+                                          const std::string& marker = "field probe",
+                                          FieldEditing editing = FieldEditing::kPlain);
 std::unique_ptr<LineModel> MakePeerLine(const std::string& marker, char fill);
 std::unique_ptr<LineModel> MakeEchoFloor();
 std::unique_ptr<LineModel> MakeBoxFields(const BoxLayout& layout, const std::string& next, const std::string& previous);
