@@ -15,7 +15,10 @@
 namespace fmtinput {
 
 // Edits one field at the console's cursor position and returns the data the
-// user entered.
+// user entered. It was written for the PC's text screen of 80 columns by 25
+// rows: on a terminal, give it a TerminalConsole made with
+// {.screen_size = ScreenSize::kFixed}, as the demonstration does (the
+// console's default follows the terminal's size).
 //
 // value is the default value on entry and the field text from then on, as
 // drawn: brought up to date after every key, or after a run of keys the
