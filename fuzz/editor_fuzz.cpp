@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fmtinput/console/cp437.h"
@@ -120,11 +121,29 @@ bool MovesOnly(const std::string& key_string) {
   return key_string.size() == 2 && key_string[1] != scan::kDel;
 }
 
-void CheckFieldText(const std::string& text, std::string_view format) {
-  Check(text.size() == format.size());
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (IsLiteral(format.substr(i, 1))) Check(text[i] == format[i]);
+// The literal positions of a format, found once: a field text is checked
+// against them at every key.
+class Literals {
+ public:
+  explicit Literals(std::string_view format) : size_(format.size()) {
+    for (size_t i = 0; i < format.size(); ++i) {
+      if (IsLiteral(format.substr(i, 1))) cells_.push_back({i, format[i]});
+    }
   }
+
+  // The text has the format's length and its literals in their places.
+  void CheckFieldText(const std::string& text) const {
+    Check(text.size() == size_);
+    for (const auto& [at, literal] : cells_) Check(text[at] == literal);
+  }
+
+ private:
+  size_t size_;
+  std::vector<std::pair<size_t, char>> cells_;
+};
+
+void CheckFieldText(const std::string& text, std::string_view format) {
+  Literals(format).CheckFieldText(text);
 }
 
 void CheckResult(const std::string& result) {
@@ -145,7 +164,6 @@ struct Outcome {
   std::string result;
   int16_t exit_code = 0;  // 0: the keys ran out first
   int bells = 0;
-  std::optional<Screen> screen;  // as the run on a console left it
 };
 
 // The field set up as FormattedInput does, then the keys through FieldEditor.
@@ -158,13 +176,14 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
       options);
   std::string text = CharactersToBytes(editor.field_text());
   const auto first_placeholder = static_cast<int16_t>(format.find_first_not_of(LiteralSet) + 1);
+  const Literals literals(format);
   Check(editor.HasPlaceholder());
   Check(editor.field_length() == static_cast<int16_t>(format.size()));
   for (const Key& key : keys) {
     // Between keys the cursor stands on a placeholder of the field.
     Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
     Check(!IsLiteralPosition(format, editor.cursor_pos()));
-    CheckFieldText(text, format);
+    literals.CheckFieldText(text);
     out.moments.push_back(
         {text, editor.cursor_pos(), static_cast<int16_t>(editor.insert_mode() ? 1 : 0)});
     out.exit_code = ExitCodeOf(key, flags);
@@ -175,7 +194,7 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
     const std::string text_before = text;
     editor.HandleKey(KeyOf(key_string));
     text = CharactersToBytes(editor.field_text());
-    CheckFieldText(text, format);
+    literals.CheckFieldText(text);
     if (key == Key::Named(KeyCode::kEsc))
       Check(text == CharactersToBytes(editor.restore_copy()) &&
             editor.cursor_pos() == first_placeholder);
@@ -190,15 +209,13 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
 // every key read against the direct run. With `in_runs` the console hands
 // the keys out in runs, as a terminal with keys typed ahead does: the
 // screen and the variable are then up to date only once a run is over, so
-// only the end is checked.
-Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, int16_t row,
-                     int16_t column, const std::vector<Key>& keys, const Outcome& direct,
-                     bool in_runs = false) {
-  MemoryConsole console;
+// only the end is checked. `console` is new (its screen blank, in 7 on 0)
+// and is left as the run left it.
+Outcome RunOnConsole(MemoryConsole& console, std::string& value, std::string_view format,
+                     Flags flags, int16_t row, int16_t column, const std::vector<Key>& keys,
+                     const Outcome& direct, bool in_runs = false) {
   console.HandOutKeysInRuns(in_runs);
   for (const Key& key : keys) console.PushKey(key);
-  console.ClearScreen();
-  const Screen blank = console.screen();
   console.MoveCursor(row, column);
   Outcome out;
   console.OnKeyRead([&](const MemoryConsole& c) {
@@ -242,13 +259,17 @@ Outcome RunOnConsole(std::string& value, std::string_view format, Flags flags, i
   }
   out.bells = console.bells();
   Check(console.keys_read() == static_cast<int>(direct.moments.size()));
-  // Nothing was drawn outside the field's row.
+  // Nothing was drawn outside the field's row: every other row still shows
+  // blanks only. Cell by cell, without building the rows' texts: a text of
+  // a blank in every column is a blank of one column in every cell.
   for (int16_t r = 1; r <= Screen::kDefaultRows; ++r) {
     if (r == row) continue;
-    Check(console.screen().RowText(r) == blank.RowText(r));
+    for (int16_t c = 1; c <= Screen::kDefaultColumns; ++c) {
+      const Cell& cell = console.screen().At(r, c);
+      Check(cell.ch == U' ' && !cell.IsContinuation());
+    }
   }
   out.field_text = value;
-  out.screen = console.screen();
   return out;
 }
 
@@ -399,17 +420,28 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
       format, PrefillField(AlignToDecimalFormat(value, format), format), CaseModeOf(case_mode),
       [&bells] { ++bells; }, options);
   if (!editor.HasPlaceholder()) return;
-  const std::u32string opened = editor.field_text();
+  // The characters the field opened with, sorted for look-ups, and which
+  // positions are literal: both asked at every key.
+  std::u32string opened = editor.field_text();
+  std::sort(opened.begin(), opened.end());
+  opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
+  std::vector<bool> literal(format.size());
+  for (size_t i = 0; i < format.size(); ++i) literal[i] = IsLiteralChar(format[i]);
+  // The text last checked whole: a key that changed no text (most moves
+  // do not) needs only the cursor checked again.
+  std::optional<std::u32string> checked;
   const auto check_field = [&] {
     const std::u32string& text = editor.field_text();
-    Check(text.size() == format.size());
     Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
     Check(!IsLiteralPosition(format, editor.cursor_pos()));
+    if (checked == text) return;
+    checked = text;
+    Check(text.size() == format.size());
     for (size_t i = 0; i < format.size(); ++i) {
-      if (IsLiteralChar(format[i])) {
+      if (literal[i]) {
         Check(text[i] == format[i]);
-      } else if (opened.find(text[i]) == std::u32string::npos && text[i] != U' ' &&
-                 text[i] != kVacantCharacter) {
+      } else if (text[i] != U' ' && text[i] != kVacantCharacter &&
+                 !std::binary_search(opened.begin(), opened.end(), text[i])) {
         Check(CharWidth(text[i]) == 1);
       }
     }
@@ -497,7 +529,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 {.digits_only = true, .backspace_everywhere = true, .decimal_point_jumps = true});
   if (opted.exit_code != 0) CheckResult(opted.result);
   std::string edited = value;
-  const Outcome shown = RunOnConsole(edited, format, flags, row, column, keys, direct);
+  MemoryConsole shown_on;
+  const Outcome shown = RunOnConsole(shown_on, edited, format, flags, row, column, keys, direct);
   Check(shown.exit_code == direct.exit_code);
   Check(shown.field_text == direct.field_text);
   Check(shown.bells == direct.bells);
@@ -508,9 +541,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Keys in runs end exactly where keys one at a time do.
   std::string edited_in_runs = value;
-  const Outcome runs = RunOnConsole(edited_in_runs, format, flags, row, column, keys, direct, true);
+  MemoryConsole runs_on;
+  const Outcome runs =
+      RunOnConsole(runs_on, edited_in_runs, format, flags, row, column, keys, direct, true);
   Check(runs.exit_code == shown.exit_code && runs.field_text == shown.field_text);
   Check(runs.result == shown.result && runs.bells == shown.bells);
-  Check(*runs.screen == *shown.screen);
+  Check(runs_on.screen() == shown_on.screen());
   return 0;
 }
