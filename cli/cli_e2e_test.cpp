@@ -1855,4 +1855,41 @@ TEST_F(CommandOnTerminal, InsertModeAndEndAfterTheText) {
   }
 }
 
+// A number field shows the number grouped as it is typed and prints the
+// plain number; a choice field picks what its first letter starts.
+TEST_F(CommandOnTerminal, NumberAndChoiceFields) {
+  const struct {
+    const char* what;
+    const char* options;
+    const char* keys;
+    const char* shown;  // the field's row before Enter
+    const char* printed;
+  } cases[] = {
+      {"the number example", "--number '-9,999,999.99' --prompt 'Amount: '", "-1234567.5",
+       "Amount: -1,234,567.50", "-1234567.50\n"},
+      {"a number out of its range stays", "--number 9,999 --range 1..100 --prompt 'N: '", "5",
+       "N: 5", "5\n"},
+      {"a choice by its letter", "--choices 'red|green|blue' --prompt 'Colour: '", "g",
+       "Colour: green red | green | blue", "green\n"},
+      {"a form's choice field in JSON",
+       "--output json --field name Name: '@@@@' --choice colour Colour: 'red|green|blue' blue",
+       "Ann\tr", "Colour: red   red | green | blue",
+       R"({"name":"Ann","colour":"red"})"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.options + R"( > "$D/out")", term);
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find("Ctrl+X") != std::string::npos; }))
+        << term.ScreenText();
+    term.Send(c.keys);
+    ASSERT_TRUE(term.WaitFor([&] { return term.ScreenText().find(c.shown) != std::string::npos; }))
+        << term.ScreenText();
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), c.printed);
+  }
+}
+
 }  // namespace fmtinput

@@ -14,6 +14,7 @@
 #include "cli/checks.h"
 #include "cli/output.h"
 #include "fmtinput/console/cp437.h"
+#include "fmtinput/form/field_kinds.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
 
@@ -31,7 +32,9 @@ struct UsageError : std::runtime_error {
 // What the field options given in one place say: before the first --field
 // they hold for every field, after a --field for that field alone.
 struct Scope {
-  std::optional<std::string> text;  // --text N: the field's format, N free positions
+  std::optional<std::string> text;     // --text N: the field's format, N free positions
+  std::optional<std::string> number;   // --number SPEC: a number field
+  std::optional<std::string> choices;  // --choices 'a|b|c': a choice field
   bool upper = false;
   bool lower = false;
   bool secret = false;
@@ -43,8 +46,9 @@ struct Scope {
 // The fields as the command line gives them, in order, each with the options
 // that followed it.
 struct GivenField {
-  std::vector<std::string> args;  // NAME LABEL FORMAT [VALUE]
+  std::vector<std::string> args;  // NAME LABEL FORMAT [VALUE] (--choice: CHOICES for FORMAT)
   Scope scope;
+  bool choice = false;  // given as --choice
 };
 
 struct Given {
@@ -136,6 +140,24 @@ void AddFieldOptions(CLI::App& app, Given& given) {
       ->trigger_on_parse()
       ->type_name("N")
       ->option_text("N");
+  const auto kind = [&app, &given](const char* name, const char* type, const char* help,
+                                   std::optional<std::string> Scope::*member) {
+    app.add_option_function<std::string>(
+           name,
+           [&given, name, member](const std::string& text) {
+             std::optional<std::string>& slot = given.Current().*member;
+             if (slot) throw CLI::ValidationError(name, "given twice for the same fields");
+             slot = text;
+           },
+           help)
+        ->trigger_on_parse()
+        ->type_name(type)
+        ->option_text(type);
+  };
+  kind("--number", "SPEC",
+       "A number field such as -9,999,999.99 (- for\nnegatives, , grouping, . decimals)",
+       &Scope::number);
+  kind("--choices", "A|B|C", "A field that holds one of the choices", &Scope::choices);
 }
 
 // An option that takes a value, shown in --help and in messages as `type`
@@ -145,6 +167,7 @@ CLI::Option* ShowAs(CLI::Option* option, const char* type) {
 }
 
 constexpr const char* kField = "--field";
+constexpr const char* kChoice = "--choice";
 
 // One field's options, and --field for a form, which excludes them.
 void AddSingleAndFormOptions(CLI::App& app, Given& given) {
@@ -167,8 +190,17 @@ void AddSingleAndFormOptions(CLI::App& app, Given& given) {
                        "A field of a form (repeat for each field)")
                     ->trigger_on_parse();
   ShowAs(field, "NAME LABEL FORMAT [VALUE]");
+  auto* choice = app.add_option_function<size_t>(
+                        kChoice,
+                        [&given](size_t index) {
+                          given.fields.push_back({given.field_args.at(index), {}, true});
+                        },
+                        "A choice field of a form, CHOICES as a|b|c")
+                     ->trigger_on_parse();
+  ShowAs(choice, "NAME LABEL CHOICES [VALUE]");
   for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
     single->excludes(field);
+    single->excludes(choice);
   }
 }
 
@@ -229,6 +261,7 @@ std::set<std::string> OptionsWithAValue(const CLI::App& app) {
     for (const std::string& name : option->get_lnames()) names.insert("--" + name);
   }
   names.erase(kField);
+  names.erase(kChoice);
   return names;
 }
 
@@ -237,13 +270,13 @@ std::set<std::string> OptionsWithAValue(const CLI::App& app) {
 // option (it begins with -- or is -h). `first` is NAME when it came as
 // --field=NAME. Moves `at` past what it took.
 std::vector<std::string> FieldArguments(const std::vector<std::string>& args, size_t& at,
-                                        std::optional<std::string> first) {
+                                        std::optional<std::string> first,
+                                        const std::string& option) {
   std::vector<std::string> taken;
   if (first) taken.push_back(*first);
   while (taken.size() < 3 && at < args.size()) taken.push_back(args[at++]);
   if (taken.size() < 3) {
-    throw UsageError(std::string(kField) + ": At least 3 required but received " +
-                     std::to_string(taken.size()));
+    throw UsageError(option + ": At least 3 required but received " + std::to_string(taken.size()));
   }
   if (at < args.size() && args[at].rfind("--", 0) != 0 && args[at] != "-h") {
     taken.push_back(args[at++]);
@@ -260,22 +293,28 @@ std::vector<std::string> FieldArguments(const std::vector<std::string>& args, si
 std::vector<std::string> TakeFieldArguments(const std::vector<std::string>& args,
                                             const CLI::App& app, Given& given) {
   const std::set<std::string> with_value = OptionsWithAValue(app);
-  const std::string field_equals = std::string(kField) + "=";
   std::vector<std::string> out;
   size_t at = 0;
   if (at < args.size()) out.push_back(args[at++]);  // the program's name
   while (at < args.size()) {
     const std::string& arg = args[at++];
     std::optional<std::string> first;
-    if (arg.rfind(field_equals, 0) == 0) first = arg.substr(field_equals.size());
-    if (arg != kField && !first) {
+    std::string option;
+    for (const std::string name : {kField, kChoice}) {
+      if (arg == name) option = name;
+      if (arg.rfind(name + "=", 0) == 0) {
+        option = name;
+        first = arg.substr(name.size() + 1);
+      }
+    }
+    if (option.empty()) {
       out.push_back(arg);
       if (arg == "--") break;
       if (with_value.count(arg) != 0 && at < args.size()) out.push_back(args[at++]);
       continue;
     }
-    given.field_args.push_back(FieldArguments(args, at, first));
-    out.push_back(kField);
+    given.field_args.push_back(FieldArguments(args, at, first, option));
+    out.push_back(option);
     out.push_back(std::to_string(given.field_args.size() - 1));
   }
   out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
@@ -336,6 +375,13 @@ void CheckDefault(const FieldRequest& field, const std::string& value, const std
 void CheckValue(const FieldRequest& field, const std::string& value, const std::string& option) {
   try {
     FieldText(value, option);
+    const bool no_choice =
+        !field.choices.empty() && !value.empty() &&
+        std::find(field.choices.begin(), field.choices.end(), value) == field.choices.end();
+    if (no_choice) throw UsageError(option + " '" + value + "': not one of the choices");
+    if (field.number && !NumberData(ParseNumberSpec(*field.number), value))
+      throw UsageError(option + " '" + value + "': not a number the field '" + *field.number +
+                       "' holds");
     CheckDefault(field, value, option);
   } catch (const UsageError&) {
     if (!field.secret) throw;
@@ -412,18 +458,71 @@ std::string TextFormat(const std::string& positions) {
   return std::string(static_cast<size_t>(count), '&');
 }
 
-// The format of a field whose own FORMAT (a --field's; "" for none) may be
-// left for --text to give: the field's own --text, else the one for every
-// field.
-std::string FormatOf(const std::string& given, const Scope& all, const Scope& own,
-                     const std::string& where) {
-  const std::optional<std::string>& text = own.text ? own.text : all.text;
-  if (!text) return given;
-  if (!given.empty()) {
-    if (!own.text) return given;  // a --text for every field leaves a FORMAT given alone
-    throw UsageError(where + "--text gives the format; give FORMAT as ''");
+// The choices of --choices and --choice: split at '|'.
+std::vector<std::string> SplitChoices(const std::string& text) {
+  std::vector<std::string> choices;
+  size_t at = 0;
+  for (;;) {
+    const size_t bar = text.find('|', at);
+    choices.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+    if (bar == std::string::npos) return choices;
+    at = bar + 1;
   }
-  return TextFormat(*text);
+}
+
+// Makes the field a choice field of `text`'s choices (given for `option`).
+void MakeChoiceField(FieldRequest& field, const std::string& text, const std::string& option) {
+  RefuseAsciiControls(text, option);
+  field.choices = SplitChoices(text);
+  try {
+    field.format = ChoiceField(field.choices).format;
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(option + " '" + text + "': " + error.what());
+  }
+}
+
+// Makes the field a number field of SPEC.
+void MakeNumberField(FieldRequest& field, const std::string& spec) {
+  try {
+    field.format = NumberField(spec).format;
+  } catch (const std::invalid_argument& error) {
+    throw UsageError("--" + std::string(error.what()));
+  }
+  field.number = spec;
+}
+
+// Sets the field's format (and kind): its own FORMAT (a --field's; "" for
+// none), or what the kind option of its own scope, else of every field's,
+// gives (--text, --number, --choices; one at most): a field's own kind
+// option needs its FORMAT given as ''.
+void SetFormat(FieldRequest& field, const std::string& given, const Scope& all, const Scope& own,
+               const std::string& where) {
+  field.format = given;
+  const auto kind_of = [&where](const Scope& scope) -> std::optional<std::string> {
+    int count = 0;
+    std::optional<std::string> which;
+    for (const auto& [option, value] :
+         {std::pair{"--text", &scope.text}, std::pair{"--number", &scope.number},
+          std::pair{"--choices", &scope.choices}}) {
+      if (!*value) continue;
+      ++count;
+      which = option;
+    }
+    if (count > 1) throw UsageError(where + "--text, --number and --choices exclude each other");
+    return which;
+  };
+  const std::optional<std::string> own_kind = kind_of(own);
+  const std::optional<std::string> all_kind = kind_of(all);
+  const Scope* scope = own_kind ? &own : &all;
+  const std::optional<std::string>& kind = own_kind ? own_kind : all_kind;
+  if (!kind) return;
+  if (!given.empty()) {
+    if (!own_kind) return;  // a kind for every field leaves a FORMAT given alone
+    throw UsageError(where + *kind + " gives the format; give FORMAT as ''");
+  }
+  if (scope->text) field.format = TextFormat(*scope->text);
+  if (scope->number) MakeNumberField(field, *scope->number);
+  if (scope->choices) MakeChoiceField(field, *scope->choices, "--choices");
 }
 
 // --secret-char's character: one, printable and one column wide.
@@ -476,9 +575,13 @@ OutputMode OutputOf(const std::string& output) {
 Request SingleField(const Given& given) {
   FieldRequest field = Combine(given.all, Scope{}, "");
   field.name = given.name;
-  if (given.format_option->count() > 0 && given.all.text)
-    throw UsageError("--format and --text exclude each other");
-  field.format = FormatOf(given.format, given.all, Scope{}, "");
+  for (const auto& [option, kind] :
+       {std::pair{"--text", &given.all.text}, std::pair{"--number", &given.all.number},
+        std::pair{"--choices", &given.all.choices}}) {
+    if (given.format_option->count() > 0 && *kind)
+      throw UsageError(std::string("--format and ") + option + " exclude each other");
+  }
+  SetFormat(field, given.format, given.all, Scope{}, "");
   field.value = given.value;
   field.value_given = given.value_option->count() > 0;
   field.label = given.prompt;
@@ -499,21 +602,26 @@ Request Form(const Given& given) {
   std::set<std::string> names;
   for (const GivenField& given_field : given.fields) {
     const std::string& name = given_field.args[0];
-    const std::string where = "--field " + name + ": ";
+    const std::string option = given_field.choice ? "--choice " : "--field ";
+    const std::string where = option + name + ": ";
     FieldRequest field = Combine(given.all, given_field.scope, where);
     field.name = name;
     field.label = given_field.args[1];
-    field.format = FormatOf(given_field.args[2], given.all, given_field.scope, where);
+    if (given_field.choice) {
+      MakeChoiceField(field, given_field.args[2], "--choice " + name + " CHOICES");
+    } else {
+      SetFormat(field, given_field.args[2], given.all, given_field.scope, where);
+    }
     if (given_field.args.size() > 3) {
       field.value = given_field.args[3];
       field.value_given = true;
     }
     if (name.empty()) throw UsageError("--field: a field's NAME is empty");
     if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
-    CheckFormat(field.format, "--field " + name + " FORMAT");
+    CheckFormat(field.format, option + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
-    CheckValue(field, field.value, "--field " + name + " VALUE");
-    CheckLabelText(field.label, "--field " + name + " LABEL");
+    CheckValue(field, field.value, option + name + " VALUE");
+    CheckLabelText(field.label, option + name + " LABEL");
     if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(where + bad);
     request.fields.push_back(std::move(field));
   }
@@ -552,7 +660,8 @@ void CheckName(const std::string& name, const std::string& where, OutputMode out
 }
 
 Request ToRequest(const Given& given) {
-  if (given.fields.empty() && given.format_option->count() == 0 && !given.all.text) {
+  const bool kind = given.all.text || given.all.number || given.all.choices;
+  if (given.fields.empty() && given.format_option->count() == 0 && !kind) {
     throw UsageError("give --format for one field, or --field for each field of a form");
   }
   Request request = given.fields.empty() ? SingleField(given) : Form(given);

@@ -66,5 +66,36 @@ TEST(TimeoutSubmits, NeedsATimeout) {
             "--timeout-submits requires --timeout");
 }
 
+TEST(KindOptions, NumberAndChoiceFields) {
+  ParseResult result = Parse({"--number", "-9,999.99", "--value", "-12.5"});
+  ASSERT_TRUE(result.request) << result.err;
+  EXPECT_EQ(result.request->fields[0].number, "-9,999.99");
+  EXPECT_EQ(result.request->fields[0].format, std::string(10, '&'));  // "-9,999.00" and one
+  result = Parse({"--choices", "red|green|blue", "--value", "green"});
+  ASSERT_TRUE(result.request) << result.err;
+  EXPECT_EQ(result.request->fields[0].choices, (std::vector<std::string>{"red", "green", "blue"}));
+  EXPECT_EQ(result.request->fields[0].format, "&&&&&");
+  result = Parse({"--field", "n", "N:", "", "--number", "999", "--choice", "c", "C:", "a|b", "b"});
+  ASSERT_TRUE(result.request) << result.err;
+  EXPECT_EQ(result.request->fields[0].number, "999");
+  EXPECT_EQ(result.request->fields[1].choices, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(result.request->fields[1].value, "b");
+
+  EXPECT_EQ(Mistake({"--number", "9.9.9"}), "--number '9.9.9': after the point only 9s");
+  EXPECT_EQ(Mistake({"--number", "99", "--format", "99"}),
+            "--format and --number exclude each other");
+  EXPECT_EQ(Mistake({"--number", "9,999", "--value", "12345"}),
+            "--value '12345': not a number the field '9,999' holds");
+  EXPECT_EQ(Mistake({"--choices", "red|green", "--value", "purple"}),
+            "--value 'purple': not one of the choices");
+  EXPECT_EQ(Mistake({"--choice", "c", "C:", "red|green", "purple"}),
+            "--choice c VALUE 'purple': not one of the choices");
+  EXPECT_EQ(Mistake({"--choices", "a||b"}), "--choices 'a||b': a choice is empty");
+  EXPECT_EQ(Mistake({"--choice", "c", "C:", "a|a"}),
+            "--choice c CHOICES 'a|a': the choice 'a' is given twice");
+  EXPECT_EQ(Mistake({"--field", "a", "A", "", "--text", "3", "--number", "9"}),
+            "--field a: --text, --number and --choices exclude each other");
+}
+
 }  // namespace
 }  // namespace fmtinput::cli

@@ -54,6 +54,11 @@ struct FieldRequest {
   // position, as FormattedInput's; otherwise in insert mode, End after the
   // text, as the fields of most programs.
   bool overtype = false;
+  // --number SPEC: a number field (NumberField), the format its own.
+  std::optional<std::string> number = std::nullopt;
+  // --choices, --choice: a choice field (ChoiceField) of these, the format
+  // its own. Empty: the format's field.
+  std::vector<std::string> choices = {};
 
   friend bool operator==(const FieldRequest&, const FieldRequest&) = default;
 };

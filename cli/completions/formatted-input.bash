@@ -22,11 +22,11 @@ _formatted_input() {
     fi
   fi
 
-  # The words after the last --field are its NAME LABEL FORMAT [VALUE]:
-  # free text, nothing to offer until the three are given.
+  # The words after the last --field (--choice) are its NAME LABEL FORMAT
+  # (CHOICES) [VALUE]: free text, nothing to offer until the three are given.
   local i
   for ((i = cword - 1; i > 0 && i >= cword - 3; i--)); do
-    if [[ ${words[i]} == --field ]]; then
+    if [[ ${words[i]} == --field || ${words[i]} == --choice ]]; then
       COMPREPLY=()
       return
     fi
@@ -42,7 +42,7 @@ _formatted_input() {
       return
       ;;
     --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd | \
-      --secret-char | --timeout | --text)
+      --secret-char | --timeout | --text | --number | --choices)
       COMPREPLY=()
       return
       ;;
@@ -56,20 +56,21 @@ _formatted_input() {
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --secret --digits-only
-    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text --overtype'
+    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text --overtype
+    --number --choices'
   local common='--output --output-fd --formatted --full-screen --header --no-help
     --secret-char --timeout --timeout-submits'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0
   for word in "${words[@]:1:cword-1}"; do
     case $word in
-      --field) has_field=1 ;;
+      --field | --choice) has_field=1 ;;
       --format | --value | --prompt | --name | --format=* | --value=* | --prompt=* | --name=*)
         has_single=1 ;;
     esac
   done
   ((has_field)) || offer="$single $offer"
-  ((has_single)) || offer="--field $offer"
+  ((has_single)) || offer="--field --choice $offer"
   ((cword == 1)) && offer="-h --help --version $offer"
   mapfile -t COMPREPLY < <(compgen -W "$offer" -- "$cur")
 }

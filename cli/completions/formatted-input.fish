@@ -14,6 +14,7 @@ complete -c formatted-input -l value -x -n "not __fish_seen_argument -l field" -
 complete -c formatted-input -l prompt -x -n "not __fish_seen_argument -l field" -d 'Text drawn before it'
 complete -c formatted-input -l name -x -n "not __fish_seen_argument -l field" -d 'Its name for --output shell and json'
 complete -c formatted-input -l field -x -n "not __fish_seen_argument -l format -l value -l prompt -l name" -d 'A field of a form: NAME LABEL FORMAT [VALUE]'
+complete -c formatted-input -l choice -x -n "not __fish_seen_argument -l format -l value -l prompt -l name" -d 'A choice field of a form: NAME LABEL CHOICES [VALUE]'
 
 complete -c formatted-input -l upper -d 'Store typed letters in upper case'
 complete -c formatted-input -l lower -d 'Store typed letters in lower case'
@@ -29,6 +30,8 @@ complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regula
 complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
 complete -c formatted-input -l text -x -d 'A free-text field of N positions'
 complete -c formatted-input -l overtype -d 'Open in overtype mode, End to the last position'
+complete -c formatted-input -l number -x -d 'A number field of SPEC such as -9,999,999.99'
+complete -c formatted-input -l choices -x -d 'A field that holds one of the choices a|b|c'
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
