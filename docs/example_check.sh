@@ -8,6 +8,8 @@
 # PATH's text from its first #include on (an example program the tests run);
 # the one between docs/api.md's "form example" markers must be the program in
 # the comment at the top of include/fmtinput/form/form.h.
+# tests/designated_initializers.cpp, which makes every public aggregate with
+# a designated initializer naming one member, is compiled the same way.
 #   example_check.sh SOURCE_ROOT GENERATED_INCLUDE_DIR COMPILER...
 set -euo pipefail
 root=$1
@@ -71,7 +73,9 @@ for block in "$work"/*.*.cpp; do
   fi
   if grep -q 'int main(' "$block"; then programs+=("$block"); fi
 done
-if [ "${#programs[@]}" -lt 2 ]; then
+# Every public aggregate with a designated initializer that leaves members out.
+programs+=("$root/tests/designated_initializers.cpp")
+if [ "${#programs[@]}" -lt 3 ]; then
   echo "FAIL: fewer than two complete programs found in README.md and docs/" >&2
   exit 1
 fi
@@ -83,7 +87,10 @@ for compiler in "$@"; do
   fi
   for program in "${programs[@]}"; do
     where=$(basename "$program" .cpp)
-    where="${where%.*}.md:${where##*.}"
+    case $program in
+      "$root"/*) where=${program#"$root/"} ;;
+      *) where="${where%.*}.md:${where##*.}" ;;
+    esac
     if "$compiler" -std=c++20 -Wall -Wextra -Werror -I"$root/include" -I"$generated" \
          -c "$program" -o "$work/example.o"; then
       echo "$compiler: $where compiles without warnings"

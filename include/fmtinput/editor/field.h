@@ -63,7 +63,7 @@ struct FieldKind {
   // The field as the kind sees and sets it: its cells, one character each
   // and as many as the format has, and the cursor's cell, from 0.
   struct State {
-    std::u32string cells;
+    std::u32string cells{};
     size_t cursor = 0;
   };
   enum class Answer {
@@ -191,11 +191,11 @@ struct EditResult {
 struct ValueRefused : std::invalid_argument {
   // `what` names the value in what() ("value", "field 'phone' value").
   ValueRefused(char32_t refused, size_t place, std::string_view what = "value");
-  char32_t character;  // the first character refused
-  size_t position;     // its place in the value, 1-based, in characters
+  char32_t character = 0;  // the first character refused
+  size_t position = 0;     // its place in the value, 1-based, in characters
   // "'a' (U+0061) at character 1 finds no place in the field", what() says
   // after "value: ", for a caller that names the value its own way.
-  std::string reason;
+  std::string reason{};
 };
 
 // Edits the field at the console's cursor, starting from value (UTF-8), and
