@@ -9,6 +9,7 @@
 #include "bench/common.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput::bench {
@@ -98,8 +99,8 @@ class ProbeField final : public LineModel {
         editing_(editing),
         row_(row),
         column_(column),
-        editor_(std::make_unique<FieldEditor>(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr,
-                                              Options(editing))) {
+        editor_(std::make_unique<FieldEditor>(
+            CodePage437Editor(format_, PrefillField(value_, format_), CaseMode::kAsTyped, nullptr, Options(editing)))) {
     if (editing == FieldEditing::kCommand) editor_->HandleKey(Key::Named(KeyCode::kIns));
   }
 

@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"

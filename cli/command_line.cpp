@@ -13,7 +13,6 @@
 
 #include "cli/checks.h"
 #include "cli/output.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/form/field_kinds.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"

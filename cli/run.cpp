@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/checks.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
 
@@ -173,8 +173,8 @@ Form ToForm(const Request& request, const Layout& layout) {
   form.min_columns = layout.field_columns;
   // Everything but the fields in the terminal's own colours (the console
   // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
-  form.text = {7, 0};
-  form.message = {7, 0};
+  form.text = {NamedColor::kWhite, NamedColor::kBlack};
+  form.message = {NamedColor::kWhite, NamedColor::kBlack};
   if (!request.form) form.help = kSingleFieldHelp;
   form.idle_timeout = request.timeout;
   form.idle_timeout_submits = request.timeout_submits;

@@ -18,6 +18,8 @@
 namespace fmtinput::cli {
 namespace {
 
+using enum NamedColor;
+
 using test::MakeField;
 
 Request PhonePrompt() {
@@ -253,7 +255,7 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
   console.OnKeyRead([&](const MemoryConsole& c) {
     for (int16_t row = 1; row <= 3; ++row) {
       int16_t column = 1;
-      while (column <= 80 && c.screen().At(row, column).bg == 0) ++column;
+      while (column <= 80 && c.screen().At(row, column).bg == kBlack) ++column;
       first_cells.push_back(column);
     }
   });
@@ -286,7 +288,7 @@ TEST(RunRequest, OneFieldSubmitted) {
   EXPECT_EQ(Row(console, 2), "  Phone: (555) 123-4567");
   EXPECT_EQ(Row(console, 24), "");
   EXPECT_EQ(Row(console, 25), "");
-  EXPECT_EQ(console.screen().At(2, 3).bg, 0);  // the prompt in the console's colours
+  EXPECT_EQ(console.screen().At(2, 3).bg, kBlack);  // the prompt in the console's colours
 }
 
 TEST(RunRequest, CtrlXCancelsWhereEscRestores) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <string>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
@@ -14,8 +13,6 @@ namespace {
 int16_t Clamp(int value, int low, int high) {
   return static_cast<int16_t>(std::clamp(value, low, high));
 }
-
-uint8_t PaletteIndex(int colour) { return static_cast<uint8_t>(colour & 15); }
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
@@ -50,21 +47,23 @@ Key PastedKey(char32_t character) {
   return Key::Char(character);
 }
 
-bool PasteFitsCodePage437(std::string_view utf8) {
+bool FilterTakesPaste(const KeyFilter& filter, std::string_view utf8) {
   for (Utf8Reader reader(utf8); !reader.AtEnd();) {
     const Utf8Piece piece = reader.Next();
-    if (piece.character >= 0x80 && !UnicodeToCp437(piece.character)) return false;
+    if (!piece.broken && !filter.Takes(PastedKey(piece.character))) return false;
   }
   return true;
 }
 
-Key Console::ReadKey(KeyView view) {
+Key Console::ReadKey(const KeyFilter* filter) {
   for (;;) {
-    if (const std::optional<Key> key = NextKey(KeyWait::kWait, view)) return *key;
+    if (const std::optional<Key> key = NextKey(KeyWait::kWait, filter)) return *key;
   }
 }
 
-std::optional<Key> Console::TryReadKey(KeyView view) { return NextKey(KeyWait::kNoWait, view); }
+std::optional<Key> Console::TryReadKey(const KeyFilter* filter) {
+  return NextKey(KeyWait::kNoWait, filter);
+}
 
 Console::Input Console::ReadInput() { return {Input::Kind::kKey, ReadKey()}; }
 
@@ -82,21 +81,15 @@ void Console::ClearScreen() {
   screen_.cursor.column = 1;
 }
 
-void Console::SetColor(int foreground, int background) {
-  foreground_ = PaletteIndex(foreground);
-  background_ = PaletteIndex(background);
-}
-
 void Console::MoveCursor(int row, int column) {
   screen_.cursor.row = Clamp(row, 1, Rows());
   screen_.cursor.column = Clamp(column, 1, Columns());
 }
 
-void Console::ShowCursorAt(int row, int column, int start, int stop) {
+void Console::ShowCursorAt(int row, int column, CursorShape shape) {
   MoveCursor(row, column);
   screen_.cursor.visible = true;
-  screen_.cursor.start = static_cast<int16_t>(start);
-  screen_.cursor.stop = static_cast<int16_t>(stop);
+  screen_.cursor.shape = shape;
 }
 
 void Console::HideCursor() { screen_.cursor.visible = false; }

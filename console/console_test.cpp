@@ -15,6 +15,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 // The widths of the cells from `column` on, as long as `count`: 1 for a
 // narrow character, 2 and 0 for the two halves of a wide one.
 std::vector<int> Widths(const Screen& screen, int16_t row, int16_t column, int count) {
@@ -63,7 +65,7 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    console.SetColor(3, 4);
+    console.SetColor(kCyan, kRed);
     console.MoveCursor(3, c.column);
     console.Print(c.text);
     const int count = static_cast<int>(c.widths.size());
@@ -71,8 +73,8 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
     EXPECT_EQ(Widths(console.screen(), 3, c.column, count), c.widths);
     EXPECT_EQ(console.CursorColumn(), c.cursor_after);
     for (int16_t column = c.column; column < c.column + count; ++column) {
-      EXPECT_EQ(console.screen().At(3, column).fg, 3);
-      EXPECT_EQ(console.screen().At(3, column).bg, 4);
+      EXPECT_EQ(console.screen().At(3, column).fg, kCyan);
+      EXPECT_EQ(console.screen().At(3, column).bg, kRed);
     }
     if (c.column + count <= Screen::kDefaultColumns) {
       EXPECT_EQ(console.screen().At(3, static_cast<int16_t>(c.column + count)), Cell{})
@@ -106,9 +108,9 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    console.SetColor(0, 7);
+    console.SetColor(kBlack, kWhite);
     console.Print("名前x");
-    console.SetColor(7, 0);
+    console.SetColor(kWhite, kBlack);
     console.MoveCursor(1, c.column);
     if (c.cp437) {
       LegacyConsole(console).PrintText(c.text);
@@ -138,12 +140,12 @@ TEST(ConsolePrint, RowTextIsTheRowInUtf8) {
 
 TEST(ConsolePrint, ANarrowerScreenDropsAWideCharacterItWouldSplit) {
   Screen screen;
-  screen.At(1, 3) = Cell{U'名', 0, 7, 2};
-  screen.At(1, 4) = Cell{0, 0, 7, 0};
-  screen.At(2, 2) = Cell{U'前', 0, 7, 2};
-  screen.At(2, 3) = Cell{0, 0, 7, 0};
+  screen.At(1, 3) = Cell{U'名', kBlack, kWhite, 2};
+  screen.At(1, 4) = Cell{0, kBlack, kWhite, 0};
+  screen.At(2, 2) = Cell{U'前', kBlack, kWhite, 2};
+  screen.At(2, 3) = Cell{0, kBlack, kWhite, 0};
   screen.Resize(5, 3);
-  EXPECT_EQ(screen.At(1, 3), (Cell{U' ', 0, 7, 1}));
+  EXPECT_EQ(screen.At(1, 3), (Cell{U' ', kBlack, kWhite, 1}));
   EXPECT_EQ(screen.RowText(2), " 前");
 }
 

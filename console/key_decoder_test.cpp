@@ -19,8 +19,8 @@
 
 #include "console/test_legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/cp437.h"
 
 namespace fmtinput {
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
@@ -46,15 +45,10 @@ std::string CharacterName(char32_t c, Modifiers mods) {
 
 }  // namespace
 
-bool IsCodePage437Key(const Key& key) {
-  return !key.IsCharacter() || key.mods != Modifiers::kNone ||
-         UnicodeToCp437(key.character).has_value();
-}
-
 std::string KeyName(const Key& key) {
   if (key.code == KeyCode::kUnknown) {
     if (key.character == 0) return "Unknown";
-    return "Unknown (scan code " + std::to_string(key.character) + ")";
+    return "Unknown (code " + std::to_string(key.character) + ")";
   }
   const std::string prefix = ModifierPrefix(key.mods);
   if (key.code == KeyCode::kCharacter) return prefix + CharacterName(key.character, key.mods);

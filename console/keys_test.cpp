@@ -1,5 +1,5 @@
-// The Key value: the exit keys, the code page 437 repertoire, and names
-// that read well.
+// The Key value: the exit keys, the control-byte map, and names that read
+// well.
 #include "fmtinput/console/keys.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +13,6 @@ constexpr Key Named(KeyCode code, Modifiers mods = Modifiers::kNone) {
   return Key::Named(code, mods);
 }
 constexpr Modifiers kShift = Modifiers::kShift, kCtrl = Modifiers::kCtrl, kAlt = Modifiers::kAlt;
-
-// What a legacy reader can be handed: every key but a plain character the
-// code page lacks.
-TEST(Key, TheCodePage437KeysAreAllButTheCharactersItLacks) {
-  const struct {
-    Key key;
-    bool in_code_page = false;
-  } kCases[] = {
-      {Key::Char('x'), true},
-      {Key::Char(U'\u00E9'), true},
-      {Key::Char(U'\u00A0'), true},
-      {Key::Char(U'\u20AC'), false},
-      {Key::Char(U'\U0001F600'), false},
-      {Key::Alt(U'\u20AC'), true},  // no character typed: a key all the same
-      {Key::Ctrl('x'), true},
-      {Named(KeyCode::kF12, kShift), true},
-      {Key::Unknown(), true},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(KeyName(c.key));
-    EXPECT_EQ(IsCodePage437Key(c.key), c.in_code_page);
-  }
-}
 
 TEST(Key, ExitKeysAreTheSixKeysWithoutModifiers) {
   EXPECT_EQ(ExitKeyOf(Named(KeyCode::kEnter)), ExitKey::kEnter);
@@ -69,7 +46,7 @@ TEST(KeyName, NamesReadAsOnTheKeyboard) {
       {Key::Char(U'\u20AC'), "\xe2\x82\xac"},
       {Key::Char(U'\u0085'), "U+0085"},
       {Key::Unknown(), "Unknown"},
-      {Key::Unknown(5), "Unknown (scan code 5)"},
+      {Key::Unknown(5), "Unknown (code 5)"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(KeyName(c.key), c.name);

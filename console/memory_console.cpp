@@ -34,7 +34,7 @@ Console::Input MemoryConsole::Take() {
 // For the readers of single keys: a paste at the front of the queue becomes
 // its keys, in its place, with its one bell for what was dropped; a resize
 // there resizes the screen and goes. True when a key is then there.
-bool MemoryConsole::KeyWaits(KeyView view) {
+bool MemoryConsole::KeyWaits(const KeyFilter* filter) {
   for (PassTime(); !queue_.empty() && queue_.front().input.kind != Input::Kind::kKey; PassTime()) {
     if (queue_.front().input.kind == Input::Kind::kResize) {
       screen_.Resize(queue_.front().size.rows, queue_.front().size.columns);
@@ -43,8 +43,7 @@ bool MemoryConsole::KeyWaits(KeyView view) {
     }
     const Input paste = std::move(queue_.front().input);
     queue_.pop_front();
-    if (paste.dropped || (view == KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text)))
-      Beep();
+    if (paste.dropped || (filter != nullptr && !FilterTakesPaste(*filter, paste.text))) Beep();
     bool malformed = false;  // a script may hold it; it gives no character
     const std::u32string characters = DecodeUtf8Lossy(paste.text, malformed);
     for (auto character = characters.rbegin(); character != characters.rend(); ++character) {
@@ -54,8 +53,8 @@ bool MemoryConsole::KeyWaits(KeyView view) {
   return !queue_.empty();
 }
 
-std::optional<Key> MemoryConsole::NextKey(KeyWait wait, KeyView view) {
-  if (KeyWaits(view)) return Take().key;
+std::optional<Key> MemoryConsole::NextKey(KeyWait wait, const KeyFilter* filter) {
+  if (KeyWaits(filter)) return Take().key;
   if (wait == KeyWait::kWait) throw NoMoreKeys();
   return std::nullopt;
 }
@@ -83,7 +82,8 @@ std::optional<Console::Input> MemoryConsole::ReadInputFor(std::chrono::milliseco
   return ReadInput();
 }
 
-void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView /*view*/) {
+void MemoryConsole::WaitForKeyPress(std::chrono::milliseconds timeout,
+                                    const KeyFilter* /*filter*/) {
   waits_.push_back(timeout);
   // A key pressed during the wait ends it and stays queued behind the keys
   // that were already waiting.

@@ -46,13 +46,44 @@ std::string CursorPosition(int16_t row, int16_t column) {
   return out;
 }
 
-std::string_view ShapeSequence(CursorDialect dialect, std::optional<bool> block) {
+std::string_view ShapeSequence(CursorDialect dialect, std::optional<CursorShape> shape) {
   if (dialect == CursorDialect::kLinuxConsole) {
-    if (!block) return "\x1b[?0c";
-    return *block ? "\x1b[?6c" : "\x1b[?2c";
+    if (!shape) return "\x1b[?0c";
+    return *shape == CursorShape::kBlock ? "\x1b[?6c" : "\x1b[?2c";
   }
-  if (!block) return "\x1b[0 q";
-  return *block ? "\x1b[2 q" : "\x1b[4 q";
+  if (!shape) return "\x1b[0 q";
+  switch (*shape) {
+    case CursorShape::kBlock: return "\x1b[2 q";
+    case CursorShape::kUnderline: return "\x1b[4 q";
+    case CursorShape::kBar: return "\x1b[6 q";
+  }
+  return "\x1b[0 q";
+}
+
+// The SGR parameters of a colour: `base` 30 (foreground) or 40
+// (background) plus the index for the eight named colours, 60 more for
+// their bright forms, base + 8 with ;5;n or ;2;r;g;b for the rest.
+void AppendColour(std::string& out, Color colour, int base) {
+  if (colour.is_direct()) {
+    AppendNumber(out, base + 8);
+    out += ";2;";
+    AppendNumber(out, colour.red());
+    out.push_back(';');
+    AppendNumber(out, colour.green());
+    out.push_back(';');
+    AppendNumber(out, colour.blue());
+    return;
+  }
+  const int index = colour.index();
+  if (index < 8) {
+    AppendNumber(out, base + index);
+  } else if (index < 16) {
+    AppendNumber(out, base + 60 + index - 8);
+  } else {
+    AppendNumber(out, base + 8);
+    out += ";5;";
+    AppendNumber(out, index);
+  }
 }
 
 // A code point that a terminal would act on instead of drawing.
@@ -64,7 +95,7 @@ bool IsBlank(const Cell& cell) {
 
 // Held in the front copy for a cell whose look on the terminal is not
 // known: no model's cell equals it (their reserved byte is always 0).
-constexpr Cell kUnknownCell{U' ', 7, 0, 1, 1};
+constexpr Cell kUnknownCell{U' ', NamedColor::kWhite, NamedColor::kBlack, 1, {1, 0, 0}};
 
 // The first cell of a row: the cells of a row lie one after another.
 const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
@@ -83,8 +114,9 @@ bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
 // True when the row holds a visible glyph or a coloured background.
 bool RowHasText(const Screen& screen, int16_t row) {
   const Cell* cells = RowCells(screen, row);
-  return std::any_of(cells, cells + screen.Columns(),
-                     [](const Cell& cell) { return !IsBlank(cell) || cell.bg != 0; });
+  return std::any_of(cells, cells + screen.Columns(), [](const Cell& cell) {
+    return !IsBlank(cell) || cell.bg != NamedColor::kBlack;
+  });
 }
 
 // Splits the notice into lines of at most `width` characters at spaces.
@@ -135,13 +167,6 @@ CursorDialect CursorDialectForTerm(const char* term) {
   if (name == "linux" || name.starts_with("linux-")) return CursorDialect::kLinuxConsole;
   return CursorDialect::kXterm;
 }
-
-int AnsiColourNumber(uint8_t pc_index) {
-  static constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kPcToAnsi[pc_index & 7u];
-}
-
-bool IsBlockCursor(int16_t start, int16_t stop) { return stop - start + 1 >= 8; }
 
 void AppendGlyph(std::string& out, char32_t ch) {
   if (ch == 0) ch = U' ';
@@ -198,7 +223,7 @@ void Renderer::PlaceFirstRow(int16_t shift) {
   for (int16_t column = static_cast<int16_t>(shifted_columns_ + 1); column <= columns; ++column) {
     Cell& cell = front_.At(1, column);
     const bool erased_look =
-        IsBlank(cell) && cell.bg == 0 && (monochrome_ || layout_.default_colours);
+        IsBlank(cell) && cell.bg == NamedColor::kBlack && (monochrome_ || layout_.default_colours);
     if (erased_look) continue;
     cell = kUnknownCell;
     seen_screen_ = 0;  // no screen's Id: the row is compared, not passed over
@@ -238,7 +263,7 @@ void Renderer::Invalidate() {
   cursor_.reset();
   pen_.reset();
   cursor_visible_.reset();
-  block_cursor_.reset();
+  cursor_shape_.reset();
 }
 
 std::string Renderer::Render(const Screen& screen) {
@@ -316,7 +341,7 @@ void Renderer::BeginFullRedraw(std::string& out, const Screen& screen) {
 // The pen after a reset (or DECRC, which restores the reset pen saved).
 void Renderer::ForgetPen() {
   pen_.reset();
-  if (layout_.default_colours && !monochrome_) pen_ = Pen{7, 0};
+  if (layout_.default_colours && !monochrome_) pen_ = Pen{NamedColor::kWhite, NamedColor::kBlack};
 }
 
 void Renderer::StartRegion(std::string& out) {
@@ -499,9 +524,11 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
 void Renderer::SetPen(std::string& out, Pen pen) {
   if (monochrome_) {
     // Two pens only, kept as the colours they stand for: reverse or not.
-    pen = pen.bg != 0 ? Pen{0, 7} : Pen{7, 0};
+    const bool reverse = pen.bg != NamedColor::kBlack;
+    pen = reverse ? Pen{NamedColor::kBlack, NamedColor::kWhite}
+                  : Pen{NamedColor::kWhite, NamedColor::kBlack};
     if (pen_ == pen) return;
-    out += pen.bg != 0 ? "\x1b[7m" : "\x1b[27m";
+    out += reverse ? "\x1b[7m" : "\x1b[27m";
     pen_ = pen;
     return;
   }
@@ -510,11 +537,21 @@ void Renderer::SetPen(std::string& out, Pen pen) {
   const bool fg_changes = !pen_ || pen_->fg != pen.fg;
   const bool bg_changes = !pen_ || pen_->bg != pen.bg;
   const bool own = layout_.default_colours;
-  if (fg_changes)
-    AppendNumber(out, own && pen.fg == 7 ? 39 : (pen.fg < 8 ? 30 : 90) + AnsiColourNumber(pen.fg));
+  if (fg_changes) {
+    if (own && pen.fg == NamedColor::kWhite) {
+      AppendNumber(out, 39);
+    } else {
+      AppendColour(out, pen.fg, 30);
+    }
+  }
   if (fg_changes && bg_changes) out.push_back(';');
-  if (bg_changes)
-    AppendNumber(out, own && pen.bg == 0 ? 49 : (pen.bg < 8 ? 40 : 100) + AnsiColourNumber(pen.bg));
+  if (bg_changes) {
+    if (own && pen.bg == NamedColor::kBlack) {
+      AppendNumber(out, 49);
+    } else {
+      AppendColour(out, pen.bg, 40);
+    }
+  }
   out.push_back('m');
   pen_ = pen;
 }
@@ -525,10 +562,10 @@ void Renderer::SetCursorVisible(std::string& out, bool visible) {
   cursor_visible_ = visible;
 }
 
-void Renderer::SetCursorShape(std::string& out, bool block) {
-  if (block_cursor_ == block) return;
-  out += ShapeSequence(dialect_, block);
-  block_cursor_ = block;
+void Renderer::SetCursorShape(std::string& out, CursorShape shape) {
+  if (cursor_shape_ == shape) return;
+  out += ShapeSequence(dialect_, shape);
+  cursor_shape_ = shape;
 }
 
 void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
@@ -539,7 +576,7 @@ void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
   const int16_t column = std::clamp<int16_t>(cursor.column, 1, RowColumns(screen, row));
   MoveTo(out, screen, Position{row, column});
-  SetCursorShape(out, IsBlockCursor(cursor.start, cursor.stop));
+  SetCursorShape(out, cursor.shape);
   SetCursorVisible(out, true);
 }
 

@@ -34,14 +34,18 @@
 //                          scroll), on again at its end
 //   CSI 39 / 49 m  SGR     the terminal's own colours (default_colours)
 //   CSI 0 m        SGR     reset colours and attributes
-//   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107
+//   CSI f ; b m    SGR     colours: f 30-37 / 90-97, b 40-47 / 100-107 (the
+//                          named colours), 38;5;n / 48;5;n (the rest of the
+//                          palette), 38;2;r;g;b / 48;2;r;g;b (direct colour)
 //   CSI 7 m / 27 m SGR     reverse video on / off (monochrome, for NO_COLOR)
 //   CSI ? 25 h / l DECTCEM show / hide the cursor
 //   CSI 2 SP q     DECSCUSR steady block cursor (xterm family)
 //   CSI 4 SP q     DECSCUSR steady underline cursor
+//   CSI 6 SP q     DECSCUSR steady bar cursor
 //   CSI 0 SP q     DECSCUSR the terminal's default cursor
 //   CSI ? 6 c              Linux console: block cursor
-//   CSI ? 2 c              Linux console: underline cursor
+//   CSI ? 2 c              Linux console: underline cursor (also for a bar,
+//                          which it has not)
 //   CSI ? 0 c              Linux console: default cursor
 // The bell (BEL) is added by the backend, not here. No alternate screen and
 // no other mode is ever switched (autowrap is back on when the frame that
@@ -66,15 +70,6 @@ enum class CursorDialect {
 
 // The dialect for a value of the TERM variable (null or empty counts as xterm).
 CursorDialect CursorDialectForTerm(const char* term);
-
-// The PC palette index (0-15) as the ANSI colour number 0-7 of SGR 30-37 /
-// 40-47 (bright indices 8-15 give the same number, written with 90-97 /
-// 100-107). PC 1 is blue, ANSI 1 red: the order differs.
-int AnsiColourNumber(uint8_t pc_index);
-
-// True when scan lines start..stop make a block cursor (at least half the
-// cell), false for an underline.
-bool IsBlockCursor(int16_t start, int16_t stop);
 
 // Appends the UTF-8 text a cell with this character shows: the character
 // itself; 0 gives a space, and a control character or one that is not shown
@@ -223,8 +218,8 @@ class Renderer {
     friend bool operator==(const Position&, const Position&) = default;
   };
   struct Pen {
-    uint8_t fg;
-    uint8_t bg;
+    Color fg;
+    Color bg;
     friend bool operator==(const Pen&, const Pen&) = default;
   };
   enum class Shown { kNothing, kScreen, kNotice };
@@ -251,7 +246,7 @@ class Renderer {
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);
-  void SetCursorShape(std::string& out, bool block);
+  void SetCursorShape(std::string& out, CursorShape shape);
   void PlaceCursor(std::string& out, const Screen& screen);
   void ReadyPenForCursor(std::string& out, const Screen& screen);
 
@@ -274,7 +269,7 @@ class Renderer {
   std::optional<Position> cursor_;  // unknown at start and after the last column
   std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;
-  std::optional<bool> block_cursor_;
+  std::optional<CursorShape> cursor_shape_;
   // The Id of the screen the last frame drew, and its rows' RowWrites then:
   // a row of that screen whose count is unchanged still equals front_.
   uint64_t seen_screen_ = 0;

@@ -10,20 +10,22 @@
 #include <string>
 #include <string_view>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/cp437.h"
 #include "testing/pty_terminal.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 // The character a terminal shows for a model cell's character: the
 // character itself (0 is a blank).
 char32_t ExpectedGlyph(char32_t ch) { return ch == 0 ? U' ' : ch; }
 
 // The cell that Console::PrintText makes of a byte: its code page 437 glyph.
-Cell Cp437Cell(int byte, uint8_t fg, uint8_t bg) {
+Cell Cp437Cell(int byte, Color fg, Color bg) {
   return Cell{Cp437ToUnicode(static_cast<uint8_t>(byte)), fg, bg};
 }
 
@@ -31,8 +33,7 @@ char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
   return cell.chars.empty() ? U' ' : cell.chars[0];
 }
 
-void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, uint8_t fg,
-         uint8_t bg) {
+void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, Color fg, Color bg) {
   for (char ch : text) {
     if (column > Screen::kDefaultColumns) break;
     screen.At(row, column++) = Cp437Cell(static_cast<unsigned char>(ch), fg, bg);
@@ -89,15 +90,17 @@ class RendererTest : public ::testing::Test {
         if (want.IsContinuation()) {
           if (got.continuation) continue;
         } else if (ShownGlyph(got) == ExpectedGlyph(want.ch) && got.width == want.width &&
-                   !got.continuation && got.fg_index == want.fg && got.bg_index == want.bg) {
+                   !got.continuation && got.fg_index == PcPaletteIndex(want.fg) &&
+                   got.bg_index == PcPaletteIndex(want.bg)) {
           continue;
         }
         {
           ADD_FAILURE() << "cell (" << row << ", " << column << "): U+" << std::hex
                         << static_cast<uint32_t>(want.ch) << std::dec << " width "
-                        << int{want.width} << " " << int{want.fg} << " on " << int{want.bg}
-                        << " shows U+" << std::hex << static_cast<uint32_t>(ShownGlyph(got))
-                        << std::dec << " " << got.fg_index << " on " << got.bg_index << "\n"
+                        << int{want.width} << " " << PcPaletteIndex(want.fg) << " on "
+                        << PcPaletteIndex(want.bg) << " shows U+" << std::hex
+                        << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
+                        << " on " << got.bg_index << "\n"
                         << term_.ScreenText();
           return;
         }
@@ -108,16 +111,20 @@ class RendererTest : public ::testing::Test {
     if (!cursor.visible) return;
     EXPECT_EQ(term_.CursorRow(), cursor.row);
     EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kDefaultColumns));
-    EXPECT_EQ(term_.CursorShape(), IsBlockCursor(cursor.start, cursor.stop) ? 1 : 2);
+    // libvterm's shapes: 1 block, 2 underline, 3 bar.
+    const int shape = cursor.shape == CursorShape::kBlock       ? 1
+                      : cursor.shape == CursorShape::kUnderline ? 2
+                                                                : 3;
+    EXPECT_EQ(term_.CursorShape(), shape);
   }
 
   // A demo-like screen: a text on row 3, a field in 0 on 7 at (11, 20) with
   // an underline cursor at its start.
   void DrawFieldScene() {
-    Put(screen_, 3, 18, "Test Formatted Input", 7, 0);
-    Put(screen_, 11, 8, "Enter Data: ", 7, 0);
-    Put(screen_, 11, 20, "(   )    -    ", 0, 7);
-    screen_.cursor = CursorState{11, 21, true, 7, 7};
+    Put(screen_, 3, 18, "Test Formatted Input", kWhite, kBlack);
+    Put(screen_, 11, 8, "Enter Data: ", kWhite, kBlack);
+    Put(screen_, 11, 20, "(   )    -    ", kBlack, kWhite);
+    screen_.cursor = CursorState{11, 21, true, CursorShape::kUnderline};
   }
 
   PtyTerminal term_{25, 80};
@@ -129,11 +136,11 @@ TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
   for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
     for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
       screen_.At(row, column) = Cell{static_cast<char32_t>('A' + (row + column) % 26),
-                                     static_cast<uint8_t>((row + column) % 16),
-                                     static_cast<uint8_t>((row * 3 + column) % 16)};
+                                     Color::Indexed(static_cast<uint8_t>((row + column) % 16)),
+                                     Color::Indexed(static_cast<uint8_t>((row * 3 + column) % 16))};
     }
   }
-  screen_.cursor = CursorState{25, 80, true, 0, 15};
+  screen_.cursor = CursorState{25, 80, true, CursorShape::kBlock};
   const std::string bytes = Show();
   ExpectTerminalShowsModel();
   EXPECT_EQ(term_.ScrolledLines(), 0) << "writing the last cell must not scroll";
@@ -141,24 +148,40 @@ TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
   EXPECT_TRUE(OnlyRendererControls(bytes));
 }
 
-TEST_F(RendererTest, PcPaletteIndicesBecomeTheirAnsiColours) {
+TEST_F(RendererTest, ColoursBecomeTheirSgr) {
   struct Case {
-    uint8_t pc;
+    Color colour;
     std::string_view sgr;  // the SGR that sets it as foreground and background
+    int pc;                // the PC palette index the terminal harness reads it as
   };
   static constexpr Case kCases[] = {
-      {0, "30;40"},   {1, "34;44"},   {2, "32;42"},   {3, "36;46"},
-      {4, "31;41"},   {5, "35;45"},   {6, "33;43"},   {7, "37;47"},
-      {8, "90;100"},  {9, "94;104"},  {10, "92;102"}, {11, "96;106"},
-      {12, "91;101"}, {13, "95;105"}, {14, "93;103"}, {15, "97;107"},
+      {kBlack, "30;40", 0},
+      {kRed, "31;41", 4},
+      {kGreen, "32;42", 2},
+      {kYellow, "33;43", 6},
+      {kBlue, "34;44", 1},
+      {kMagenta, "35;45", 5},
+      {kCyan, "36;46", 3},
+      {kWhite, "37;47", 7},
+      {kBrightBlack, "90;100", 8},
+      {kBrightRed, "91;101", 12},
+      {kBrightGreen, "92;102", 10},
+      {kBrightYellow, "93;103", 14},
+      {kBrightBlue, "94;104", 9},
+      {kBrightMagenta, "95;105", 13},
+      {kBrightCyan, "96;106", 11},
+      {kBrightWhite, "97;107", 15},
+      {Color::Indexed(16), "38;5;16;48;5;16", PtyTerminal::kOtherColour},
+      {Color::Indexed(255), "38;5;255;48;5;255", PtyTerminal::kOtherColour},
+      {Color::Rgb(1, 2, 3), "38;2;1;2;3;48;2;1;2;3", PtyTerminal::kOtherColour},
   };
   Show();
   for (const Case& test : kCases) {
-    SCOPED_TRACE(int{test.pc});
+    SCOPED_TRACE(std::string(test.sgr));
     // The cell before it has other colours, so the frame sets both at once.
-    const auto other = static_cast<uint8_t>((test.pc + 1) % 16);
+    const Color other = test.colour == kRed ? kGreen : kRed;
     screen_.At(5, 4) = Cell{'w', other, other};
-    screen_.At(5, 5) = Cell{'x', test.pc, test.pc};
+    screen_.At(5, 5) = Cell{'x', test.colour, test.colour};
     const std::string bytes = Show();
     EXPECT_NE(bytes.find("\x1b[" + std::string(test.sgr) + "m"), std::string::npos) << bytes;
     EXPECT_EQ(term_.Cell(5, 5).fg_index, test.pc);
@@ -172,7 +195,7 @@ TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   Show();
   for (int byte = 0; byte < 256; ++byte) {
     screen_.At(static_cast<int16_t>(1 + byte / 64), static_cast<int16_t>(1 + byte % 64)) =
-        Cp437Cell(byte, 7, 0);
+        Cp437Cell(byte, kWhite, kBlack);
   }
   // A text that would clear the screen, change colours, move and ring if its
   // bytes reached the terminal as themselves.
@@ -181,8 +204,8 @@ TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
       "\x1b[2J\x1b[31m\r\n\b\x07\x1b"
       "c\x00\x9b"
       "2J"sv,
-      14, 1);
-  screen_.cursor = CursorState{10, 5, true, 7, 7};
+      kBrightYellow, kBlue);
+  screen_.cursor = CursorState{10, 5, true, CursorShape::kUnderline};
   const std::string bytes = Show();
   EXPECT_TRUE(OnlyRendererControls(bytes));
   ExpectTerminalShowsModel();
@@ -205,35 +228,30 @@ TEST_F(RendererTest, SmallChangesCostFewBytes) {
       // key costs its glyph alone, as every later one does.
       {"typing in overtype",
        [](Screen& s) {
-         s.At(11, 21) = Cell{'5', 0, 7};
+         s.At(11, 21) = Cell{'5', kBlack, kWhite};
          s.cursor.column = 22;
        },
        1},
       {"typing the next one",
        [](Screen& s) {
-         s.At(11, 22) = Cell{'5', 0, 7};
+         s.At(11, 22) = Cell{'5', kBlack, kWhite};
          s.cursor.column = 23;
        },
        1},
       // The glyph, then ")" and a blank written again to step over them.
       {"typing over a literal gap",
        [](Screen& s) {
-         s.At(11, 23) = Cell{'1', 0, 7};
+         s.At(11, 23) = Cell{'1', kBlack, kWhite};
          s.cursor.column = 26;
        },
        3},
       {"cursor one to the left", [](Screen& s) { s.cursor.column = 25; }, 1},
       {"cursor one to the right", [](Screen& s) { s.cursor.column = 26; }, 1},
-      {"insert mode cursor",
-       [](Screen& s) {
-         s.cursor.start = 0;
-         s.cursor.stop = 15;
-       },
-       6},
+      {"insert mode cursor", [](Screen& s) { s.cursor.shape = CursorShape::kBlock; }, 6},
       {"cursor hidden", [](Screen& s) { s.cursor.visible = false; }, 6},
       {"cell far away",
        [](Screen& s) {
-         s.At(25, 1) = Cell{'L', 7, 0};
+         s.At(25, 1) = Cell{'L', kWhite, kBlack};
        },
        20},
   };
@@ -286,8 +304,8 @@ TEST(RendererCursorMoves, AMoveBackAlongTheRowTakesTheFewestBytes) {
       renderer.ShiftFirstRow(c.shift, 30);
     }
     Screen screen = c.inline_region ? Screen(2, 40) : Screen();
-    Put(screen, 1, 1, "0123456789012345678901234567890", 0, 7);
-    screen.cursor = {1, c.from, true, 7, 7};
+    Put(screen, 1, 1, "0123456789012345678901234567890", kBlack, kWhite);
+    screen.cursor = {1, c.from, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     const int row = term.CursorRow();
     ASSERT_EQ(term.CursorCol(), c.from + c.shift);
@@ -316,8 +334,8 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)]
                                        : static_cast<int16_t>(pick(1, Screen::kDefaultRows));
       auto column = static_cast<int16_t>(pick(1, Screen::kDefaultColumns));
-      const auto fg = static_cast<uint8_t>(pick(0, 15));
-      const auto bg = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0);
+      const Color fg = Color::Indexed(static_cast<uint8_t>(pick(0, 15)));
+      const Color bg = Color::Indexed(static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0));
       for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
         screen_.At(row, column++) = Cp437Cell(pick(0, 255), fg, bg);
       }
@@ -329,8 +347,11 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
           static_cast<int16_t>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
     }
     if (pick(0, 9) == 0) screen_.cursor.visible = !screen_.cursor.visible;
-    if (pick(0, 9) == 0) screen_.cursor.start = screen_.cursor.start == 0 ? 7 : 0;
-    if (pick(0, 9) == 0) screen_.cursor.stop = screen_.cursor.stop == 15 ? 7 : 15;
+    if (pick(0, 9) == 0) {
+      const CursorShape shapes[] = {CursorShape::kUnderline, CursorShape::kBlock,
+                                    CursorShape::kBar};
+      screen_.cursor.shape = shapes[pick(0, 2)];
+    }
     const std::string bytes = Show();
     ASSERT_TRUE(OnlyRendererControls(bytes));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
@@ -344,9 +365,9 @@ TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
   console.MoveCursor(2, 1);
   console.Print("Größe: Preis (€)");
   console.MoveCursor(3, 1);
-  console.SetColor(0, 7);
+  console.SetColor(kBlack, kWhite);
   console.Print("名前: 山田");
-  console.SetColor(7, 0);
+  console.SetColor(kWhite, kBlack);
   console.MoveCursor(4, 77);
   console.Print("ab名");  // the pair fits in columns 79 and 80
   console.MoveCursor(5, 78);
@@ -391,7 +412,7 @@ TEST_F(RendererTest, ControlCharactersInACellNeverReachTheTerminal) {
   const char32_t kCodes[] = {U'\x1b', U'\r',   U'\n',     U'\x07',   U'\x7f',
                              U'\x9b', U'\x85', U'\u202E', U'\u2028', U'\U0010FFFF'};
   int16_t column = 1;
-  for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, 7, 0};
+  for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, kWhite, kBlack};
   const std::string bytes = Show();
   EXPECT_TRUE(OnlyRendererControls(bytes));
   EXPECT_EQ(term_.Bells(), 0);
@@ -416,11 +437,13 @@ TEST_F(RendererTest, RandomUnicodeTextKeepsTheTerminalEqualToTheModel) {
   for (int step = 0; step < 300; ++step) {
     SCOPED_TRACE(step);
     for (int run = pick(1, 3); run > 0; --run) {
-      console.SetColor(static_cast<int16_t>(pick(0, 15)), static_cast<int16_t>(pick(0, 3)));
+      console.SetColor(Color::Indexed(static_cast<uint8_t>(pick(0, 15))),
+                       Color::Indexed(static_cast<uint8_t>(pick(0, 3))));
       console.MoveCursor(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)));
       console.Print(kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)]);
     }
-    console.ShowCursorAt(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)), 7, 7);
+    console.ShowCursorAt(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)),
+                         CursorShape::kUnderline);
     screen_ = console.screen();
     ASSERT_TRUE(OnlyRendererControls(Show()));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
@@ -451,7 +474,9 @@ TEST_F(RendererTest, RowsPassedOverUnreadAreOnlyThoseOfTheSameScreenUnwritten) {
   Screen e;
   // Each Put of five letters on row 3 counts the row five times: the screens
   // below reach equal counts on it with different text.
-  const auto put = [](Screen& screen, std::string_view text) { Put(screen, 3, 5, text, 7, 0); };
+  const auto put = [](Screen& screen, std::string_view text) {
+    Put(screen, 3, 5, text, kWhite, kBlack);
+  };
   const struct {
     const char* what;
     std::function<const Screen&()> step;  // returns the screen drawn next
@@ -507,7 +532,7 @@ TEST_F(RendererTest, RowsPassedOverUnreadAreOnlyThoseOfTheSameScreenUnwritten) {
        false},
       {"e written on row 20",
        [&]() -> const Screen& {
-         Put(e, 20, 50, "far", 7, 0);
+         Put(e, 20, 50, "far", kWhite, kBlack);
          return e;
        },
        false},
@@ -520,7 +545,7 @@ TEST_F(RendererTest, RowsPassedOverUnreadAreOnlyThoseOfTheSameScreenUnwritten) {
        false},
       {"e written on row 20 again",
        [&]() -> const Screen& {
-         Put(e, 20, 50, "far", 7, 0);
+         Put(e, 20, 50, "far", kWhite, kBlack);
          return e;
        },
        false},
@@ -539,13 +564,13 @@ TEST_F(RendererTest, RowsPassedOverUnreadAreOnlyThoseOfTheSameScreenUnwritten) {
        true},
       {"e's cursor shown",
        [&]() -> const Screen& {
-         e.cursor = CursorState{3, 7, true, 7, 7};
+         e.cursor = CursorState{3, 7, true, CursorShape::kUnderline};
          return e;
        },
        false},
       {"a cell of e written beside the cursor",
        [&]() -> const Screen& {
-         Put(e, 3, 8, "O", 7, 0);
+         Put(e, 3, 8, "O", kWhite, kBlack);
          return e;
        },
        false},
@@ -569,8 +594,8 @@ TEST(RendererLargeTerminal, ScreenSitsTopLeftAndTheRestIsCleared) {
   term.Display("\x1b[28;90Hfar away");
   Renderer renderer;
   Screen screen;
-  Put(screen, 1, 1, "top left", 7, 0);
-  Put(screen, 25, 73, "the end", 7, 0);
+  Put(screen, 1, 1, "top left", kWhite, kBlack);
+  Put(screen, 25, 73, "the end", kWhite, kBlack);
   term.Display(renderer.Render(screen));
   EXPECT_EQ(term.RowText(1).substr(0, 8), "top left");
   EXPECT_EQ(term.RowText(25).substr(72, 7), "the end");
@@ -604,7 +629,7 @@ TEST(RendererNotice, TooSmallNoticeFitsAndSaysBothSizes) {
   // Once the terminal is large enough, the screen comes back whole.
   term.Resize(25, 80);
   Screen screen;
-  Put(screen, 2, 2, "back", 7, 0);
+  Put(screen, 2, 2, "back", kWhite, kBlack);
   term.Display(renderer.Render(screen));
   EXPECT_EQ(term.RowText(2).substr(0, 6), " back ");
   EXPECT_EQ(term.ScreenText().find("columns"), std::string::npos);
@@ -639,9 +664,9 @@ TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
     PtyTerminal term(test.terminal_rows, 80);
     Renderer renderer;
     Screen screen;
-    if (test.text_row > 0) Put(screen, test.text_row, 5, "last", 7, 0);
-    if (test.field) Put(screen, 11, 20, "    ", 0, 7);
-    screen.cursor = CursorState{11, 21, true, 0, 15};
+    if (test.text_row > 0) Put(screen, test.text_row, 5, "last", kWhite, kBlack);
+    if (test.field) Put(screen, 11, 20, "    ", kBlack, kWhite);
+    screen.cursor = CursorState{11, 21, true, CursorShape::kBlock};
     term.Display(renderer.Render(screen));
     term.Display(renderer.LeaveSequence());
     EXPECT_EQ(term.CursorRow(), test.cursor_row);
@@ -679,11 +704,11 @@ TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
   };
   Renderer renderer;
   Screen screen;
-  Put(screen, 11, 20, "    ", 0, 7);
-  screen.cursor = CursorState{11, 21, true, 7, 7};
+  Put(screen, 11, 20, "    ", kBlack, kWhite);
+  screen.cursor = CursorState{11, 21, true, CursorShape::kUnderline};
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.what);
-    if (step.row > 0) Put(screen, step.row, 5, step.text, 7, 0);
+    if (step.row > 0) Put(screen, step.row, 5, step.text, kWhite, kBlack);
     renderer.Render(screen);
     // The hand-back of the renderer that followed every change, shown on a
     // terminal that has the screen drawn whole.
@@ -719,10 +744,10 @@ TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsAsWithout) {
     const int16_t help = c.inline_region ? 4 : 23;
     const int top = c.inline_region ? 1 : 0;  // terminal row = top + screen row
     Screen screen(rows, 80);
-    Put(screen, 2, 3, "Field: 123", 7, 0);
-    Put(screen, help, 1, "the help", 7, 0);
-    Put(screen, static_cast<int16_t>(help + 1), 1, "a message", 7, 0);
-    screen.cursor = CursorState{2, 12, true, 7, 7};
+    Put(screen, 2, 3, "Field: 123", kWhite, kBlack);
+    Put(screen, help, 1, "the help", kWhite, kBlack);
+    Put(screen, static_cast<int16_t>(help + 1), 1, "a message", kWhite, kBlack);
+    screen.cursor = CursorState{2, 12, true, CursorShape::kUnderline};
     PtyTerminal term(25, 80);
     if (c.inline_region) term.Display("above\r\n");
     Renderer renderer(CursorDialect::kXterm, false,
@@ -758,10 +783,9 @@ TEST(RendererDialect, CursorShapeSequencesFollowTheTerminal) {
     SCOPED_TRACE(test.term);
     Renderer renderer(CursorDialectForTerm(test.term));
     Screen screen;
-    screen.cursor = CursorState{1, 1, true, 0, 15};
+    screen.cursor = CursorState{1, 1, true, CursorShape::kBlock};
     EXPECT_NE(renderer.Render(screen).find(test.block), std::string::npos);
-    screen.cursor.start = 7;
-    screen.cursor.stop = 7;
+    screen.cursor.shape = CursorShape::kUnderline;
     EXPECT_EQ(renderer.Render(screen), test.underline);
     EXPECT_NE(renderer.LeaveSequence().find(test.standard), std::string::npos);
   }
@@ -842,11 +866,11 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
                                    .columns = 30,
                                    .default_colours = true});
     Screen screen;
-    Put(screen, 1, 1, "Phone: ", 7, 0);
-    Put(screen, 1, 8, "(555) 123-4567", 0, 7);
+    Put(screen, 1, 1, "Phone: ", kWhite, kBlack);
+    Put(screen, 1, 8, "(555) 123-4567", kBlack, kWhite);
     const auto rows = static_cast<int16_t>(c.region_rows);
-    if (rows > 1) Put(screen, rows, 1, "status", 7, 0);
-    screen.cursor = {1, 9, true, 7, 7};
+    if (rows > 1) Put(screen, rows, 1, "status", kWhite, kBlack);
+    screen.cursor = {1, 9, true, CursorShape::kUnderline};
     const std::string frame = renderer.Render(screen);
     term.Display(frame);
     EXPECT_TRUE(OnlyRendererControls(frame));
@@ -869,7 +893,7 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
     EXPECT_EQ(term.Cell(c.expected_top, 8).bg_index, 7);
 
     // A key's change costs what it costs on the full screen: the glyph.
-    Put(screen, 1, 9, "9", 0, 7);
+    Put(screen, 1, 9, "9", kBlack, kWhite);
     screen.cursor.column = 10;
     EXPECT_EQ(renderer.Render(screen), "9");
 
@@ -907,10 +931,10 @@ TEST(RendererInline, AShiftedFirstRowKeepsTheTextBeforeIt) {
                       RenderLayout{.inline_region = true, .rows = 3, .columns = 40});
     renderer.ShiftFirstRow(7, 14);
     Screen screen(3, 40);
-    Put(screen, 1, 1, "(555) 123-4567", 0, 7);
-    Put(screen, 1, 20, "beyond", 7, 0);  // past the row's 14 cells: not shown
-    Put(screen, 2, 1, "help", 7, 0);
-    screen.cursor = {1, 2, true, 7, 7};
+    Put(screen, 1, 1, "(555) 123-4567", kBlack, kWhite);
+    Put(screen, 1, 20, "beyond", kWhite, kBlack);  // past the row's 14 cells: not shown
+    Put(screen, 2, 1, "help", kWhite, kBlack);
+    screen.cursor = {1, 2, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.ScrolledLines(), c.scrolled);
     const int top = c.expected_top;
@@ -922,17 +946,17 @@ TEST(RendererInline, AShiftedFirstRowKeepsTheTextBeforeIt) {
     EXPECT_EQ(term.CursorCol(), 9);
 
     // A message below, then back into the field, then a digit typed there.
-    Put(screen, 3, 1, "status", 7, 0);
-    screen.cursor = {3, 7, true, 7, 7};
+    Put(screen, 3, 1, "status", kWhite, kBlack);
+    screen.cursor = {3, 7, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.RowText(top + 2).substr(0, 7), "status ");
     EXPECT_EQ(term.CursorCol(), 7);
-    screen.cursor = {1, 8, true, 7, 7};
+    screen.cursor = {1, 8, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.CursorRow(), top);
     EXPECT_EQ(term.CursorCol(), 15);
-    Put(screen, 1, 8, "9", 0, 7);
-    screen.cursor = {1, 9, true, 7, 7};
+    Put(screen, 1, 8, "9", kBlack, kWhite);
+    screen.cursor = {1, 9, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.RowText(top).substr(0, 21), "Phone: (555) 193-4567");
 
@@ -991,10 +1015,10 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
             .inline_region = true, .rows = c.rows, .columns = 40, .default_colours = true});
     renderer.StartAtCursor(14);
     Screen screen(c.rows, 40);
-    Put(screen, 1, 1, "(555) 123-4567", 0, 7);
-    Put(screen, 1, 20, "beyond", 7, 0);  // past the first row's 14 cells
-    if (c.rows > 1) Put(screen, 2, 1, "help", 7, 0);
-    screen.cursor = {1, 2, true, 7, 7};
+    Put(screen, 1, 1, "(555) 123-4567", kBlack, kWhite);
+    Put(screen, 1, 20, "beyond", kWhite, kBlack);  // past the first row's 14 cells
+    if (c.rows > 1) Put(screen, 2, 1, "help", kWhite, kBlack);
+    screen.cursor = {1, 2, true, CursorShape::kUnderline};
     const std::string first = renderer.Render(screen);
     ASSERT_TRUE(OnlyRendererControls(first)) << testing::PrintToString(first);
     term.Display(first);
@@ -1014,9 +1038,9 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     EXPECT_TRUE(first.ends_with("\x1b[?7h")) << testing::PrintToString(first);
     // A second frame while the column is still unknown draws the region
     // again from the saved cursor, in place, scrolling nothing more.
-    screen.cursor = {1, 5, true, 7, 7};
+    screen.cursor = {1, 5, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
-    screen.cursor = {1, 2, true, 7, 7};
+    screen.cursor = {1, 2, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.ScrolledLines(), c.scrolled);
     EXPECT_EQ(term.RowText(top).substr(0, 79), (shown + std::string(80, ' ')).substr(0, 79));
@@ -1043,17 +1067,17 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     EXPECT_EQ(term.CursorCol(), c.text_before + 2);
     // Later frames: to another row and back, then a digit typed.
     if (c.rows > 1) {
-      screen.cursor = {2, 5, true, 7, 7};
+      screen.cursor = {2, 5, true, CursorShape::kUnderline};
       term.Display(renderer.Render(screen));
       EXPECT_EQ(term.CursorRow(), top + 1);
       EXPECT_EQ(term.CursorCol(), 5);
     }
-    screen.cursor = {1, 8, true, 7, 7};
+    screen.cursor = {1, 8, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.CursorRow(), top);
     EXPECT_EQ(term.CursorCol(), c.text_before + 8);
-    Put(screen, 1, 8, "9", 0, 7);
-    screen.cursor = {1, 9, true, 7, 7};
+    Put(screen, 1, 8, "9", kBlack, kWhite);
+    screen.cursor = {1, 9, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.RowText(top).substr(0, shown.size()), text + "(555) 193-4567");
     // Handed back with the help row erased: the cursor below the region.
@@ -1074,9 +1098,9 @@ TEST(RendererInline, AHandBackBeforeTheColumnIsKnown) {
                     RenderLayout{.inline_region = true, .rows = 2, .columns = 40});
   renderer.StartAtCursor(14);
   Screen screen(2, 40);
-  Put(screen, 1, 1, "(555) 123-4567", 0, 7);
-  Put(screen, 2, 1, "help", 7, 0);
-  screen.cursor = {1, 3, true, 7, 7};
+  Put(screen, 1, 1, "(555) 123-4567", kBlack, kWhite);
+  Put(screen, 2, 1, "help", kWhite, kBlack);
+  screen.cursor = {1, 3, true, CursorShape::kUnderline};
   const std::string first = renderer.Render(screen);
   // Cut short before its end: autowrap is still off.
   term.Display(first.substr(0, first.find("help")));
@@ -1098,9 +1122,9 @@ TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {
   Renderer renderer(CursorDialect::kXterm, false,
                     RenderLayout{.inline_region = true, .rows = 2, .columns = 20});
   Screen screen;
-  Put(screen, 1, 1, "Name: ", 7, 0);
-  Put(screen, 2, 1, "help", 7, 0);
-  screen.cursor = {1, 7, true, 7, 7};
+  Put(screen, 1, 1, "Name: ", kWhite, kBlack);
+  Put(screen, 2, 1, "help", kWhite, kBlack);
+  screen.cursor = {1, 7, true, CursorShape::kUnderline};
   term.Display(renderer.Render(screen));
   term.Display("\x1b[2;3Hjunk");  // something wrote over the region
   renderer.Invalidate();

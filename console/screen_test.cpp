@@ -18,6 +18,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 TEST(Screen, IsEightyByTwentyFiveUnlessChosen) {
   const Screen screen;
   EXPECT_EQ(screen.Rows(), 25);
@@ -56,7 +58,7 @@ Screen Lettered(int16_t rows, int16_t columns) {
   Screen screen(rows, columns);
   for (int16_t r = 1; r <= rows; ++r) {
     for (int16_t c = 1; c <= columns; ++c) {
-      screen.At(r, c) = Cell{static_cast<uint8_t>('a' + (r * 7 + c) % 26), 1, 2};
+      screen.At(r, c) = Cell{static_cast<uint8_t>('a' + (r * 7 + c) % 26), kBlue, kGreen};
     }
   }
   return screen;
@@ -117,7 +119,7 @@ TEST(Screen, RowWritesCountEveryWayARowChangesAndNothingElse) {
   } kCases[] = {
       {"a cell written", [](Screen& s) { s.At(2, 3) = Cell{U'x'}; }, {2}},
       {"a cell read", [](Screen& s) { static_cast<void>(std::as_const(s).At(2, 3)); }, {}},
-      {"the last cell written", [](Screen& s) { s.At(4, 6).fg = 3; }, {4}},
+      {"the last cell written", [](Screen& s) { s.At(4, 6).fg = kCyan; }, {4}},
       {"the cursor moved", [](Screen& s) { s.cursor.row = 3; }, {}},
       {"resized to the same size", [](Screen& s) { s.Resize(4, 6); }, {}},
       {"resized narrower", [](Screen& s) { s.Resize(4, 5); }, {1, 2, 3, 4}},
@@ -149,8 +151,8 @@ TEST(Screen, RowWritesCountEveryWayARowChangesAndNothingElse) {
 // of its own; equality looks at the contents only.
 TEST(Screen, CopiesTakeANewIdAndCompareByContents) {
   Screen original(3, 4);
-  original.At(2, 2) = Cell{U'b', 1, 2};
-  original.cursor = CursorState{2, 3, true, 0, 15};
+  original.At(2, 2) = Cell{U'b', kBlue, kGreen};
+  original.cursor = CursorState{2, 3, true, CursorShape::kBlock};
   const uint64_t id = original.Id();
   EXPECT_NE(id, 0u);
 
@@ -181,7 +183,7 @@ TEST(Screen, CopiesTakeANewIdAndCompareByContents) {
   rewritten.At(2, 2) = std::as_const(original).At(2, 2);
   EXPECT_EQ(rewritten, original);
   EXPECT_NE(rewritten.RowWrites(2), original.RowWrites(2));
-  rewritten.At(2, 2).fg = 5;
+  rewritten.At(2, 2).fg = kMagenta;
   EXPECT_NE(rewritten, original);
   Screen moved_cursor = original;
   moved_cursor.cursor.column = 1;
@@ -206,10 +208,10 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
     EXPECT_EQ(console.screen().RowText(c.rows), std::string(static_cast<size_t>(c.columns), 'x'));
     EXPECT_EQ(console.CursorColumn(), c.columns + 1);
     // Clearing blanks every row in the current colours.
-    console.SetColor(1, 2);
+    console.SetColor(kBlue, kGreen);
     console.ClearScreen();
     for (int16_t r = 1; r <= c.rows; ++r) {
-      EXPECT_EQ(console.screen().At(r, c.columns), (Cell{' ', 1, 2}));
+      EXPECT_EQ(console.screen().At(r, c.columns), (Cell{' ', kBlue, kGreen}));
     }
     EXPECT_EQ(console.CursorRow(), 1);
     EXPECT_EQ(console.CursorColumn(), 1);

@@ -274,17 +274,17 @@ void TerminalSession::TerminalGone() {
 // Keys.
 // ---------------------------------------------------------------------------
 
-std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyView view) {
+std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, const KeyFilter* filter) {
   if (wait == Console::KeyWait::kWait) {
     WaitUntilKeyReady(false);
-    return TakeKey(view);
+    return TakeKey(filter);
   }
   // Keys already decoded go out first, without a system call: a paste is
   // handed out key by key at memory speed.
   if (!keys_.empty()) DrawNowAndThen();
-  if (KeyReady()) return TakeKey(view);
+  if (KeyReady()) return TakeKey(filter);
   ReadKeyboard();
-  if (KeyReady()) return TakeKey(view);
+  if (KeyReady()) return TakeKey(filter);
   Present();
   return std::nullopt;
 }
@@ -295,7 +295,7 @@ std::optional<Key> TerminalSession::NextKey(Console::KeyWait wait, Console::KeyV
 // keys is shown now and then while it lasts.
 std::optional<Key> TerminalSession::TakeKeyInRun() {
   if (!KeyReady() || PasteFirst() || resize_pending_ || FrameDue()) return std::nullopt;
-  return TakeKey(Console::KeyView::kKeys);
+  return TakeKey(nullptr);
 }
 
 Console::Input TerminalSession::ReadInput() {
@@ -352,7 +352,7 @@ bool TerminalSession::WaitUntilKeyReady(bool resizes,
   }
 }
 
-void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view) {
+void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, const KeyFilter* filter) {
   ReadKeyboard();
   Present();
   // Keys already decoded, and one whose bytes had begun to come, were
@@ -367,19 +367,18 @@ void TerminalSession::WaitForKeyPress(std::chrono::milliseconds timeout, Console
     const int quiet = QuietTimeLeftMs();
     Wait(quiet >= 0 && quiet < left ? quiet : static_cast<int>(left));
     ReadKeyboard();
-    if (KeyPressQueuedFrom(waiting + carried_keys_, view)) break;
+    if (KeyPressQueuedFrom(waiting + carried_keys_, filter)) break;
     Present();  // a resize during the pause is drawn at once
   }
   carrying_ = false;
 }
 
-// Whether a key, or a paste, waits at `index` or after it. For a reader of
-// the code page 437 keys a character outside the code page does not end a
-// wait: to it no key was pressed.
-bool TerminalSession::KeyPressQueuedFrom(size_t index, Console::KeyView view) const {
+// Whether a key, or a paste, waits at `index` or after it. A key the
+// reader's filter does not take does not end a wait: to it no key was
+// pressed.
+bool TerminalSession::KeyPressQueuedFrom(size_t index, const KeyFilter* filter) const {
   for (size_t at = index; at < keys_.size(); ++at) {
-    if (keys_[at] == kPasteMark || view == Console::KeyView::kKeys ||
-        IsCodePage437Key(Unpack(keys_[at]))) {
+    if (keys_[at] == kPasteMark || filter == nullptr || filter->Takes(Unpack(keys_[at]))) {
       return true;
     }
   }
@@ -433,23 +432,21 @@ Key TerminalSession::Unpack(QueuedKey queued) {
 
 // The next key; nullopt when the next thing was an empty paste and no key
 // waits after it.
-std::optional<Key> TerminalSession::TakeKey(Console::KeyView view) {
-  if (PasteFirst()) return TakePastedKey(view);
+std::optional<Key> TerminalSession::TakeKey(const KeyFilter* filter) {
+  if (PasteFirst()) return TakePastedKey(filter);
   const Key key = Unpack(keys_.front());
   keys_.pop_front();
   return key;
 }
 
 // A paste is handed out as the keys it would be if typed, one character at
-// a time, after one bell for what of it was dropped (for readers of
-// the code page 437 keys, characters outside the code page count as
-// dropped).
-std::optional<Key> TerminalSession::TakePastedKey(Console::KeyView view) {
+// a time, after one bell for what of it was dropped (for a reader with a
+// filter, characters whose keys it does not take count as dropped).
+std::optional<Key> TerminalSession::TakePastedKey(const KeyFilter* filter) {
   QueuedPaste& paste = pastes_.front();
   if (!paste.started) {
     paste.started = true;
-    if (paste.dropped ||
-        (view == Console::KeyView::kCodePage437 && !PasteFitsCodePage437(paste.text))) {
+    if (paste.dropped || (filter != nullptr && !FilterTakesPaste(*filter, paste.text))) {
       bell_pending_ = true;
       paste.dropped = false;
     }
@@ -471,7 +468,7 @@ std::optional<Key> TerminalSession::TakePastedKey(Console::KeyView view) {
   paste_bytes_ -= paste.text.size();
   pastes_.pop_front();
   keys_.pop_front();
-  return KeyReady() ? TakeKey(view) : std::nullopt;
+  return KeyReady() ? TakeKey(filter) : std::nullopt;
 }
 
 // The next key, or the next paste whole (what of it is not yet handed out as
@@ -880,8 +877,8 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, const TerminalOpti
 
 TerminalConsole::~TerminalConsole() = default;
 
-std::optional<Key> TerminalConsole::NextKey(KeyWait wait, KeyView view) {
-  return session_->NextKey(wait, view);
+std::optional<Key> TerminalConsole::NextKey(KeyWait wait, const KeyFilter* filter) {
+  return session_->NextKey(wait, filter);
 }
 Console::Input TerminalConsole::ReadInput() { return session_->ReadInput(); }
 std::optional<Key> TerminalConsole::TakeKeyInRun() { return session_->TakeKeyInRun(); }
@@ -889,8 +886,8 @@ std::optional<Console::Input> TerminalConsole::ReadInputFor(std::chrono::millise
   return session_->ReadInputFor(timeout);
 }
 void TerminalConsole::Beep() { session_->Beep(); }
-void TerminalConsole::WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) {
-  session_->WaitForKeyPress(timeout, view);
+void TerminalConsole::WaitForKeyPress(std::chrono::milliseconds timeout, const KeyFilter* filter) {
+  session_->WaitForKeyPress(timeout, filter);
 }
 void TerminalConsole::Exit(int status) { session_->Exit(status); }
 

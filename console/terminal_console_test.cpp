@@ -32,6 +32,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 using Script = std::function<void(TerminalConsole&)>;
 
 constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
@@ -75,16 +77,16 @@ void WaitForTypedBytes(int count) {
 // A screen like the demo's: a title on row 3 and a field in 0 on 7 on row 11
 // with an underline cursor in it. Its last row with text is 11.
 void DrawScene(Console& console) {
-  console.SetColor(7, 0);
+  console.SetColor(kWhite, kBlack);
   console.ClearScreen();
   console.MoveCursor(3, 18);
   LegacyConsole(console).PrintText("Test Formatted Input");
   console.MoveCursor(11, 8);
   LegacyConsole(console).PrintText("Enter Data: ");
-  console.SetColor(0, 7);
+  console.SetColor(kBlack, kWhite);
   LegacyConsole(console).PrintText("(   )    -    ");
-  console.SetColor(7, 0);
-  console.ShowCursorAt(11, 21, 7, 7);
+  console.SetColor(kWhite, kBlack);
+  console.ShowCursorAt(11, 21, CursorShape::kUnderline);
 }
 
 // Draws the scene, then waits for keys: "e" ends the program, "a" aborts.
@@ -128,13 +130,13 @@ class TerminalConsoleTest : public ::testing::Test, public ConsoleOnPty {};
 TEST_F(TerminalConsoleTest, ShowsCellsColoursAndCursorAfterConsoleCalls) {
   Start([](TerminalConsole& console) {
     DrawScene(console);
-    console.SetColor(14, 1);
+    console.SetColor(kBrightYellow, kBlue);
     console.MoveCursor(20, 1);
     LegacyConsole(console).PrintNumber(-12);
     LegacyConsole(console).PrintText("X");
-    console.ShowCursorAt(11, 21, 7, 7);
+    console.ShowCursorAt(11, 21, CursorShape::kUnderline);
     LegacyConsole(console).WaitKey();
-    console.ShowCursorAt(11, 25, 0, 15);  // insert mode: a block
+    console.ShowCursorAt(11, 25, CursorShape::kBlock);  // insert mode: a block
     LegacyConsole(console).WaitKey();
     console.HideCursor();
     LegacyConsole(console).WaitKey();
@@ -169,7 +171,7 @@ TEST_F(TerminalConsoleTest, ControlBytesInATextAreDrawnAsGlyphs) {
         std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b"
                     "c|",
                     18));
-    console.ShowCursorAt(11, 21, 7, 7);
+    console.ShowCursorAt(11, 21, CursorShape::kUnderline);
     LegacyConsole(console).WaitKey();
     LegacyConsole(console).EndProgram();
   });
@@ -195,11 +197,11 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
       if (key == "e") LegacyConsole(console).EndProgram();
       field[static_cast<size_t>(column - 20)] = key[0];
       ++column;
-      console.SetColor(0, 7);
+      console.SetColor(kBlack, kWhite);
       console.MoveCursor(11, 20);
       LegacyConsole(console).PrintText(field);
-      console.SetColor(7, 0);
-      console.ShowCursorAt(11, column, 7, 7);
+      console.SetColor(kWhite, kBlack);
+      console.ShowCursorAt(11, column, CursorShape::kUnderline);
     }
   });
   WaitForScene();
@@ -908,7 +910,7 @@ void SceneWithReportAndTransientRows(TerminalConsole& console) {
     if (key == "u") console.SetTransientRows({});
     console.MoveCursor(1, handled);
     LegacyConsole(console).PrintText(key);
-    console.ShowCursorAt(11, 21, 7, 7);
+    console.ShowCursorAt(11, 21, CursorShape::kUnderline);
   }
 }
 
@@ -1072,7 +1074,7 @@ TEST_F(TerminalConsoleTest, LinuxConsoleGetsItsOwnCursorShapes) {
       [](TerminalConsole& console) {
         DrawScene(console);
         LegacyConsole(console).WaitKey();
-        console.ShowCursorAt(11, 21, 0, 15);
+        console.ShowCursorAt(11, 21, CursorShape::kBlock);
         LegacyConsole(console).WaitKey();
         LegacyConsole(console).EndProgram();
       },

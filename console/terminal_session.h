@@ -37,12 +37,12 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
 
-  std::optional<Key> NextKey(Console::KeyWait wait, Console::KeyView view);
+  std::optional<Key> NextKey(Console::KeyWait wait, const KeyFilter* filter);
   Console::Input ReadInput();
   std::optional<Console::Input> ReadInputFor(std::chrono::milliseconds timeout);
   std::optional<Key> TakeKeyInRun();
   void Beep();
-  void WaitForKeyPress(std::chrono::milliseconds timeout, Console::KeyView view);
+  void WaitForKeyPress(std::chrono::milliseconds timeout, const KeyFilter* filter);
   [[noreturn]] void Exit(int status);
 
  private:
@@ -67,8 +67,8 @@ class TerminalSession {
   bool RoomForInput() const;
   void DrawNowAndThen();
   bool FrameDue() const;  // kFrameIntervalMs since the terminal was last brought up to date
-  std::optional<Key> TakeKey(Console::KeyView view);
-  std::optional<Key> TakePastedKey(Console::KeyView view);
+  std::optional<Key> TakeKey(const KeyFilter* filter);
+  std::optional<Key> TakePastedKey(const KeyFilter* filter);
   void Present();
   void PlaceRegion();
   bool DrawsBeforeAnswer() const;
@@ -120,7 +120,7 @@ class TerminalSession {
   bool QueuePaste(std::string text, bool dropped);
   bool Queue(const DecodeResult& result);
   bool PasteFirst() const { return !keys_.empty() && keys_.front() == kPasteMark; }
-  bool KeyPressQueuedFrom(size_t index, Console::KeyView view) const;
+  bool KeyPressQueuedFrom(size_t index, const KeyFilter* filter) const;
   Console::Input TakeInput();
   bool WaitUntilKeyReady(bool resizes,
                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);

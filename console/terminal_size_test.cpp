@@ -13,13 +13,15 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 constexpr TerminalOptions kFollow{.screen_size = ScreenSize::kFollowTerminal};
 
 // Draws, for the screen's size: the size and the resizes told so far on
 // row 1, a corner mark in each corner and a field of 0 on 7 ending in the
 // last column of the last row.
 void DrawSized(Console& console, int resizes) {
-  console.SetColor(7, 0);
+  console.SetColor(kWhite, kBlack);
   console.ClearScreen();
   const int rows = console.Rows();
   const int columns = console.Columns();
@@ -30,11 +32,11 @@ void DrawSized(Console& console, int resizes) {
   LegacyConsole(console).PrintText(">");
   console.MoveCursor(rows, 1);
   LegacyConsole(console).PrintText("[");
-  console.SetColor(0, 7);
+  console.SetColor(kBlack, kWhite);
   console.MoveCursor(rows, columns - 4);
   LegacyConsole(console).PrintText("field");
-  console.SetColor(7, 0);
-  console.ShowCursorAt(rows, static_cast<int16_t>(columns - 4), 7, 7);
+  console.SetColor(kWhite, kBlack);
+  console.ShowCursorAt(rows, static_cast<int16_t>(columns - 4), CursorShape::kUnderline);
 }
 
 // Lays itself out again after every resize; "e" ends the program.
@@ -105,7 +107,7 @@ TEST(TerminalConsoleFollowingSize, WhatFitsIsKeptAcrossAResize) {
       LegacyConsole(console).PrintText("kept");
       console.MoveCursor(2, 95);
       LegacyConsole(console).PrintText("cut");
-      console.ShowCursorAt(2, 9, 7, 7);
+      console.ShowCursorAt(2, 9, CursorShape::kUnderline);
       while (LegacyConsole(console).WaitKey() != "e") {
       }
       return console.Rows() == 12 && console.Columns() == 50 ? 0 : 1;
@@ -137,7 +139,7 @@ TEST(TerminalConsoleInline, ARegionWiderThanEightyColumns) {
                               TerminalOptions{.inline_region = true, .rows = 2, .columns = 150});
       console.MoveCursor(2, 1);
       LegacyConsole(console).PrintText(std::string(149, '-') + "|");
-      console.ShowCursorAt(2, 150, 7, 7);
+      console.ShowCursorAt(2, 150, CursorShape::kUnderline);
       while (LegacyConsole(console).WaitKey() != "e") {
       }
       return console.Columns() == 150 ? 0 : 1;

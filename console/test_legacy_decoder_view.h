@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/key_decoder.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/cp437.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {

@@ -58,17 +58,16 @@ TEST_F(DemoTest, FirstCaseBeforeEditing) {
   }
   // The field: 27 cells from column 20 ("Enter Data: " is 12 wide from 8), 0 on 7.
   for (int16_t c = 20; c < 20 + 27; ++c) {
-    EXPECT_EQ(s.At(11, c).fg, 0);
-    EXPECT_EQ(s.At(11, c).bg, 7);
+    EXPECT_EQ(s.At(11, c).fg, PcColor(0));
+    EXPECT_EQ(s.At(11, c).bg, PcColor(7));
   }
-  EXPECT_EQ(s.At(11, 19).bg, 0);
-  EXPECT_EQ(s.At(11, 47).bg, 0);
+  EXPECT_EQ(s.At(11, 19).bg, PcColor(0));
+  EXPECT_EQ(s.At(11, 47).bg, PcColor(0));
   // Cursor on the first placeholder (position 2), overtype shape.
   EXPECT_TRUE(s.cursor.visible);
   EXPECT_EQ(s.cursor.row, 11);
   EXPECT_EQ(s.cursor.column, 21);
-  EXPECT_EQ(s.cursor.start, 7);
-  EXPECT_EQ(s.cursor.stop, 7);
+  EXPECT_EQ(s.cursor.shape, CursorShape::kUnderline);
 }
 
 TEST_F(DemoTest, TabReportsAndEndsWithoutPause) {
@@ -118,15 +117,15 @@ TEST(DemoPause, LookForFiveSecondsDuringThePauseOnly) {
   struct SpyConsole final : Console {
     MemoryConsole keys;
     std::vector<std::string> row25_at_sleep;
-    std::optional<Key> NextKey(KeyWait wait, KeyView view) override {
-      if (wait == KeyWait::kWait) return keys.ReadKey(view);
-      return keys.TryReadKey(view);
+    std::optional<Key> NextKey(KeyWait wait, const KeyFilter* filter) override {
+      if (wait == KeyWait::kWait) return keys.ReadKey(filter);
+      return keys.TryReadKey(filter);
     }
     void Beep() override {}
-    void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view) override {
+    void WaitForKeyPress(std::chrono::milliseconds timeout, const KeyFilter* filter) override {
       row25_at_sleep.push_back(Row(screen(), 25));
       rows13_to_17.push_back(screen().RowText(13) + "|" + screen().RowText(17));
-      keys.WaitForKeyPress(timeout, view);
+      keys.WaitForKeyPress(timeout, filter);
     }
     [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
     std::vector<std::string> rows13_to_17;

@@ -5,22 +5,12 @@
 #include <utility>
 
 #include "editor/key_cycle.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
 namespace {
-
-void CheckColors(Colors colors, const char* which) {
-  const auto in_palette = [](int16_t index) { return index >= 0 && index <= 15; };
-  if (!in_palette(colors.foreground) || !in_palette(colors.background)) {
-    throw std::invalid_argument(std::string(which) + " colours must be palette indices 0-15, not " +
-                                std::to_string(colors.foreground) + " on " +
-                                std::to_string(colors.background));
-  }
-}
 
 // The mask of a secret field, 0 for one that shows its characters; throws
 // for a mask that cannot stand in one cell.
@@ -49,7 +39,7 @@ bool IsBlankCell(char32_t c) { return c == U' ' || c == kVacantCharacter; }
 // stands as the caller gave it.
 FieldEditor BlankEditor(std::u32string_view format, FieldOptions options) {
   return FieldEditor(format, PrefillField(std::u32string_view(), format), CaseMode::kAsTyped, {},
-                     options, CharacterRules::kUnicode);
+                     options);
 }
 
 // The cells of value when it is a text the field can show: the format's
@@ -189,7 +179,6 @@ ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what
 
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
-  CheckColors(field.active, "active");
   detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
   // Without a may_end callback a key's role is told by the key alone.
   cycle.keys_in_runs = !field.may_end && !field.kind;
@@ -205,8 +194,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   FieldOptions options = field.options;
   options.insert_fills_last = options.insert_fills_last || field.insert_mode;
   FieldEditor editor(
-      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, options,
-      CharacterRules::kUnicode);
+      screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, options);
   if (field.insert_mode) editor.HandleKey(Key::Named(KeyCode::kIns));
   editor.TakeChangedSpan();  // the whole field is drawn first anyway
   const ColorScope colors(console);
@@ -276,7 +264,6 @@ std::string DisplayText(const Field& field, std::string_view value) {
 }
 
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
-  CheckColors(colors, "field");
   const char32_t mask = MaskOf(field);
   const ScreenField screen = ToScreen(field, value);
   if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either

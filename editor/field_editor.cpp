@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/character_rules.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
@@ -64,47 +62,48 @@ std::optional<char32_t> ControlCodeOf(const Key& key) {
   return std::nullopt;
 }
 
+// The Unicode rules (UnicodeCharacters).
+class Unicode final : public FieldCharacters {
+ public:
+  std::optional<char32_t> CodeOf(char32_t character) const override { return character; }
+  bool FitsACell(char32_t code) const override { return CharWidth(code) == 1; }
+  char32_t Accepted(char32_t format_char, char32_t code) const override {
+    return AcceptCharacter(format_char, code);
+  }
+  bool IsTypedCode(char32_t code) const override { return code >= 32 && code != 127; }
+  char32_t InCase(CaseMode case_mode, char32_t c) const override {
+    if (case_mode == CaseMode::kUpper) return ToUpper(c);
+    if (case_mode == CaseMode::kLower) return ToLower(c);
+    return c;
+  }
+  char32_t VacantMark() const override { return kVacantCharacter; }
+  // Every character of a field is one column wide (keys, pastes and
+  // defaults are checked for it), so the characters go to the cells as
+  // they are; a vacated cell shows blank.
+  void ShowCells(std::u32string& cells) const override {
+    std::replace(cells.begin(), cells.end(), kVacantCharacter, U' ');
+  }
+  bool Takes(const Key& /*key*/) const override { return true; }
+};
+
 }  // namespace
 
-std::string_view FieldFormat(std::string_view format) {
-  return format.substr(0, static_cast<size_t>(kMaxFieldLength));
+const FieldCharacters& UnicodeCharacters() {
+  static const Unicode kUnicode;
+  return kUnicode;
 }
 
 std::u32string_view FieldFormat(std::u32string_view format) {
   return format.substr(0, static_cast<size_t>(kMaxFieldLength));
 }
 
-std::u32string BytesToCharacters(std::string_view bytes) {
-  std::u32string characters(bytes.size(), U' ');
-  std::transform(bytes.begin(), bytes.end(), characters.begin(),
-                 [](char byte) { return static_cast<char32_t>(static_cast<unsigned char>(byte)); });
-  return characters;
-}
-
-std::string CharactersToBytes(std::u32string_view characters) {
-  std::string bytes(characters.size(), ' ');
-  std::transform(characters.begin(), characters.end(), bytes.begin(), [](char32_t c) {
-    return c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : '?';
-  });
-  return bytes;
-}
-
-std::string PrefillField(std::string_view data, std::string_view format) {
-  return LayIntoFormat(data, FieldFormat(format), IsLiteral);
-}
-
 std::u32string PrefillField(std::u32string_view data, std::u32string_view format) {
   return LayIntoFormat(data, FieldFormat(format), IsLiteralChar);
 }
 
-std::string FieldResult(std::string_view field_text, std::string_view format) {
-  return CharactersToBytes(FieldResult(BytesToCharacters(field_text), BytesToCharacters(format),
-                                       CharacterRules::kCodePage437));
-}
-
 std::u32string FieldResult(std::u32string_view field_text, std::u32string_view format,
-                           CharacterRules rules) {
-  const char32_t vacant = VacantMarkOf(rules);
+                           const FieldCharacters& characters) {
+  const char32_t vacant = characters.VacantMark();
   std::u32string result;
   const size_t length = std::min(field_text.size(), format.size());
   for (size_t i = 0; i < length; ++i) {
@@ -116,15 +115,15 @@ std::u32string FieldResult(std::u32string_view field_text, std::u32string_view f
 
 FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_text,
                          CaseMode case_mode, std::function<void()> ring_bell, FieldOptions options,
-                         CharacterRules rules)
+                         const FieldCharacters& characters)
     : Format(FieldFormat(format)),
       FieldLength(static_cast<int16_t>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
       case_mode_(case_mode),
       options_(options),
-      rules_(rules),
-      vacant_(VacantMarkOf(rules)),
+      characters_(&characters),
+      vacant_(characters.VacantMark()),
       ring_bell_(std::move(ring_bell)),
       has_placeholder_(HasPlaceholderIn(Format)),
       is_decimal_(IsDecimalFormat(Format)) {
@@ -135,11 +134,6 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
   changed_ = {0, FieldText.size()};
   NormaliseCursor();
 }
-
-FieldEditor::FieldEditor(std::string_view format, std::string_view field_text, CaseMode case_mode,
-                         std::function<void()> ring_bell, FieldOptions options)
-    : FieldEditor(BytesToCharacters(FieldFormat(format)), BytesToCharacters(field_text), case_mode,
-                  std::move(ring_bell), options, CharacterRules::kCodePage437) {}
 
 void FieldEditor::MoveCursorTo(int16_t position) {
   CursorPos = position;
@@ -244,15 +238,12 @@ void FieldEditor::HandleCharacter(char32_t key) {
   NormaliseCursor();
 }
 
-// The code a plain character key hands HandleCharacter: the character
-// under the Unicode rules, its byte under the code page 437 rules. nullopt
-// for every other key, and for a character the code page lacks.
+// The code a plain character key hands HandleCharacter: the character's
+// code in the field's set. nullopt for every other key, and for a character
+// the set lacks.
 std::optional<char32_t> FieldEditor::CharacterCodeOf(const Key& key) const {
   if (!key.IsCharacter() || key.mods != Modifiers::kNone) return std::nullopt;
-  if (rules_ == CharacterRules::kUnicode) return key.character;
-  const std::optional<uint8_t> byte = UnicodeToCp437(key.character);
-  if (!byte) return std::nullopt;
-  return *byte;
+  return characters_->CodeOf(key.character);
 }
 
 bool FieldEditor::HandleKey(const Key& key) {
@@ -304,7 +295,7 @@ void FieldEditor::NamedKey(KeyCode code) {
 }
 
 void FieldEditor::CharacterKey(char32_t code) {
-  if (!IsKeyCode(code) && !detail::FitsACell(rules_, code)) {
+  if (!IsKeyCode(code) && !characters_->FitsACell(code)) {
     // Not a character that fits in one cell of the field: a wide one, a
     // combining mark, a control. Refused aloud, at every position.
     if (ring_bell_) ring_bell_();
@@ -327,7 +318,7 @@ void FieldEditor::CharacterKey(char32_t code) {
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
   const char32_t accepted = AcceptedAt(CursorPos, code);
-  if (detail::IsTypedCode(rules_, accepted)) {
+  if (characters_->IsTypedCode(accepted)) {
     TypeCharacter(accepted);
   } else if (accepted == kBackspace || accepted == kDelChar) {
     Backspace();
@@ -337,7 +328,7 @@ void FieldEditor::CharacterKey(char32_t code) {
 }
 
 void FieldEditor::TypeCharacter(char32_t typed) {
-  typed = detail::CaseUnder(rules_, case_mode_, typed);
+  typed = characters_->InCase(case_mode_, typed);
   // Insert mode in a decimal format overwrites, exactly as overtype mode
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
@@ -352,7 +343,7 @@ void FieldEditor::TypeCharacter(char32_t typed) {
 // The code the position accepts `code` with (0: refused).
 char32_t FieldEditor::AcceptedAt(int16_t position, char32_t code) const {
   const char32_t format_char = Format[Index(position)];
-  char32_t accepted = detail::AcceptedUnder(rules_, format_char, code);
+  char32_t accepted = characters_->Accepted(format_char, code);
   // A digit position accepts the punctuation below '0' too (33-47); the
   // option leaves it the digits and the space.
   if (options_.digits_only && format_char >= '0' && format_char <= '9' && accepted > ' ' &&
@@ -591,10 +582,10 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
       break;
     }
     const std::optional<char32_t> code = CharacterCodeOf(key);
-    if (!code || IsKeyCode(*code) || !detail::FitsACell(rules_, *code)) break;
+    if (!code || IsKeyCode(*code) || !characters_->FitsACell(*code)) break;
     const char32_t accepted = AcceptedAt(cursor, *code);
-    if (!detail::IsTypedCode(rules_, accepted)) break;
-    const char32_t typed = detail::CaseUnder(rules_, case_mode_, accepted);
+    if (!characters_->IsTypedCode(accepted)) break;
+    const char32_t typed = characters_->InCase(case_mode_, accepted);
     if (index == 0 && typed == U' ') break;
     run_.push_back(typed);
     // Insert's step right, then NormaliseCursor's.

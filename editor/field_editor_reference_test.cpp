@@ -18,6 +18,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 
 namespace fmtinput {
@@ -222,7 +223,8 @@ void ExpectSameKeyForKey(const std::string& format, const std::string& value, in
                          const std::optional<std::string>& given_text = std::nullopt) {
   const std::string text = given_text ? *given_text : PrefillField(value, format);
   int bells = 0;
-  FieldEditor editor(format, text, CaseModeOf(case_mode), [&bells] { ++bells; });
+  FieldEditor editor =
+      CodePage437Editor(format, text, CaseModeOf(case_mode), [&bells] { ++bells; });
   // The text as the editor opened it (padded or cut to the format's length).
   ReferenceEditor reference(std::string(FieldFormat(format)),
                             CharactersToBytes(editor.field_text()), case_mode);
@@ -341,13 +343,13 @@ std::vector<Key> RandomKeysWithRuns(Random& random) {
 // alike: after every chunk the same text, cursor, mode, bells and keys
 // taken, and every changed cell within the span reported.
 void ExpectRunsAsSingleKeys(const std::u32string& format, const std::u32string& text,
-                            CaseMode case_mode, CharacterRules rules, Random& random) {
+                            CaseMode case_mode, const FieldCharacters* rules, Random& random) {
   int single_bells = 0;
   int run_bells = 0;
   FieldEditor single(
-      format, text, case_mode, [&] { ++single_bells; }, {}, rules);
+      format, text, case_mode, [&] { ++single_bells; }, {}, *rules);
   FieldEditor runs(
-      format, text, case_mode, [&] { ++run_bells; }, {}, rules);
+      format, text, case_mode, [&] { ++run_bells; }, {}, *rules);
   runs.TakeChangedSpan();
   const std::vector<Key> keys = RandomKeysWithRuns(random);
   for (size_t at = 0; at < keys.size();) {
@@ -381,7 +383,7 @@ TEST(FieldEditorReference, KeysInRunsAgreeWithKeysOneAtATime) {
         wide ? widest[round % 100] : RandomFormat(random, random.Pick(1, 30));
     const std::string value =
         wide ? std::string(static_cast<size_t>(kMaxFieldLength), '7') : RandomValue(random, 30);
-    const auto rules = round % 2 == 0 ? CharacterRules::kCodePage437 : CharacterRules::kUnicode;
+    const auto rules = round % 2 == 0 ? &CodePage437Characters() : &UnicodeCharacters();
     const auto case_mode = CaseModeOf(static_cast<int16_t>(random.Pick(0, 2)));
     SCOPED_TRACE(testing::Message() << "round " << round << " format \"" << format.substr(0, 40)
                                     << "\" value \"" << value.substr(0, 40) << "\"");

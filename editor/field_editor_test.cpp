@@ -1,16 +1,15 @@
+
 #include "fmtinput/editor/field_editor.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
-
 #include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/cp437.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 
 namespace fmtinput {
@@ -25,7 +24,8 @@ const std::string kAligned = " 77240";
 // counted.
 struct Field {
   Field(std::string_view format, std::string_view value, int16_t case_mode = 1)
-      : editor(format, PrefillField(value, format), CaseModeOf(case_mode), [this] { ++bells; }) {}
+      : editor(CodePage437Editor(format, PrefillField(value, format), CaseModeOf(case_mode),
+                                 [this] { ++bells; })) {}
 
   // Runs keys as the key cycle does.
   void Keys(const std::vector<std::string>& keys) {
@@ -361,17 +361,17 @@ TEST(FieldEditor, AFormatWithoutPlaceholdersIgnoresEveryKey) {
 }
 
 TEST(FieldEditor, AFieldTextOfTheWrongLengthIsFittedToTheFormat) {
-  FieldEditor shorter("9999", "12", CaseMode::kUpper, {});
+  FieldEditor shorter = CodePage437Editor("9999", "12", CaseMode::kUpper, {});
   EXPECT_EQ(CharactersToBytes(shorter.field_text()), "12  ");
   EXPECT_EQ(CharactersToBytes(shorter.restore_copy()), "12  ");
-  FieldEditor longer("9999", "123456", CaseMode::kUpper, {});
+  FieldEditor longer = CodePage437Editor("9999", "123456", CaseMode::kUpper, {});
   longer.HandleKey(KeyOf(ExtendedKey(scan::kEnd)));
   longer.HandleKey(KeyOf("9"));
   EXPECT_EQ(CharactersToBytes(longer.field_text()), "1239");
 }
 
 TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
-  FieldEditor editor("999", "123", CaseMode::kUpper, {});
+  FieldEditor editor = CodePage437Editor("999", "123", CaseMode::kUpper, {});
   editor.MoveCursorTo(3);
   editor.HandleKey(KeyOf(ExtendedKey(scan::kIns)));
   editor.HandleKey(KeyOf("4"));
@@ -481,7 +481,8 @@ struct OptionCase {
 std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions options) {
   const std::string value =
       IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
-  FieldEditor editor(c.format, PrefillField(value, c.format), CaseMode::kAsTyped, {}, options);
+  FieldEditor editor =
+      CodePage437Editor(c.format, PrefillField(value, c.format), CaseMode::kAsTyped, {}, options);
   for (const std::string& key : c.keys) editor.HandleKey(KeyOf(key));
   return {CharactersToBytes(editor.field_text()), editor.cursor_pos()};
 }
@@ -607,7 +608,7 @@ std::vector<std::string> EveryKeyString() {
 void TakeAsKeyString(FieldEditor& editor, const std::string& key_string) {
   const auto last = static_cast<unsigned char>(key_string.back());
   if (key_string.size() == 1) {
-    const bool as_shown = editor.rules() == CharacterRules::kUnicode && last >= 128;
+    const bool as_shown = &editor.characters() == &UnicodeCharacters() && last >= 128;
     editor.HandleCharacter(as_shown ? Cp437ToUnicode(last) : char32_t{last});
     return;
   }
@@ -628,14 +629,16 @@ struct KeyStart {
   int16_t case_mode;
 };
 
-FieldEditor OpenAt(const KeyStart& start, CharacterRules rules, FieldOptions options, int& bells) {
+FieldEditor OpenAt(const KeyStart& start, const FieldCharacters* rules, FieldOptions options,
+                   int& bells) {
   const auto bell = [&bells] { ++bells; };
-  FieldEditor editor = rules == CharacterRules::kCodePage437
-                           ? FieldEditor(start.format, PrefillField(start.value, start.format),
-                                         CaseModeOf(start.case_mode), bell, options)
-                           : FieldEditor(BytesToCharacters(start.format),
-                                         BytesToCharacters(PrefillField(start.value, start.format)),
-                                         CaseModeOf(start.case_mode), bell, options, rules);
+  FieldEditor editor =
+      rules == &CodePage437Characters()
+          ? CodePage437Editor(start.format, PrefillField(start.value, start.format),
+                              CaseModeOf(start.case_mode), bell, options)
+          : FieldEditor(BytesToCharacters(start.format),
+                        BytesToCharacters(PrefillField(start.value, start.format)),
+                        CaseModeOf(start.case_mode), bell, options, *rules);
   for (const std::string& key : start.keys) editor.HandleKey(KeyOf(key));
   return editor;
 }
@@ -652,25 +655,24 @@ TEST(FieldEditor, EveryKeyActsAsItsKeyStringDid) {
       {"", "", {}, 0},
   };
   struct Rules {
-    CharacterRules rules = CharacterRules::kCodePage437;
+    const FieldCharacters* rules = &CodePage437Characters();
     FieldOptions options;
   };
   const Rules kRules[] = {
-      {CharacterRules::kCodePage437, {}},
-      {CharacterRules::kUnicode, {}},
-      {CharacterRules::kUnicode, {true, true, true}},
+      {&CodePage437Characters(), {}},
+      {&UnicodeCharacters(), {}},
+      {&UnicodeCharacters(), {true, true, true}},
   };
   const std::vector<std::string> kKeys = EveryKeyString();
   for (const Rules& r : kRules) {
     for (const KeyStart& start : kStarts) {
       SCOPED_TRACE("format '" + start.format + "' after " + std::to_string(start.keys.size()) +
-                   " keys, " +
-                   (r.rules == CharacterRules::kCodePage437 ? "code page 437" : "Unicode"));
+                   " keys, " + (r.rules == &CodePage437Characters() ? "code page 437" : "Unicode"));
       for (const std::string& key : kKeys) {
         // Byte 0xFF shows as a blank, which the KeyString typed under the
         // Unicode rules; its key is the no-break space it types, as the key
         // cycle has always handed it over.
-        if (r.rules == CharacterRules::kUnicode && key == "\xFF") continue;
+        if (r.rules == &UnicodeCharacters() && key == "\xFF") continue;
         int old_bells = 0;
         int new_bells = 0;
         FieldEditor old_way = OpenAt(start, r.rules, r.options, old_bells);
@@ -690,12 +692,12 @@ TEST(FieldEditor, EveryKeyActsAsItsKeyStringDid) {
 
 TEST(FieldEditor, ACharacterTheCodePageLacksIsNotTakenThere) {
   int bells = 0;
-  FieldEditor legacy = OpenAt({"###", "", {}, 0}, CharacterRules::kCodePage437, {}, bells);
+  FieldEditor legacy = OpenAt({"###", "", {}, 0}, &CodePage437Characters(), {}, bells);
   EXPECT_FALSE(legacy.HandleKey(Key::Char(U'\u20AC')));
   EXPECT_EQ(CharactersToBytes(legacy.field_text()), "   ");
   EXPECT_TRUE(legacy.HandleKey(Key::Char(U'~')));
   EXPECT_EQ(CharactersToBytes(legacy.field_text()), "~  ");
-  FieldEditor unicode = OpenAt({"###", "", {}, 0}, CharacterRules::kUnicode, {}, bells);
+  FieldEditor unicode = OpenAt({"###", "", {}, 0}, &UnicodeCharacters(), {}, bells);
   EXPECT_TRUE(unicode.HandleKey(Key::Char(U'\u20AC')));
   EXPECT_EQ(unicode.field_text(), U"\u20AC  ");
   EXPECT_EQ(bells, 0);

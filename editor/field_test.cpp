@@ -16,6 +16,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 using namespace test_keys;
 
 constexpr int16_t kRow = 11;
@@ -82,7 +84,7 @@ Outcome ThroughEditField(const DoorCase& c) {
   out.exit = static_cast<int16_t>(result.exit);
   out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
   std::string shown = out.text;  // a vacated cell is shown blank: a space in the result
-  std::replace(shown.begin(), shown.end(), VacantMark, ' ');
+  std::replace(shown.begin(), shown.end(), '\xFF', ' ');
   EXPECT_EQ(result.text, shown);
   out.screen = console.screen();
   out.bells = console.bells();
@@ -130,26 +132,21 @@ TEST(EditField, RefusesWhatCannotWork) {
   Field no_exit{.format = "999"};
   no_exit.exit_keys = {};
   EXPECT_THROW(EditField(console, no_exit, ""), std::invalid_argument);
-  Field bad_colour{.format = "999"};
-  bad_colour.active = {16, 0};
-  EXPECT_THROW(EditField(console, bad_colour, ""), std::invalid_argument);
-  EXPECT_THROW(DrawField(console, Field{.format = "999"}, "", Colors{0, -1}),
-               std::invalid_argument);
   EXPECT_EQ(console.keys_read(), 0);
 }
 
 TEST(EditField, UsesTheCallersColoursAndPutsTheConsolesBack) {
   MemoryConsole console;
-  console.SetColor(14, 1);
+  console.SetColor(kBrightYellow, kBlue);
   console.MoveCursor(3, 5);
   console.PushKey(KeyOf(kEnter));
   Field field{.format = "@@"};
-  field.active = {15, 4};
+  field.active = {kBrightWhite, kRed};
   EditField(console, field, "ab");
-  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 15, 4}));
-  EXPECT_EQ(console.screen().At(3, 6), (Cell{'b', 15, 4}));
-  EXPECT_EQ(console.Foreground(), 14);
-  EXPECT_EQ(console.Background(), 1);
+  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', kBrightWhite, kRed}));
+  EXPECT_EQ(console.screen().At(3, 6), (Cell{'b', kBrightWhite, kRed}));
+  EXPECT_EQ(console.Foreground(), kBrightYellow);
+  EXPECT_EQ(console.Background(), kBlue);
 }
 
 TEST(EditField, AFormatWithoutPlaceholdersReadsNoKey) {
@@ -178,13 +175,13 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
 
     MemoryConsole drawn;
     drawn.MoveCursor(5, 10);
-    DrawField(drawn, field, c.value, {2, 6});
+    DrawField(drawn, field, c.value, {kGreen, kYellow});
     EXPECT_EQ(drawn.screen().RowText(5).substr(9, c.shown.size()), c.shown);
-    EXPECT_EQ(drawn.screen().At(5, 10).fg, 2);
-    EXPECT_EQ(drawn.screen().At(5, 10).bg, 6);
+    EXPECT_EQ(drawn.screen().At(5, 10).fg, kGreen);
+    EXPECT_EQ(drawn.screen().At(5, 10).bg, kYellow);
     EXPECT_EQ(drawn.CursorColumn(), 10 + static_cast<int16_t>(c.shown.size()));
-    EXPECT_EQ(drawn.Foreground(), 7);  // the console's colours are back
-    EXPECT_EQ(drawn.Background(), 0);
+    EXPECT_EQ(drawn.Foreground(), kWhite);  // the console's colours are back
+    EXPECT_EQ(drawn.Background(), kBlack);
 
     // What the editor shows when it opens on the same value.
     MemoryConsole edited;
@@ -380,9 +377,9 @@ TEST(EditField, AnUntouchedDecimalFieldReturnsTheEmptyDataWhereFormattedInputRet
 TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
   MemoryConsole console;
   Field field{.format = "99"};
-  field.inactive = {1, 2};
+  field.inactive = {kBlue, kGreen};
   DrawField(console, field, "42");
-  EXPECT_EQ(console.screen().At(1, 1), (Cell{'4', 1, 2}));
+  EXPECT_EQ(console.screen().At(1, 1), (Cell{'4', kBlue, kGreen}));
 }
 
 TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
@@ -676,7 +673,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     asked.push_back(result);
     // What the callback draws elsewhere in its own colours does not colour
     // the field.
-    console.SetColor(15, 4);
+    console.SetColor(kBrightWhite, kRed);
     console.MoveCursor(25, 1);
     LegacyConsole(console).PrintText("refused");
     return asked.size() == 3;
@@ -690,8 +687,8 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
       {"aby", "aby ", ExitKey::kEnter, std::nullopt},
   };
   EXPECT_EQ(asked, expected);
-  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', 0, 7}));
-  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', 0, 7}));
+  EXPECT_EQ(console.screen().At(3, 5), (Cell{'a', kBlack, kWhite}));
+  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', kBlack, kWhite}));
   EXPECT_EQ(console.screen().RowText(25).substr(0, 7), "refused");
 }
 

@@ -5,7 +5,6 @@
 #include <deque>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
@@ -44,23 +43,13 @@ void DrawCells(Console& console, int16_t row, int16_t column, const FieldEditor&
   const size_t count = std::min(span.end, seen) - span.begin;
   const std::u32string_view text =
       std::u32string_view(editor.field_text()).substr(span.begin, count);
-  if (editor.rules() == CharacterRules::kCodePage437) {
-    // Every byte as its glyph, one cell each, control codes included.
-    std::u32string glyphs(text.size(), U' ');
-    std::transform(text.begin(), text.end(), glyphs.begin(), [](char32_t byte) {
-      return Cp437ToUnicode(static_cast<uint8_t>(byte <= 0xFF ? byte : U'?'));
-    });
-    console.PrintCells(glyphs);
-  } else {
-    // Under the Unicode rules every character of a field is one column wide
-    // (keys, pastes and defaults are checked for it), so the characters go
-    // to the cells as they are: no round trip through UTF-8 and no width
-    // look-up per cell at every key. A vacated cell shows blank.
-    const std::u32string_view format = std::u32string_view(editor.format()).substr(span.begin);
-    std::u32string cells = mask != 0 ? MaskedText(text, format, mask) : std::u32string(text);
-    std::replace(cells.begin(), cells.end(), kVacantCharacter, U' ');
-    console.PrintCells(cells);
-  }
+  // Every cell shows in one cell of the screen (the field's character set
+  // says as what): no round trip through UTF-8 and no width look-up per
+  // cell at every key.
+  const std::u32string_view format = std::u32string_view(editor.format()).substr(span.begin);
+  std::u32string cells = mask != 0 ? MaskedText(text, format, mask) : std::u32string(text);
+  editor.characters().ShowCells(cells);
+  console.PrintCells(cells);
 }
 
 // The row the cycle last drew the field on, and the row's write count
@@ -76,34 +65,35 @@ struct DrawnRow {
   }
 };
 
-// A tall cursor (scan lines 0 to 15) in insert mode, a thin one (line 7) in
-// overtype mode.
+// A block cursor in insert mode, an underline in overtype mode.
 void ShowFieldCursor(Console& console, int16_t row, int16_t column, const FieldEditor& editor) {
   const int16_t cell = CellColumn(column, editor.cursor_pos());
   if (editor.insert_mode()) {
-    console.ShowCursorAt(row, cell, 0, 15);
+    console.ShowCursorAt(row, cell, CursorShape::kBlock);
   } else {
-    console.ShowCursorAt(row, cell, 7, 7);
+    console.ShowCursorAt(row, cell, CursorShape::kUnderline);
   }
 }
 
-// The next key of the code page 437 repertoire: a character the code page
-// lacks is dropped.
-Key ReadCodePage437Key(Console& console) {
+// True when the reader with `filter` (nullptr: every key) takes the key.
+bool Taken(const KeyFilter* filter, const Key& key) {
+  return filter == nullptr || filter->Takes(key);
+}
+
+// The next key the filter takes: the others are dropped.
+Key ReadTakenKey(Console& console, const KeyFilter* filter) {
   for (;;) {
-    const Key key = console.ReadKey(Console::KeyView::kCodePage437);
-    if (IsCodePage437Key(key)) return key;
+    const Key key = console.ReadKey(filter);
+    if (Taken(filter, key)) return key;
   }
 }
 
 // A key, or a paste or a resize, as `reading` says. A blocking wait
 // instead of polling in a loop: the same keys, but no CPU burnt while the
 // user thinks.
-Console::Input ReadInput(Console& console, KeyReading reading) {
-  switch (reading) {
-    case KeyReading::kCodePage437: return {Console::Input::Kind::kKey, ReadCodePage437Key(console)};
-    case KeyReading::kKeys: return {Console::Input::Kind::kKey, console.ReadKey()};
-    case KeyReading::kKeysAndPastes: break;
+Console::Input ReadInput(Console& console, KeyReading reading, const KeyFilter* filter) {
+  if (reading == KeyReading::kKeys) {
+    return {Console::Input::Kind::kKey, ReadTakenKey(console, filter)};
   }
   return console.ReadInput();
 }
@@ -113,8 +103,9 @@ Console::Input ReadInput(Console& console, KeyReading reading) {
 // wanted, as ReadKey would hand them out.
 class CycleReader {
  public:
-  CycleReader(Console& console, KeyReading reading, std::optional<std::chrono::milliseconds> idle)
-      : console_(console), reading_(reading), idle_(idle) {}
+  CycleReader(Console& console, KeyReading reading, const KeyFilter* filter,
+              std::optional<std::chrono::milliseconds> idle)
+      : console_(console), reading_(reading), filter_(filter), idle_(idle) {}
 
   std::optional<Console::Input> Next() {
     if (carried_) {
@@ -122,7 +113,7 @@ class CycleReader {
       carried_.reset();
       return input;
     }
-    if (!idle_) return ReadInput(console_, reading_);
+    if (!idle_) return ReadInput(console_, reading_, filter_);
     for (;;) {
       if (!pasted_.empty()) {
         const Key key = pasted_.front();
@@ -144,13 +135,13 @@ class CycleReader {
 
   // The next key when it is at hand and may join a run
   // (Console::TakeKeyInRun), as Next would hand it out; nullopt when there
-  // is none, or something of the reader's own comes first. A character code
-  // page 437 lacks is dropped, for such a reader, as Next drops it.
+  // is none, or something of the reader's own comes first. A key the
+  // filter does not take is dropped, as Next drops it.
   std::optional<Key> NextInRun() {
     if (!pasted_.empty() || carried_) return std::nullopt;
     for (;;) {
       const std::optional<Key> key = console_.TakeKeyInRun();
-      if (!key || reading_ != KeyReading::kCodePage437 || IsCodePage437Key(*key)) return key;
+      if (!key || reading_ == KeyReading::kKeysAndPastes || Taken(filter_, *key)) return key;
     }
   }
 
@@ -160,6 +151,7 @@ class CycleReader {
  private:
   Console& console_;
   KeyReading reading_;
+  const KeyFilter* filter_;
   std::optional<std::chrono::milliseconds> idle_;
   std::deque<Key> pasted_;  // a paste's keys not yet handed out
   std::optional<Key> carried_;
@@ -167,16 +159,21 @@ class CycleReader {
 
 // Lays a paste into the field whole, ringing once more only when the
 // console dropped part of it and the editor did not ring for the paste
-// itself. A code page 437 field takes the paste in the code page, what it
+// itself. The field takes the paste as its codes, what its character set
 // lacks counted as dropped.
 void LayPaste(Console& console, FieldEditor& editor, const Console::Input& paste) {
   bool dropped = paste.dropped;
-  bool rang = false;
-  if (editor.rules() == CharacterRules::kCodePage437) {
-    rang = editor.Paste(std::string_view(Utf8ToCp437Lossy(paste.text, dropped)));
-  } else {
-    rang = editor.Paste(std::u32string_view(DecodeUtf8Lossy(paste.text, dropped)));
+  std::u32string codes = DecodeUtf8Lossy(paste.text, dropped);
+  size_t kept = 0;
+  for (const char32_t c : codes) {
+    if (const std::optional<char32_t> code = editor.characters().CodeOf(c)) {
+      codes[kept++] = *code;
+    } else {
+      dropped = true;
+    }
   }
+  codes.resize(kept);
+  const bool rang = editor.Paste(codes);
   if (!rang && dropped) console.Beep();
 }
 
@@ -230,7 +227,8 @@ ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t 
   // The exit keys are told by the key and the flags alone.
   CycleOptions options;
   options.keys_in_runs = true;
-  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kCodePage437, {},
+  options.key_filter = &editor.characters();
+  RunKeyCycleUntil(console, editor, row, column, role_of, after_key, KeyReading::kKeys, {},
                    options);
   return exit;
 }
@@ -242,7 +240,7 @@ std::optional<Key> RunKeyCycleUntil(Console& console, FieldEditor& editor, int16
                                     KeyReading reading,
                                     const std::function<void(int16_t&, int16_t&)>& on_resize,
                                     const CycleOptions& options) {
-  CycleReader reader(console, reading, options.idle_timeout);
+  CycleReader reader(console, reading, options.key_filter, options.idle_timeout);
   // Every cycle leaves the field on screen as drawing it whole would. Only
   // the cells the editor changed are drawn, unless the field's row was
   // written by anyone else since the last draw (a callback, a key hook, a

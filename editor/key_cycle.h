@@ -39,8 +39,8 @@ std::string FieldTextUtf8(std::u32string_view field_text);
 std::u32string MaskedText(std::u32string_view field_text, std::u32string_view format,
                           char32_t mask);
 
-// Draws the field at (row, column) in the current colours (a code page 437
-// field as the glyphs of its bytes, a Unicode one as its characters) and
+// Draws the field at (row, column) in the current colours (its cells as its
+// character set shows them) and
 // runs keys through the editor until `exit_for` names an exit key for one
 // (it is asked at every key, so flags changed meanwhile count). Every cycle
 // brings the field on screen up to date (the cells the keys changed), shows
@@ -49,17 +49,16 @@ std::u32string MaskedText(std::u32string_view field_text, std::u32string_view fo
 // to the editor as one run (keys_in_runs below). `after_key` runs after
 // every key, or run of keys, the editor took, given the span of the field
 // text it changed. Returns the exit key; the field stays on screen. It
-// reads keys of the code page 437 repertoire, as the legacy calls do: a
-// paste comes as its keys, a character the code page lacks is dropped.
+// reads the keys the field's character set takes (the set is the console's
+// key filter): a paste comes as its keys, a character the set lacks is
+// dropped.
 ExitKey RunKeyCycle(Console& console, FieldEditor& editor, int16_t row, int16_t column,
                     const std::function<ExitKey(const Key&)>& exit_for,
                     const std::function<void(const TextSpan&)>& after_key = {});
 
 // How the key cycle reads.
 enum class KeyReading {
-  kCodePage437,    // as the legacy calls do (KeyView::kCodePage437): a character the code
-                   // page lacks dropped, a paste as its keys
-  kKeys,           // ReadKey: every key, a paste as its keys
+  kKeys,           // ReadKey: every key (the filter's, with one), a paste as its keys
   kKeysAndPastes,  // ReadInput: every key, a paste whole
 };
 
@@ -76,7 +75,7 @@ struct CycleOptions {
   // For a Unicode field only.
   char32_t mask = 0;
   // The longest wait for an input (Console::ReadInputFor); nullopt: no
-  // limit. Not with KeyReading::kCodePage437.
+  // limit. Not with a key_filter.
   std::optional<std::chrono::milliseconds> idle_timeout;
   // `role_of` looks at nothing but the key (not the field, not the
   // screen): the keys the console has at hand in a run
@@ -89,6 +88,9 @@ struct CycleOptions {
   // true when it took the paste itself (a field kind with rules of its own,
   // which sets the editor's text), false to lay it in as ever.
   std::function<bool(const Console::Input& paste)> take_paste{};
+  // With kKeys, the reader's filter (Console::ReadKey's): the keys it does
+  // not take are dropped. nullptr: every key.
+  const KeyFilter* key_filter = nullptr;
 };
 
 // The same cycle, asking `role_of` what each key is: it runs until a key is
@@ -96,12 +98,11 @@ struct CycleOptions {
 // that `exit_for` names as kEnd and every other key as kEdit.
 //
 // With kKeysAndPastes the cycle lays every paste into the field whole
-// (FieldEditor::Paste, in code page 437), ringing once more only when the
-// console dropped part of it (or the code page lacks some of its
-// characters) and the paste itself did not ring; a paste is never asked
-// about (it ends nothing), and after_key runs after it too. Every key is
-// asked about; one that would edit but is no key of the field's rules (a character code
-// page 437 lacks) is dropped.
+// (FieldEditor::Paste, as the field's codes), ringing once more only when
+// the console dropped part of it (or the field's character set lacks some
+// of its characters) and the paste itself did not ring; a paste is never
+// asked about (it ends nothing), and after_key runs after it too. Every key
+// is asked about.
 //
 // When the console's size changes (a kResize read, or a new size found
 // after a key), `on_resize` is asked where the field is from then on,

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "editor/key_cycle.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/cp437.h"
+#include "fmtinput/legacy/cp437_field.h"
 
 namespace fmtinput {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // The cell a field character shows under the editor's rules.
 char32_t Shown(const FieldEditor& editor, size_t index, char32_t mask) {
   const char32_t c = editor.field_text()[index];
-  if (editor.rules() == CharacterRules::kCodePage437)
+  if (&editor.characters() == &CodePage437Characters())
     return Cp437ToUnicode(static_cast<uint8_t>(c));
   if (c == kVacantCharacter) return U' ';
   const bool data = !IsLiteralChar(editor.format()[index]) && c != U' ';
@@ -53,7 +54,7 @@ struct Case {
   std::u32string value;
   int column;
   char32_t mask = 0;
-  CharacterRules rules = CharacterRules::kUnicode;
+  const FieldCharacters* rules = &UnicodeCharacters();
 };
 
 std::vector<Key> RandomKeys(uint32_t seed, size_t count) {
@@ -85,8 +86,7 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
       {"a field whose start is off the screen", U"______", U"abc", 85},
       {"a long repeated format, clipped", phones, U"1234567890123456789012345", 5},
       {"a secret field", U"____-____", U"ab cd", 20, U'*'},
-      {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0,
-       CharacterRules::kCodePage437},
+      {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0, &CodePage437Characters()},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.what);
@@ -97,7 +97,7 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
       for (const Key& key : keys) console.PushKey(key);
       console.PushKey(Key::Named(KeyCode::kEnter));
       FieldEditor editor(test.format, PrefillField(test.value, test.format), CaseMode::kAsTyped, {},
-                         {}, test.rules);
+                         {}, *test.rules);
       const int row = 12;
       console.MoveCursor(row, test.column);
       const auto role_of = [&](const Key& key) {
@@ -146,7 +146,7 @@ CycleEnd RunCycle(const Case& test, const std::vector<Key>& keys, bool in_runs, 
   CycleEnd out;
   FieldEditor editor(
       test.format, PrefillField(test.value, test.format), CaseMode::kUpper, [&] { console.Beep(); },
-      {}, test.rules);
+      {}, *test.rules);
   out.copy = editor.field_text();
   console.MoveCursor(5, test.column);
   const auto role_of = [](const Key& key) {
@@ -186,8 +186,7 @@ TEST(KeyCycle, KeysTakenInRunsEndAsKeysTakenOneAtATime) {
       {"a long repeated format, clipped", phones, U"12345678901234567890123", 5},
       {"contiguous free positions", std::u32string(300, U'_'), U"ab cd ef gh", 10},
       {"a secret field", U"____-____", U"ab cd", 20, U'*'},
-      {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0,
-       CharacterRules::kCodePage437},
+      {"code page 437 rules", U"(999) 999-9999", U"5550123456", 40, 0, &CodePage437Characters()},
   };
   const std::u32string typed = U"0123456789 aZé-";
   for (const Case& test : kCases) {

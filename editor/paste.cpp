@@ -20,9 +20,9 @@
 //    it (those passed over keep what they hold), and is dropped when none
 //    does, as is every data character once the field is full.
 // Control characters are never taken (a pasted newline ends nothing), nor
-// anything else that typing would not put in: under the code page 437 rules
-// the upper half's characters, under the Unicode rules every character that
-// is not one column wide. Something dropped rings the bell once for the
+// anything else that typing would not put in (what the field's character
+// set refuses: under the Unicode rules every character that is not one
+// column wide). Something dropped rings the bell once for the
 // whole paste.
 //
 // Overtype mode writes the characters where the walk put them. Insert mode
@@ -61,8 +61,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/character_rules.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 
@@ -102,20 +100,21 @@ bool IsPastedSeparator(char32_t c) {
 // and the case mode, as for a typed key.
 class PasteRules {
  public:
-  PasteRules(CharacterRules rules, CaseMode case_mode) : rules_(rules), case_mode_(case_mode) {}
+  PasteRules(const FieldCharacters& characters, CaseMode case_mode)
+      : characters_(&characters), case_mode_(case_mode) {}
 
   // The character a placeholder of class format_char stores for the pasted
   // c, or 0 when it does not take it: the typing rules, except that a digit
   // position takes only digits.
   char32_t Stored(char32_t format_char, char32_t c) const {
     if (IsDigitPosition(format_char)) return c >= '0' && c <= format_char ? c : 0;
-    if (!detail::FitsACell(rules_, c)) return 0;
-    const char32_t code = detail::AcceptedUnder(rules_, format_char, c);
-    return detail::IsTypedCode(rules_, code) ? detail::CaseUnder(rules_, case_mode_, code) : 0;
+    if (!characters_->FitsACell(c)) return 0;
+    const char32_t code = characters_->Accepted(format_char, c);
+    return characters_->IsTypedCode(code) ? characters_->InCase(case_mode_, code) : 0;
   }
 
  private:
-  CharacterRules rules_;
+  const FieldCharacters* characters_;
   CaseMode case_mode_;
 };
 
@@ -344,24 +343,14 @@ void InsertLaid(std::u32string_view format, std::u32string& cells, int cursor, c
 
 }  // namespace
 
-bool FieldEditor::Paste(std::string_view cp437) {
-  std::u32string text = BytesToCharacters(cp437);
-  if (rules_ == CharacterRules::kUnicode) {
-    for (char32_t& c : text) {
-      if (c >= 128) c = Cp437ToUnicode(static_cast<uint8_t>(c));
-    }
-  }
-  return Paste(text);
-}
-
 bool FieldEditor::Paste(std::u32string_view text) { return PasteAndFindDropped(text).has_value(); }
 
 std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view text) {
   if (!has_placeholder_ || text.empty()) return std::nullopt;
   const bool amount = IsAmountFormat(Format);
-  const Laying laying = amount
-                            ? LayAmount(Format, text)
-                            : MaskWalk(Format, PasteRules(rules_, case_mode_)).Lay(CursorPos, text);
+  const Laying laying =
+      amount ? LayAmount(Format, text)
+             : MaskWalk(Format, PasteRules(*characters_, case_mode_)).Lay(CursorPos, text);
   if (!laying.placed.empty()) {
     if (insert_mode_ && !is_decimal_) {
       InsertLaid(Format, FieldText, CursorPos, laying, vacant_);

@@ -12,6 +12,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
@@ -28,7 +29,7 @@ enum Mode { kOver, kInsert };
 struct Editor {
   Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode,
          int16_t case_mode = 1)
-      : editor(format, field, CaseModeOf(case_mode), [this] { ++bells; }) {
+      : editor(CodePage437Editor(format, field, CaseModeOf(case_mode), [this] { ++bells; })) {
     editor.MoveCursorTo(cursor);
     if (mode == kInsert) editor.HandleKey(KeyOf(kIns));
   }
@@ -134,7 +135,7 @@ TEST(Paste, LaysTheTextThroughTheMask) {
     SCOPED_TRACE(c.format + " '" + c.before + "' at " + std::to_string(c.cursor) +
                  (c.mode == kInsert ? " insert" : " overtype") + " pasting '" + c.pasted + "'");
     Editor e(c.format, c.before, c.cursor, c.mode);
-    const bool dropped = e.editor.Paste(c.pasted);
+    const bool dropped = PasteBytes(e.editor, c.pasted);
     EXPECT_EQ(CharactersToBytes(e.editor.field_text()), c.after);
     EXPECT_EQ(e.editor.cursor_pos(), c.cursor_after);
     EXPECT_EQ(e.bells, c.bells);
@@ -169,7 +170,7 @@ TEST(Paste, TheFieldsTextItsDataAndOtherSeparatorsGiveTheSameField) {
                      (mode == kInsert ? " in insert mode" : ""));
         const std::string blank = PrefillField("", c.format);
         Editor e(c.format, blank, 1, mode);
-        EXPECT_FALSE(e.editor.Paste(pasted));
+        EXPECT_FALSE(PasteBytes(e.editor, pasted));
         EXPECT_EQ(CharactersToBytes(e.editor.field_text()), field);
         EXPECT_EQ(e.bells, 0);
       }
@@ -214,7 +215,7 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
           SCOPED_TRACE(c.format + " at " + std::to_string(typed.editor.cursor_pos()) + " '" + ch +
                        "'" + (mode == kInsert ? " insert" : ""));
           typed.editor.HandleKey(KeyOf(std::string(1, ch)));
-          pasted.editor.Paste(std::string(1, ch));
+          PasteBytes(pasted.editor, std::string(1, ch));
           EXPECT_EQ(CharactersToBytes(pasted.editor.field_text()),
                     CharactersToBytes(typed.editor.field_text()));
           EXPECT_EQ(pasted.editor.cursor_pos(), typed.editor.cursor_pos());
@@ -230,12 +231,12 @@ TEST(Paste, TheWidestFieldTakesABoundedPasteInOnePass) {
   const std::string blank(kMaxFieldLength, ' ');
   // 64 KiB that no position takes: every copy is dropped, with one bell.
   Editor refused(format, blank, 1, kOver);
-  EXPECT_TRUE(refused.editor.Paste(std::string(65536, 'x')));
+  EXPECT_TRUE(PasteBytes(refused.editor, std::string(65536, 'x')));
   EXPECT_TRUE(CharactersToBytes(refused.editor.field_text()) == blank);
   EXPECT_EQ(refused.bells, 1);
   // Twice the field's digits, in insert mode: it fills, the rest is dropped.
   Editor filled(format, blank, 1, kInsert);
-  EXPECT_TRUE(filled.editor.Paste(std::string(size_t{2} * kMaxFieldLength, '7')));
+  EXPECT_TRUE(PasteBytes(filled.editor, std::string(size_t{2} * kMaxFieldLength, '7')));
   EXPECT_TRUE(CharactersToBytes(filled.editor.field_text()) == std::string(kMaxFieldLength, '7'));
   EXPECT_EQ(filled.editor.cursor_pos(), kMaxFieldLength);
   EXPECT_EQ(filled.bells, 1);

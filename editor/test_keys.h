@@ -5,6 +5,7 @@
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput::test_keys {

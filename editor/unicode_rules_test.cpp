@@ -10,6 +10,7 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
 
@@ -177,10 +178,10 @@ TEST(UnicodeRules, KeyStringsOfCodePage437BytesTypeTheCharacterShown) {
   editor.HandleKey(KeyOf("\x9C"));  // £
   EXPECT_EQ(editor.field_text(), U"é£ ");
   // The legacy rules keep the byte, and type nothing above 126.
-  FieldEditor legacy("###", "   ", CaseMode::kAsTyped, {});
+  FieldEditor legacy = CodePage437Editor("###", "   ", CaseMode::kAsTyped, {});
   legacy.HandleKey(KeyOf("\x82"));
   EXPECT_EQ(legacy.field_text(), U"   ");
-  EXPECT_EQ(legacy.rules(), CharacterRules::kCodePage437);
+  EXPECT_EQ(&legacy.characters(), &CodePage437Characters());
 }
 
 TEST(UnicodeRules, PasteDropsWhatDoesNotFitACell) {

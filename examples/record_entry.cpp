@@ -99,7 +99,7 @@ fmtinput::FormResult EnterRecord(const fmtinput::Form& form) {
   console.Print("Record entry");
   fmtinput::FormResult result = fmtinput::RunForm(console, form);
   // The screen is left clean for what is printed after the form.
-  console.SetColor(7, 0);
+  console.SetColor(fmtinput::NamedColor::kWhite, fmtinput::NamedColor::kBlack);
   console.ClearScreen();
   return result;
 }

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/screen.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
@@ -47,11 +46,6 @@ bool IsComplete(const Field& field, const std::string& text) {
 Field ReentryField(Field field) {
   field.value_is_field_text = true;
   return field;
-}
-
-bool InPalette(Colors colors) {
-  const auto in = [](int16_t index) { return index >= 0 && index <= 15; };
-  return in(colors.foreground) && in(colors.background);
 }
 
 void Require(bool condition, const std::string& message) {
@@ -188,8 +182,6 @@ void FormRun::Validate() const {
   Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
   Require(line_in_range(form_.status_row),
           "the status row must be -" + rows_text + " to " + rows_text);
-  Require(InPalette(form_.text) && InPalette(form_.message),
-          "form colours must be palette indices 0-15");
   Utf8TextColumns(form_.help, "help");
   const int16_t last_row = std::max(rows, form_.last_row);
   const std::string row_rule = ": the row must be 1-" + std::to_string(last_row);
@@ -205,8 +197,6 @@ void FormRun::Validate() const {
     const std::u32string format = ScreenFormat(f.field);
     Require(std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); }),
             which + ": the format has no editable position");
-    Require(InPalette(f.field.active) && InPalette(f.field.inactive),
-            which + ": colours must be palette indices 0-15");
   }
 }
 

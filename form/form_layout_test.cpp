@@ -12,6 +12,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 FormField Named(std::string name, std::string label, std::string format) {
   FormField field;
   field.name = std::move(name);
@@ -48,7 +50,7 @@ TEST(LayOutForm, LabelsInAColumnByWidthAndOneFieldARow) {
   console.OnKeyRead([&](const MemoryConsole& c) {
     for (int16_t row = 3; row <= 5; ++row) {
       int16_t column = 1;
-      while (column <= 80 && c.screen().At(row, column).bg == 0) ++column;
+      while (column <= 80 && c.screen().At(row, column).bg == kBlack) ++column;
       first_cells.push_back(column);
     }
   });

@@ -16,6 +16,8 @@
 namespace fmtinput {
 namespace {
 
+using enum NamedColor;
+
 using namespace test_keys;
 
 const std::string kCancel(1, key::kCtrlX);
@@ -238,16 +240,16 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
 // which took the whole screen.
 TEST(FormOnAnySize, WhatLiesAboveTheFieldsComesBackAfterTheNotice) {
   MemoryConsole console(25, 80);
-  console.SetColor(14, 1);
+  console.SetColor(kBrightYellow, kBlue);
   console.MoveCursor(1, 3);
   console.Print("Order form \u00e9");
-  console.SetColor(7, 0);
+  console.SetColor(kWhite, kBlack);
   console.PushResize(3, 80);  // too low: the notice
   console.PushResize(25, 80);
   console.PushKey(KeyOf(kPgDn));
   EXPECT_EQ(RunForm(console, Numbered(2)).end, FormEnd::kSubmitted);
   EXPECT_EQ(Row(console, 1), "  Order form \u00e9");
-  EXPECT_EQ(console.screen().At(1, 3), (Cell{U'O', 14, 1}));
+  EXPECT_EQ(console.screen().At(1, 3), (Cell{U'O', kBrightYellow, kBlue}));
   EXPECT_EQ(Row(console, 2), "  Field 1:");
 }
 

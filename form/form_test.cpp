@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "editor/test_keys.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
+#include "fmtinput/legacy/cp437.h"
 #include "fmtinput/legacy/key_string.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
+
+using enum NamedColor;
 
 using namespace test_keys;
 
@@ -353,7 +355,7 @@ TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
   Form form = RecordForm();
   form.fields[1].value = "5551234567";
   MemoryConsole console;
-  console.SetColor(14, 1);
+  console.SetColor(kBrightYellow, kBlue);
   Screen first_key;  // the screen when the first key is read
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 0) first_key = c.screen();
@@ -363,37 +365,37 @@ TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
 
   // Labels in the form's text colours, each field right after its label.
   EXPECT_EQ(first_key.RowText(3).substr(0, 18), " Name:            ");
-  EXPECT_EQ(first_key.At(3, 2), (Cell{'N', 7, 0}));
+  EXPECT_EQ(first_key.At(3, 2), (Cell{'N', kWhite, kBlack}));
   EXPECT_EQ(first_key.RowText(4).substr(0, 23), " Phone: (555) 123-4567 ");
   EXPECT_EQ(first_key.RowText(6).substr(0, 16), " Paid (Y/N): N  ");
   // The current field in its active colours, the cursor on its first cell
   // (column 2 + "Name: " 6); the others in their inactive colours.
   for (int16_t column = 8; column <= 17; ++column)
-    EXPECT_EQ(first_key.At(3, column), (Cell{' ', 0, 7}));
+    EXPECT_EQ(first_key.At(3, column), (Cell{' ', kBlack, kWhite}));
   EXPECT_TRUE(first_key.cursor.visible);
   EXPECT_EQ(first_key.cursor.row, 3);
   EXPECT_EQ(first_key.cursor.column, 8);
-  EXPECT_EQ(first_key.At(4, 9), (Cell{'(', 0, 3}));
-  EXPECT_EQ(first_key.At(4, 22), (Cell{'7', 0, 3}));
-  EXPECT_EQ(first_key.At(5, 8), (Cell{' ', 0, 3}));
-  EXPECT_EQ(first_key.At(5, 10), (Cell{'/', 0, 3}));
-  EXPECT_EQ(first_key.At(6, 14), (Cell{'N', 0, 3}));
+  EXPECT_EQ(first_key.At(4, 9), (Cell{'(', kBlack, kCyan}));
+  EXPECT_EQ(first_key.At(4, 22), (Cell{'7', kBlack, kCyan}));
+  EXPECT_EQ(first_key.At(5, 8), (Cell{' ', kBlack, kCyan}));
+  EXPECT_EQ(first_key.At(5, 10), (Cell{'/', kBlack, kCyan}));
+  EXPECT_EQ(first_key.At(6, 14), (Cell{'N', kBlack, kCyan}));
   // The help line names every key, the cancel key included; the status line
   // is empty.
   EXPECT_EQ(Row(console, 24), kFormHelp);
-  EXPECT_EQ(first_key.At(24, 1).fg, 7);
+  EXPECT_EQ(first_key.At(24, 1).fg, kWhite);
   EXPECT_EQ(first_key.RowText(25), std::string(80, ' '));
 
   // After PgDn the message, in the message colours, on a cleared line.
   EXPECT_EQ(Row(console, 25), "Name: a value is required");
-  EXPECT_EQ(console.screen().At(25, 1), (Cell{'N', 15, 4}));
-  EXPECT_EQ(console.screen().At(25, 30), (Cell{' ', 7, 0}));
+  EXPECT_EQ(console.screen().At(25, 1), (Cell{'N', kBrightWhite, kRed}));
+  EXPECT_EQ(console.screen().At(25, 30), (Cell{' ', kWhite, kBlack}));
   // When the form ends every field is drawn inactive, the cursor is hidden,
   // and the caller's colours are back.
-  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', 0, 3}));
+  EXPECT_EQ(console.screen().At(3, 8), (Cell{' ', kBlack, kCyan}));
   EXPECT_FALSE(console.screen().cursor.visible);
-  EXPECT_EQ(console.Foreground(), 14);
-  EXPECT_EQ(console.Background(), 1);
+  EXPECT_EQ(console.Foreground(), kBrightYellow);
+  EXPECT_EQ(console.Background(), kBlue);
 }
 
 TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
@@ -554,14 +556,6 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
       {"no cancel key", [](Form& f) { f.cancel_key = Key::Unknown(); }},
       {"an exit key as the cancel key",
        [](Form& f) { f.cancel_key = Key::Named(KeyCode::kEnter); }},
-      {"a colour outside the palette",
-       [](Form& f) {
-         f.fields[2].field.inactive = {0, 16};
-       }},
-      {"a message colour outside the palette",
-       [](Form& f) {
-         f.message = {-1, 0};
-       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

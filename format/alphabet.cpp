@@ -23,8 +23,6 @@ constexpr ByteSet MakeByteSet(std::string_view set) {
 constexpr ByteSet kLiterals = MakeByteSet(LiteralSet);
 constexpr ByteSet kSeparators = MakeByteSet(SeparatorSet);
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 bool IsLiteralChar(char c) { return kLiterals[static_cast<unsigned char>(c)]; }
@@ -61,33 +59,25 @@ bool IsAmountFormat(std::u32string_view format) {
          });
 }
 
-int16_t AcceptKey(std::string_view formatChar, std::string_view key) {
-  if (formatChar.size() != 1 || key.size() != 1) return 0;
-  const auto f = static_cast<unsigned char>(formatChar[0]);
-  const auto k = static_cast<unsigned char>(key[0]);
-  const char upper = UpperCase(key[0]);
-  bool accepted = true;
-  if (f >= '0' && f <= '9') {
-    accepted = k <= f;
-  } else if (f == '@') {
-    accepted = (upper >= 'A' && upper <= 'Z') || k == ' ';
-  } else if (f == '*') {
-    accepted = upper == 'Y' || upper == 'N' || k == ' ';
-  } else if (f == '~') {
-    accepted = k == ' ';
-  }
-  return static_cast<int16_t>(accepted ? k : 0);
-}
-
 char32_t AcceptCharacter(char32_t format_char, char32_t key) {
-  if (key < 128 && !(format_char == '@' && key != ' ')) {
-    const char f = format_char < 128 ? static_cast<char>(format_char) : '#';  // a free position
-    const char k = static_cast<char>(key);
-    return static_cast<char32_t>(AcceptKey(std::string_view(&f, 1), std::string_view(&k, 1)));
+  const bool digit = format_char >= '0' && format_char <= '9';
+  if (key < 128) {
+    const char32_t upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    bool accepted = true;
+    if (digit) {
+      accepted = key <= format_char;
+    } else if (format_char == '@') {
+      accepted = (upper >= 'A' && upper <= 'Z') || key == ' ';
+    } else if (format_char == '*') {
+      accepted = upper == 'Y' || upper == 'N' || key == ' ';
+    } else if (format_char == '~') {
+      accepted = key == ' ';
+    }
+    return accepted ? key : 0;
   }
-  if (format_char == '@') return IsLetter(key) || key == ' ' ? key : 0;
-  const bool free = !(format_char >= '0' && format_char <= '9') && format_char != '*' &&
-                    format_char != '~' && !IsLiteralChar(format_char);
+  if (format_char == '@') return IsLetter(key) ? key : 0;
+  const bool free =
+      !digit && format_char != '*' && format_char != '~' && !IsLiteralChar(format_char);
   return free && IsPrintable(key) ? key : 0;
 }
 

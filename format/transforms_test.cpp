@@ -55,7 +55,7 @@ TEST(AlignToDecimalFormat, NonDecimalFormatLeavesTheValue) {
 }
 
 TEST(StripChar, RemovesEveryCopy) {
-  const std::string vacant(1, VacantMark);
+  const std::string vacant(1, '\xFF');  // the legacy field's mark of a vacated cell
   EXPECT_EQ(StripChar("\xFF\xFF\xFF", vacant), "");
   EXPECT_EQ(StripChar("a\xFF"
                       "b\xFF",

@@ -41,11 +41,12 @@
 #include <utility>
 #include <vector>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
+#include "fmtinput/legacy/cp437.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
@@ -171,7 +172,7 @@ Outcome RunDirect(std::string value, std::string_view format, const Flags& flags
                   const std::vector<Key>& keys, FieldOptions options = {}) {
   Outcome out;
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
-  FieldEditor editor(
+  FieldEditor editor = CodePage437Editor(
       format, PrefillField(value, format), CaseModeOf(flags.case_mode), [&out] { ++out.bells; },
       options);
   std::string text = CharactersToBytes(editor.field_text());
@@ -228,15 +229,16 @@ Outcome RunOnConsole(MemoryConsole& console, std::string& value, std::string_vie
     for (size_t i = 0; i < value.size() && column + static_cast<int>(i) <= Screen::kDefaultColumns;
          ++i) {
       const Cell& cell = screen.At(row, static_cast<int16_t>(column + static_cast<int>(i)));
-      Check(cell == (Cell{Cp437ToUnicode(static_cast<uint8_t>(value[i])), 0, 7}));
+      Check(cell == (Cell{Cp437ToUnicode(static_cast<uint8_t>(value[i])), NamedColor::kBlack,
+                          NamedColor::kWhite}));
     }
     const int cell_column =
         std::min(column + expected.cursor_pos - 1, static_cast<int>(Screen::kDefaultColumns));
     Check(screen.cursor.visible && screen.cursor.row == row && screen.cursor.column == cell_column);
     if (expected.insert_mode == 1) {
-      Check(screen.cursor.start == 0 && screen.cursor.stop == 15);
+      Check(screen.cursor.shape == CursorShape::kBlock);
     } else {
-      Check(screen.cursor.start == 7 && screen.cursor.stop == 7);
+      Check(screen.cursor.shape == CursorShape::kUnderline);
     }
   });
   int16_t exit_code = 99;  // a normal return sets it, the early return does not
@@ -249,9 +251,10 @@ Outcome RunOnConsole(MemoryConsole& console, std::string& value, std::string_vie
     // The colour left in force is 7 on 0: the next text shows it.
     console.MoveCursor(row == 1 ? 2 : 1, 1);
     LegacyConsole(console).PrintText("x");
-    Check(console.screen().At(row == 1 ? 2 : 1, 1) == (Cell{'x', 7, 0}));
+    Check(console.screen().At(row == 1 ? 2 : 1, 1) ==
+          (Cell{'x', NamedColor::kWhite, NamedColor::kBlack}));
     console.MoveCursor(row == 1 ? 2 : 1, 1);
-    console.SetColor(7, 0);
+    console.SetColor(NamedColor::kWhite, NamedColor::kBlack);
     LegacyConsole(console).PrintText(" ");
   } catch (const NoMoreKeys&) {
     Check(exit_code == 0);  // the field opened and never closed
@@ -328,7 +331,7 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
   const std::string before = CharactersToBytes(editor.field_text());
   const int16_t cursor = editor.cursor_pos();
   const int bells_before = bells;
-  const bool dropped = editor.Paste(pasted);
+  const bool dropped = PasteBytes(editor, pasted);
   const std::string after = CharactersToBytes(editor.field_text());
   CheckFieldText(after, format);
   Check(editor.cursor_pos() >= 1 && editor.cursor_pos() <= editor.field_length());
@@ -341,9 +344,9 @@ void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells
   }
   if (PastesBackWhole(after, format, editor.case_mode())) {
     int fresh_bells = 0;
-    FieldEditor fresh(format, PrefillField("", format), editor.case_mode(),
-                      [&fresh_bells] { ++fresh_bells; });
-    Check(!fresh.Paste(after));
+    FieldEditor fresh = CodePage437Editor(format, PrefillField("", format), editor.case_mode(),
+                                          [&fresh_bells] { ++fresh_bells; });
+    Check(!PasteBytes(fresh, after));
     Check(CharactersToBytes(fresh.field_text()) == after);
     Check(fresh_bells == 0);
   }
@@ -355,8 +358,8 @@ void RunPastes(std::string value, std::string_view format, int16_t case_mode,
                const std::vector<Key>& keys) {
   if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
   int bells = 0;
-  FieldEditor editor(format, PrefillField(value, format), CaseModeOf(case_mode),
-                     [&bells] { ++bells; });
+  FieldEditor editor = CodePage437Editor(format, PrefillField(value, format), CaseModeOf(case_mode),
+                                         [&bells] { ++bells; });
   bool collecting = false;
   std::string pasted;
   for (const Key& key : keys) {

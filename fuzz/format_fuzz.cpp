@@ -13,6 +13,8 @@ namespace {
 
 using fmtinput::fuzz::Check;
 
+constexpr char VacantMark = '\xFF';  // the legacy field's mark of a vacated cell
+
 size_t CountOf(std::string_view text, char c) {
   size_t n = 0;
   for (char ch : text) n += ch == c ? 1 : 0;
@@ -61,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(IsSeparator(f) == (IsLiteral(f) && f[0] != '.'));
     Check(IsLiteralPosition(format, static_cast<int16_t>(i + 1)) == IsLiteral(f));
     if (!value.empty()) {
-      const int16_t code = AcceptKey(f, value.substr(0, 1));
+      const char32_t code =
+          AcceptCharacter(static_cast<unsigned char>(f[0]), static_cast<unsigned char>(value[0]));
       Check(code == 0 || code == static_cast<unsigned char>(value[0]));
     }
   }

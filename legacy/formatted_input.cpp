@@ -7,6 +7,7 @@
 #include "editor/key_cycle.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
@@ -14,6 +15,20 @@ namespace fmtinput {
 namespace {
 
 bool IsSet(int16_t flag) { return flag == 1; }
+
+// The exit code FormattedInput reports for an exit key.
+int16_t ExitCodeOf(ExitKey key) {
+  switch (key) {
+    case ExitKey::kNone: return 0;
+    case ExitKey::kUp: return 1;
+    case ExitKey::kPgUp: return 2;
+    case ExitKey::kDown: return 3;
+    case ExitKey::kPgDn: return 4;
+    case ExitKey::kEnter: return 5;
+    case ExitKey::kTab: return 6;
+  }
+  return 0;
+}
 
 // The code page 437 cells [begin, end) of the field text into the caller's
 // variable. Through plain pointers, so that the compiler may narrow many
@@ -82,12 +97,12 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   value = detail::PrepareValue(std::move(value), format);
   if (!detail::HasEditablePosition(format)) return std::string();
 
-  FieldEditor editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
-                     [&console] { console.Beep(); });
+  FieldEditor editor = CodePage437Editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
+                                         [&console] { console.Beep(); });
   AssignAllBytes(value, editor.field_text());
   const std::vector<TextSpan> stretches = ChangeableStretches(editor.format());
   ExitCode = 0;
-  console.SetColor(0, 7);
+  console.SetColor(NamedColor::kBlack, NamedColor::kWhite);  // 0 on 7
 
   // The flags are read at every key, as the caller's variables.
   const auto exit_for = [&](const Key& pressed) {
@@ -105,13 +120,13 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   // to anyone who reads it while the call runs (a console's key hook) and
   // when the console's wait throws. Copying only on the way out is not the
   // same.
-  ExitCode = static_cast<int16_t>(detail::RunKeyCycle(
+  ExitCode = ExitCodeOf(detail::RunKeyCycle(
       console, editor, FieldRow, FieldColumn, exit_for, [&](const TextSpan& changed) {
         AssignBytes(value, editor.field_text(), changed, stretches);
       }));
 
   std::string result = FieldResult(value, format);
-  console.SetColor(7, 0);
+  console.SetColor(NamedColor::kWhite, NamedColor::kBlack);  // 7 on 0
   return result;
 }
 

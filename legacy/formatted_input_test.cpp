@@ -1,14 +1,13 @@
+
 #include "fmtinput/legacy/formatted_input.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
-
 #include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/screen_rows.h"
@@ -325,17 +324,17 @@ class FormattedInputScreen : public ::testing::Test {
       bool reverse = true;
       for (size_t i = 0; i < field_length; ++i) {
         const Cell& cell = screen.At(kRow, static_cast<int16_t>(kColumn + static_cast<int16_t>(i)));
-        reverse = reverse && cell.fg == 0 && cell.bg == 7;
+        reverse = reverse && cell.fg == PcColor(0) && cell.bg == PcColor(7);
       }
       snapshots_.push_back({call_.Drawn(field_length), screen.cursor, reverse});
     });
   }
 
   static CursorState Overtype(int16_t position) {
-    return {kRow, static_cast<int16_t>(kColumn + position - 1), true, 7, 7};
+    return {kRow, static_cast<int16_t>(kColumn + position - 1), true, CursorShape::kUnderline};
   }
   static CursorState Insert(int16_t position) {
-    return {kRow, static_cast<int16_t>(kColumn + position - 1), true, 0, 15};
+    return {kRow, static_cast<int16_t>(kColumn + position - 1), true, CursorShape::kBlock};
   }
 
   Call call_;
@@ -382,18 +381,18 @@ TEST_F(FormattedInputScreen, TheFieldIsRedrawnInEveryCycle) {
 }
 
 TEST_F(FormattedInputScreen, AfterANormalReturn) {
-  call_.console.SetColor(3, 4);
+  call_.console.SetColor(PcColor(3), PcColor(4));
   call_.value = "5550123456";
   call_.Run(kPhoneFormat, {kRight, kEnter});
   const Screen& screen = call_.console.screen();
   EXPECT_EQ(call_.Drawn(kPhoneField.size()), kPhoneField);
   for (int16_t c = kColumn; c < kColumn + 14; ++c) {
-    EXPECT_EQ(screen.At(kRow, c).fg, 0);
-    EXPECT_EQ(screen.At(kRow, c).bg, 7);
+    EXPECT_EQ(screen.At(kRow, c).fg, PcColor(0));
+    EXPECT_EQ(screen.At(kRow, c).bg, PcColor(7));
   }
   // The cells beside the field are untouched.
-  EXPECT_EQ(screen.At(kRow, kColumn - 1), (Cell{' ', 7, 0}));
-  EXPECT_EQ(screen.At(kRow, kColumn + 14), (Cell{' ', 7, 0}));
+  EXPECT_EQ(screen.At(kRow, kColumn - 1), (Cell{' ', PcColor(7), PcColor(0)}));
+  EXPECT_EQ(screen.At(kRow, kColumn + 14), (Cell{' ', PcColor(7), PcColor(0)}));
   // Hidden where it last stood.
   EXPECT_FALSE(screen.cursor.visible);
   EXPECT_EQ(screen.cursor.row, kRow);
@@ -401,7 +400,7 @@ TEST_F(FormattedInputScreen, AfterANormalReturn) {
   // The colour of later writing is 7 on 0.
   call_.console.MoveCursor(1, 1);
   LegacyConsole(call_.console).PrintText("x");
-  EXPECT_EQ(screen.At(1, 1), (Cell{'x', 7, 0}));
+  EXPECT_EQ(screen.At(1, 1), (Cell{'x', PcColor(7), PcColor(0)}));
 }
 
 TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
@@ -418,7 +417,7 @@ TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("format '" + c.format + "'");
     Call call;
-    call.console.SetColor(3, 4);
+    call.console.SetColor(PcColor(3), PcColor(4));
     call.console.PushKey(KeyOf(kEnter));
     call.value = c.value;
     call.exit_code = 42;
@@ -429,7 +428,7 @@ TEST_F(FormattedInputScreen, EarlyReturnDrawsNothing) {
     EXPECT_EQ(call.value, c.value_after);
     EXPECT_EQ(call.console.keys_read(), 0);
     LegacyConsole(call.console).PrintText("x");  // the colour is still the caller's
-    EXPECT_EQ(call.console.screen().At(kRow, kColumn), (Cell{'x', 3, 4}));
+    EXPECT_EQ(call.console.screen().At(kRow, kColumn), (Cell{'x', PcColor(3), PcColor(4)}));
   }
 }
 
@@ -481,7 +480,8 @@ TEST(FormattedInput, TheVariableFollowsTheDataAcrossLongRunsOfSeparators) {
                                          kEnd, "5", kBackspace, kHome, kDel, "4",  kEnter};
   Call call;
   call.value = "1234567";
-  FieldEditor alone(format, PrefillField(call.value, format), CaseModeOf(call.case_mode), {});
+  FieldEditor alone =
+      CodePage437Editor(format, PrefillField(call.value, format), CaseModeOf(call.case_mode), {});
   std::vector<std::string> seen;
   std::vector<std::string> expected;
   call.console.OnKeyRead([&](const MemoryConsole&) {

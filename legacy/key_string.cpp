@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/legacy/cp437.h"
 
 namespace fmtinput {
 

@@ -4,28 +4,42 @@
 #include <optional>
 #include <string>
 
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
+#include "fmtinput/legacy/cp437.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 
 namespace fmtinput {
 
 namespace {
 
-constexpr Console::KeyView kCodePage437 = Console::KeyView::kCodePage437;
+// The legacy program's keys: those of code page 437.
+const KeyFilter* const kCodePage437 = &CodePage437Characters();
 
 }  // namespace
+
+Color PcColor(int16_t pc_index) {
+  // The PC order swaps blue and red, cyan and brown (yellow): a swap that is
+  // its own inverse. Bit 3 is the bright half in both.
+  static constexpr uint8_t kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const auto index = static_cast<unsigned>(pc_index) & 15u;
+  return Color::Indexed(static_cast<uint8_t>((index & 8u) | kPcToAnsi[index & 7u]));
+}
+
+CursorShape CursorShapeOfScanLines(int16_t start, int16_t stop) {
+  return stop - start + 1 >= 8 ? CursorShape::kBlock : CursorShape::kUnderline;
+}
 
 void LegacyConsole::ClearScreen() { console_.ClearScreen(); }
 
 void LegacyConsole::SetColor(int16_t foreground, int16_t background) {
-  console_.SetColor(foreground, background);
+  console_.SetColor(PcColor(foreground), PcColor(background));
 }
 
 void LegacyConsole::MoveCursor(int16_t row, int16_t column) { console_.MoveCursor(row, column); }
 
 void LegacyConsole::ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop) {
-  console_.ShowCursorAt(row, column, start, stop);
+  console_.ShowCursorAt(row, column, CursorShapeOfScanLines(start, stop));
 }
 
 // The screen's positions fit in 16 bits (see Screen's bounds).

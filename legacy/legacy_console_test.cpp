@@ -55,7 +55,7 @@ TEST(LegacyConsole, SharesTheConsolesStateWithTheCoreCalls) {
   console.PushKey(Key::Char(U'\u20AC'));
   console.PushKey(KeyOf("c"));
   LegacyConsole(console).SetColor(3, 4);
-  EXPECT_EQ(console.Foreground(), 3);
+  EXPECT_EQ(console.Foreground(), PcColor(3));
   console.MoveCursor(5, 6);
   EXPECT_EQ(LegacyConsole(console).CursorRow(), 5);
   EXPECT_EQ(LegacyConsole(console).CursorColumn(), 6);

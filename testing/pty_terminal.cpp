@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -46,6 +46,15 @@ int AnsiToPc(int ansi) {
   static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return (ansi & 8) | kSwap[ansi & 7];
 }
+
+}  // namespace
+
+int PcPaletteIndex(Color colour) {
+  if (colour.is_direct() || colour.index() >= 16) return PtyTerminal::kOtherColour;
+  return AnsiToPc(colour.index());
+}
+
+namespace {
 
 int PcIndexOf(const VTermScreen* screen, VTermColor colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {

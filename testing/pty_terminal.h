@@ -39,6 +39,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fmtinput/console/screen.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -226,5 +228,10 @@ class PtyTerminal {
 
 // Appends a code point to a UTF-8 string (for building expected rows).
 std::string Utf8(std::u32string_view text);
+
+// A model colour as the PC palette index CellInfo reads a terminal's colours
+// as: the 16 named colours in the PC's order (blue 1, red 4, ...),
+// PtyTerminal::kOtherColour for every other colour.
+int PcPaletteIndex(Color colour);
 
 }  // namespace fmtinput

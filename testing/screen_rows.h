@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/screen.h"
+#include "fmtinput/legacy/cp437.h"
 #include "fmtinput/unicode/unicode.h"
 #include "testing/pty_terminal.h"
 

@@ -129,13 +129,14 @@ std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
       // libvterm keeps no colours of its own for a wide character's right
       // half: only that it is one.
       if (want.IsContinuation() && got.continuation) continue;
-      if (!want.IsContinuation() && CellText(got) == glyph && got.fg_index == want.fg &&
-          got.bg_index == want.bg)
+      if (!want.IsContinuation() && CellText(got) == glyph &&
+          got.fg_index == PcPaletteIndex(want.fg) && got.bg_index == PcPaletteIndex(want.bg))
         continue;
       if (differences.size() > 2000) return differences + "...\n";
       differences += "(" + std::to_string(row) + "," + std::to_string(col) + ") shows " +
-                     Describe(got) + ", want '" + glyph + "' " + std::to_string(want.fg) + "/" +
-                     std::to_string(want.bg) + "\n";
+                     Describe(got) + ", want '" + glyph + "' " +
+                     std::to_string(PcPaletteIndex(want.fg)) + "/" +
+                     std::to_string(PcPaletteIndex(want.bg)) + "\n";
     }
   }
   const CursorState& cursor = model.cursor;

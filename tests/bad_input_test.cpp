@@ -11,6 +11,7 @@
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 #include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
@@ -208,7 +209,7 @@ int HandBackRow(const Screen& screen) {
   for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
     for (int16_t col = 1; col <= Screen::kDefaultColumns; ++col) {
       const Cell& cell = screen.At(row, col);
-      if ((cell.ch != U' ' && cell.ch != 0) || cell.bg != 0) last = row;
+      if ((cell.ch != U' ' && cell.ch != 0) || cell.bg != NamedColor::kBlack) last = row;
     }
   }
   return std::min(last + 1, 25);

@@ -16,7 +16,7 @@ namespace {
 fmtinput::TerminalConsole* g_left_open = nullptr;
 
 void Draw(fmtinput::TerminalConsole& console) {
-  console.SetColor(14, 1);  // yellow on blue
+  console.SetColor(fmtinput::NamedColor::kBrightYellow, fmtinput::NamedColor::kBlue);
   console.MoveCursor(3, 5);
   console.Print("exit probe");
   console.TryReadKey();  // no key waits: the frame is drawn

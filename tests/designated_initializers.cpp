@@ -19,7 +19,7 @@ namespace {
 using namespace fmtinput;
 
 [[maybe_unused]] void EveryAggregate() {
-  [[maybe_unused]] const Colors colors{.foreground = 1};
+  [[maybe_unused]] const Colors colors{.foreground = NamedColor::kBlue};
   [[maybe_unused]] const FieldPlace place{.row = 2};
   [[maybe_unused]] const FieldKind::State state{.cursor = 1};
   [[maybe_unused]] const FieldKind kind{.hint = "hint"};

@@ -4,7 +4,7 @@
 //
 // Keys are Keys (see keys.h): a named key or a character, with modifiers,
 // read with ReadKey, TryReadKey and ReadInput. The legacy program's calls
-// (code page 437 text, keys as KeyStrings, whole seconds) are not here: the
+// (its character set, keys as KeyStrings, whole seconds) are not here: the
 // legacy adapter (<fmtinput/legacy/legacy_console.h>) writes them on these.
 #pragma once
 
@@ -31,9 +31,11 @@ namespace fmtinput {
 // letter for the other control codes), every other character itself.
 Key PastedKey(char32_t character);
 
-// True when every character of a pasted text (UTF-8) is in code page 437. A reader of
-// KeyView::kCodePage437 drops the others, and rings once for the paste, as for a paste cut short.
-bool PasteFitsCodePage437(std::string_view utf8);
+// True when `filter` takes the key of every character of a pasted text
+// (UTF-8; PastedKey of each, malformed bytes passed over). A reader with a
+// filter drops the others, and rings once for the paste, as for a paste
+// cut short.
+bool FilterTakesPaste(const KeyFilter& filter, std::string_view utf8);
 
 class Console {
  public:
@@ -73,24 +75,26 @@ class Console {
 
   // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
-  // Colours of later writing and clearing (PC palette indices, 0-15).
-  void SetColor(int foreground, int background);
-  // The colours SetColor last set (7 on 0 at the start).
-  int Foreground() const { return foreground_; }
-  int Background() const { return background_; }
+  // Colours of later writing and clearing.
+  void SetColor(Color foreground, Color background) {
+    foreground_ = foreground;
+    background_ = background;
+  }
+  // The colours SetColor last set (white on black at the start).
+  Color Foreground() const { return foreground_; }
+  Color Background() const { return background_; }
   // Moves the cursor; visibility and shape stay. Out-of-range values are
   // clamped to the screen.
   void MoveCursor(int row, int column);
-  // Moves the cursor, shows it, shaped as scan lines start..stop of the cell
-  // (0..15 a block, 7..7 a thin line).
-  void ShowCursorAt(int row, int column, int start, int stop);
+  // Moves the cursor and shows it in `shape`.
+  void ShowCursorAt(int row, int column, CursorShape shape);
   // Hides the cursor where it stands.
   void HideCursor();
   // Writes characters from the cursor in the current colours, each into one
   // cell as it is, unmeasured; the cursor ends after the last. Characters
   // that would fall past the last column are dropped. For texts whose every
-  // character is known to show in one cell, such as the glyphs of code page
-  // 437 bytes; any other text goes through Print.
+  // character is known to show in one cell, such as a field's cells; any
+  // other text goes through Print.
   void PrintCells(std::u32string_view characters);
   // Writes UTF-8 text from the cursor in the current colours; the cursor ends
   // after the last character. Measured in columns: a wide character takes two
@@ -127,30 +131,26 @@ class Console {
 
   // --- Keyboard, bell, time and end: up to the backend. ---
 
-  // Whether a reader waits, and who reads.
+  // Whether a reader waits.
   enum class KeyWait { kNoWait, kWait };
-  enum class KeyView {
-    kKeys,         // every key is a key
-    kCodePage437,  // a reader that takes only the keys of the code page 437
-                   // repertoire (IsCodePage437Key), as the legacy adapter
-                   // does: a paste holding characters outside it rings once
-                   // when its first key is handed out, and such a character
-                   // pressed during WaitForKeyPress is no key press
-  };
-  // kCodePage437 is a core notion, not the legacy adapter's: a backend must
-  // know inside its own wait whether a key pressed ends it, and rings a
-  // paste's bell where it hands the paste out. It names a repertoire of
-  // keys; the KeyString form stays with the adapter.
+
+  // The reads below take the reader's KeyFilter, or nullptr for a reader
+  // of every key. A backend must know it inside its own wait (a key the
+  // reader does not take pressed during WaitForKeyPress is no key press),
+  // and rings a paste's bell where it hands the paste out (a paste holding
+  // a character the reader does not take rings once, when its first key is
+  // handed out). The keys are handed out all the same: the reader drops
+  // those it does not take.
 
   // Blocks until a key is there and returns it, without using the CPU while
   // it waits. A paste comes as the keys it would be when typed, in order
   // (PastedKey of every character), with one bell first when part of it was
-  // dropped (or, for `view` kCodePage437, holds characters outside code
-  // page 437); a resize is passed by, the screen resized all the same.
-  Key ReadKey(KeyView view = KeyView::kKeys);
+  // dropped (or `filter` does not take all of it); a resize is passed by,
+  // the screen resized all the same.
+  Key ReadKey(const KeyFilter* filter = nullptr);
   // Returns at once: the oldest waiting key as ReadKey would return it, or
   // nullopt when none waits.
-  std::optional<Key> TryReadKey(KeyView view = KeyView::kKeys);
+  std::optional<Key> TryReadKey(const KeyFilter* filter = nullptr);
   // Blocks until a key, a paste or a resize is there and returns it. Only
   // callers that lay a paste into a field as a whole ask for this; for every
   // other caller a paste is its keys, as ReadKey hands them out. A backend
@@ -177,22 +177,22 @@ class Console {
   // Sounds the bell.
   virtual void Beep() = 0;
   // Returns after `timeout`, or earlier when a new key is pressed during the
-  // wait (for `view` kCodePage437, a key of that repertoire). That key stays
-  // unread; keys already waiting do not shorten the wait. A timeout of zero
-  // or less returns at once.
+  // wait (with a `filter`, a key it takes). That key stays unread; keys
+  // already waiting do not shorten the wait. A timeout of zero or less
+  // returns at once.
   virtual void WaitForKeyPress(std::chrono::milliseconds timeout,
-                               KeyView view = KeyView::kKeys) = 0;
+                               const KeyFilter* filter = nullptr) = 0;
   // Hands the console back and ends the program with `status`: the screen
   // keeps its contents and the cursor is shown again.
   [[noreturn]] virtual void Exit(int status) = 0;
 
  protected:
   // What a backend provides: the next key, a paste's keys one by one as
-  // ReadKey describes (its bell as `view` says), a resize passed by. With
+  // ReadKey describes (its bell as `filter` says), a resize passed by. With
   // kNoWait it returns at once, nullopt when no key waits; with kWait it
   // blocks until a key is there (nullopt only when what was there turned
   // out to be no key, an empty paste: the callers then ask again).
-  virtual std::optional<Key> NextKey(KeyWait wait, KeyView view) = 0;
+  virtual std::optional<Key> NextKey(KeyWait wait, const KeyFilter* filter) = 0;
 
   Screen screen_;
   std::vector<int16_t> transient_rows_;
@@ -202,8 +202,8 @@ class Console {
   void PrintCharacter(char32_t ch);
   void PutCell(char32_t ch, uint8_t width);
 
-  uint8_t foreground_ = 7;
-  uint8_t background_ = 0;
+  Color foreground_ = NamedColor::kWhite;
+  Color background_ = NamedColor::kBlack;
 };
 
 // Puts the console's colours back as they were when it was made, when it
@@ -219,8 +219,8 @@ class ColorScope {
 
  private:
   Console& console_;
-  int foreground_;
-  int background_;
+  Color foreground_;
+  Color background_;
 };
 
 }  // namespace fmtinput

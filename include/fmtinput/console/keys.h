@@ -1,7 +1,7 @@
 // The key vocabulary: the Key value that every layer passes (a named key or
-// a character, with modifiers) and the keys that can end the editing of a
-// field. The legacy adapter's KeyString form, with the PC's scan codes, is
-// fmtinput/legacy/key_string.h; nothing here knows it.
+// a character, with modifiers), the filter a reader of keys may pass, and
+// the keys that can end the editing of a field. The legacy adapter's
+// KeyString form is fmtinput/legacy/key_string.h; nothing here knows it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace fmtinput {
 
 // What a key is when it is not a character.
 enum class KeyCode : uint8_t {
-  kUnknown,    // a key this vocabulary has no name for (see Key::character)
+  kUnknown,    // a key this vocabulary has no name for
   kCharacter,  // a character: Key::character holds its code point
   kEnter,
   kTab,
@@ -70,7 +70,7 @@ constexpr bool HasModifiers(Modifiers set, Modifiers wanted) { return (set & wan
 
 // One key press: a named key or a character, with the modifiers held.
 //
-// Characters are Unicode code points, whatever the code page: a typed 'é' is
+// Characters are Unicode code points: a typed 'é' is
 // U+00E9, a typed '€' U+20AC. A control byte from a terminal is Ctrl and the
 // character that types it (byte 24 is Ctrl+x, {U'x', kCtrl}), letters in
 // lower case; NUL is Ctrl+Space. The bytes that have keys of their own are
@@ -78,9 +78,9 @@ constexpr bool HasModifiers(Modifiers set, Modifiers wanted) { return (set & wan
 // Esc. Alt+letter keeps the letter's case as typed (Alt+Shift+q is Alt+Q).
 struct Key {
   KeyCode code = KeyCode::kUnknown;
-  // kCharacter: the code point. kUnknown: the PC scan code the key came
-  // with (from the legacy adapter's KeyOf), 0 when it came from no PC code.
-  // Otherwise 0.
+  // kCharacter: the code point. kUnknown: the code the key's source gave
+  // it, kept for that source (the legacy adapter keeps its KeyString's
+  // code here, so that the KeyString comes back), 0 for none. Otherwise 0.
   char32_t character = 0;
   Modifiers mods = Modifiers::kNone;
 
@@ -97,9 +97,10 @@ struct Key {
   static constexpr Key Named(KeyCode code, Modifiers mods = Modifiers::kNone) {
     return {code, 0, mods};
   }
-  // A key without a name; `scan_code` is the PC code it came with, if any.
-  static constexpr Key Unknown(uint8_t scan_code = 0) {
-    return {KeyCode::kUnknown, scan_code, Modifiers::kNone};
+  // A key without a name; `source_code` is the code its source gave it,
+  // if any.
+  static constexpr Key Unknown(char32_t source_code = 0) {
+    return {KeyCode::kUnknown, source_code, Modifiers::kNone};
   }
 
   constexpr bool IsCharacter() const { return code == KeyCode::kCharacter; }
@@ -129,26 +130,32 @@ constexpr std::optional<uint8_t> ControlByteOf(char32_t character) {
 
 // How messages and tests name a key: "Enter", "Shift+Up", "Ctrl+X", "Alt+F4",
 // "a", "é", "Space", "U+0085" for a character that does not show, "Unknown"
-// (with its scan code, "Unknown (scan code 5)", when it came with one).
+// (with its source's code, "Unknown (code 5)", when it came with one).
 std::string KeyName(const Key& key);
 // Lets GoogleTest print a Key by its name.
 void PrintTo(const Key& key, std::ostream* os);
 
-// True for a key of the code page 437 repertoire, the keys a legacy reader
-// can be handed: every key but a character typed without modifiers that
-// code page 437 lacks (such as '\u20AC').
-bool IsCodePage437Key(const Key& key);
+// Which keys a reader takes: a reader whose field cannot hold every
+// character (a narrower character set than Unicode) passes one to the
+// console's reads, which then count only its keys as key presses and ring
+// for a paste that holds characters it does not take.
+class KeyFilter {
+ public:
+  virtual ~KeyFilter() = default;
+  // True for a key the reader takes.
+  virtual bool Takes(const Key& key) const = 0;
+};
 
-// The keys that can end the editing of a field. The numbers are the exit
-// codes FormattedInput reports; kNone (0) means the field is still open.
-enum class ExitKey : int16_t {
-  kNone = 0,
-  kUp = 1,
-  kPgUp = 2,
-  kDown = 3,
-  kPgDn = 4,
-  kEnter = 5,
-  kTab = 6,
+// The keys that can end the editing of a field; kNone means the field is
+// still open.
+enum class ExitKey : uint8_t {
+  kNone,
+  kUp,
+  kPgUp,
+  kDown,
+  kPgDn,
+  kEnter,
+  kTab,
 };
 
 // The exit key a key is (Enter, Tab, Up, PgUp, Down, PgDn without modifiers),
@@ -191,8 +198,7 @@ class ExitKeys {
 
  private:
   static constexpr unsigned Bit(ExitKey k) {
-    const auto n = static_cast<int>(k);
-    return n >= 1 && n <= 6 ? 1u << n : 0u;
+    return k == ExitKey::kNone ? 0u : 1u << static_cast<unsigned>(k);
   }
   uint8_t bits_ = 0;
 };

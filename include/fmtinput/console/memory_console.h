@@ -84,7 +84,8 @@ class MemoryConsole final : public Console {
   // Records the timeout (see timeouts()); nullopt for a queued PushTimeout.
   std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   void Beep() override { ++bells_; }
-  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
+  void WaitForKeyPress(std::chrono::milliseconds timeout,
+                       const KeyFilter* filter = nullptr) override;
   [[noreturn]] void Exit(int status) override;
 
   int bells() const { return bells_; }
@@ -102,11 +103,11 @@ class MemoryConsole final : public Console {
 
  protected:
   // Throws NoMoreKeys, for kWait, when the script has no key left.
-  std::optional<Key> NextKey(KeyWait wait, KeyView view) override;
+  std::optional<Key> NextKey(KeyWait wait, const KeyFilter* filter) override;
 
  private:
   Input Take();
-  bool KeyWaits(KeyView view);
+  bool KeyWaits(const KeyFilter* filter);
   bool TimePassesFirst() const;
   void PassTime();
 

@@ -16,32 +16,90 @@
 
 namespace fmtinput {
 
+// The 16 colours that every colour terminal names (SGR 30-37 and 90-97), in
+// the terminals' order.
+enum class NamedColor : uint8_t {
+  kBlack,
+  kRed,
+  kGreen,
+  kYellow,
+  kBlue,
+  kMagenta,
+  kCyan,
+  kWhite,
+  kBrightBlack,
+  kBrightRed,
+  kBrightGreen,
+  kBrightYellow,
+  kBrightBlue,
+  kBrightMagenta,
+  kBrightCyan,
+  kBrightWhite,
+};
+
+// A colour as a terminal takes it: an index of its palette (0-15 the named
+// colours, 16-255 the 256-colour palette's cube and greys) or a direct
+// colour (24-bit red, green, blue). Black by default.
+class Color {
+ public:
+  constexpr Color() = default;
+  // A named colour: lets a NamedColor stand wherever a Color is asked for.
+  constexpr Color(NamedColor named)  // NOLINT(google-explicit-constructor)
+      : value_(static_cast<uint8_t>(named)) {}
+  static constexpr Color Indexed(uint8_t index) { return Color(index); }
+  static constexpr Color Rgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return Color(kDirect | uint32_t{red} << 16 | uint32_t{green} << 8 | blue);
+  }
+
+  constexpr bool is_direct() const { return (value_ & kDirect) != 0; }
+  // The palette index of a colour that is not direct.
+  constexpr uint8_t index() const { return static_cast<uint8_t>(value_); }
+  // The parts of a direct colour.
+  constexpr uint8_t red() const { return static_cast<uint8_t>(value_ >> 16); }
+  constexpr uint8_t green() const { return static_cast<uint8_t>(value_ >> 8); }
+  constexpr uint8_t blue() const { return static_cast<uint8_t>(value_); }
+
+  friend constexpr bool operator==(Color, Color) = default;
+
+ private:
+  static constexpr uint32_t kDirect = 1u << 24;
+  explicit constexpr Color(uint32_t value) : value_(value) {}
+
+  uint32_t value_ = 0;  // a palette index, or kDirect and the three parts
+};
+
 // One cell of the screen: the character it shows, in its colours. A wide
 // character (two columns on a terminal) takes two cells: the first holds it
 // with width 2, the second is its continuation (width 0, character 0) and
 // shows its right half. The console never splits a pair: writing over either
 // half blanks the other.
 struct Cell {
-  char32_t ch = U' ';  // the character shown
-  uint8_t fg = 7;      // PC text palette index 0-15
-  uint8_t bg = 0;      // PC text palette index 0-15
-  uint8_t width = 1;   // columns the character takes; 0 marks a continuation
-  // Always 0. It fills what would be padding, so that a cell has no byte of
-  // indeterminate value and rows of cells compare as bytes (the renderer
+  char32_t ch = U' ';             // the character shown
+  Color fg = NamedColor::kWhite;  // its colour
+  Color bg = NamedColor::kBlack;  // the cell's colour
+  uint8_t width = 1;              // columns the character takes; 0 marks a continuation
+  // Always 0. They fill what would be padding, so that a cell has no byte
+  // of indeterminate value and rows of cells compare as bytes (the renderer
   // compares a row written since its last frame with one memcmp).
-  uint8_t reserved = 0;
+  uint8_t reserved[3] = {};
 
   bool IsContinuation() const { return width == 0; }
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// How a terminal draws the cursor.
+enum class CursorShape : uint8_t {
+  kUnderline,  // a line under the cell
+  kBlock,      // the whole cell
+  kBar,        // a line at the cell's left edge (a terminal that has none draws an underline)
+};
+
 struct CursorState {
   int16_t row = 1;       // 1 to the screen's rows
   int16_t column = 1;    // 1 to columns + 1: the last is "after the last cell" once it is written
   bool visible = false;  // the cursor is hidden when the program starts
-  int16_t start = 7;     // scan lines start..stop of the cell: 0..15 is a block,
-  int16_t stop = 7;      // 7..7 a thin line
+  CursorShape shape = CursorShape::kUnderline;
 
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
@@ -56,7 +114,7 @@ class Screen {
   static constexpr int16_t kMaxRows = 1000;
   static constexpr int16_t kMaxColumns = 1000;
 
-  // A screen of blank cells (spaces, 7 on 0); rows and columns are clamped
+  // A screen of blank cells (spaces, white on black); rows and columns are clamped
   // to 1..kMaxRows and 1..kMaxColumns.
   explicit Screen(int16_t rows = kDefaultRows, int16_t columns = kDefaultColumns)
       : rows_(ClampRows(rows)),

@@ -228,10 +228,11 @@ class TerminalConsole final : public Console {
   void Beep() override;
   // Draws the screen, then returns after `timeout`, or as soon as a key is
   // pressed during the wait; that key stays queued. Keys that were already
-  // waiting, decoded or not yet read, do not shorten the wait; for `view`
-  // kCodePage437 neither does a character outside code page 437: to such a
-  // reader it is no key.
-  void WaitForKeyPress(std::chrono::milliseconds timeout, KeyView view = KeyView::kKeys) override;
+  // waiting, decoded or not yet read, do not shorten the wait; with a
+  // `filter` neither does a key it does not take: to such a reader it is no
+  // key.
+  void WaitForKeyPress(std::chrono::milliseconds timeout,
+                       const KeyFilter* filter = nullptr) override;
   // Draws the last frame, hands the terminal back (colours reset, cursor
   // shown in the terminal's default shape at column 1 below the last row with
   // text, modes restored) and exits with `status`. Only a program that
@@ -243,7 +244,7 @@ class TerminalConsole final : public Console {
   // Reads what the terminal has sent; without waiting, a lone ESC whose
   // quiet time has not passed yet is not a key yet, and the screen is drawn
   // when no key waits.
-  std::optional<Key> NextKey(KeyWait wait, KeyView view) override;
+  std::optional<Key> NextKey(KeyWait wait, const KeyFilter* filter) override;
 
  private:
   std::unique_ptr<TerminalSession> session_;

@@ -9,7 +9,7 @@
 // It is a second door into the editor behind FormattedInput: the same keys
 // do the same things, key for key. What differs is at the boundary: texts
 // are UTF-8 and the field holds Unicode characters under the Unicode rules
-// (CharacterRules::kUnicode: '@' takes every letter, a free position every
+// (UnicodeCharacters(): '@' takes every letter, a free position every
 // printable character one column wide; a wide character or a combining mark
 // is refused with the bell), the exit keys are a set, the colours are the
 // caller's, and errors are exceptions instead of limits.
@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "fmtinput/console/console.h"
-#include "fmtinput/console/cp437.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/unicode/unicode.h"
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -36,10 +36,10 @@
 
 namespace fmtinput {
 
-// Foreground and background, PC text palette indices 0-15.
+// Foreground and background.
 struct Colors {
-  int16_t foreground = 0;
-  int16_t background = 7;
+  Color foreground = NamedColor::kBlack;
+  Color background = NamedColor::kWhite;
 
   friend bool operator==(const Colors&, const Colors&) = default;
 };
@@ -99,8 +99,8 @@ struct Field {
   ExitKeys exit_keys{ExitKey::kEnter};
   // Colours of the field while it is being edited, and when it is drawn with
   // DrawField as a field not being edited.
-  Colors active{0, 7};
-  Colors inactive{0, 3};
+  Colors active{NamedColor::kBlack, NamedColor::kWhite};
+  Colors inactive{NamedColor::kBlack, NamedColor::kCyan};
   FieldOptions options{};
   // Keys beyond the exit keys that end the editing as well (for example
   // Key::Ctrl('x'), or Key::Named(KeyCode::kF10)); EditResult::end_key
@@ -231,12 +231,10 @@ struct ValueRefused : std::invalid_argument {
 // Throws EncodingError for a format or value that is not well-formed UTF-8
 // or holds a character that is not printable and one column wide (naming
 // it as U+XXXX and its byte), ValueRefused for a value the field cannot
-// take, std::invalid_argument for an empty exit key set, a colour outside
-// 0-15, a secret character that is not printable and one column wide or an
-// idle timeout that is not more than zero;
-// whatever the console throws passes through (the screen then shows the
-// field as last drawn). A format longer than 32767 characters is taken as
-// its first 32767.
+// take, std::invalid_argument for an empty exit key set, a secret character that is not printable
+// and one column wide or an idle timeout that is not more than zero; whatever the console throws
+// passes through (the screen then shows the field as last drawn). A format longer than 32767
+// characters is taken as its first 32767.
 EditResult EditField(Console& console, const Field& field, std::string_view value = {});
 
 // The field text that EditField would first show for value, laid as
@@ -249,8 +247,8 @@ std::string DisplayText(const Field& field, std::string_view value);
 // show it, in colors, for a field that is not being edited. The cursor ends
 // after the field, its visibility unchanged; the console's colours are put
 // back. A secret field is drawn masked, as EditField draws it. Same errors
-// as DisplayText, and std::invalid_argument for colours outside 0-15 or a
-// secret character that cannot stand in a cell.
+// as DisplayText, and std::invalid_argument for a secret character that
+// cannot stand in a cell.
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors);
 // The same in field.inactive.
 void DrawField(Console& console, const Field& field, std::string_view value);

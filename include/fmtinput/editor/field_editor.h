@@ -4,8 +4,9 @@
 // does not end the editing: HandleKey.
 //
 // The field holds characters (code points). Which characters a position
-// takes follows the field's character rules: FormattedInput's code page 437
-// rules, or the Unicode rules of every other door (CharacterRules).
+// takes follows the field's character set (FieldCharacters): the Unicode
+// rules of every door, unless a door passes a set of its own (the legacy
+// adapter passes its own).
 //
 // The state draws nothing. Its one output of its own is the bell, rung through
 // the callback it is given when a character is to be inserted at the last
@@ -35,25 +36,13 @@ namespace fmtinput {
 inline constexpr int16_t kMaxFieldLength = INT16_MAX;
 
 // format cut to kMaxFieldLength characters; shorter formats come back whole.
-std::string_view FieldFormat(std::string_view format);
 std::u32string_view FieldFormat(std::u32string_view format);
 
-// Which characters a field takes, and how it marks a vacated cell.
-enum class CharacterRules : uint8_t {
-  // FormattedInput's: the field holds code page 437 bytes as the values
-  // 0-255, a key is taken as AcceptKey takes it, case modes change only a-z
-  // and A-Z, and VacantMark (255) marks a vacated cell.
-  kCodePage437,
-  // Every other door's: the field holds Unicode characters. A free position
-  // takes every printable character one column wide, '@' every letter and
-  // the space, the digit positions, '*' and '~' what they take of ASCII
-  // (AcceptCharacter); case modes use the Unicode case mappings (a mapping
-  // that is not one character to one, such as sharp s to upper case, keeps
-  // the character). A character that is not one column wide (wide CJK and
-  // emoji, combining marks, zero-width and control characters) is refused
-  // with the bell when typed and dropped from a paste. kVacantCharacter
-  // marks a vacated cell.
-  kUnicode,
+// How typed letters are stored.
+enum class CaseMode : uint8_t {
+  kAsTyped,
+  kUpper,
+  kLower,
 };
 
 // The Unicode rules' mark of a vacated cell: U+FFFF, a noncharacter, which
@@ -61,33 +50,67 @@ enum class CharacterRules : uint8_t {
 // key, a paste or a checked value.
 inline constexpr char32_t kVacantCharacter = U'\uFFFF';
 
-// The mark of a vacated cell under the rules.
-constexpr char32_t VacantMarkOf(CharacterRules rules) {
-  return rules == CharacterRules::kCodePage437 ? U'\u00FF' : kVacantCharacter;
-}
+// The character set of a field: the rules that say which code a key or a
+// pasted character is in the field, which codes a position takes, what the
+// case mode makes of them, how a vacated cell is marked and how the cells
+// show. The editor has one model; a set is the part of it a door may give
+// its own (the legacy adapter does, in legacy/). As a
+// KeyFilter it takes the keys whose characters it has, so that a reader of
+// the field's keys can drop the others. A set keeps no state: one object
+// serves every field, and outlives them.
+class FieldCharacters : public KeyFilter {
+ public:
+  // The code a typed or pasted character is in the field, or nullopt when
+  // the set lacks it.
+  virtual std::optional<char32_t> CodeOf(char32_t character) const = 0;
+  // True when the code can be typed into a cell at all (a character that
+  // does not fit one cell is refused with the bell at every position).
+  virtual bool FitsACell(char32_t code) const = 0;
+  // The code a position of class format_char takes `code` with; 0 when it
+  // refuses it. FitsACell is asked before.
+  virtual char32_t Accepted(char32_t format_char, char32_t code) const = 0;
+  // True when an accepted code is a character to type (the others are the
+  // control codes that act as keys, or do nothing).
+  virtual bool IsTypedCode(char32_t code) const = 0;
+  // The code stored for an accepted one under the case mode.
+  virtual char32_t InCase(CaseMode case_mode, char32_t code) const = 0;
+  // The mark of a vacated cell: a code no key, paste or default gives.
+  virtual char32_t VacantMark() const = 0;
+  // Turns cells of a field text into the characters they show on the
+  // screen, one cell each, in place (a vacated cell shows blank).
+  virtual void ShowCells(std::u32string& cells) const = 0;
 
-// The code page 437 bytes of a field held as code points, and back: under
-// the code page 437 rules every value is a byte (0-255). A value above 255
-// has no byte and comes out as '?'.
-std::u32string BytesToCharacters(std::string_view bytes);
-std::string CharactersToBytes(std::u32string_view characters);
+  // A key is taken unless it is a character typed without modifiers that
+  // the set lacks.
+  bool Takes(const Key& key) const override {
+    return !key.IsCharacter() || key.mods != Modifiers::kNone || CodeOf(key.character);
+  }
+};
+
+// The Unicode rules: the field holds Unicode characters. A free position
+// takes every printable character one column wide, '@' every letter and
+// the space, the digit positions, '*' and '~' what they take of ASCII
+// (AcceptCharacter); case modes use the Unicode case mappings (a mapping
+// that is not one character to one, such as sharp s to upper case, keeps
+// the character). A character that is not one column wide (wide CJK and
+// emoji, combining marks, zero-width and control characters) is refused
+// with the bell when typed and dropped from a paste. kVacantCharacter marks
+// a vacated cell.
+const FieldCharacters& UnicodeCharacters();
 
 // The field text of a freshly opened field: every literal position of format
 // shows the format's character, every placeholder takes the next character of
 // data in order (unchecked, whatever it is), or a space once data has run out.
 // Data beyond the last placeholder is not shown. The result has the length of
 // FieldFormat(format).
-std::string PrefillField(std::string_view data, std::string_view format);
 std::u32string PrefillField(std::u32string_view data, std::u32string_view format);
 
 // What the field holds as a value: the characters of field_text at every
-// position whose format character is not a separator, without VacantMark,
-// trimmed of spaces at both ends. A '.' of the format is kept: it is data.
-// Positions beyond either text are ignored.
-std::string FieldResult(std::string_view field_text, std::string_view format);
-// The same for a field of characters, with the vacated-cell mark of `rules`.
+// position whose format character is not a separator, without the set's
+// vacated-cell mark, trimmed of spaces at both ends. A '.' of the format is
+// kept: it is data. Positions beyond either text are ignored.
 std::u32string FieldResult(std::u32string_view field_text, std::u32string_view format,
-                           CharacterRules rules = CharacterRules::kUnicode);
+                           const FieldCharacters& characters = UnicodeCharacters());
 
 // Behaviours beyond the plain editing rules, each off by default: with all
 // of them off a field behaves exactly as FormattedInput's.
@@ -122,13 +145,6 @@ struct FieldOptions {
   friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
 };
 
-// How typed letters are stored.
-enum class CaseMode : int16_t {
-  kAsTyped = 0,
-  kUpper = 1,
-  kLower = 2,
-};
-
 // A run of indices into a field text: [begin, end). Empty when begin >= end.
 struct TextSpan {
   size_t begin = 0;
@@ -158,14 +174,10 @@ class FieldEditor {
   // result; a text of another length is padded with spaces or cut to the
   // format's length. The restore copy is taken from it; the cursor starts on
   // the first placeholder, in overtype mode. ring_bell may be empty (no
-  // bell).
+  // bell). `characters` must outlive the editor.
   FieldEditor(std::u32string_view format, std::u32string_view field_text, CaseMode case_mode,
               std::function<void()> ring_bell, FieldOptions options = {},
-              CharacterRules rules = CharacterRules::kUnicode);
-  // The same on code page 437 bytes, under the code page 437 rules:
-  // FormattedInput's editor.
-  FieldEditor(std::string_view format, std::string_view field_text, CaseMode case_mode,
-              std::function<void()> ring_bell, FieldOptions options = {});
+              const FieldCharacters& characters = UnicodeCharacters());
 
   // Applies one character key that did not end the editing: a typed
   // character, or one of the control codes Backspace 8, DEL 127, Esc 27 (Tab
@@ -174,9 +186,8 @@ class FieldEditor {
   // format has no placeholder.
   void HandleCharacter(char32_t key);
   // Applies one key that did not end the editing. A character without
-  // modifiers is typed: under the Unicode rules as itself, under the code
-  // page 437 rules as its byte (false, and nothing done, when the code page
-  // lacks it). Backspace, Ctrl+Backspace, Esc, Tab and Enter, and
+  // modifiers is typed as its code in the field's character set (false,
+  // and nothing done, when the set lacks it). Backspace, Ctrl+Backspace, Esc, Tab and Enter, and
   // Ctrl+letter, act as their control codes do in HandleCharacter (Ctrl+H
   // is Backspace, Ctrl+[ Esc). Left, Right, Home, End, Ins and Del move,
   // switch the mode or delete; every other key does nothing. True when
@@ -208,7 +219,8 @@ class FieldEditor {
   // format's literal at the position reached are skipped, data characters go
   // to the next placeholders that take them, separators that none takes are
   // skipped, anything else is dropped (what the field's rules refuse among
-  // it); control characters never act as keys.
+  // it); control characters never act as keys. The text holds the field's
+  // codes (FieldCharacters::CodeOf of what was pasted).
   // Insert mode puts the run in before the cursor's cell and moves the rest
   // right; a decimal format of digits takes the paste as a number aligned on
   // its point. The cursor ends after the last character placed (unmoved when
@@ -221,9 +233,6 @@ class FieldEditor {
   // number that cannot be shown is refused at its first digit that does
   // not fit or that its place refuses.
   std::optional<size_t> PasteAndFindDropped(std::u32string_view text);
-  // The same for code page 437 text: each byte as the character it shows
-  // (under the code page 437 rules, as the byte).
-  bool Paste(std::string_view cp437);
 
   // The indices of field_text() that may have changed since the last call
   // (the first call: the whole text), and forgets them: whoever shows the
@@ -242,8 +251,8 @@ class FieldEditor {
   const std::u32string& restore_copy() const { return RestoreCopy; }
   CaseMode case_mode() const { return case_mode_; }
   const FieldOptions& options() const { return options_; }
-  CharacterRules rules() const { return rules_; }
-  // The mark of a vacated cell in field_text() (VacantMarkOf(rules())).
+  const FieldCharacters& characters() const { return *characters_; }
+  // The mark of a vacated cell in field_text() (characters().VacantMark()).
   char32_t vacant_mark() const { return vacant_; }
 
  private:
@@ -288,7 +297,7 @@ class FieldEditor {
   const std::u32string RestoreCopy;
   const CaseMode case_mode_;
   FieldOptions options_;
-  CharacterRules rules_;
+  const FieldCharacters* characters_;
   char32_t vacant_;
   std::function<void()> ring_bell_;
   bool has_placeholder_ = false;

@@ -185,8 +185,8 @@ struct Form {
   // the default, Ctrl+X, is one that every terminal can send.
   Key cancel_key = Key::Ctrl('x');
   // Labels and the help line, and the status line's message.
-  Colors text{7, 0};
-  Colors message{15, 4};
+  Colors text{NamedColor::kWhite, NamedColor::kBlack};
+  Colors message{NamedColor::kBrightWhite, NamedColor::kRed};
   // The field the user starts in (index into fields).
   size_t first = 0;
   // With no input (a key, a paste, a resize) for this long, wherever the

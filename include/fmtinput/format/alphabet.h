@@ -23,9 +23,6 @@ inline constexpr std::string_view LiteralSet =
 inline constexpr std::string_view SeparatorSet =
     "()-/\\[]{}:<>=+;,?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ";
 
-// Byte 255: written by the editor over positions that are to vanish.
-inline constexpr char VacantMark = '\xFF';
-
 // True when c is exactly one character and it is in LiteralSet.
 bool IsLiteral(std::string_view c);
 
@@ -35,10 +32,9 @@ bool IsSeparator(std::string_view c);
 // The same for one byte of a format.
 bool IsLiteralChar(char c);
 bool IsSeparatorChar(char c);
-// The same for one character of a format held as code points: a code page
-// 437 byte as its value 0-255, or a Unicode character. Both sets are ASCII,
-// so every character beyond it is a placeholder, a free position (as the
-// bytes 128-255 are).
+// The same for one character of a format held as code points. Both sets
+// are ASCII, so every character beyond it is a placeholder, a free
+// position (as the bytes 128-255 are).
 bool IsLiteralChar(char32_t c);
 bool IsSeparatorChar(char32_t c);
 
@@ -56,21 +52,15 @@ bool IsDecimalFormat(std::u32string_view format);
 // opens with a zero fraction.
 bool IsAmountFormat(std::u32string_view format);
 
-// The code of the one-character key (as typed) when the placeholder class of
-// formatChar accepts it, else 0:
+// The key (a character) when the placeholder class of format_char takes it,
+// else 0. An ASCII key, control codes included:
 //   '0'..'9'  codes up to that digit's code;  '@' letters and space;
 //   '*'       Y, N (either case) and space;   '~' space only;
-//   anything else accepts every key.
-int16_t AcceptKey(std::string_view formatChar, std::string_view key);
-
-// The Unicode rules of the same, for a key that is one character of a
-// Unicode text: key when the placeholder class of format_char takes it,
-// else 0. An ASCII key (control codes included) is taken exactly as
-// AcceptKey takes it, except that '@' takes every letter (Unicode's
-// category L) and the space. Beyond ASCII a digit position, '*' and '~'
-// take nothing, '@' takes the letters, and a free position takes every
-// printable character. Whether a character fits in one cell is the
-// editor's question, not the alphabet's.
+//   anything else takes every key.
+// Beyond ASCII a digit position, '*' and '~' take nothing, '@' takes the
+// letters (Unicode's category L), and a free position takes every printable
+// character. Whether a character fits in one cell is the editor's question,
+// not the alphabet's.
 char32_t AcceptCharacter(char32_t format_char, char32_t key);
 
 }  // namespace fmtinput

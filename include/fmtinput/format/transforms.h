@@ -1,8 +1,8 @@
 // Transforms between raw values (data characters only) and formatted text
 // (the data laid into a format string). Pure functions: each returns a new
-// text and leaves its arguments unchanged. Each works on bytes (the legacy
-// call's code page 437 texts) and on code points (the editor's characters)
-// alike: one implementation serves both.
+// text and leaves its arguments unchanged. Each works on texts of bytes and
+// on code points (the editor's characters) alike: one implementation serves
+// both.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/legacy/cp437.h"
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.

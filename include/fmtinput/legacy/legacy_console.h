@@ -18,6 +18,16 @@
 
 namespace fmtinput {
 
+// The colour of a PC text palette index (0-15; only its low four bits
+// count): 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown
+// (yellow), 7 light grey (white), and 8-15 their bright forms.
+Color PcColor(int16_t pc_index);
+
+// The cursor shape of a PC cursor of scan lines start..stop of the cell: a
+// block when it covers at least half the cell (0..15), an underline
+// otherwise (7..7).
+CursorShape CursorShapeOfScanLines(int16_t start, int16_t stop);
+
 class LegacyConsole {
  public:
   explicit LegacyConsole(Console& console) : console_(console) {}
@@ -27,13 +37,14 @@ class LegacyConsole {
 
   // Every row becomes spaces in the current colours; cursor to (1, 1).
   void ClearScreen();
-  // Colours of later writing and clearing (PC palette indices, 0-15).
+  // Colours of later writing and clearing (PC palette indices, 0-15, as
+  // PcColor gives them).
   void SetColor(int16_t foreground, int16_t background);
   // Moves the cursor (1-based); visibility and shape stay. Out-of-range
   // values are clamped to the screen.
   void MoveCursor(int16_t row, int16_t column);
   // Moves the cursor, shows it, shaped as scan lines start..stop of the cell
-  // (0..15 a block, 7..7 a thin line).
+  // (0..15 a block, 7..7 a thin line: CursorShapeOfScanLines).
   void ShowCursorAt(int16_t row, int16_t column, int16_t start, int16_t stop);
   // Where the next character would go (1-based).
   int16_t CursorRow() const;

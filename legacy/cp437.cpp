@@ -1,4 +1,4 @@
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/legacy/cp437.h"
 
 #include <array>
 #include <cstdio>

@@ -1,11 +1,13 @@
 // The code page 437 table both ways, and the UTF-8 writer the screen uses.
-#include "fmtinput/console/cp437.h"
+#include "fmtinput/legacy/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "fmtinput/legacy/cp437_field.h"
 
 namespace fmtinput {
 namespace {
@@ -168,6 +170,29 @@ TEST(Utf8ToCp437Lossy, KeepsWhatTheCodePageHas) {
     bool already = true;
     Utf8ToCp437Lossy(c.utf8, already);
     EXPECT_TRUE(already) << "a drop noted before is kept";
+  }
+}
+
+// What a legacy reader can be handed: every key but a plain character the
+// code page lacks.
+TEST(CodePage437Keys, AreAllButTheCharactersTheCodePageLacks) {
+  const struct {
+    Key key;
+    bool in_code_page = false;
+  } kCases[] = {
+      {Key::Char('x'), true},
+      {Key::Char(U'\u00E9'), true},
+      {Key::Char(U'\u00A0'), true},
+      {Key::Char(U'\u20AC'), false},
+      {Key::Char(U'\U0001F600'), false},
+      {Key::Alt(U'\u20AC'), true},  // no character typed: a key all the same
+      {Key::Ctrl('x'), true},
+      {Key::Named(KeyCode::kF12, Modifiers::kShift), true},
+      {Key::Unknown(), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(KeyName(c.key));
+    EXPECT_EQ(CodePage437Characters().Takes(c.key), c.in_code_page);
   }
 }
 

@@ -1,9 +1,7 @@
-// Code page 437, the character set of the legacy call and the demo, as far
-// as the core needs it: the glyph each byte shows (the editor's code page 437
-// rules draw a field's bytes with it) and the byte of a typed character (for
-// a code page 437 field's keys and pastes). The whole-text
-// conversions of the legacy program are the legacy adapter's
-// (<fmtinput/legacy/cp437_text.h>).
+// Code page 437, the character set of the legacy call and the demo: the
+// glyph each byte shows and the byte of a typed character. The whole-text
+// conversions are <fmtinput/legacy/cp437_text.h>, the field's rules under
+// the code page <fmtinput/legacy/cp437_field.h>.
 #pragma once
 
 #include <cstdint>
