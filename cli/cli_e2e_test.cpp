@@ -1474,6 +1474,36 @@ TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesKeepsTheOutputAbove) {
   for (int row = 2; row <= 4; ++row) EXPECT_EQ(Row(term, row), std::to_string(26 + row));
 }
 
+// The same without a scrollback to take lines back from: grown again, the
+// terminal adds rows below, and the form stays where it is, line 30 right
+// above it and lines 20-29 among those scrolled away, never drawn over.
+TEST_F(CommandOnTerminal, AnInlineFormAcrossResizesWithoutAScrollback) {
+  PtyTerminal term(12, 40);
+  RunScript(SixFieldsAfterSeq30(), term);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return ShowsSixFields(term, 5, {"", "", "", "", "", ""});
+  })) << term.ScreenText();
+  term.Send("12");
+  ASSERT_TRUE(term.WaitFor([&] { return Row(term, 5) == "F1: 12"; })) << term.ScreenText();
+  term.Resize(9, 40);
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 1) == "30" && ShowsSixFields(term, 2, {"12", "", "", "", "", ""});
+  })) << term.ScreenText();
+  term.Resize(12, 40);
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("3");
+  ASSERT_TRUE(term.WaitFor([&] {
+    return Row(term, 1) == "30" && ShowsSixFields(term, 2, {"123", "", "", "", "", ""});
+  })) << term.ScreenText();
+  const std::vector<std::string> scrollback = term.ScrollbackText();
+  ASSERT_GE(scrollback.size(), 10u);
+  for (int line = 20; line <= 29; ++line)
+    EXPECT_EQ(scrollback[scrollback.size() - 30 + static_cast<size_t>(line)], std::to_string(line));
+  term.Send("\x1b[6~");
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "123\n\n\n\n\n\n");
+}
+
 // Started at the bottom of a terminal too low for it, the form shows the
 // notice on the cursor's line only; grown, it is drawn below the output,
 // on the right rows, and typed digits land by their labels.

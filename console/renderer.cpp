@@ -258,6 +258,11 @@ void Renderer::Relocate() {
   Invalidate();
 }
 
+void Renderer::TerminalResized() {
+  if (layout_.inline_region && region_placed_) room_ = std::min<int16_t>(room_, 1);
+  Invalidate();
+}
+
 void Renderer::Invalidate() {
   shown_ = Shown::kNothing;
   cursor_.reset();
@@ -349,8 +354,8 @@ void Renderer::StartRegion(std::string& out) {
   GoToRegionTop(out);
   // Room for the whole region below its first row: line feeds scroll the
   // terminal when the region would pass its last row, then the cursor goes
-  // back up. A region that had room keeps it (the terminal moves the
-  // cursor with what it shows when it is resized).
+  // back up. A region that had room keeps it until the terminal is resized
+  // (see TerminalResized).
   if (room_ < layout_.rows) {
     if (layout_.rows > 1) {
       const auto feeds = static_cast<size_t>(layout_.rows - 1);

@@ -121,6 +121,15 @@ class Renderer {
   // old one). The same as Invalidate on the full screen.
   void Relocate();
 
+  // The terminal was resized: as Invalidate, and inline, of the region's
+  // rows only the cursor's is known to be on the terminal still. Terminals
+  // move the cursor with what they show, but what happens to the lines
+  // below it differs (tmux and xterm.js cut them when the terminal gets
+  // lower, libvterm and xterm scroll the lines above away instead), so the
+  // next Render makes room below the region's first row again, from the
+  // cursor, scrolling the terminal only as far as it must.
+  void TerminalResized();
+
   // The area drawn becomes rows x columns (the region's, inline), and the
   // next Render redraws it in full: for a terminal whose size the model
   // follows.

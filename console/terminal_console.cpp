@@ -201,7 +201,7 @@ void TerminalSession::Restore() {
   if (restored_) return;
   restored_ = true;
   if (UpdateSize()) {  // a resize not yet seen
-    renderer_.Invalidate();
+    renderer_.TerminalResized();
     FollowSize();
   }
   if (TerminalHeld() && !region_placed_) PlaceRegion();  // ended before any frame
@@ -625,7 +625,7 @@ void TerminalSession::HandleSignalNotes() {
   if (continued) {
     renderer_.Relocate();  // inline, the region starts again at the cursor
   } else if (size_changed) {
-    renderer_.Invalidate();
+    renderer_.TerminalResized();
   }
   if (size_changed) FollowSize();
 }
