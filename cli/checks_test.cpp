@@ -596,16 +596,16 @@ TEST(FieldChecks, ASecretFieldsMessagesQuoteNothingOfIt) {
 // in the field until the value passes.
 TEST(FieldChecks, TheFormShowsTheirMessage) {
   Request request;
-  request.fields = {MakeField("value", "Born: ", "99/99/9999")};
+  // A date that does not exist cannot be typed (the field refuses the key
+  // that makes it one): this one is the default.
+  request.fields = {MakeField("value", "Born: ", "99/99/9999", "31022024")};
   request.fields[0].rules.date = "DMY";
-  request.fields[0].overtype = true;  // the date typed again over the one restored
+  request.fields[0].overtype = true;  // the day typed again over the one given
   MemoryConsole console;
-  for (const char key : std::string("31022024\r\x1b"
-                                    "29022024\r"))
-    console.PushKey(KeyOf(std::string(1, key)));
+  for (const char key : std::string("\r29\r")) console.PushKey(KeyOf(std::string(1, key)));
   std::string status_row;
   console.OnKeyRead([&](const MemoryConsole& c) {
-    if (c.keys_read() == 9) status_row = c.screen().RowText(25);
+    if (c.keys_read() == 2) status_row = c.screen().RowText(25);
   });
   const Outcome outcome = RunRequest(console, request, LayOut(request, Display::kFullScreen));
   EXPECT_EQ(outcome, (Outcome{Outcome::End::kSubmitted, {"29022024"}, {"29/02/2024"}}));

@@ -1277,13 +1277,14 @@ TEST_F(CommandOnTerminal, TheCancelKeyActsBehindEveryNotice) {
   }
 }
 
-// --date: a date that does not exist is refused with its message on the
-// status line and the user stays in the field; the leap day then passes.
+// --date: a date that does not exist (here the default: typed, its last
+// digit would be refused) is refused with its message on the status line
+// and the user stays in the field; the leap day then passes.
 TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
-  RunScript(R"("$FI" --overtype --format '99/99/9999' --prompt 'Born: ' --date DMY > "$D/out"; )"
-            R"(echo $? > "$D/status")");
+  RunScript(R"("$FI" --overtype --format '99/99/9999' --prompt 'Born: ' --date DMY )"
+            R"(--value 31022024 > "$D/out"; echo $? > "$D/status")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
-  term_.Send("31022024\r");
+  term_.Send("\r");
   ASSERT_TRUE(term_.WaitForText(3, "Born: not a date: February 2024 has 29 days"))
       << term_.ScreenText();
   EXPECT_EQ(Row(term_, 1), "Born: 31/02/2024");
@@ -1301,14 +1302,14 @@ TEST_F(CommandOnTerminal, ADateThatDoesNotExistKeepsTheUserInTheField) {
 TEST_F(CommandOnTerminal, EachCheckRefusesWithItsMessage) {
   const struct {
     const char* args;
-    const char* refused;  // typed, then Enter
+    const char* refused;  // typed, then Enter (a date that is none is given as the default)
     const char* message;  // on the status line
     const char* good;     // typed over it after Home, then Enter
     const char* out;
   } cases[] = {
       {"--format 9999 --prompt 'Qty: ' --range 1..100", "500", "Qty: must be from 1 to 100", "050",
        "050\n"},
-      {"--format '99/99/99' --prompt 'Day: ' --date YMD", "230229",
+      {"--format '99/99/99' --prompt 'Day: ' --date YMD --value 230229", "",
        "Day: not a date: February 23 has 28 days", "240229", "240229\n"},
       {"--format '&&&&' --prompt 'Code: ' --pattern '[a-z]+'", "ab1",
        "Code: not in the expected form", "abc", "abc\n"},
@@ -1919,6 +1920,55 @@ TEST_F(CommandOnTerminal, NumberAndChoiceFields) {
     term.Send("\r");
     EXPECT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(File("out"), c.printed);
+  }
+}
+
+// --date refuses at the key, with the bell, a digit after which what is
+// typed can make no date, in either order and for both lengths of year.
+TEST_F(CommandOnTerminal, ADateRefusesAsTypedWhatCanMakeNoDate) {
+  const struct {
+    const char* what;
+    const char* options;
+    const char* keys;  // a '!' before a digit that is refused
+    const char* row;   // the field's row after the keys
+    const char* printed;
+  } cases[] = {
+      {"DMY: day 32, month 13", "--format '99/99/9999' --date DMY", "3!211!322024", "31/12/2024",
+       "31122024\n"},
+      {"DMY: 31 April", "--format '99/99/9999' --date DMY", "310!452024", "31/05/2024",
+       "31052024\n"},
+      {"DMY: 29 February of a common year", "--format '99/99/9999' --date DMY", "2902202!34",
+       "29/02/2024", "29022024\n"},
+      {"YMD: 29 February of a common year", "--format '9999/99/99' --date YMD", "2023022!98",
+       "2023/02/28", "20230228\n"},
+      {"YMD, two-digit year: month 13", "--format '99/99/99' --date YMD", "231!3231", "23/12/31",
+       "231231\n"},
+      {"YMD, two-digit year: 29 February 23", "--format '99/99/99' --date YMD", "23022!98",
+       "23/02/28", "230228\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" )") + c.options + R"( > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    int bells = 0;
+    const std::string keys = c.keys;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const bool refused = keys[i] == '!';
+      if (refused) ++i;
+      term.Send(std::string(1, keys[i]));
+      if (!refused) continue;
+      // Each bell before the next key: the terminal rings once a frame.
+      ++bells;
+      ASSERT_TRUE(term.WaitFor([&] { return term.Bells() == bells; }))
+          << keys.substr(0, i + 1) << ": " << term.Bells() << " bells\n"
+          << term.ScreenText();
+    }
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == c.row; })) << term.ScreenText();
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0) << term.ScreenText();
+    EXPECT_EQ(File("out"), c.printed);
+    EXPECT_EQ(term.Bells(), bells);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/run.h"
+#include "fmtinput/console/memory_console.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -95,6 +97,30 @@ TEST(KindOptions, NumberAndChoiceFields) {
             "--choice c CHOICES 'a|a': the choice 'a' is given twice");
   EXPECT_EQ(Mistake({"--field", "a", "A", "", "--text", "3", "--number", "9"}),
             "--field a: --text, --number and --choices exclude each other");
+}
+
+// --message is scoped as the rules are and replaces their messages.
+TEST(MessageOption, ARulesOwnMessageOnTheStatusLine) {
+  const ParseResult result =
+      Parse({"--message", "letters only", "--field", "a", "Code:", "&&&&", "--pattern", "[a-z]+",
+             "--field", "b", "Qty:", "9999", "--range", "1..9", "--message", "one digit"});
+  ASSERT_TRUE(result.request) << result.err;
+  const Request& request = *result.request;
+  EXPECT_EQ(request.fields[0].rules.message, "letters only");
+  EXPECT_EQ(request.fields[1].rules.message, "one digit");
+  MemoryConsole console;
+  for (const char32_t c : std::u32string(U"ab1")) console.PushKey(Key::Char(c));
+  console.PushKey(Key::Named(KeyCode::kEnter));
+  std::string status;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    std::string row = c.screen().RowText(25);
+    status = row.erase(row.find_last_not_of(' ') + 1);
+  });
+  console.PushKey(Key::Ctrl('x'));
+  RunRequest(console, request, LayOut(request, Display::kFullScreen));
+  EXPECT_EQ(status, "Code: letters only");
+  EXPECT_EQ(Mistake({"--format", "99", "--range", "1..9", "--message", ""}),
+            "--message: the message is empty");
 }
 
 }  // namespace

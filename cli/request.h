@@ -31,6 +31,7 @@ struct FieldRules {
   std::optional<std::string> date = std::nullopt;     // --date DMY|MDY|YMD
   std::optional<std::string> range = std::nullopt;    // --range MIN..MAX
   std::optional<std::string> pattern = std::nullopt;  // --pattern REGEX
+  std::optional<std::string> message = std::nullopt;  // --message TEXT: of the three above
   std::optional<std::string> command = std::nullopt;  // --check COMMAND
 
   friend bool operator==(const FieldRules&, const FieldRules&) = default;

@@ -156,7 +156,8 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.value = wanted.value;
     field.required = wanted.rules.required;
     field.complete = wanted.rules.complete;
-    field.check = MakeFieldCheck(wanted);
+    field.rules = MakeFieldRules(wanted);
+    field.check = MakeCommandCheck(wanted);
     form.fields.push_back(std::move(field));
   }
   // Laid out as LayOut placed them. The help and status lines go on the

@@ -144,6 +144,28 @@ void TakeAnswer(Console& console, FieldEditor& editor, FieldKind::Answer answer,
     editor.SetText(state.cells, static_cast<int16_t>(state.cursor + 1));
 }
 
+// The field as it was before a key, put back when Field::accepts refuses
+// the text the key left (and accepted the one before).
+class Guarded {
+ public:
+  Guarded(const Field& field, FieldEditor& editor)
+      : field_(field), editor_(editor), text_(editor.field_text()), cursor_(editor.cursor_pos()) {}
+
+  void Judge(Console& console) const {
+    if (!field_.accepts || editor_.field_text() == text_) return;
+    if (field_.accepts(detail::FieldTextUtf8(editor_.field_text()))) return;
+    if (!field_.accepts(detail::FieldTextUtf8(text_))) return;
+    editor_.SetText(text_, cursor_);
+    console.Beep();
+  }
+
+ private:
+  const Field& field_;
+  FieldEditor& editor_;
+  std::u32string text_;
+  int16_t cursor_;
+};
+
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
 std::string TextToUtf8(std::u32string_view text) { return detail::FieldTextUtf8(text); }
 
@@ -181,7 +203,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
   detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
   // Without a may_end callback a key's role is told by the key alone.
-  cycle.keys_in_runs = !field.may_end && !field.kind;
+  cycle.keys_in_runs = !field.may_end && !field.kind && !field.accepts;
   if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
     throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);
@@ -220,6 +242,14 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       TakeAnswer(console, editor, answer, state);
       return detail::KeyRole::kIgnore;  // the cycle draws what changed
     }
+    if (!ends && field.accepts) {
+      // The key applied here, then taken back when the text it leaves is
+      // refused: the cycle draws what changed either way.
+      const Guarded guarded(field, editor);
+      editor.HandleKey(key);
+      guarded.Judge(console);
+      return detail::KeyRole::kIgnore;
+    }
     if (!ends) return detail::KeyRole::kEdit;
     if (!field.may_end) return detail::KeyRole::kEnd;
     const bool may = field.may_end(result_for(key));
@@ -228,12 +258,23 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     console.SetColor(field.active.foreground, field.active.background);
     return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
   };
-  if (field.kind && field.kind->paste) {
+  if ((field.kind && field.kind->paste) || field.accepts) {
     cycle.take_paste = [&](const Console::Input& paste) {
-      FieldKind::State state = KindState(editor);
-      const FieldKind::Answer answer = field.kind->paste(paste.text, state);
-      TakeAnswer(console, editor, answer, state);
-      return answer != FieldKind::Answer::kPass;
+      const Guarded guarded(field, editor);
+      FieldKind::Answer answer = FieldKind::Answer::kPass;
+      if (field.kind && field.kind->paste) {
+        FieldKind::State state = KindState(editor);
+        answer = field.kind->paste(paste.text, state);
+        TakeAnswer(console, editor, answer, state);
+      }
+      if (answer == FieldKind::Answer::kPass) {
+        if (!field.accepts) return false;
+        bool dropped = paste.dropped;
+        const std::u32string characters = DecodeUtf8Lossy(paste.text, dropped);
+        if (!editor.Paste(std::u32string_view(characters)) && dropped) console.Beep();
+      }
+      guarded.Judge(console);
+      return true;
     };
   }
   const detail::KeyReading reading =

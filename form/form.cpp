@@ -526,6 +526,18 @@ Field FormRun::CurrentField() {
   field.may_end = [this](const EditResult& result) { return MayEnd(result); };
   field.on_resize = [this](const std::string& text) { return Resized(text); };
   field.idle_timeout = form_.idle_timeout;
+  // The rules that refuse keys as they are typed, with the field's own.
+  std::vector<std::function<bool(std::string_view)>> accepts;
+  if (field.accepts) accepts.push_back(field.accepts);
+  for (const FieldRule& rule : form_.fields[current_].rules) {
+    if (rule.accepts) accepts.push_back(rule.accepts);
+  }
+  if (!accepts.empty()) {
+    field.accepts = [accepts = std::move(accepts)](std::string_view text) {
+      return std::all_of(accepts.begin(), accepts.end(),
+                         [text](const auto& accept) { return accept(text); });
+    };
+  }
   return field;
 }
 
@@ -692,9 +704,14 @@ std::optional<std::string> CheckFormField(const FormField& field, const std::str
     return std::nullopt;
   }
   if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, kIncomplete);
-  if (field.check) {
-    const CheckResult result = field.check(data);
-    if (result.passed()) return std::nullopt;
+  std::vector<const FieldCheck*> checks;
+  for (const FieldRule& rule : field.rules) {
+    if (rule.check) checks.push_back(&rule.check);
+  }
+  if (field.check) checks.push_back(&field.check);
+  for (const FieldCheck* check : checks) {
+    const CheckResult result = (*check)(data);
+    if (result.passed()) continue;
     // The caller's text goes to the status line: it must be one that can be
     // shown there.
     Utf8TextColumns(result.message(), "field '" + field.name + "' check");

@@ -78,6 +78,7 @@ cases=(
   "--date M|MDY"
   "--range |"
   "--pattern |"
+  "--message |"
   "--check |"
   "--field a 'A:' 9999 --sec|--secret --secret-char"
   "--secret-char |"

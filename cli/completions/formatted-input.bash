@@ -41,7 +41,7 @@ _formatted_input() {
       mapfile -t COMPREPLY < <(compgen -W 'DMY MDY YMD' -- "$cur")
       return
       ;;
-    --format | --value | --prompt | --name | --range | --pattern | --check | --header | --output-fd | \
+    --format | --value | --prompt | --name | --range | --pattern | --message | --check | --header | --output-fd | \
       --secret-char | --timeout | --text | --number | --choices)
       COMPREPLY=()
       return
@@ -56,7 +56,7 @@ _formatted_input() {
   # one kind is on the line, the other is not offered.
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --secret --digits-only
-    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --text --overtype
+    --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --message --text --overtype
     --number --choices'
   local common='--output --output-fd --formatted --full-screen --header --no-help
     --secret-char --timeout --timeout-submits'

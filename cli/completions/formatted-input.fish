@@ -28,6 +28,7 @@ complete -c formatted-input -l date -x -a 'DMY MDY YMD' -d 'Refuse a value that 
 complete -c formatted-input -l range -x -d 'Refuse a value that is not a number in MIN..MAX'
 complete -c formatted-input -l pattern -x -d 'Refuse a value the extended regular expression does not match'
 complete -c formatted-input -l check -x -d 'Refuse a value for which sh -c COMMAND fails'
+complete -c formatted-input -l message -x -d 'The message of --date, --range and --pattern'
 complete -c formatted-input -l text -x -d 'A free-text field of N positions'
 complete -c formatted-input -l overtype -d 'Open in overtype mode, End to the last position'
 complete -c formatted-input -l number -x -d 'A number field of SPEC such as -9,999,999.99'

@@ -154,6 +154,12 @@ struct Field {
   bool insert_mode = false;
   // A kind with rules of its own (a number, a choice); nullopt: the format's.
   std::optional<FieldKind> kind{};
+  // Asked after every key and paste that changes the field, with the text
+  // it would show then (UTF-8, as EditResult::text): false puts the field
+  // back as it was before, with the bell (a form's date rule refusing a day
+  // 32 as it is typed), unless the text before was refused too, so that a
+  // field opened on a refused value can still be mended. Empty: every key.
+  std::function<bool(std::string_view text)> accepts{};
   // A line feed (Ctrl+J, Key::Ctrl('j')) is Enter: Enter typed before the
   // program took the terminal, still in its cooked mode, arrives as one, and
   // so does Enter on some terminals and serial lines. Not when end_keys

@@ -81,6 +81,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fmtinput/console/console.h"
@@ -125,6 +126,18 @@ using FieldCheck = std::function<CheckResult(const std::string& data)>;
 // a rule while moving to CheckResult. An empty `rule` gives an empty check.
 FieldCheck CheckFromMessage(std::function<std::string(const std::string& data)> rule);
 
+// A rule of the library's (fmtinput/form/rules.h: a date, a range, a
+// pattern) or the caller's own, for FormField::rules.
+struct FieldRule {
+  // Judged when the user leaves the field and on submit, on its data.
+  FieldCheck check{};
+  // Asked after every key and paste that changes the field, with the text
+  // it would show then (UTF-8, as EditResult::text): false refuses the key,
+  // with the bell, when the text before it was accepted (so that a value
+  // already refused can still be mended). Empty: every key is taken.
+  std::function<bool(std::string_view text)> accepts{};
+};
+
 // One field of a form.
 struct FormField {
   // The key of the field's value in FormResult. Unique within the form.
@@ -151,9 +164,13 @@ struct FormField {
   // positions, which take only the space, excepted): "every position must
   // be filled".
   bool complete = false;
+  // Rules of the library's (a date, a range, a pattern: rules.h) or the
+  // caller's, in order; a rule's `accepts` refuses keys as they are typed.
+  std::vector<FieldRule> rules{};
   // The caller's rule, its text shown as it is: any printable text, wide
   // characters included; one that cannot be shown (malformed UTF-8, a
-  // control character) is an EncodingError naming the field.
+  // control character) is an EncodingError naming the field (a rule's of
+  // `rules` too).
   FieldCheck check{};
 };
 
