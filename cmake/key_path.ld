@@ -7,12 +7,13 @@
    (every source is built with -ffunction-sections, so that each function is
    a section of its own), the functions of a key lie in a dozen pages.
 
-   The list comes from valgrind's lackey traces of formatted-input (a free
-   field and the phone mask: digits, Backspace, the arrows, Home, End, Del,
-   Ins; a form of three fields with Tab and Up between them) and of the demo,
-   split at each frame: every function of ours and of the static C++ runtime
-   that the frames between the first and the last ran, those that every key
-   runs first. A function renamed or added falls back to its usual place: it
+   Made by bench/key_path.py (do not edit by hand; run it again after a
+   change to the key path): valgrind's lackey traces of formatted-input (a
+   free field, the phone mask, a date, a form of three fields with Tab and
+   Up between them: digits, letters, Backspace, the arrows, Home, End, Del,
+   Ins) and of the demo, split at each frame: every function of ours and of
+   the static C++ runtime that the frames ran, those that every key runs
+   first. A function renamed or added falls back to its usual place: it
    still links, and the benchmark's pages touched per key show what it
    costs. Clones (.part, .constprop, .isra) follow their function; the cold
    parts the compiler splits off (.text.unlikely) stay apart.
@@ -27,6 +28,9 @@ SECTIONS
     *(.text._ZN8fmtinput10KeyDecoder6GroundEh .text._ZN8fmtinput10KeyDecoder6GroundEh.*)  /* fmtinput::KeyDecoder::Ground */
     *(.text._ZN8fmtinput11FieldEditor15TakeChangedSpanEv .text._ZN8fmtinput11FieldEditor15TakeChangedSpanEv.*)  /* fmtinput::FieldEditor::TakeChangedSpan */
     *(.text._ZN8fmtinput13SignalNotesFdEv .text._ZN8fmtinput13SignalNotesFdEv.*)  /* fmtinput::SignalNotesFd */
+    *(.text._ZN8fmtinput14InputKeptSoFarEv .text._ZN8fmtinput14InputKeptSoFarEv.*)  /* fmtinput::InputKeptSoFar */
+    *(.text._ZN8fmtinput15ReadingTerminalC2Ev .text._ZN8fmtinput15ReadingTerminalC2Ev.*)  /* fmtinput::ReadingTerminal::ReadingTerminal */
+    *(.text._ZN8fmtinput15ReadingTerminalD2Ev .text._ZN8fmtinput15ReadingTerminalD2Ev.*)  /* fmtinput::ReadingTerminal::~ReadingTerminal */
     *(.text._ZN8fmtinput15TakeSignalNotesEv .text._ZN8fmtinput15TakeSignalNotesEv.*)  /* fmtinput::TakeSignalNotes */
     *(.text._ZN8fmtinput15TerminalSession12ReadTerminalEv .text._ZN8fmtinput15TerminalSession12ReadTerminalEv.*)  /* fmtinput::TerminalSession::ReadTerminal */
     *(.text._ZN8fmtinput15TerminalSession16ResolveQuietTimeEv .text._ZN8fmtinput15TerminalSession16ResolveQuietTimeEv.*)  /* fmtinput::TerminalSession::ResolveQuietTime */
@@ -48,39 +52,46 @@ SECTIONS
     *(.text._ZNK8fmtinput8Renderer11LastTextRowEv .text._ZNK8fmtinput8Renderer11LastTextRowEv.*)  /* fmtinput::Renderer::LastTextRow */
     *(.text._ZNK8fmtinput8Renderer13LeaveStateNowEv .text._ZNK8fmtinput8Renderer13LeaveStateNowEv.*)  /* fmtinput::Renderer::LeaveStateNow */
     *(.text._ZNSt6chrono3_V212steady_clock3nowEv .text._ZNSt6chrono3_V212steady_clock3nowEv.*)  /* std::chrono::_V2::steady_clock::now */
-    *(.text._ZN8fmtinput11FieldEditor15NormaliseCursorEv .text._ZN8fmtinput11FieldEditor15NormaliseCursorEv.*)  /* fmtinput::FieldEditor::NormaliseCursor */
     *(.text._ZN8fmtinput12TerminalHeldEv .text._ZN8fmtinput12TerminalHeldEv.*)  /* fmtinput::TerminalHeld */
     *(.text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput::TerminalSession::Write */
     *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
     *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
-    *(.text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE .text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE.*)  /* fmtinput::FieldEditor::HandleKey */
     *(.text._ZN8fmtinput9CharWidthEDi .text._ZN8fmtinput9CharWidthEDi.*)  /* fmtinput::CharWidth */
-    *(.text._ZN8fmtinput7Console10MoveCursorEii .text._ZN8fmtinput7Console10MoveCursorEii.*)  /* fmtinput::Console::MoveCursor */
-    *(.text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Console::PrintCells */
+    *(.text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE .text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput15TerminalConsole9ReadInputEv .text._ZN8fmtinput15TerminalConsole9ReadInputEv.*)  /* fmtinput::TerminalConsole::ReadInput */
     *(.text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE .text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE.*)  /* fmtinput::TerminalSession::WaitUntilKeyReady */
     *(.text._ZN8fmtinput15TerminalSession9TakeInputEv .text._ZN8fmtinput15TerminalSession9TakeInputEv.*)  /* fmtinput::TerminalSession::TakeInput */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E9_M_invokeERKSt9_Any_dataS5_ .text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E9_M_invokeERKSt9_Any_dataS5_.*)  /* std::_Function_handler<fmtinput::detail::KeyRole  */
     /* most keys */
-    *(.text._ZN8fmtinput11FieldEditor12CharacterKeyEDi .text._ZN8fmtinput11FieldEditor12CharacterKeyEDi.*)  /* fmtinput::FieldEditor::CharacterKey */
+    *(.text._ZN8fmtinput7Console10MoveCursorEii .text._ZN8fmtinput7Console10MoveCursorEii.*)  /* fmtinput::Console::MoveCursor */
+    *(.text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Console::PrintCells */
     *(.text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendUtf8 */
-    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
     *(.text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb .text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb.*)  /* fmtinput::Renderer::DrawRow */
-    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
+    *(.text._ZN8fmtinput11FieldEditor15NormaliseCursorEv .text._ZN8fmtinput11FieldEditor15NormaliseCursorEv.*)  /* fmtinput::FieldEditor::NormaliseCursor */
+    *(.text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE .text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE.*)  /* fmtinput::FieldEditor::HandleKey */
+    *(.text._ZdlPv .text._ZdlPv.*)  /* operator delete */
+    *(.text._ZdlPvm .text._ZdlPvm.*)  /* operator delete */
+    *(.text._Znwm .text._Znwm.*)  /* operator new */
     *(.text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi .text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic .text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic.*)  /* fmtinput:: */
-    *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE .text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE.*)  /* fmtinput::Renderer::RewriteMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE .text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE.*)  /* fmtinput::Renderer::RelativeMove[abi:cxx11] */
-    /* some keys: moves, the other editing keys, a move to another field */
-    *(.text._ZN8fmtinput11FieldEditor9BackspaceEv .text._ZN8fmtinput11FieldEditor9BackspaceEv.*)  /* fmtinput::FieldEditor::Backspace */
-    *(.text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::IsLiteralPosition */
+    *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
+    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
+    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_replace_aux */
+    *(.text._ZN8fmtinput11FieldEditor13MoveDataRightEmm .text._ZN8fmtinput11FieldEditor13MoveDataRightEmm.*)  /* fmtinput::FieldEditor::MoveDataRight */
+    *(.text._ZNK8fmtinput11FieldEditor10AcceptedAtEsDi .text._ZNK8fmtinput11FieldEditor10AcceptedAtEsDi.*)  /* fmtinput::FieldEditor::AcceptedAt */
     *(.text._ZN8fmtinput10KeyDecoder10InSequenceEh .text._ZN8fmtinput10KeyDecoder10InSequenceEh.*)  /* fmtinput::KeyDecoder::InSequence */
     *(.text._ZN8fmtinput10KeyDecoder11AfterEscapeEh .text._ZN8fmtinput10KeyDecoder11AfterEscapeEh.*)  /* fmtinput::KeyDecoder::AfterEscape */
     *(.text._ZN8fmtinput10KeyDecoder14FinishSequenceEh .text._ZN8fmtinput10KeyDecoder14FinishSequenceEh.*)  /* fmtinput::KeyDecoder::FinishSequence */
     *(.text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh .text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh.*)  /* fmtinput::KeyDecoder::TakesCursorReport */
+    *(.text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE .text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE.*)  /* fmtinput::FieldEditor::NamedKey */
+    /* some keys: moves, the other editing keys, a move to another field */
+    *(.text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb .text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput11FieldEditor12CharacterKeyEDi .text._ZN8fmtinput11FieldEditor12CharacterKeyEDi.*)  /* fmtinput::FieldEditor::CharacterKey */
+    *(.text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::IsLiteralPosition */
     *(.text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE .text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE.*)  /* fmtinput::KeyStringOf[abi:cxx11] */
     *(.text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv .text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv.*)  /* fmtinput::TerminalConsole::TakeKeyInRun */
     *(.text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE .text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE.*)  /* fmtinput::TerminalConsole::NextKey */
@@ -91,33 +102,23 @@ SECTIONS
     *(.text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS1_11RunKeyCycleERNS0_7ConsoleERNS0_11FieldEditorEssRKSt8functionIFNS0_7ExitKeyES5_EERKSB_IFvRKNS0_8TextSpanEEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_ .text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS1_11RunKeyCycleERNS0_7ConsoleERNS0_11FieldEditorEssRKSt8functionIFNS0_7ExitKeyES5_EERKSB_IFvRKNS0_8TextSpanEEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_.*)  /* std::_Function_handler<fmtinput::detail::KeyRole  */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput7ExitKeyERKNS0_3KeyEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSB_ERsSH_SH_SH_SH_SH_SH_SH_EUlS4_E0_E9_M_invokeERKSt9_Any_dataS4_ .text._ZNSt17_Function_handlerIFN8fmtinput7ExitKeyERKNS0_3KeyEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSB_ERsSH_SH_SH_SH_SH_SH_SH_EUlS4_E0_E9_M_invokeERKSt9_Any_dataS4_.*)  /* std::_Function_handler<fmtinput::ExitKey  */
     *(.text._ZNSt17_Function_handlerIFvRKN8fmtinput8TextSpanEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSA_ERsSG_SG_SG_SG_SG_SG_SG_EUlS3_E1_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFvRKN8fmtinput8TextSpanEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSA_ERsSG_SG_SG_SG_SG_SG_SG_EUlS3_E1_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<void  */
-    *(.text._ZdlPv .text._ZdlPv.*)  /* operator delete */
-    *(.text._ZdlPvm .text._ZdlPvm.*)  /* operator delete */
-    *(.text._Znwm .text._Znwm.*)  /* operator new */
-    *(.text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE .text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE.*)  /* fmtinput::FieldEditor::NamedKey */
-    *(.text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb .text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput11FieldEditor9BackspaceEv .text._ZN8fmtinput11FieldEditor9BackspaceEv.*)  /* fmtinput::FieldEditor::Backspace */
     *(.text._ZN8fmtinput14Cp437ToUnicodeEh .text._ZN8fmtinput14Cp437ToUnicodeEh.*)  /* fmtinput::Cp437ToUnicode */
+    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
     *(.text._ZN8fmtinput9AcceptKeyESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput9AcceptKeyESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::AcceptKey */
-    *(.text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss .text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput14UnicodeToCp437EDi .text._ZN8fmtinput14UnicodeToCp437EDi.*)  /* fmtinput::UnicodeToCp437 */
-    *(.text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::PublishLeaveBytes */
-    *(.text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev .text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev.*)  /* fmtinput::TerminalSession::LeaveBytesNow[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE .text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE.*)  /* fmtinput::Renderer::LeaveSequence[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es .text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es.*)  /* fmtinput::Renderer::InlineLeaveMove[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE .text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE.*)  /* fmtinput::Renderer::EraseRows[abi:cxx11] */
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::append */
     *(.text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::EncodeUtf8[abi:cxx11] */
     *(.text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv .text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv.*)  /* fmtinput::FieldEditor::IndexPlaceholders */
     *(.text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsENS_14CharacterRulesE .text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsENS_14CharacterRulesE.*)  /* fmtinput::FieldEditor::FieldEditor */
     *(.text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::FieldFormat */
     *(.text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_NS_14CharacterRulesE .text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_NS_14CharacterRulesE.*)  /* fmtinput::FieldResult[abi:cxx11] */
-    *(.text._ZN8fmtinput11Utf8Decoder4FeedEh .text._ZN8fmtinput11Utf8Decoder4FeedEh.*)  /* fmtinput::Utf8Decoder::Feed */
     *(.text._ZN8fmtinput12_GLOBAL__N_111CheckColorsENS_6ColorsEPKc .text._ZN8fmtinput12_GLOBAL__N_111CheckColorsENS_6ColorsEPKc.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput12_GLOBAL__N_111DataOfCellsESt17basic_string_viewIDiSt11char_traitsIDiEES4_ .text._ZN8fmtinput12_GLOBAL__N_111DataOfCellsESt17basic_string_viewIDiSt11char_traitsIDiEES4_.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_ .text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv .text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun11ShowMessageENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput12_GLOBAL__N_17FormRun11ShowMessageENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun12DrawInactiveEm .text._ZN8fmtinput12_GLOBAL__N_17FormRun12DrawInactiveEm.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun5LeaveERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEmb .text._ZN8fmtinput12_GLOBAL__N_17FormRun5LeaveERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEmb.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun8HideHintEv .text._ZN8fmtinput12_GLOBAL__N_17FormRun8HideHintEv.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun8ShowHintEv .text._ZN8fmtinput12_GLOBAL__N_17FormRun8ShowHintEv.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_18ToScreenERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput12_GLOBAL__N_18ToScreenERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput13IsLiteralCharEDi .text._ZN8fmtinput13IsLiteralCharEDi.*)  /* fmtinput::IsLiteralChar */
     *(.text._ZN8fmtinput14CheckFormFieldERKNS_9FormFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput14CheckFormFieldERKNS_9FormFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput::CheckFormField */
@@ -125,6 +126,8 @@ SECTIONS
     *(.text._ZN8fmtinput15IsSeparatorCharEDi .text._ZN8fmtinput15IsSeparatorCharEDi.*)  /* fmtinput::IsSeparatorChar */
     *(.text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::Utf8ToFieldCharacters[abi:cxx11] */
     *(.text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Trim[abi:cxx11] */
+    *(.text._ZN8fmtinput5FieldC2ERKS0_ .text._ZN8fmtinput5FieldC2ERKS0_.*)  /* fmtinput::Field::Field */
+    *(.text._ZN8fmtinput5FieldD2Ev .text._ZN8fmtinput5FieldD2Ev.*)  /* fmtinput::Field::~Field */
     *(.text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::FieldTextUtf8[abi:cxx11] */
     *(.text._ZN8fmtinput6detail19HasEditablePositionESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail19HasEditablePositionESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::HasEditablePosition */
     *(.text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::Console::Print */
@@ -139,13 +142,18 @@ SECTIONS
     *(.text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E10_M_managerERSt9_Any_dataRKSI_St18_Manager_operation .text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E10_M_managerERSt9_Any_dataRKSI_St18_Manager_operation.*)  /* std::_Function_handler<fmtinput::detail::KeyRole  */
     *(.text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation .text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation.*)  /* std::_Function_handler<bool  */
     *(.text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<bool  */
-    *(.text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E2_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation .text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E2_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation.*)  /* std::_Function_handler<void  */
+    *(.text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation .text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation.*)  /* std::_Function_handler<void  */
     *(.text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation .text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation.*)  /* std::_Function_handler<void  */
-    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
     *(.text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm .text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm.*)  /* fmtinput::FieldEditor::MoveDataLeft */
+    *(.text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::PublishLeaveBytes */
+    *(.text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev .text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev.*)  /* fmtinput::TerminalSession::LeaveBytesNow[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE .text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE.*)  /* fmtinput::Renderer::LeaveSequence[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es .text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es.*)  /* fmtinput::Renderer::InlineLeaveMove[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE .text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE.*)  /* fmtinput::Renderer::EraseRows[abi:cxx11] */
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::append */
+    *(.text._ZN8fmtinput14UnicodeToCp437EDi .text._ZN8fmtinput14UnicodeToCp437EDi.*)  /* fmtinput::UnicodeToCp437 */
+    *(.text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss .text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput11FieldEditor6InsertEDi .text._ZN8fmtinput11FieldEditor6InsertEDi.*)  /* fmtinput::FieldEditor::Insert */
-    *(.text._ZN8fmtinput15TerminalConsole4BeepEv .text._ZN8fmtinput15TerminalConsole4BeepEv.*)  /* fmtinput::TerminalConsole::Beep */
-    *(.text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E9_M_invokeERKSt9_Any_data .text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E9_M_invokeERKSt9_Any_data.*)  /* std::_Function_handler<void  */
   }
 }
 INSERT BEFORE .text;

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes cmake/key_path.ld: the functions a typed key runs, in link order.
+
+    bench/key_path.py FORMATTED_INPUT DEMO [OUTPUT]
+
+Runs formatted-input (a free field, the phone mask, a date, a form of three
+fields) and the demo under valgrind's lackey on pseudo-terminals, types
+each one a script of keys (digits, letters, Backspace, the arrows, Home,
+End, Del, Ins, and in the form Tab and Up between the fields), and reads
+the instruction trace: every function of the program's own binary that
+the frames between the third and the third-last ran (the start and the end
+left out). The functions every key runs come first, then those of most
+keys, then the rest. Its keys are not the benchmark's: the order is made
+from ordinary editing, and the benchmark measures what it gives.
+
+Needs valgrind and binutils' nm and c++filt; takes a few minutes.
+"""
+import bisect
+import collections
+import os
+import pty
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+# valgrind loads a position-independent program at this address.
+BASE = 0x108000
+FREE = "&" * 40
+LEFT, RIGHT, HOME, END = "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F"
+INS, DEL, UP, BACKSPACE, TAB = "\x1b[2~", "\x1b[3~", "\x1b[A", "\x7f", "\t"
+EDITING = ["4", "2", BACKSPACE, "x", LEFT, LEFT, "7", RIGHT, HOME, "5", END,
+           BACKSPACE, DEL, HOME, DEL, INS, "8", INS, "9", BACKSPACE]
+
+# (what the first frame shows, keys, times, quit key, command)
+RUNS = [
+    ("Enter done", EDITING, 3, "\x18",
+     ["--format", FREE, "--value", "hello", "--prompt", "Name: "]),
+    ("Enter done", ["5", "5", "5", BACKSPACE, "1", "2", LEFT, "3", END, BACKSPACE],
+     3, "\x18", ["--format", "(999) 999-9999", "--prompt", "Phone: "]),
+    ("Enter done", ["0", "1", "1", "2", BACKSPACE, "2", LEFT, "9", HOME, DEL],
+     3, "\x18", ["--format", "99/99/9999", "--date", "DMY"]),
+    ("Enter/Tab", ["A", "n", "n", TAB, "5", "5", BACKSPACE, TAB, "0", "1", UP,
+                   "7", UP, "a", BACKSPACE], 3, "\x18",
+     ["--field", "name", "Name:", FREE, "--field", "phone", "Phone:",
+      "(999) 999-9999", "--field", "born", "Born:", "99/99/9999"]),
+]
+DEMO = ("Test Formated", ["3", "1", BACKSPACE, LEFT, RIGHT, "4", HOME, END,
+                          DEL, "6", BACKSPACE], 3, "\t", [])
+
+
+def drive(command, marker, keys, times, quit_key):
+    """Runs command on a pty, types keys once its first frame is up."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8")
+        os.execvp(command[0], command)
+
+    def drain(seconds):
+        out = b""
+        end = time.time() + seconds
+        while True:
+            ready, _, _ = select.select([fd], [], [], max(0.0, end - time.time()))
+            if not ready:
+                return out
+            try:
+                data = os.read(fd, 65536)
+            except OSError:
+                return out
+            out += data
+            if b"\x1b[6n" in data:  # the cursor's place, asked by an inline field
+                os.write(fd, b"\x1b[1;1R")
+
+    shown = b""
+    start = time.time()
+    while marker.encode() not in shown and time.time() - start < 120:
+        shown += drain(0.2)
+    drain(0.3)
+    for _ in range(times):
+        for key in keys:
+            os.write(fd, key.encode())
+            drain(0.05)
+    os.write(fd, quit_key.encode())
+    drain(2.0)
+    try:
+        os.kill(pid, 15)
+    except ProcessLookupError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+
+
+def symbols(program):
+    out = subprocess.run(["nm", "--defined-only", "-S", program], capture_output=True,
+                         text=True, check=True).stdout
+    found = []
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 4 and parts[2] in "tTwW":
+            found.append((int(parts[0], 16), int(parts[1], 16), parts[3]))
+    return sorted(found)
+
+
+def frames_of(trace, program):
+    """The set of functions each frame ran, from one lackey trace."""
+    table = symbols(program)
+    starts = [address for address, _, _ in table]
+    marker = next(a for a, _, n in table if "Renderer6Render" in n) + BASE
+    frames, current = [], None
+    with open(trace) as lines:
+        for line in lines:
+            if not line.startswith("I"):
+                continue
+            address = int(line.split()[1].split(",")[0], 16)
+            if address == marker:
+                if current is not None:
+                    frames.append(current)
+                current = set()
+                continue
+            if current is None or not BASE <= address < BASE + 0x1000000:
+                continue
+            offset = address - BASE
+            i = bisect.bisect_right(starts, offset) - 1
+            if i >= 0 and table[i][0] <= offset < table[i][0] + table[i][1]:
+                current.add(table[i][2])
+    return frames[3:-3]
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    cli, demo = sys.argv[1], sys.argv[2]
+    output = sys.argv[3] if len(sys.argv) == 4 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "key_path.ld")
+    runs = [(cli, *run) for run in RUNS] + [(demo, *DEMO)]
+    counts, frames = collections.Counter(), 0
+    with tempfile.TemporaryDirectory() as folder:
+        for number, (program, marker, keys, times, quit_key, args) in enumerate(runs):
+            trace = os.path.join(folder, f"trace{number}")
+            command = ["valgrind", "--tool=lackey", "--trace-mem=yes",
+                       f"--log-file={trace}", program, *args]
+            print(f"tracing {os.path.basename(program)} {' '.join(args)[:60]}", file=sys.stderr)
+            drive(command, marker, keys, times, quit_key)
+            ran = frames_of(trace, program)
+            frames += len(ran)
+            for functions in ran:
+                counts.update(functions)
+    # A clone (.part, .constprop, .isra) follows its function.
+    names, seen = [], set()
+    for name, count in sorted(counts.items(), key=lambda item: (-item[1], item[0])):
+        base = re.sub(r"\.(part|constprop|isra|cold)\.\d+.*$", "", name)
+        if base not in seen:
+            seen.add(base)
+            names.append((count, base))
+    groups = [("every key", lambda c: c >= 0.8 * frames),
+              ("most keys", lambda c: 0.3 * frames <= c < 0.8 * frames),
+              ("some keys: moves, the other editing keys, a move to another field",
+               lambda c: c < 0.3 * frames)]
+    demangled = subprocess.run(["c++filt"], input="\n".join(b for _, b in names),
+                               capture_output=True, text=True, check=True).stdout.splitlines()
+    readable = dict(zip((b for _, b in names), demangled))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "key_path.ld.in")) as head:
+        text = head.read()
+    body = []
+    for title, belongs in groups:
+        chosen = [b for c, b in names if belongs(c)]
+        if not chosen:
+            continue
+        body.append(f"    /* {title} */")
+        for base in chosen:
+            label = re.sub(r"\(.*", "", readable[base])[:100].replace("*/", "")
+            body.append(f"    *(.text.{base} .text.{base}.*)  /* {label} */")
+    with open(output, "w") as out:
+        out.write(text.replace("@FUNCTIONS@", "\n".join(body)))
+    print(f"{len(names)} functions from {frames} frames -> {output}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
