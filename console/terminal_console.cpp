@@ -323,7 +323,8 @@ Console::Input TerminalSession::TakeReadInput() {
 // is no wait: the count starts again when the program goes on.
 bool TerminalSession::WaitUntilKeyReady(bool resizes,
                                         std::optional<std::chrono::milliseconds> timeout) {
-  Clock::time_point deadline = Clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+  Clock::time_point deadline{};
+  if (timeout) deadline = Clock::now() + *timeout;
   unsigned continues = continues_;
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
@@ -410,7 +411,12 @@ void TerminalSession::DrawNowAndThen() {
 }
 
 bool TerminalSession::FrameDue() const {
-  return Clock::now() - last_frame_ >= std::chrono::milliseconds(kFrameIntervalMs);
+  const Clock::time_point now = Clock::now();
+  if (!last_frame_) {
+    last_frame_ = now;
+    return false;
+  }
+  return now - *last_frame_ >= std::chrono::milliseconds(kFrameIntervalMs);
 }
 
 // Whether ReadTerminal may read: fewer than kMaxQueuedKeys keys wait (beyond
@@ -559,7 +565,8 @@ bool TerminalSession::QueuePaste(std::string text, bool dropped) {
 void TerminalSession::Decode(unsigned char byte) {
   const bool continues = decoder_.Pending();
   DecodeResult result = decoder_.Feed(byte);
-  last_byte_ = Clock::now();
+  // Read only while a sequence is pending (its quiet time), so taken only then.
+  if (decoder_.Pending()) last_byte_ = Clock::now();
   if (result.kind == DecodeResult::Kind::kCursorReport) reported_column_ = result.report_column;
   if (Queue(result) && continues && carrying_) ++carried_keys_;
   if (result.kind != DecodeResult::Kind::kNeedMore) carrying_ = false;
@@ -592,7 +599,7 @@ void TerminalSession::Wait(int timeout_ms) {
   const int ready = poll(fds.data(), fds.size(), timeout_ms);
   // Nothing was drawn meanwhile, nor needed to be: the screen is as fresh as
   // the frame before the wait.
-  last_frame_ = Clock::now();
+  last_frame_.reset();
   terminal_readable_ = ready > 0 && (fds[0].revents & POLLIN) != 0;
   if (ready < 0) return;  // EINTR: a signal; the caller looks again
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
@@ -690,7 +697,7 @@ bool TerminalSession::TooSmall() const {
 // Brings the terminal up to date with the model in one write.
 void TerminalSession::Present() {
   if (!region_placed_) PlaceRegion();
-  last_frame_ = Clock::now();
+  last_frame_.reset();
   std::string frame =
       TooSmall() ? renderer_.RenderTooSmall(rows_, columns_) : renderer_.Render(screen_);
   if (bell_pending_) frame.push_back('\a');

@@ -140,9 +140,12 @@ class TerminalSession {
   std::deque<QueuedPaste> pastes_;  // the pastes among keys_, in order
   size_t paste_bytes_ = 0;          // their text's bytes
   bool paste_mode_on_ = false;      // bracketed paste asked of the terminal
-  Clock::time_point last_frame_;    // when the terminal was last brought up to date
-  Clock::time_point last_byte_;     // for the ESC quiet time
-  int rows_ = 0;                    // terminal size; 0 when the terminal does not say
+  // When the terminal was last brought up to date: taken at the first look
+  // after a frame or a wait (empty until then), so that a typed key, which
+  // never asks, reads no clock for it.
+  mutable std::optional<Clock::time_point> last_frame_;
+  Clock::time_point last_byte_;  // for the ESC quiet time: kept while a sequence is pending
+  int rows_ = 0;                 // terminal size; 0 when the terminal does not say
   int columns_ = 0;
   bool bell_pending_ = false;
   bool resize_pending_ = false;  // following the size: ReadInput has a resize to tell
