@@ -122,8 +122,20 @@ void Console::PutCell(char32_t ch, uint8_t width) {
 }
 
 void Console::PrintCells(std::u32string_view characters) {
+  const Screen& shown = screen_;
   for (const char32_t ch : characters) {
-    if (screen_.cursor.column > Columns()) break;
+    CursorState& cursor = screen_.cursor;
+    if (cursor.column > Columns()) break;
+    // A cell that already holds this character in these colours is left
+    // unwritten (a one-column cell is no pair to undo): an editor redraws
+    // the span a key changed, and an insert at the end of the text moves
+    // the blanks after it, the same blanks. The row is then not counted as
+    // written for nothing, and the renderer need not look at it.
+    const Cell cell{ch, foreground_, background_, 1};
+    if (shown.At(cursor.row, cursor.column) == cell) {
+      ++cursor.column;
+      continue;
+    }
     PutCell(ch, 1);
   }
 }
