@@ -50,7 +50,17 @@ struct GivenField {
   bool choice = false;  // given as --choice
 };
 
+// The options a parse builds: every one, or only those a command line names
+// (Lean). CLI11 checks each option it adds against every one added before
+// it, building it twice, so a start that built all of them spent more than
+// half of its instructions there; a command line names a few.
+struct Wanted {
+  std::optional<std::set<std::string, std::less<>>> names;  // empty: every option
+  bool operator()(std::string_view name) const { return !names || names->count(name) != 0; }
+};
+
 struct Given {
+  Wanted wanted;
   Scope all;
   // Every --field's NAME LABEL FORMAT [VALUE], as TakeFieldArguments took
   // them from the command line; CLI11 sees each --field with its index here.
@@ -105,6 +115,7 @@ its lines, one a field. See formatted-input(1).)";
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
+    if (!given.wanted(name)) return;
     app.add_flag_callback(
            name, [&given, set] { set(given.Current()); }, help)
         ->trigger_on_parse();
@@ -128,19 +139,22 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   // The field's format, scoped as the rules are: for one field instead of
   // --format, in a form for every field (or the --field after which it
   // comes) whose FORMAT is given as ''.
-  app.add_option_function<std::string>(
-         "--text",
-         [&given](const std::string& positions) {
-           std::optional<std::string>& slot = given.Current().text;
-           if (slot) throw CLI::ValidationError("--text", "given twice for the same fields");
-           slot = positions;
-         },
-         "A free-text field of N positions (N '&')")
-      ->trigger_on_parse()
-      ->type_name("N")
-      ->option_text("N");
+  if (given.wanted("--text")) {
+    app.add_option_function<std::string>(
+           "--text",
+           [&given](const std::string& positions) {
+             std::optional<std::string>& slot = given.Current().text;
+             if (slot) throw CLI::ValidationError("--text", "given twice for the same fields");
+             slot = positions;
+           },
+           "A free-text field of N positions (N '&')")
+        ->trigger_on_parse()
+        ->type_name("N")
+        ->option_text("N");
+  }
   const auto kind = [&app, &given](const char* name, const char* type, const char* help,
                                    std::optional<std::string> Scope::*member) {
+    if (!given.wanted(name)) return;
     app.add_option_function<std::string>(
            name,
            [&given, name, member](const std::string& text) {
@@ -169,37 +183,54 @@ constexpr const char* kField = "--field";
 constexpr const char* kChoice = "--choice";
 
 // One field's options, and --field for a form, which excludes them.
+// --format is always built: ToRequest asks whether it was given.
 void AddSingleAndFormOptions(CLI::App& app, Given& given) {
+  const Wanted& wanted = given.wanted;
   given.format_option = ShowAs(
       app.add_option("--format", given.format, "One field of this format (see formatted-input(1))"),
       "FORMAT");
-  given.value_option =
-      ShowAs(app.add_option("--value", given.value, "Its default value (else stdin's first line)"),
-             "VALUE");
-  auto* prompt = ShowAs(app.add_option("--prompt", given.prompt, "Text drawn before it"), "TEXT");
-  auto* name = ShowAs(
-      app.add_option("--name", given.name, "Its name for shell and json output; default: value"),
-      "NAME");
+  CLI::Option* prompt = nullptr;
+  CLI::Option* name = nullptr;
+  if (wanted("--value")) {
+    given.value_option = ShowAs(
+        app.add_option("--value", given.value, "Its default value (else stdin's first line)"),
+        "VALUE");
+  }
+  if (wanted("--prompt"))
+    prompt = ShowAs(app.add_option("--prompt", given.prompt, "Text drawn before it"), "TEXT");
+  if (wanted("--name")) {
+    name = ShowAs(
+        app.add_option("--name", given.name, "Its name for shell and json output; default: value"),
+        "NAME");
+  }
   // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
-  auto* field = app.add_option_function<size_t>(
-                       kField,
-                       [&given](size_t index) {
-                         given.fields.push_back({given.field_args.at(index), {}});
-                       },
-                       "A field of a form (repeat for each field)")
-                    ->trigger_on_parse();
-  ShowAs(field, "NAME LABEL FORMAT [VALUE]");
-  auto* choice = app.add_option_function<size_t>(
-                        kChoice,
-                        [&given](size_t index) {
-                          given.fields.push_back({given.field_args.at(index), {}, true});
-                        },
-                        "A choice field of a form, CHOICES as a|b|c")
-                     ->trigger_on_parse();
-  ShowAs(choice, "NAME LABEL CHOICES [VALUE]");
+  CLI::Option* field = nullptr;
+  CLI::Option* choice = nullptr;
+  if (wanted(kField)) {
+    field = app.add_option_function<size_t>(
+                   kField,
+                   [&given](size_t index) {
+                     given.fields.push_back({given.field_args.at(index), {}});
+                   },
+                   "A field of a form (repeat for each field)")
+                ->trigger_on_parse();
+    ShowAs(field, "NAME LABEL FORMAT [VALUE]");
+  }
+  if (wanted(kChoice)) {
+    choice = app.add_option_function<size_t>(
+                    kChoice,
+                    [&given](size_t index) {
+                      given.fields.push_back({given.field_args.at(index), {}, true});
+                    },
+                    "A choice field of a form, CHOICES as a|b|c")
+                 ->trigger_on_parse();
+    ShowAs(choice, "NAME LABEL CHOICES [VALUE]");
+  }
+  // An exclusion can only fire when both options are given, so both are
+  // built then.
   for (CLI::Option* single : {given.format_option, given.value_option, prompt, name}) {
-    single->excludes(field);
-    single->excludes(choice);
+    if (single != nullptr && field != nullptr) single->excludes(field);
+    if (single != nullptr && choice != nullptr) single->excludes(choice);
   }
 }
 
@@ -216,30 +247,45 @@ CLI::Validator DescriptorCheck() {
       "", "descriptor");
 }
 
-// Where the result goes and how the interface is drawn.
+// Where the result goes and how the interface is drawn. --timeout is always
+// built: ToRequest asks whether it was given, and --timeout-submits needs it.
 void AddOutputOptions(CLI::App& app, Given& given) {
-  ShowAs(app.add_option("--output", given.output,
-                        "lines (a value a line), shell (NAME='value'), json"),
-         "lines|shell|json")
-      ->check(CLI::IsMember({"lines", "shell", "json"}));
-  ShowAs(app.add_option("--output-fd", given.output_fd,
-                        "Write the result to descriptor N, not stdout"),
-         "N")
-      ->check(DescriptorCheck());
-  app.add_flag("--formatted", given.formatted,
-               "Print the fields as shown, laid into their formats");
-  app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
-  ShowAs(app.add_option("--header", given.header, "Text drawn above the fields"), "TEXT");
-  app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
-  ShowAs(app.add_option("--secret-char", given.secret_char,
-                        "The character --secret draws; default: *"),
-         "C");
+  const Wanted& wanted = given.wanted;
+  if (wanted("--output")) {
+    ShowAs(app.add_option("--output", given.output,
+                          "lines (a value a line), shell (NAME='value'), json"),
+           "lines|shell|json")
+        ->check(CLI::IsMember({"lines", "shell", "json"}));
+  }
+  if (wanted("--output-fd")) {
+    ShowAs(app.add_option("--output-fd", given.output_fd,
+                          "Write the result to descriptor N, not stdout"),
+           "N")
+        ->check(DescriptorCheck());
+  }
+  if (wanted("--formatted")) {
+    app.add_flag("--formatted", given.formatted,
+                 "Print the fields as shown, laid into their formats");
+  }
+  if (wanted("--full-screen"))
+    app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
+  if (wanted("--header"))
+    ShowAs(app.add_option("--header", given.header, "Text drawn above the fields"), "TEXT");
+  if (wanted("--no-help"))
+    app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
+  if (wanted("--secret-char")) {
+    ShowAs(app.add_option("--secret-char", given.secret_char,
+                          "The character --secret draws; default: *"),
+           "C");
+  }
   given.timeout_option = ShowAs(
       app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)"),
       "SECONDS");
-  app.add_flag("--timeout-submits", given.timeout_submits,
-               "When --timeout passes, submit the fields if they\npass every rule (status 0)")
-      ->needs(given.timeout_option);
+  if (wanted("--timeout-submits")) {
+    app.add_flag("--timeout-submits", given.timeout_submits,
+                 "When --timeout passes, submit the fields if they\npass every rule (status 0)")
+        ->needs(given.timeout_option);
+  }
 }
 
 void BuildApp(CLI::App& app, Given& given) {
@@ -582,7 +628,7 @@ Request SingleField(const Given& given) {
   }
   SetFormat(field, given.format, given.all, Scope{}, "");
   field.value = given.value;
-  field.value_given = given.value_option->count() > 0;
+  field.value_given = given.value_option != nullptr && given.value_option->count() > 0;
   field.label = given.prompt;
   CheckFormat(field.format, "--format");
   CheckRulesCanBeMet(field, "");
@@ -690,14 +736,33 @@ std::string UsageMessage(const std::string& what) {
          " --help' for the options.\n";
 }
 
-}  // namespace
+// The long options a command line names ("--name" and "--name=..."), every
+// argument taken for one, values too; nothing (build them all) when it may
+// ask for the help: -h, or an argument that CLI11 could read as short
+// options.
+std::optional<std::set<std::string, std::less<>>> NamedOptions(
+    const std::vector<std::string>& args) {
+  std::set<std::string, std::less<>> names;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) == 0) {
+      names.insert(arg.substr(0, arg.find('=')));
+    } else if (arg.rfind("-h", 0) == 0) {
+      return std::nullopt;
+    }
+  }
+  return names;
+}
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+// One parse with the options `wanted` builds; *version set when the result
+// is --version's.
+ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* version = nullptr) {
   CLI::App app{
       "Masked prompts and forms for shell scripts: asks for values in formatted\n"
       "fields on the terminal and prints them.",
       kProgram};
   Given given;
+  given.wanted = std::move(wanted);
   BuildApp(app, given);
 
   ParseResult result;
@@ -711,8 +776,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     result.request = ToRequest(given);
   } catch (const CLI::CallForHelp&) {
     result.out = app.help();
-  } catch (const CLI::CallForVersion& version) {
-    result.out = std::string(version.what()) + "\n";
+  } catch (const CLI::CallForVersion& called) {
+    result.out = std::string(called.what()) + "\n";
+    if (version != nullptr) *version = true;
   } catch (const CLI::ParseError& error) {
     result.status = exit_status::kUsage;
     result.err = UsageMessage(error.what());
@@ -722,6 +788,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   return result;
 }
+
+}  // namespace
+
+// A command line that parses with the options it names parses alike with all
+// of them (an option not given sets nothing, and every exclusion or need
+// between two given options is there), and --version says the same; anything
+// else (a mistake, the help) is parsed again with every option, so that its
+// message and output are what they always were.
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  if (std::optional<std::set<std::string, std::less<>>> named = NamedOptions(args)) {
+    bool version = false;
+    ParseResult lean = Parse(args, Wanted{std::move(named)}, &version);
+    if (lean.request || version) return lean;
+  }
+  return Parse(args, Wanted{});
+}
+
+namespace detail {
+ParseResult ParseWithEveryOption(const std::vector<std::string>& args) {
+  return Parse(args, Wanted{});
+}
+}  // namespace detail
 
 size_t DefaultLinesWanted(const Request& request) {
   size_t wanted = 0;

@@ -44,4 +44,10 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
 // The text --help prints.
 std::string HelpText();
 
+namespace detail {
+// ParseCommandLine as it was before it built only the options a command line
+// names: every option built. For the tests that hold the two alike.
+ParseResult ParseWithEveryOption(const std::vector<std::string>& args);
+}  // namespace detail
+
 }  // namespace fmtinput::cli

@@ -454,6 +454,78 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_EQ(version.out, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n");
 }
 
+// --help byte for byte as cli/formatted-input.help holds it, however it is
+// asked for: a parse that builds only the options a command line names
+// must never show in the help. An option added or reworded changes the
+// file: write it anew with `formatted-input --help > cli/formatted-input.help`.
+TEST(CommandLine, HelpIsTheRecordedTextByteForByte) {
+  std::ifstream file(FI_HELP_TEXT, std::ios::binary);
+  ASSERT_TRUE(file) << FI_HELP_TEXT;
+  const std::string recorded((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_EQ(HelpText(), recorded);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-h"},
+                                             {"--format", "99", "--help"},
+                                             {"--field", "a", "A:", "9", "--upper", "--help"},
+                                             {"--prompt", "x", "-h"},
+                                             {"--timeout", "3", "--output", "json", "--help"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(ParseCommandLine(Args(args)).out, recorded);
+  }
+}
+
+// A command line is parsed with only the options it names (the start is
+// quicker so); whatever it gives, the result, the message of a mistake
+// included, is the one a parse with every option gives.
+TEST(CommandLine, ParsingWithTheNamedOptionsAloneGivesWhatEveryOptionGives) {
+  struct Case {
+    std::vector<std::string> args;
+    bool runs;  // a request comes of it
+  };
+  const std::vector<Case> cases = {
+      {{"--format", "(999) 999-9999"}, true},
+      {{"--format", "&&&&", "--value", "ab", "--prompt", "Name: ", "--name", "who", "--upper"},
+       true},
+      {{"--format=99/99/9999", "--date", "DMY", "--required", "--output", "shell"}, true},
+      {{"--text", "12", "--lower", "--secret", "--secret-char", "#", "--overtype"}, true},
+      {{"--number", "-9,999.99", "--timeout", "2.5", "--timeout-submits", "--no-help"}, true},
+      {{"--field", "a", "A:", "999", "--field", "b", "B:", "", "--text", "5", "--complete"}, true},
+      {{"--choices", "x|y|z", "--full-screen", "--header", "Pick", "--formatted"}, true},
+      {{"--field", "n", "-Name:", "&&&", "1", "--choice", "c", "C:", "a|b", "a", "--output-fd",
+        "3"},
+       true},
+      {{"--format", "9999", "--range", "1..99", "--pattern", "^1", "--digits-only",
+        "--backspace-everywhere", "--decimal-point-jumps", "--check", "true"},
+       true},
+      {{"--prompt", "--upper", "--format", "99"}, true},
+      // Mistakes: the messages of a parse with every option.
+      {{"--timeout-submits", "--format", "9"}, false},
+      {{"--format", "9", "--field", "a", "A:", "9"}, false},
+      {{"--value", "1", "--choice", "c", "C:", "a|b"}, false},
+      {{"--fromat", "9"}, false},
+      {{"--format", "9", "stray"}, false},
+      {{"--format", "9", "--output", "xml"}, false},
+      {{"--format", "9", "--upper", "--lower"}, false},
+      {{"--field", "a", "A:"}, false},
+      {{"--format"}, false},
+      {{}, false},
+      {{"--version"}, false},
+      {{"--format", "9", "--", "--upper"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParseResult lean = ParseCommandLine(Args(c.args));
+    const ParseResult every = detail::ParseWithEveryOption(Args(c.args));
+    EXPECT_EQ(every.request.has_value(), c.runs) << every.err;
+    EXPECT_EQ(lean.request, every.request);
+    EXPECT_EQ(lean.status, every.status);
+    EXPECT_EQ(lean.out, every.out);
+    EXPECT_EQ(lean.err, every.err);
+  }
+}
+
 // --help is read on a terminal of 80 columns: no line may wrap.
 TEST(CommandLine, HelpFitsEightyColumns) {
   std::istringstream help(HelpText());
