@@ -61,6 +61,8 @@ struct Workload {
   int long_paste_keys = 1000;
   int cli_idle_seconds = 5;  // formatted-input and the peers' empty boxes waiting
   int touch_keys = 40;       // keys whose pages touched are counted, after as many to warm up
+  int move_repeats = 50;     // Tab and Up, each timed alone, in the forms of few and of many fields
+  int scroll_moves = 40;     // Tabs from the first field of the form of many: the last ones scroll
 
   int Starts() const { return start_rounds * starts_per_round; }
 };

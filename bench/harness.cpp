@@ -613,6 +613,22 @@ void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload
   }
 }
 
+void RunFormMoves(const SubjectSet& set, const Workload& work, FigureBook& book) {
+  Progress("formatted-input",
+           "moves between fields, " + std::to_string(kFewFields) + " and " + std::to_string(kManyFields) + " fields");
+  Sessions sessions = StartSessions({&set.few_fields, &set.many_fields}, book);
+  if (sessions.size() != 2) return;
+  for (auto& session : sessions) book[session->name()].first_frame_bytes = session->OutputSoFar().size();
+  for (int i = 0; i < work.move_repeats; ++i) {
+    for (const std::string_view key : {kFormNext, kFormPrevious}) {
+      for (size_t s = 0; s < sessions.size(); ++s) {
+        sessions[(s + static_cast<size_t>(i)) % sessions.size()]->TimedKey("move", key);
+      }
+    }
+  }
+  sessions[1]->MeasureMoves(std::vector<std::string_view>(static_cast<size_t>(work.scroll_moves), kFormNext));
+}
+
 const std::vector<std::string>& MappingKinds() {
   static const std::vector<std::string> kinds = {"binary", "libstdc++", "libc", "heap", "stack", "anonymous", "other"};
   return kinds;

@@ -38,6 +38,7 @@ struct Figures {
   // Moves to another field of a form: each move's output and its size.
   std::vector<std::string> move_outputs;
   std::vector<double> move_bytes;
+  std::optional<double> first_frame_bytes;  // the forms of few and many fields: their first frame
   // Keys into the widest format: the kind of key and its CPU time.
   std::vector<std::pair<std::string, double>> key_cpu_us;
   std::vector<std::pair<std::string, double>> paste_key_cpu_us;  // per key of a paste of one kind
@@ -81,6 +82,12 @@ void RunCommandLineStartups(const SubjectSet& set, int starts, FigureBook& book)
 // (/proc/PID/smaps), by mapping; then the same over as long a span with no
 // key.
 void RunPagesTouched(const std::vector<const Subject*>& subjects, const Workload& work, FigureBook& book);
+
+// The forms of few and of many fields (--full-screen): Tab and Up between
+// the first two fields, each move's CPU time alone, the two forms taking
+// every move in turn; then Tabs down the form of many fields, past the
+// screen's last row, the bytes of each move.
+void RunFormMoves(const SubjectSet& set, const Workload& work, FigureBook& book);
 
 // The kinds of mapping pages touched are counted by, in the table's order.
 const std::vector<std::string>& MappingKinds();

@@ -34,6 +34,12 @@
 //               peer in the latency and CPU rows and at start-up, with the
 //               peers' value and empty: ready once the prompt and the value
 //               are drawn and the cursor stands after them;
+//   formatted-input --full-screen, 10 fields / 1000 fields
+//               forms of three-digit fields labelled F0000:, F0001:, ...:
+//               the CPU time of a move between the first two fields, each
+//               move alone, the two forms taking every move in turn; then
+//               Tabs down the larger form past the screen's last row, the
+//               bytes of the moves that scroll it beside its first frame;
 //   formatted-input, formatted-input form
 //               the command for scripts, inline: one field of 30 '&'
 //               positions after the prompt "Enter Data: ", and a form of
@@ -198,7 +204,9 @@ Options ParseOptions(int argc, char** argv) {
                               .long_repeats = 3,
                               .long_paste_keys = 50,
                               .cli_idle_seconds = 1,
-                              .touch_keys = 10};
+                              .touch_keys = 10,
+                              .move_repeats = 5,
+                              .scroll_moves = 30};
     } else {
       Usage();
     }
@@ -236,6 +244,7 @@ int Main(int argc, char** argv) {
     for (int round = 0; round < options.work.runs; ++round) RunRound(set, options.work, round, book);
     RunPagesTouched({&set.ours, &set.whiptail, &set.dialog, &set.stub, &set.floor}, options.work, book);
     RunCommandLine(set, options.work, book);
+    RunFormMoves(set, options.work, book);
   }
   PrintTable(set, book, options.work);
   if (options.show_bytes) PrintKeyOutputs(book);

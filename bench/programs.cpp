@@ -98,6 +98,24 @@ Subject PeerBox(std::string name, std::vector<std::string> argv, const BoxLayout
           "\x1b"};
 }
 
+// formatted-input --full-screen with `fields` fields of three digits,
+// labelled so that the model can tell them apart.
+Subject LabelledForm(const Programs& programs, std::string name, int fields) {
+  std::vector<std::string> command{programs.cli, "--full-screen"};
+  for (int i = 0; i < fields; ++i) {
+    const std::string label = FieldLabel(i);
+    command.emplace_back("--field");
+    command.push_back(label.substr(0, label.size() - 1));  // the name: F0007
+    command.push_back(label);
+    command.emplace_back("999");
+  }
+  return {std::move(name), Prefixed(programs, std::move(command)),
+          [fields] {
+            return MakeLabelledForm(fields, "Enter/Tab next", std::string(kFormNext), std::string(kFormPrevious));
+          },
+          std::string(1, key::kCtrlX)};
+}
+
 }  // namespace
 
 std::vector<std::string_view> FormMoves(std::string_view next) { return {next, next, kFormPrevious, kFormPrevious}; }
@@ -144,6 +162,8 @@ SubjectSet MakeSubjects(const Programs& programs) {
       {"bash read -e -i", BashRead(kInitialValue), [] { return MakePeerLine("Enter Data:", ' '); }, "\r"},
       {"bash read -e", BashRead(""), [] { return MakeBoxFields(BashLayout(), {}, std::string(kFormPrevious)); }, "\r"},
       ProbeSubject(programs, "short", short_format, LongValue(short_format)),
+      LabelledForm(programs, "formatted-input --full-screen, " + std::to_string(kFewFields) + " fields", kFewFields),
+      LabelledForm(programs, "formatted-input --full-screen, " + std::to_string(kManyFields) + " fields", kManyFields),
   };
 }
 }  // namespace fmtinput::bench

@@ -57,7 +57,13 @@ struct SubjectSet {
   Subject bash, bash_prompt;
   // The widest format's keys, into a field of the same make 60 wide.
   Subject short_format;
+  // Forms of kFewFields and of kManyFields fields on the whole screen
+  // (--full-screen: the larger one scrolls), for the cost of a move.
+  Subject few_fields, many_fields;
 };
+
+inline constexpr int kFewFields = 10;
+inline constexpr int kManyFields = 1000;
 
 // The field of the command-line prompt and of the form: 30 positions that
 // take anything.

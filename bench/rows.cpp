@@ -531,6 +531,44 @@ void AddCliRows(const std::string& what, const Figures& mine, const Figures* pee
   rows.push_back(idle_row);
 }
 
+// A move between fields: its CPU time in a form of many fields against one
+// of few (the same, the moves in view), and the bytes of the moves that
+// scroll the form of many (those past its first screen, the last third of
+// the Tabs) against its first frame, a whole screen.
+void AddFormMoveRows(const Figures& few, const Figures& many, std::vector<TableRow>& rows) {
+  const auto median_move = [](const Figures& figures) { return MedianOf(OfKind(figures.key_cpu_us, "move")); };
+  TableRow cpu{"A move to the next field or back in a form of " + std::to_string(kManyFields) +
+                   " fields (--full-screen), CPU per move, median (µs); limit: in one of " + std::to_string(kFewFields),
+               median_move(many),
+               std::nullopt,
+               std::nullopt,
+               median_move(few),
+               1,
+               "",
+               "≤ 1.2 × " + std::to_string(kFewFields) + " fields'",
+               ""};
+  const std::optional<double> ratio = Divide(cpu.ours, cpu.limit);
+  cpu.ratio = RatioText(ratio);
+  cpu.met = ratio ? Mark(*ratio <= 1.2) : "n/a";
+  rows.push_back(cpu);
+  const size_t moves = many.move_bytes.size();
+  const std::vector<double> scrolling(many.move_bytes.begin() + static_cast<std::ptrdiff_t>(moves - moves / 3),
+                                      many.move_bytes.end());
+  TableRow bytes{"A move that scrolls that form: bytes, max; limit: its first frame, the whole screen",
+                 MaxOf(scrolling),
+                 std::nullopt,
+                 std::nullopt,
+                 many.first_frame_bytes,
+                 0,
+                 "",
+                 "≤ 0.1 × a whole screen",
+                 ""};
+  const std::optional<double> part = Divide(bytes.ours, bytes.limit);
+  bytes.ratio = RatioText(part);
+  bytes.met = part ? Mark(*part <= 0.1) : "n/a";
+  rows.push_back(bytes);
+}
+
 // Pages touched per key, all mappings together; the table's notes have
 // them mapping by mapping.
 void AddTouchedRow(const Peers& p, std::vector<TableRow>& rows) {
@@ -586,6 +624,7 @@ std::vector<TableRow> Rows(const SubjectSet& set, FigureBook& book, const Worklo
              book[set.dialog_prompt.name], &book[set.bash_prompt.name], book[FloorName(set.prompt)], work, 0.8, rows);
   AddCliRows("formatted-input, three-field form (dialog: --form)", book[set.form.name], nullptr,
              book[set.dialog_form.name], nullptr, book[FloorName(set.form)], work, 0.9, rows);
+  AddFormMoveRows(book[set.few_fields.name], book[set.many_fields.name], rows);
   return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "bench/screen_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -286,7 +287,50 @@ class BoxFields final : public LineModel {
   int cursor_ = 0;  // within the current field, 0-based
 };
 
+// A form whose fields are told apart by their labels (FieldLabel): the
+// cursor must stand, visible, on the row that shows the current field's
+// label, after it. Where the form puts its rows and how it scrolls is its
+// own business; a move that lands on the wrong field, or a frame that
+// leaves the label off the cursor's row, is noticed.
+class LabelledForm final : public LineModel {
+ public:
+  LabelledForm(int fields, std::string marker, std::string next, std::string previous)
+      : fields_(fields), marker_(std::move(marker)), next_(std::move(next)), previous_(std::move(previous)) {}
+
+  bool FirstFrameShown(const PtyTerminal& term) override { return ScreenContains(term, marker_) && ShownOn(term); }
+
+  void Apply(std::string_view key) override {
+    if (key == next_) current_ = std::min(current_ + 1, fields_ - 1);
+    if (key == previous_) current_ = std::max(current_ - 1, 0);
+  }
+
+  View Expected() const override { return View{}; }
+
+  bool ShownOn(const PtyTerminal& term) const override {
+    if (!term.CursorVisible()) return false;
+    const int row = term.CursorRow();
+    const std::string text = CellText(term, row, 1, static_cast<size_t>(term.cols()));
+    const size_t at = text.find(FieldLabel(current_));
+    return at != std::string::npos && static_cast<int>(at) + 1 < term.CursorCol();
+  }
+
+  std::unique_ptr<LineModel> Clone() const override { return std::make_unique<LabelledForm>(*this); }
+
+ private:
+  int fields_;
+  std::string marker_;
+  std::string next_;
+  std::string previous_;
+  int current_ = 0;
+};
+
 }  // namespace
+
+std::string FieldLabel(int index) {
+  char label[16];
+  std::snprintf(label, sizeof label, "F%04d:", index);
+  return label;
+}
 
 // The cells from (row, col) on as ASCII: an erased cell is a space, any
 // other character '?'. RowText would give UTF-8, whose byte offsets are not
@@ -362,6 +406,11 @@ std::unique_ptr<LineModel> MakeEchoFloor() { return std::make_unique<EchoFloor>(
 std::unique_ptr<LineModel> MakeBoxFields(const BoxLayout& layout, const std::string& next,
                                          const std::string& previous) {
   return std::make_unique<BoxFields>(layout, next, previous);
+}
+
+std::unique_ptr<LineModel> MakeLabelledForm(int fields, const std::string& marker, const std::string& next,
+                                            const std::string& previous) {
+  return std::make_unique<LabelledForm>(fields, marker, next, previous);
 }
 
 }  // namespace fmtinput::bench

@@ -85,5 +85,13 @@ std::unique_ptr<LineModel> MakeProbeField(const std::string& format, const std::
 std::unique_ptr<LineModel> MakePeerLine(const std::string& marker, char fill);
 std::unique_ptr<LineModel> MakeEchoFloor();
 std::unique_ptr<LineModel> MakeBoxFields(const BoxLayout& layout, const std::string& next, const std::string& previous);
+// A form of `fields` fields labelled FieldLabel(0), FieldLabel(1), ...,
+// however it lays them out and scrolls: a key is shown once the cursor is
+// visible on the row of the current field's label. `marker`: the text of a
+// complete first frame.
+std::unique_ptr<LineModel> MakeLabelledForm(int fields, const std::string& marker, const std::string& next,
+                                            const std::string& previous);
+// The label of field `index` of such a form: "F0007:".
+std::string FieldLabel(int index);
 
 }  // namespace fmtinput::bench
