@@ -60,8 +60,11 @@ TEST(NumberSpec, ReadsSignDigitsGroupingAndDecimals) {
   EXPECT_EQ(ParseNumberSpec("-9,999,999.99"), (NumberSpec{true, 7, 2, 3}));
   EXPECT_EQ(ParseNumberSpec("9999"), (NumberSpec{false, 4, 0, 0}));
   EXPECT_EQ(ParseNumberSpec("99,99,999"), (NumberSpec{false, 7, 0, 3}));
+  // Named, so that it outlives the loop: a temporary's c_str() in the list
+  // would dangle once the list is made.
+  const std::string too_long(31, '9');
   for (const char* bad :
-       {"", "-", "9.", ".99", "9,,999", "9a9", "9.9,9", ",999", std::string(31, '9').c_str()}) {
+       {"", "-", "9.", ".99", "9,,999", "9a9", "9.9,9", ",999", too_long.c_str()}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParseNumberSpec(bad), std::invalid_argument);
   }
