@@ -850,7 +850,8 @@ TEST_F(CommandOnTerminal, TheResultOnAnotherDescriptor) {
 }
 
 // Ctrl+C and SIGTERM end the program by the signal (130 and 143 in a shell),
-// the terminal handed back as it was found, the cursor below the help line.
+// the terminal handed back as it was found, the cursor on the line below the
+// field, where Ctrl+X leaves it too.
 TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
   const struct {
     const char* what;
@@ -861,7 +862,9 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
   } cases[] = {
       {"Ctrl+C", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT, false, 2},
       {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, -SIGTERM, false, 2},
+      {"Ctrl+X", [](PtyTerminal& t) { t.Send("\x18"); }, 1, false, 2},
       {"Ctrl+C, full screen", [](PtyTerminal& t) { t.Send("\x03"); }, -SIGINT, true, 24},
+      {"Ctrl+X, full screen", [](PtyTerminal& t) { t.Send("\x18"); }, 1, true, 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -875,8 +878,9 @@ TEST_F(CommandOnTerminal, InterruptAndTerminateHandTheTerminalBack) {
     EXPECT_EQ(term.WaitExit(), c.status);
     EXPECT_EQ(Row(term, c.help_row), "") << "the help goes with the program, as on Enter";
     EXPECT_EQ(Row(term, c.help_row + 1), "");  // nothing printed
+    const int field_row = c.full_screen ? 2 : 1;
     EXPECT_EQ(c.full_screen ? Row(term, 2, 3) : Row(term, 1), "123") << "the field stays";
-    ExpectHandedBack(term, before, c.help_row + 1);
+    ExpectHandedBack(term, before, field_row + 1);
   }
 }
 
@@ -933,7 +937,7 @@ TEST_F(CommandOnTerminal, ACheckRunningWhenTheCommandEndsEndsWithIt) {
     c.act(term);
     EXPECT_EQ(term.WaitExit(), c.status);
     EXPECT_TRUE(ProcessesGone(pids, 2)) << File("pids");
-    ExpectHandedBack(term, before, 3);
+    ExpectHandedBack(term, before, 2);
     unlink(pids.c_str());
   }
 }

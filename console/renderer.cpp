@@ -195,9 +195,14 @@ Renderer::Position Renderer::Area(const Screen& screen) const {
   return {std::min(layout_.rows, screen.Rows()), std::min(layout_.columns, screen.Columns())};
 }
 
-int16_t Renderer::LastTextRow() const {
-  const auto last = std::find(text_rows_.rbegin(), text_rows_.rend(), true);
-  return static_cast<int16_t>(text_rows_.rend() - last);
+int16_t Renderer::LastTextRow(const std::vector<int16_t>& erased) const {
+  for (auto row = static_cast<int16_t>(text_rows_.size()); row >= 1; --row) {
+    if (text_rows_[static_cast<size_t>(row - 1)] &&
+        std::find(erased.begin(), erased.end(), row) == erased.end()) {
+      return row;
+    }
+  }
+  return 0;
 }
 
 void Renderer::ShiftFirstRow(int16_t shift, int16_t columns) {
@@ -694,10 +699,12 @@ std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
   if (at_cursor_) out += kAutowrapOn;  // a frame cut short may have left it off
   std::optional<int16_t> at = row_;
   out += EraseRows(erase, at);
+  // The cursor ends below the last row with text that stays: where it
+  // ends when the program erases those rows itself and then ends.
   if (layout_.inline_region) {
-    if (at) out += InlineLeaveMove(*at);
+    if (at) out += InlineLeaveMove(*at, erase);
   } else if (shown_ == Shown::kScreen) {
-    const int16_t last = LastTextRow();
+    const int16_t last = LastTextRow(erase);
     if (last == 0) {
       out += CursorPosition(1, 1);
     } else {
@@ -757,12 +764,13 @@ std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
   return out;
 }
 
-std::string Renderer::InlineLeaveMove(int16_t from) const {
-  // Below the last row with text of the region (the notice's last line),
-  // at column 1; the region's first row when it holds nothing.
+std::string Renderer::InlineLeaveMove(int16_t from, const std::vector<int16_t>& erased) const {
+  // Below the last row with text of the region that is not erased (the
+  // notice's last line), at column 1; the region's first row when it holds
+  // nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
   int16_t last = 0;
-  if (shown_ == Shown::kScreen) last = LastTextRow();
+  if (shown_ == Shown::kScreen) last = LastTextRow(erased);
   if (shown_ == Shown::kNotice) last = notice_lines_;
   const int16_t target = std::max<int16_t>(last, 1);
   std::string out;

@@ -198,8 +198,9 @@ class Renderer {
   // with the terminal's default shape and, when the screen is shown, at
   // column 1 of the line below its last row with text (a notice is cleared;
   // inline, the cursor ends below the notice). The screen's rows in `erase`
-  // are erased first (where the screen is shown); the cursor ends where it
-  // would without. Depends only on what the terminal shows; changes nothing
+  // are erased first (where the screen is shown), and the cursor ends below
+  // the last row with text that stays, as it would had the program erased
+  // them itself. Depends only on what the terminal shows; changes nothing
   // here.
   std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
 
@@ -237,7 +238,8 @@ class Renderer {
   bool WrittenSince(const Screen& screen, int16_t row) const;
   void NoteRowWrites(const Screen& screen);
   Position Area(const Screen& screen) const;
-  int16_t LastTextRow() const;
+  // The last row of the front copy with text, but for those in `erased`.
+  int16_t LastTextRow(const std::vector<int16_t>& erased = {}) const;
   int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
   bool Shifted() const { return shift_ > 0 || at_cursor_; }
   void ForgetPen();
@@ -250,7 +252,7 @@ class Renderer {
   std::string CarriageReturnMove(int16_t from_row, Position to) const;
   void StartRegion(std::string& out);
   void GoToRegionTop(std::string& out);
-  std::string InlineLeaveMove(int16_t from) const;
+  std::string InlineLeaveMove(int16_t from, const std::vector<int16_t>& erased) const;
   std::string EraseRows(const std::vector<int16_t>& rows, std::optional<int16_t>& at) const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);

@@ -720,22 +720,25 @@ TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
 }
 
 // Rows to erase on the hand-back (a form's help and message lines) go, the
-// rest stays, and the cursor ends where it would without them; inline the
-// moves are relative, from wherever the cursor stands in the region.
-TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsAsWithout) {
+// rest stays, and the cursor ends below what stays, as when the program
+// erases them itself and ends; inline the moves are relative, from wherever
+// the cursor stands in the region.
+TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsBelowWhatStays) {
   const struct {
     const char* what;
     bool inline_region;
     std::vector<int16_t> erase;
     int cursor_row;  // the terminal's row after the hand-back
   } kCases[] = {
-      // The help on row 23, the message on 24: the cursor below, on 25.
-      {"full screen, the lines' rows", false, {23, 24}, 25},
+      // The field on row 2, the help on row 23, the message on 24: the
+      // cursor below the field once they are erased, else below them.
+      {"full screen, the lines' rows", false, {23, 24}, 3},
       {"full screen, none", false, {}, 25},
-      {"full screen, rows off the screen too", false, {0, 23, 24, 26}, 25},
-      // Below "above": the region on rows 2-6, the lines on its rows 4 and
-      // 5 (the terminal's 5 and 6), the cursor then on the terminal's 7.
-      {"inline, the region's rows", true, {4, 5}, 7},
+      {"full screen, rows off the screen too", false, {0, 23, 24, 26}, 3},
+      // Below "above": the region on rows 2-6, the field on its row 2 (the
+      // terminal's 3), the lines on its rows 4 and 5 (the terminal's 5 and
+      // 6): the cursor then on the terminal's 4, or 7 without the erase.
+      {"inline, the region's rows", true, {4, 5}, 4},
       {"inline, none", true, {}, 7},
   };
   for (const auto& c : kCases) {
@@ -761,8 +764,8 @@ TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsAsWithout) {
     if (c.inline_region) {
       EXPECT_EQ(TrimmedFrom(term.RowText(1), 1), "above");
     }
-    // Below the last row with text, as if nothing had been erased: rows
-    // erased by a signal leave the shell's prompt where Enter would.
+    // Below the last row with text that stays: rows erased by a signal
+    // leave the shell's prompt where the program's own end would.
     EXPECT_EQ(term.CursorRow(), c.cursor_row);
     EXPECT_EQ(term.CursorCol(), 1);
     EXPECT_EQ(term.ScrolledLines(), 0);
@@ -961,14 +964,14 @@ TEST(RendererInline, AShiftedFirstRowKeepsTheTextBeforeIt) {
     EXPECT_EQ(term.RowText(top).substr(0, 21), "Phone: (555) 193-4567");
 
     // Handed back with every row erased: the text before the first row
-    // stays; the cursor ends below the region, at column 1.
+    // stays; the cursor ends on the line below it, at column 1.
     term.Display(renderer.LeaveSequence({1, 2, 3}));
     const int below = term.CursorRow();
     EXPECT_EQ(term.CursorCol(), 1);
-    EXPECT_EQ(term.RowText(below - 3).substr(0, 8), "Phone:  ");
-    EXPECT_EQ(term.RowText(below - 3).find('('), std::string::npos);
-    EXPECT_EQ(term.RowText(below - 2), std::string(80, ' '));
-    EXPECT_EQ(term.RowText(below - 1), std::string(80, ' '));
+    EXPECT_EQ(term.RowText(below - 1).substr(0, 8), "Phone:  ");
+    EXPECT_EQ(term.RowText(below - 1).find('('), std::string::npos);
+    EXPECT_EQ(term.RowText(below), std::string(80, ' '));
+    EXPECT_EQ(term.RowText(below + 1), std::string(80, ' '));
 
     // After a hand-back and a new region (fg), the first row is at column 1.
     renderer.Relocate();
@@ -1080,11 +1083,10 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     screen.cursor = {1, 9, true, CursorShape::kUnderline};
     term.Display(renderer.Render(screen));
     EXPECT_EQ(term.RowText(top).substr(0, shown.size()), text + "(555) 193-4567");
-    // Handed back with the help row erased: the cursor below the region.
+    // Handed back with the help row erased: the cursor below the field.
     term.Display(renderer.LeaveSequence({2}));
     EXPECT_EQ(term.CursorCol(), 1);
-    EXPECT_EQ(term.RowText(term.CursorRow() - (c.rows > 1 ? 2 : 1)).substr(0, shown.size()),
-              text + "(555) 193-4567");
+    EXPECT_EQ(term.RowText(term.CursorRow() - 1).substr(0, shown.size()), text + "(555) 193-4567");
   }
 }
 
@@ -1110,10 +1112,10 @@ TEST(RendererInline, AHandBackBeforeTheColumnIsKnown) {
   EXPECT_EQ(term.RowText(1).substr(0, 8), "earlier ");
   EXPECT_EQ(term.RowText(2), "Phone: " + std::string(73, ' '));
   EXPECT_EQ(term.RowText(3), std::string(80, ' '));
-  EXPECT_EQ(term.CursorRow(), 4);
+  EXPECT_EQ(term.CursorRow(), 3);  // below the text before the region
   EXPECT_EQ(term.CursorCol(), 1);
   term.Display(std::string(85, 'w'));  // wraps: autowrap is on
-  EXPECT_EQ(term.RowText(5).substr(0, 6), "wwwww ");
+  EXPECT_EQ(term.RowText(4).substr(0, 6), "wwwww ");
 }
 
 TEST(RendererInline, InvalidateRedrawsInPlaceAndRelocateStartsANewRegion) {

@@ -916,16 +916,16 @@ void SceneWithReportAndTransientRows(TerminalConsole& console) {
 
 // The hand-back bytes follow every change of the last row with text and of
 // the transient rows, also when a frame changes only one of them: a signal
-// after it leaves the cursor below the last text and erases the rows
-// transient then.
+// after it erases the rows transient then and leaves the cursor below the
+// last text that stays.
 TEST(TerminalConsoleEnding, HandBackOnASignalFollowsTheLastTextAndTheTransientRows) {
   const struct {
     const char* keys;
     int cursor_row;
     std::vector<int> erased;
   } kCases[] = {
-      {"r", 21, {}},    {"rb", 12, {}},   {"rbr", 21, {}},   {"t", 12, {11}},  {"tu", 12, {}},
-      {"rT", 21, {20}}, {"tr", 21, {11}}, {"rTt", 21, {11}}, {"rTbu", 12, {}}, {"tT", 12, {20}},
+      {"r", 21, {}},    {"rb", 12, {}},   {"rbr", 21, {}},   {"t", 4, {11}},   {"tu", 12, {}},
+      {"rT", 12, {20}}, {"tr", 21, {11}}, {"rTt", 21, {11}}, {"rTbu", 12, {}}, {"tT", 12, {20}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.keys);
