@@ -71,32 +71,19 @@ function(fi_header_root target scope)
   endif()
 endfunction()
 
-# fi_check_private_headers(<name> <private> <borrowed> <depends>): stops the
-# configure when a layer's private header is not in its own folder, or when
-# what it borrows is not a private header of a layer it links.
-function(fi_check_private_headers name private borrowed depends)
+# fi_check_private_headers(<name> <private>): stops the configure when a
+# layer's private header is not in its own folder.
+function(fi_check_private_headers name private)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(header IN LISTS private)
     if(NOT header MATCHES "^${folder}/[^/]+$")
       message(FATAL_ERROR "${name}: private header ${header} is not in ${folder}/")
     endif()
   endforeach()
-  foreach(header IN LISTS borrowed)
-    set(lender "")
-    foreach(dependency IN LISTS depends)
-      get_target_property(lent ${dependency} FI_PRIVATE_HEADERS)
-      if(header IN_LIST lent)
-        set(lender ${dependency})
-      endif()
-    endforeach()
-    if(NOT lender)
-      message(FATAL_ERROR "${name}: ${header} is no private header of a layer in its DEPENDS")
-    endif()
-  endforeach()
 endfunction()
 
 # fi_add_library(<name> EXPORT_NAME <layer> SOURCES <src>... HEADERS <header>...
-#                [PRIVATE_HEADERS <header>...] [BORROWS <header>...]
+#                [PRIVATE_HEADERS <header>...]
 #                [DEPENDS <target>...])
 #
 # One layer of the library: built from SOURCES, linking DEPENDS publicly,
@@ -106,14 +93,12 @@ endfunction()
 # with include/ as its base, which its users see and which is installed.
 # PRIVATE_HEADERS are the headers beside its sources that its sources reach
 # as "console/renderer.h" and the like; they must lie in the layer's own
-# folder. BORROWS names private headers of a layer in DEPENDS that this one
-# is let include all the same, each an exception a reviewer sees here.
-# Nothing else of the repository is on its include path, so that a layer
+# folder. Nothing else of the repository is on its include path, so that a layer
 # that includes another layer's private header does not build (the layering
 # check, tests/layering.cmake, shows it). In a shared build only what the
 # public headers declare is exported.
 function(fi_add_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;HEADERS;PRIVATE_HEADERS;BORROWS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;HEADERS;PRIVATE_HEADERS;DEPENDS")
   add_library(${name} ${arg_SOURCES})
   add_library(fmtinput::${arg_EXPORT_NAME} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -130,9 +115,8 @@ function(fi_add_library name)
   list(TRANSFORM arg_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/)
   target_sources(${name} PUBLIC
     FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/include FILES ${arg_HEADERS})
-  fi_check_private_headers(${name} "${arg_PRIVATE_HEADERS}" "${arg_BORROWS}" "${arg_DEPENDS}")
-  set_target_properties(${name} PROPERTIES FI_PRIVATE_HEADERS "${arg_PRIVATE_HEADERS}")
-  fi_header_root(${name} PRIVATE ${arg_PRIVATE_HEADERS} ${arg_BORROWS})
+  fi_check_private_headers(${name} "${arg_PRIVATE_HEADERS}")
+  fi_header_root(${name} PRIVATE ${arg_PRIVATE_HEADERS})
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
   endif()

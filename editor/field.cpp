@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/key_cycle.h"
+#include "editor/field_text.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
 
@@ -88,8 +88,8 @@ ScreenField ToScreen(const Field& field, std::string_view value) {
   ScreenField screen;
   screen.format = std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
   std::u32string characters = Utf8ToFieldCharacters(value, "value");
-  if (!detail::HasEditablePosition(screen.format)) {
-    screen.cells = detail::PrepareValue(std::move(characters), screen.format);
+  if (!HasPlaceholder(screen.format)) {
+    screen.cells = PrepareValue(std::move(characters), screen.format);
     return screen;
   }
   if (field.kind && field.kind->open && !field.value_is_field_text) {
@@ -201,18 +201,16 @@ ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what
 
 EditResult EditField(Console& console, const Field& field, std::string_view value) {
   if (field.exit_keys.Empty()) throw std::invalid_argument("a field needs at least one exit key");
-  detail::CycleOptions cycle{MaskOf(field), field.idle_timeout};
+  FieldSessionOptions session{.mask = MaskOf(field), .idle_timeout = field.idle_timeout};
   // Without a may_end callback a key's role is told by the key alone.
-  cycle.keys_in_runs = !field.may_end && !field.kind && !field.accepts;
-  if (cycle.idle_timeout && cycle.idle_timeout->count() <= 0)
+  session.keys_in_runs = !field.may_end && !field.kind && !field.accepts;
+  session.pastes_whole = field.paste_through_mask;
+  if (session.idle_timeout && session.idle_timeout->count() <= 0)
     throw std::invalid_argument("the idle timeout must be more than zero");
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format))
-    return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
+  if (!HasPlaceholder(screen.format)) return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
-  // The field API keeps 16-bit positions; the screen's fit in them.
-  const auto row = static_cast<int16_t>(console.CursorRow());
-  const auto column = static_cast<int16_t>(console.CursorColumn());
+  session.place = {console.CursorRow(), console.CursorColumn()};
   FieldOptions options = field.options;
   options.insert_fills_last = options.insert_fills_last || field.insert_mode;
   FieldEditor editor(
@@ -238,9 +236,9 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
     if (!ends && field.kind && field.kind->key) {
       FieldKind::State state = KindState(editor);
       const FieldKind::Answer answer = field.kind->key(key, state);
-      if (answer == FieldKind::Answer::kPass) return detail::KeyRole::kEdit;
+      if (answer == FieldKind::Answer::kPass) return KeyRole::kEdit;
       TakeAnswer(console, editor, answer, state);
-      return detail::KeyRole::kIgnore;  // the cycle draws what changed
+      return KeyRole::kIgnore;  // the cycle draws what changed
     }
     if (!ends && field.accepts) {
       // The key applied here, then taken back when the text it leaves is
@@ -248,18 +246,18 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       const Guarded guarded(field, editor);
       editor.HandleKey(key);
       guarded.Judge(console);
-      return detail::KeyRole::kIgnore;
+      return KeyRole::kIgnore;
     }
-    if (!ends) return detail::KeyRole::kEdit;
-    if (!field.may_end) return detail::KeyRole::kEnd;
+    if (!ends) return KeyRole::kEdit;
+    if (!field.may_end) return KeyRole::kEnd;
     const bool may = field.may_end(result_for(key));
     // The callback may have drawn elsewhere (a message line): the field is
     // drawn on in its own colours whatever it left set.
     console.SetColor(field.active.foreground, field.active.background);
-    return may ? detail::KeyRole::kEnd : detail::KeyRole::kIgnore;
+    return may ? KeyRole::kEnd : KeyRole::kIgnore;
   };
   if ((field.kind && field.kind->paste) || field.accepts) {
-    cycle.take_paste = [&](const Console::Input& paste) {
+    session.take_paste = [&](const Console::Input& paste) {
       const Guarded guarded(field, editor);
       FieldKind::Answer answer = FieldKind::Answer::kPass;
       if (field.kind && field.kind->paste) {
@@ -277,20 +275,16 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
       return true;
     };
   }
-  const detail::KeyReading reading =
-      field.paste_through_mask ? detail::KeyReading::kKeysAndPastes : detail::KeyReading::kKeys;
-  std::function<void(int16_t&, int16_t&)> on_resize;
+  session.role_of = role_of;
   if (field.on_resize) {
-    on_resize = [&](int16_t& at_row, int16_t& at_column) {
+    session.place_after_resize = [&](FieldPlace) {
       const FieldPlace place = field.on_resize(TextToUtf8(editor.field_text()));
-      at_row = place.row;
-      at_column = place.column;
       // The caller may have drawn in other colours.
       console.SetColor(field.active.foreground, field.active.background);
+      return place;
     };
   }
-  const std::optional<Key> end = detail::RunKeyCycleUntil(console, editor, row, column, role_of, {},
-                                                          reading, on_resize, cycle);
+  const std::optional<Key> end = FieldSession(console, editor, std::move(session)).Run();
   if (end) return result_for(AsEntered(field, *end));
   EditResult timed_out = result_for(Key{});
   timed_out.exit = ExitKey::kNone;
@@ -307,7 +301,7 @@ std::string DisplayText(const Field& field, std::string_view value) {
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
   const char32_t mask = MaskOf(field);
   const ScreenField screen = ToScreen(field, value);
-  if (!detail::HasEditablePosition(screen.format)) return;  // EditField draws nothing either
+  if (!HasPlaceholder(screen.format)) return;  // EditField draws nothing either
   const ColorScope guard(console);
   console.SetColor(colors.foreground, colors.background);
   std::u32string text = screen.cells;

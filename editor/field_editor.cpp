@@ -32,10 +32,6 @@ std::u32string FitToLength(std::u32string_view text, int16_t length) {
   return fitted;
 }
 
-bool HasPlaceholderIn(std::u32string_view format) {
-  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
-}
-
 // The control codes that act as keys, never as typed characters.
 bool IsKeyCode(char32_t key) {
   return key == kBackspace || key == kDelChar || key == kEsc || key == kTab || key == kEnter;
@@ -93,6 +89,16 @@ const FieldCharacters& UnicodeCharacters() {
   return kUnicode;
 }
 
+bool HasPlaceholder(std::u32string_view format) {
+  return std::any_of(format.begin(), format.end(), [](char32_t c) { return !IsLiteralChar(c); });
+}
+
+std::u32string PrepareValue(std::u32string value, std::u32string_view format) {
+  if (IsDecimalFormat(format)) value = AlignToDecimalFormat(value, format);
+  if (value.size() > format.size()) value.resize(format.size());
+  return value;
+}
+
 std::u32string_view FieldFormat(std::u32string_view format) {
   return format.substr(0, static_cast<size_t>(kMaxFieldLength));
 }
@@ -125,7 +131,7 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
       characters_(&characters),
       vacant_(characters.VacantMark()),
       ring_bell_(std::move(ring_bell)),
-      has_placeholder_(HasPlaceholderIn(Format)),
+      has_placeholder_(fmtinput::HasPlaceholder(Format)),
       is_decimal_(IsDecimalFormat(Format)) {
   IndexPlaceholders();
   CountVacant();

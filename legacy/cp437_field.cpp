@@ -89,6 +89,14 @@ std::string FieldResult(std::string_view field_text, std::string_view format) {
                                        CodePage437Characters()));
 }
 
+bool HasPlaceholder(std::string_view format) {
+  return format.find_first_not_of(LiteralSet) != std::string_view::npos;
+}
+
+std::string PrepareValue(std::string value, std::string_view format) {
+  return CharactersToBytes(PrepareValue(BytesToCharacters(value), BytesToCharacters(format)));
+}
+
 FieldEditor CodePage437Editor(std::string_view format, std::string_view field_text,
                               CaseMode case_mode, std::function<void()> ring_bell,
                               FieldOptions options) {

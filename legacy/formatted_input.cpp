@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/key_cycle.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/field_session.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
@@ -89,13 +89,11 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
                            int16_t& CaseMode, int16_t& ExitCode, int16_t& UpExit, int16_t& PgUpExit,
                            int16_t& DownExit, int16_t& PgDnExit, int16_t& EnterExit,
                            int16_t& TabExit) {
-  // The legacy interface's 16-bit positions; the screen's fit in them.
-  const auto FieldRow = static_cast<int16_t>(console.CursorRow());
-  const auto FieldColumn = static_cast<int16_t>(console.CursorColumn());
+  const FieldPlace place{console.CursorRow(), console.CursorColumn()};
   format = FieldFormat(format);
 
-  value = detail::PrepareValue(std::move(value), format);
-  if (!detail::HasEditablePosition(format)) return std::string();
+  value = PrepareValue(std::move(value), format);
+  if (!HasPlaceholder(format)) return std::string();
 
   FieldEditor editor = CodePage437Editor(format, PrefillField(value, format), CaseModeOf(CaseMode),
                                          [&console] { console.Beep(); });
@@ -114,16 +112,26 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
         (key == ExitKey::kEnter && IsSet(EnterExit)) || (key == ExitKey::kTab && IsSet(TabExit));
     return allowed ? key : ExitKey::kNone;
   };
+  FieldSessionOptions session;
+  session.place = place;
+  session.role_of = [&](const Key& key) {
+    return exit_for(key) != ExitKey::kNone ? KeyRole::kEnd : KeyRole::kEdit;
+  };
+  // The exit keys are told by the key and the flags alone.
+  session.keys_in_runs = true;
+  // The keys of code page 437: a character it lacks is dropped.
+  session.key_filter = &editor.characters();
   // value is the field text from here on, the caller's variable edited in
   // place: kept in step with every draw of the field (after every key, or
   // after a run of keys the console held), so that it holds what is drawn
   // to anyone who reads it while the call runs (a console's key hook) and
   // when the console's wait throws. Copying only on the way out is not the
   // same.
-  ExitCode = ExitCodeOf(detail::RunKeyCycle(
-      console, editor, FieldRow, FieldColumn, exit_for, [&](const TextSpan& changed) {
-        AssignBytes(value, editor.field_text(), changed, stretches);
-      }));
+  session.after_change = [&](const TextSpan& changed) {
+    AssignBytes(value, editor.field_text(), changed, stretches);
+  };
+  const std::optional<Key> end = FieldSession(console, editor, std::move(session)).Run();
+  ExitCode = ExitCodeOf(exit_for(end.value()));  // without an idle timeout a session ends by a key
 
   std::string result = FieldResult(value, format);
   console.SetColor(NamedColor::kWhite, NamedColor::kBlack);  // 7 on 0

@@ -9,19 +9,19 @@ set(fi_layering_cases
   fi_terminal console/renderer.h yes       # its own, in a folder it shares
   fi_console console/renderer.h no         # the same folder, another layer's
   fi_console fmtinput/console/console.h yes
-  fi_editor editor/key_cycle.h yes
+  fi_editor editor/field_text.h yes
   fi_editor console/key_decoder.h no
   fi_form fmtinput/editor/field.h yes
-  fi_form editor/key_cycle.h no
-  fi_legacy editor/key_cycle.h yes          # lent to it by the editor (BORROWS)
-  fi_legacy editor/character_rules.h no
+  fi_form editor/field_text.h no
+  fi_legacy editor/field_text.h no
+  fi_legacy fmtinput/editor/field_session.h yes
   fi_legacy console/renderer.h no
   fi_demo demo/demo_driver.h yes
-  fi_demo editor/character_rules.h no
+  fi_demo editor/field_text.h no
   fi_field_probe console/terminal_session.h no
   fi_vterm_harness demo/demo_driver.h no
   fi_cli cli/run.h yes
-  fi_cli editor/key_cycle.h no
+  fi_cli editor/field_text.h no
   editor_test console/renderer.h yes)      # the tests see the whole tree
 set(probes ${PROJECT_BINARY_DIR}/tests/layering)
 while(fi_layering_cases)

@@ -28,6 +28,7 @@
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/field_session.h"
 #include "fmtinput/unicode/unicode.h"
 
 // Everything declared below is the library's public interface: exported from
@@ -45,14 +46,6 @@ struct Colors {
 };
 
 struct EditResult;
-
-// Where a field is drawn: the row and column of its first cell.
-struct FieldPlace {
-  int16_t row = 1;
-  int16_t column = 1;
-
-  friend bool operator==(const FieldPlace&, const FieldPlace&) = default;
-};
 
 // A field kind with rules of its own beyond the format's (the form layer's
 // number and choice fields, fmtinput/form/field_kinds.h): it takes the keys

@@ -98,6 +98,14 @@ class FieldCharacters : public KeyFilter {
 // a vacated cell.
 const FieldCharacters& UnicodeCharacters();
 
+// True when some position of format is a placeholder (not a literal).
+bool HasPlaceholder(std::u32string_view format);
+
+// The default value as the field opens on it: aligned to the decimal point
+// in a decimal format (AlignToDecimalFormat), then cut to the format's
+// width. format is already cut to the widest field (FieldFormat).
+std::u32string PrepareValue(std::u32string value, std::u32string_view format);
+
 // The field text of a freshly opened field: every literal position of format
 // shows the format's character, every placeholder takes the next character of
 // data in order (unchecked, whatever it is), or a space once data has run out.

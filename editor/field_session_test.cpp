@@ -1,4 +1,4 @@
-// The key cycle draws only the cells a key changed. Whatever it skips, the
+// A field session draws only the cells a key changed. Whatever it skips, the
 // screen must show the field exactly as drawing it whole would: here the
 // screen is checked against the editor's text before every key, on fields
 // that the screen clips, masked ones, keys that move the whole text, and
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/key_cycle.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
+#include "fmtinput/editor/field_session.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/legacy/cp437.h"
 #include "fmtinput/legacy/cp437_field.h"
@@ -75,7 +75,7 @@ std::vector<Key> RandomKeys(uint32_t seed, size_t count) {
   return keys;
 }
 
-TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
+TEST(FieldSession, TheScreenShowsTheWholeFieldBeforeEveryKey) {
   const std::u32string phone = U"(999) 999-9999 ";
   std::u32string phones;
   while (phones.size() < 300) phones += phone;
@@ -108,13 +108,11 @@ TEST(KeyCycle, TheScreenShowsTheWholeFieldBeforeEveryKey) {
           console.MoveCursor(row, std::clamp(test.column, 1, console.Columns()));
           console.Print("##");
         }
-        return key == Key::Named(KeyCode::kEnter) ? detail::KeyRole::kEnd : detail::KeyRole::kEdit;
+        return key == Key::Named(KeyCode::kEnter) ? KeyRole::kEnd : KeyRole::kEdit;
       };
-      detail::CycleOptions options;
-      options.mask = test.mask;
-      detail::RunKeyCycleUntil(console, editor, static_cast<int16_t>(row),
-                               static_cast<int16_t>(test.column), role_of, {},
-                               detail::KeyReading::kKeys, {}, options);
+      FieldSession(console, editor,
+                   {.place = {row, test.column}, .role_of = role_of, .mask = test.mask})
+          .Run();
       if (HasFatalFailure()) return;
     }
   }
@@ -129,8 +127,8 @@ struct CycleEnd {
   int bells = 0;
   std::optional<Key> end;
   size_t keys_left = 0;
-  std::vector<std::pair<int16_t, int16_t>> moves;  // where on_resize put the field
-  std::u32string copy;  // kept up to date over the spans after_key is given
+  std::vector<FieldPlace> moves;  // where place_after_resize put the field
+  std::u32string copy;            // kept up to date over the spans after_key is given
 };
 
 // The keys through the cycle on a memory console that hands them out one at
@@ -150,22 +148,25 @@ CycleEnd RunCycle(const Case& test, const std::vector<Key>& keys, bool in_runs, 
   out.copy = editor.field_text();
   console.MoveCursor(5, test.column);
   const auto role_of = [](const Key& key) {
-    if (key == Key::Named(KeyCode::kEnter)) return detail::KeyRole::kEnd;
-    return key == Key::Char(U'Z') ? detail::KeyRole::kIgnore : detail::KeyRole::kEdit;
+    if (key == Key::Named(KeyCode::kEnter)) return KeyRole::kEnd;
+    return key == Key::Char(U'Z') ? KeyRole::kIgnore : KeyRole::kEdit;
   };
   const auto after_key = [&](const TextSpan& span) {
     for (size_t i = span.begin; i < span.end; ++i) out.copy[i] = editor.field_text()[i];
   };
-  const auto on_resize = [&](int16_t& row, int16_t& column) {
-    row = 7;
-    column = static_cast<int16_t>(column + 3);
-    out.moves.emplace_back(row, column);
+  const auto on_resize = [&](FieldPlace was) {
+    const FieldPlace now{7, was.column + 3};
+    out.moves.push_back(now);
+    return now;
   };
-  detail::CycleOptions options;
-  options.mask = test.mask;
-  options.keys_in_runs = true;
-  out.end = detail::RunKeyCycleUntil(console, editor, 5, static_cast<int16_t>(test.column), role_of,
-                                     after_key, detail::KeyReading::kKeys, on_resize, options);
+  out.end = FieldSession(console, editor,
+                         {.place = {5, test.column},
+                          .role_of = role_of,
+                          .keys_in_runs = true,
+                          .mask = test.mask,
+                          .after_change = after_key,
+                          .place_after_resize = on_resize})
+                .Run();
   out.screen = console.screen();
   out.text = editor.field_text();
   out.cursor = editor.cursor_pos();
@@ -179,7 +180,7 @@ CycleEnd RunCycle(const Case& test, const std::vector<Key>& keys, bool in_runs, 
 // screen, field, bells and ending key, the keys after that one left
 // unread, the field moved for a new size where the new size came, and the
 // copy kept over the changed spans equal to the field.
-TEST(KeyCycle, KeysTakenInRunsEndAsKeysTakenOneAtATime) {
+TEST(FieldSession, KeysTakenInRunsEndAsKeysTakenOneAtATime) {
   std::u32string phones;
   while (phones.size() < 2000) phones += U"(999) 999-9999 ";
   const Case kCases[] = {
