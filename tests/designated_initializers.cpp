@@ -12,6 +12,7 @@
 #include <fmtinput/editor/field_editor.h>
 #include <fmtinput/form/field_kinds.h>
 #include <fmtinput/form/form.h>
+#include <fmtinput/form/rules.h>
 #include <fmtinput/unicode/unicode.h>
 
 namespace {
@@ -42,6 +43,12 @@ using namespace fmtinput;
   [[maybe_unused]] const CursorState cursor{.visible = true};
   [[maybe_unused]] const Console::Input input{.kind = Console::Input::Kind::kPaste};
   [[maybe_unused]] const Utf8Piece piece{.size = 1};
+  [[maybe_unused]] const FieldRule rule{.accepts = [](std::string_view) { return true; }};
+  [[maybe_unused]] const FormField form_field_rules{.rules = {rule}};
+  [[maybe_unused]] const DatePart part{.digits = 2};
+  [[maybe_unused]] const DateLayout date{.digits = 8};
+  [[maybe_unused]] const Decimal decimal{.negative = true};
+  [[maybe_unused]] const NumberRange range{.max_text = "9"};
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct DatePart {
 };
 
 struct DateLayout {
-  DatePart day, month, year;
+  DatePart day{}, month{}, year{};
   size_t digits = 0;  // all three together
 
   friend bool operator==(const DateLayout&, const DateLayout&) = default;
@@ -76,8 +76,8 @@ std::string CheckDate(const DateLayout& layout, std::string_view data, bool quot
 // binary floating point that would take 0.1 for something else.
 struct Decimal {
   bool negative = false;
-  std::string integer;   // without leading zeros ("" for 0)
-  std::string fraction;  // without trailing zeros
+  std::string integer{};   // without leading zeros ("" for 0)
+  std::string fraction{};  // without trailing zeros
 
   friend bool operator==(const Decimal&, const Decimal&) = default;
 };
@@ -91,8 +91,8 @@ int Compare(const Decimal& a, const Decimal& b);
 
 // MIN..MAX, either end left out for no bound there.
 struct NumberRange {
-  std::optional<Decimal> min, max;
-  std::string min_text, max_text;  // as given, for the messages
+  std::optional<Decimal> min{}, max{};
+  std::string min_text{}, max_text{};  // as given, for the messages
 };
 
 // Reads MIN..MAX ("10..", "..99.5", "-5..5"). Throws RuleError for another
