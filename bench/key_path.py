@@ -133,7 +133,7 @@ def main():
         sys.exit(__doc__)
     cli, demo = sys.argv[1], sys.argv[2]
     output = sys.argv[3] if len(sys.argv) == 4 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "key_path.ld")
+        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cmake", "key_path.ld")
     runs = [(cli, *run) for run in RUNS] + [(demo, *DEMO)]
     counts, frames = collections.Counter(), 0
     with tempfile.TemporaryDirectory() as folder:

@@ -42,8 +42,9 @@ SECTIONS
     *(.text._ZN8fmtinput15TerminalSession8QueueKeyERKNS_3KeyE .text._ZN8fmtinput15TerminalSession8QueueKeyERKNS_3KeyE.*)  /* fmtinput::TerminalSession::QueueKey */
     *(.text._ZN8fmtinput6detail16RunKeyCycleUntilERNS_7ConsoleERNS_11FieldEditorEssRKSt8functionIFNS0_7KeyRoleERKNS_3KeyEEERKS5_IFvRKNS_8TextSpanEEENS0_10KeyReadingERKS5_IFvRsSM_EERKNS0_12CycleOptionsE .text._ZN8fmtinput6detail16RunKeyCycleUntilERNS_7ConsoleERNS_11FieldEditorEssRKSt8functionIFNS0_7KeyRoleERKNS_3KeyEEERKS5_IFvRKNS_8TextSpanEEENS0_10KeyReadingERKS5_IFvRsSM_EERKNS0_12CycleOptionsE.*)  /* fmtinput::detail::RunKeyCycleUntil */
     *(.text._ZN8fmtinput7Console10HideCursorEv .text._ZN8fmtinput7Console10HideCursorEv.*)  /* fmtinput::Console::HideCursor */
-    *(.text._ZN8fmtinput7Console12ShowCursorAtEiiii .text._ZN8fmtinput7Console12ShowCursorAtEiiii.*)  /* fmtinput::Console::ShowCursorAt */
+    *(.text._ZN8fmtinput7Console12ShowCursorAtEiiNS_11CursorShapeE .text._ZN8fmtinput7Console12ShowCursorAtEiiNS_11CursorShapeE.*)  /* fmtinput::Console::ShowCursorAt */
     *(.text._ZN8fmtinput8Renderer13NoteRowWritesERKNS_6ScreenE .text._ZN8fmtinput8Renderer13NoteRowWritesERKNS_6ScreenE.*)  /* fmtinput::Renderer::NoteRowWrites */
+    *(.text._ZN8fmtinput8Renderer14SetCursorShapeERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS_11CursorShapeE .text._ZN8fmtinput8Renderer14SetCursorShapeERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS_11CursorShapeE.*)  /* fmtinput::Renderer::SetCursorShape */
     *(.text._ZN8fmtinput8Renderer6MoveToERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenENS0_8PositionE .text._ZN8fmtinput8Renderer6MoveToERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenENS0_8PositionE.*)  /* fmtinput::Renderer::MoveTo */
     *(.text._ZN8fmtinput8Renderer6RenderB5cxx11ERKNS_6ScreenE .text._ZN8fmtinput8Renderer6RenderB5cxx11ERKNS_6ScreenE.*)  /* fmtinput::Renderer::Render[abi:cxx11] */
     *(.text._ZN8fmtinput8Renderer6SetPenERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_3PenE .text._ZN8fmtinput8Renderer6SetPenERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_3PenE.*)  /* fmtinput::Renderer::SetPen */
@@ -51,11 +52,8 @@ SECTIONS
     *(.text._ZNK8fmtinput15TerminalSession8KeyReadyEv .text._ZNK8fmtinput15TerminalSession8KeyReadyEv.*)  /* fmtinput::TerminalSession::KeyReady */
     *(.text._ZNK8fmtinput8Renderer11LastTextRowEv .text._ZNK8fmtinput8Renderer11LastTextRowEv.*)  /* fmtinput::Renderer::LastTextRow */
     *(.text._ZNK8fmtinput8Renderer13LeaveStateNowEv .text._ZNK8fmtinput8Renderer13LeaveStateNowEv.*)  /* fmtinput::Renderer::LeaveStateNow */
-    *(.text._ZNSt6chrono3_V212steady_clock3nowEv .text._ZNSt6chrono3_V212steady_clock3nowEv.*)  /* std::chrono::_V2::steady_clock::now */
     *(.text._ZN8fmtinput12TerminalHeldEv .text._ZN8fmtinput12TerminalHeldEv.*)  /* fmtinput::TerminalHeld */
     *(.text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput::TerminalSession::Write */
-    *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
-    *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
     *(.text._ZN8fmtinput9CharWidthEDi .text._ZN8fmtinput9CharWidthEDi.*)  /* fmtinput::CharWidth */
     *(.text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE .text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput15TerminalConsole9ReadInputEv .text._ZN8fmtinput15TerminalConsole9ReadInputEv.*)  /* fmtinput::TerminalConsole::ReadInput */
@@ -63,55 +61,66 @@ SECTIONS
     *(.text._ZN8fmtinput15TerminalSession9TakeInputEv .text._ZN8fmtinput15TerminalSession9TakeInputEv.*)  /* fmtinput::TerminalSession::TakeInput */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E9_M_invokeERKSt9_Any_dataS5_ .text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS5_E1_E9_M_invokeERKSt9_Any_dataS5_.*)  /* std::_Function_handler<fmtinput::detail::KeyRole  */
     /* most keys */
+    *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
+    *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
     *(.text._ZN8fmtinput7Console10MoveCursorEii .text._ZN8fmtinput7Console10MoveCursorEii.*)  /* fmtinput::Console::MoveCursor */
     *(.text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Console::PrintCells */
     *(.text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendUtf8 */
-    *(.text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb .text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb.*)  /* fmtinput::Renderer::DrawRow */
     *(.text._ZN8fmtinput11FieldEditor15NormaliseCursorEv .text._ZN8fmtinput11FieldEditor15NormaliseCursorEv.*)  /* fmtinput::FieldEditor::NormaliseCursor */
     *(.text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE .text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE.*)  /* fmtinput::FieldEditor::HandleKey */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_17Unicode9ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE .text._ZNK8fmtinput12_GLOBAL__N_17Unicode9ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
     *(.text._ZdlPv .text._ZdlPv.*)  /* operator delete */
     *(.text._ZdlPvm .text._ZdlPvm.*)  /* operator delete */
     *(.text._Znwm .text._Znwm.*)  /* operator new */
-    *(.text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi .text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic .text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb .text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb.*)  /* fmtinput::Renderer::DrawRow */
     *(.text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE .text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE.*)  /* fmtinput::Renderer::RewriteMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE .text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE.*)  /* fmtinput::Renderer::RelativeMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
-    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
-    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
+    *(.text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi .text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic .text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic.*)  /* fmtinput:: */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_replace_aux */
     *(.text._ZN8fmtinput11FieldEditor13MoveDataRightEmm .text._ZN8fmtinput11FieldEditor13MoveDataRightEmm.*)  /* fmtinput::FieldEditor::MoveDataRight */
-    *(.text._ZNK8fmtinput11FieldEditor10AcceptedAtEsDi .text._ZNK8fmtinput11FieldEditor10AcceptedAtEsDi.*)  /* fmtinput::FieldEditor::AcceptedAt */
     *(.text._ZN8fmtinput10KeyDecoder10InSequenceEh .text._ZN8fmtinput10KeyDecoder10InSequenceEh.*)  /* fmtinput::KeyDecoder::InSequence */
     *(.text._ZN8fmtinput10KeyDecoder11AfterEscapeEh .text._ZN8fmtinput10KeyDecoder11AfterEscapeEh.*)  /* fmtinput::KeyDecoder::AfterEscape */
     *(.text._ZN8fmtinput10KeyDecoder14FinishSequenceEh .text._ZN8fmtinput10KeyDecoder14FinishSequenceEh.*)  /* fmtinput::KeyDecoder::FinishSequence */
     *(.text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh .text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh.*)  /* fmtinput::KeyDecoder::TakesCursorReport */
+    *(.text._ZNSt6chrono3_V212steady_clock3nowEv .text._ZNSt6chrono3_V212steady_clock3nowEv.*)  /* std::chrono::_V2::steady_clock::now */
+    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
     *(.text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE .text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE.*)  /* fmtinput::FieldEditor::NamedKey */
+    *(.text._ZN8fmtinput11FieldEditor12CharacterKeyEDi .text._ZN8fmtinput11FieldEditor12CharacterKeyEDi.*)  /* fmtinput::FieldEditor::CharacterKey */
     /* some keys: moves, the other editing keys, a move to another field */
     *(.text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb .text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput11FieldEditor12CharacterKeyEDi .text._ZN8fmtinput11FieldEditor12CharacterKeyEDi.*)  /* fmtinput::FieldEditor::CharacterKey */
+    *(.text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::FieldTextUtf8[abi:cxx11] */
+    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
     *(.text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::IsLiteralPosition */
     *(.text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE .text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE.*)  /* fmtinput::KeyStringOf[abi:cxx11] */
     *(.text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv .text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv.*)  /* fmtinput::TerminalConsole::TakeKeyInRun */
-    *(.text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE .text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE.*)  /* fmtinput::TerminalConsole::NextKey */
-    *(.text._ZN8fmtinput15TerminalSession7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE .text._ZN8fmtinput15TerminalSession7NextKeyENS_7Console7KeyWaitENS1_7KeyViewE.*)  /* fmtinput::TerminalSession::NextKey */
-    *(.text._ZN8fmtinput15TerminalSession7TakeKeyENS_7Console7KeyViewE .text._ZN8fmtinput15TerminalSession7TakeKeyENS_7Console7KeyViewE.*)  /* fmtinput::TerminalSession::TakeKey */
-    *(.text._ZN8fmtinput16IsCodePage437KeyERKNS_3KeyE .text._ZN8fmtinput16IsCodePage437KeyERKNS_3KeyE.*)  /* fmtinput::IsCodePage437Key */
-    *(.text._ZN8fmtinput7Console7ReadKeyENS0_7KeyViewE .text._ZN8fmtinput7Console7ReadKeyENS0_7KeyViewE.*)  /* fmtinput::Console::ReadKey */
+    *(.text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE .text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE.*)  /* fmtinput::TerminalConsole::NextKey */
+    *(.text._ZN8fmtinput15TerminalSession7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE .text._ZN8fmtinput15TerminalSession7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE.*)  /* fmtinput::TerminalSession::NextKey */
+    *(.text._ZN8fmtinput15TerminalSession7TakeKeyEPKNS_9KeyFilterE .text._ZN8fmtinput15TerminalSession7TakeKeyEPKNS_9KeyFilterE.*)  /* fmtinput::TerminalSession::TakeKey */
+    *(.text._ZN8fmtinput7Console7ReadKeyEPKNS_9KeyFilterE .text._ZN8fmtinput7Console7ReadKeyEPKNS_9KeyFilterE.*)  /* fmtinput::Console::ReadKey */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS1_11RunKeyCycleERNS0_7ConsoleERNS0_11FieldEditorEssRKSt8functionIFNS0_7ExitKeyES5_EERKSB_IFvRKNS0_8TextSpanEEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_ .text._ZNSt17_Function_handlerIFN8fmtinput6detail7KeyRoleERKNS0_3KeyEEZNS1_11RunKeyCycleERNS0_7ConsoleERNS0_11FieldEditorEssRKSt8functionIFNS0_7ExitKeyES5_EERKSB_IFvRKNS0_8TextSpanEEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_.*)  /* std::_Function_handler<fmtinput::detail::KeyRole  */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput7ExitKeyERKNS0_3KeyEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSB_ERsSH_SH_SH_SH_SH_SH_SH_EUlS4_E0_E9_M_invokeERKSt9_Any_dataS4_ .text._ZNSt17_Function_handlerIFN8fmtinput7ExitKeyERKNS0_3KeyEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSB_ERsSH_SH_SH_SH_SH_SH_SH_EUlS4_E0_E9_M_invokeERKSt9_Any_dataS4_.*)  /* std::_Function_handler<fmtinput::ExitKey  */
     *(.text._ZNSt17_Function_handlerIFvRKN8fmtinput8TextSpanEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSA_ERsSG_SG_SG_SG_SG_SG_SG_EUlS3_E1_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFvRKN8fmtinput8TextSpanEEZNS0_14FormattedInputERNS0_7ConsoleERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcSA_ERsSG_SG_SG_SG_SG_SG_SG_EUlS3_E1_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<void  */
     *(.text._ZN8fmtinput11FieldEditor9BackspaceEv .text._ZN8fmtinput11FieldEditor9BackspaceEv.*)  /* fmtinput::FieldEditor::Backspace */
+    *(.text._ZN8fmtinput10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::DecodeUtf8[abi:cxx11] */
+    *(.text._ZN8fmtinput13IsLiteralCharEc .text._ZN8fmtinput13IsLiteralCharEc.*)  /* fmtinput::IsLiteralChar */
+    *(.text._ZN8fmtinput9CanBeDateERKNS_10DateLayoutESt17basic_string_viewIcSt11char_traitsIcEES6_ .text._ZN8fmtinput9CanBeDateERKNS_10DateLayoutESt17basic_string_viewIcSt11char_traitsIcEES6_.*)  /* fmtinput::CanBeDate */
+    *(.text._ZNSt17_Function_handlerIFbSt17basic_string_viewIcSt11char_traitsIcEEEZN8fmtinput12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E1_E9_M_invokeERKSt9_Any_dataOS3_ .text._ZNSt17_Function_handlerIFbSt17basic_string_viewIcSt11char_traitsIcEEEZN8fmtinput12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E1_E9_M_invokeERKSt9_Any_dataOS3_.*)  /* std::_Function_handler<bool  */
+    *(.text._ZNSt17_Function_handlerIFbSt17basic_string_viewIcSt11char_traitsIcEEEZN8fmtinput8DateRuleES3_S3_NSt7__cxx1112basic_stringIcS2_SaIcEEEbEUlS3_E0_E9_M_invokeERKSt9_Any_dataOS3_ .text._ZNSt17_Function_handlerIFbSt17basic_string_viewIcSt11char_traitsIcEEEZN8fmtinput8DateRuleES3_S3_NSt7__cxx1112basic_stringIcS2_SaIcEEEbEUlS3_E0_E9_M_invokeERKSt9_Any_dataOS3_.*)  /* std::_Function_handler<bool  */
+    *(.text._ZN8fmtinput11FieldEditor6InsertEDi .text._ZN8fmtinput11FieldEditor6InsertEDi.*)  /* fmtinput::FieldEditor::Insert */
     *(.text._ZN8fmtinput14Cp437ToUnicodeEh .text._ZN8fmtinput14Cp437ToUnicodeEh.*)  /* fmtinput::Cp437ToUnicode */
-    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
-    *(.text._ZN8fmtinput9AcceptKeyESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput9AcceptKeyESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::AcceptKey */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput11FieldEditor14ShiftInsertingEmDi .text._ZN8fmtinput11FieldEditor14ShiftInsertingEmDi.*)  /* fmtinput::FieldEditor::ShiftInserting */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi.*)  /* fmtinput:: */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::EncodeUtf8[abi:cxx11] */
     *(.text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv .text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv.*)  /* fmtinput::FieldEditor::IndexPlaceholders */
-    *(.text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsENS_14CharacterRulesE .text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsENS_14CharacterRulesE.*)  /* fmtinput::FieldEditor::FieldEditor */
+    *(.text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE .text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE.*)  /* fmtinput::FieldEditor::FieldEditor */
     *(.text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::FieldFormat */
-    *(.text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_NS_14CharacterRulesE .text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_NS_14CharacterRulesE.*)  /* fmtinput::FieldResult[abi:cxx11] */
-    *(.text._ZN8fmtinput12_GLOBAL__N_111CheckColorsENS_6ColorsEPKc .text._ZN8fmtinput12_GLOBAL__N_111CheckColorsENS_6ColorsEPKc.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_RKNS_15FieldCharactersE .text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_RKNS_15FieldCharactersE.*)  /* fmtinput::FieldResult[abi:cxx11] */
     *(.text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_ .text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv .text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun11ShowMessageENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput12_GLOBAL__N_17FormRun11ShowMessageENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput:: */
@@ -124,15 +133,14 @@ SECTIONS
     *(.text._ZN8fmtinput14CheckFormFieldERKNS_9FormFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput14CheckFormFieldERKNS_9FormFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput::CheckFormField */
     *(.text._ZN8fmtinput15IsDecimalFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput15IsDecimalFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::IsDecimalFormat */
     *(.text._ZN8fmtinput15IsSeparatorCharEDi .text._ZN8fmtinput15IsSeparatorCharEDi.*)  /* fmtinput::IsSeparatorChar */
+    *(.text._ZN8fmtinput17UnicodeCharactersEv .text._ZN8fmtinput17UnicodeCharactersEv.*)  /* fmtinput::UnicodeCharacters */
     *(.text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::Utf8ToFieldCharacters[abi:cxx11] */
     *(.text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Trim[abi:cxx11] */
     *(.text._ZN8fmtinput5FieldC2ERKS0_ .text._ZN8fmtinput5FieldC2ERKS0_.*)  /* fmtinput::Field::Field */
     *(.text._ZN8fmtinput5FieldD2Ev .text._ZN8fmtinput5FieldD2Ev.*)  /* fmtinput::Field::~Field */
-    *(.text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::FieldTextUtf8[abi:cxx11] */
     *(.text._ZN8fmtinput6detail19HasEditablePositionESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail19HasEditablePositionESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::HasEditablePosition */
     *(.text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::Console::Print */
     *(.text._ZN8fmtinput7Console7PutCellEDih .text._ZN8fmtinput7Console7PutCellEDih.*)  /* fmtinput::Console::PutCell */
-    *(.text._ZN8fmtinput7Console8SetColorEii .text._ZN8fmtinput7Console8SetColorEii.*)  /* fmtinput::Console::SetColor */
     *(.text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE .text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE.*)  /* fmtinput::RunForm */
     *(.text._ZN8fmtinput9DrawFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput9DrawFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::DrawField */
     *(.text._ZN8fmtinput9DrawFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEENS_6ColorsE .text._ZN8fmtinput9DrawFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEENS_6ColorsE.*)  /* fmtinput::DrawField */
@@ -144,6 +152,7 @@ SECTIONS
     *(.text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<bool  */
     *(.text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation .text._ZNSt17_Function_handlerIFvRsS0_EZN8fmtinput9EditFieldERNS2_7ConsoleERKNS2_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS0_S0_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation.*)  /* std::_Function_handler<void  */
     *(.text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation .text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation.*)  /* std::_Function_handler<void  */
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::basic_string */
     *(.text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm .text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm.*)  /* fmtinput::FieldEditor::MoveDataLeft */
     *(.text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::PublishLeaveBytes */
     *(.text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev .text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev.*)  /* fmtinput::TerminalSession::LeaveBytesNow[abi:cxx11] */
@@ -151,9 +160,14 @@ SECTIONS
     *(.text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es .text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11Es.*)  /* fmtinput::Renderer::InlineLeaveMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE .text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE.*)  /* fmtinput::Renderer::EraseRows[abi:cxx11] */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::append */
+    *(.text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::FieldEditor::SetText */
     *(.text._ZN8fmtinput14UnicodeToCp437EDi .text._ZN8fmtinput14UnicodeToCp437EDi.*)  /* fmtinput::UnicodeToCp437 */
+    *(.text._ZN8fmtinput15TerminalConsole4BeepEv .text._ZN8fmtinput15TerminalConsole4BeepEv.*)  /* fmtinput::TerminalConsole::Beep */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376CodeOfEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376CodeOfEDi.*)  /* fmtinput:: */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376InCaseENS_8CaseModeEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376InCaseENS_8CaseModeEDi.*)  /* fmtinput:: */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379FitsACellEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379FitsACellEDi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss .text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput11FieldEditor6InsertEDi .text._ZN8fmtinput11FieldEditor6InsertEDi.*)  /* fmtinput::FieldEditor::Insert */
+    *(.text._ZN8fmtinput11FieldEditor13ShiftDeletingEm .text._ZN8fmtinput11FieldEditor13ShiftDeletingEm.*)  /* fmtinput::FieldEditor::ShiftDeleting */
   }
 }
 INSERT BEFORE .text;
