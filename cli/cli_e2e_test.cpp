@@ -471,37 +471,51 @@ TEST_F(CommandOnTerminal, NoHelpRow) {
 TEST_F(CommandOnTerminal, ABadLineOfStandardInputIsBadUsage) {
   const struct {
     const char* what;
-    const char* input;  // a command that writes the input
+    const char* input;  // a command that writes the input, or a redirection from a file
     const char* err;
   } cases[] = {
-      {"a control character", R"(printf 'ok\n\033[2J\n')",
+      {"a control character", R"(printf 'ok\n\033[2J\n' |)",
        "formatted-input: standard input, line 2 (the default of --field b): a control character "
        "(code 27) at byte 1 cannot be shown\n"},
-      {"more than the field holds", R"(printf 'ok\nxyz\n')",
+      {"more than the field holds", R"(printf 'ok\nxyz\n' |)",
        "formatted-input: standard input, line 2 (the default of --field b): 'z' (U+007A) at "
        "character 3 finds no place in the field '@@'\n"},
-      {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a",
+      {"no end of line", "head -c 100000 /dev/zero | tr '\\0' a |",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
       // The bound itself: a line of 65536 bytes is read (and then is too
       // long for the field), one byte more is not.
-      {"a line of the longest length", "head -c 65536 /dev/zero | tr '\\0' a",
+      {"a line of the longest length", "head -c 65536 /dev/zero | tr '\\0' a |",
        "formatted-input: standard input, line 1 (the default of --field a): 'a' (U+0061) at "
        "character 3 finds no place in the field '@@'\n"},
-      {"one byte longer", "head -c 65537 /dev/zero | tr '\\0' a",
+      {"one byte longer", "head -c 65537 /dev/zero | tr '\\0' a |",
        "formatted-input: standard input, line 1: longer than 65536 bytes\n"},
+      // Input that cannot be read is no empty input.
+      {"a directory", "< /", "formatted-input: standard input: Is a directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     RunScript(
         std::string(c.input) +
-            R"( | "$FI" --overtype --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
+            R"( "$FI" --overtype --field a A @@ --field b B @@ 2> "$D/err"; echo $? > "$D/status")",
         term);
     EXPECT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(File("status"), "2\n");
     EXPECT_EQ(File("err"), c.err);
     EXPECT_EQ(term.BytesReceived(), 0u);  // nothing was drawn
   }
+}
+
+// With standard output closed the result would be lost: bad usage before
+// anything is drawn, the message naming standard output, not an option
+// that was never given.
+TEST_F(CommandOnTerminal, StandardOutputClosedIsBadUsage) {
+  RunScript(R"("$FI" --format 999 >&- 2> "$D/err"; echo $? > "$D/status")");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "2\n");
+  EXPECT_EQ(File("err"),
+            "formatted-input: standard output (descriptor 1) is not open (Bad file descriptor)\n");
+  EXPECT_EQ(term_.BytesReceived(), 0u);
 }
 
 // --full-screen on 80x25: the whole screen, the prompt on row 2 from column 3, the

@@ -92,10 +92,12 @@ int Fail(const std::string& message) {
 constexpr size_t kMaxDefaultLine = 65536;
 
 // Up to `count` lines of fd, without their newlines; a final line without
-// one counts, and fewer come back at the end of the input. Read a byte at a
-// time, as read(1) reads a pipe, so that nothing past the last line taken
-// is consumed: the rest of the input stays for the script. Returns false,
-// with a message, on a line longer than kMaxDefaultLine.
+// one counts, and fewer come back at the end of the input (or at once when
+// there is no input, descriptor 0 closed). Read a byte at a time, as
+// read(1) reads a pipe, so that nothing past the last line taken is
+// consumed: the rest of the input stays for the script. Returns false, with
+// a message, on a line longer than kMaxDefaultLine or input that cannot be
+// read.
 bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::string& error) {
   std::string line;
   bool pending = false;  // bytes of a line not yet ended
@@ -103,7 +105,13 @@ bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::strin
     char byte = 0;
     const ssize_t got = read(fd, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end of the input, or input that cannot be read
+    if (got == 0 || (got < 0 && errno == EBADF)) break;  // the end, or no input at all
+    if (got < 0) {
+      // Input that cannot be read (a directory, a device that fails) is no
+      // empty input: a field would open, and submit, without its default.
+      error = std::string("standard input: ") + std::strerror(errno);
+      return false;
+    }
     if (byte == '\n') {
       lines.push_back(std::move(line));
       line.clear();
@@ -139,8 +147,11 @@ bool TakeDefaultsFromInput(Request& request, std::string& error) {
 // result is lost. Returns false, with a message, when it is not.
 bool CanWriteTo(int fd, std::string& error) {
   const int flags = fcntl(fd, F_GETFL);
-  const std::string which =
-      "--output-fd " + std::to_string(fd) + ": descriptor " + std::to_string(fd);
+  // Descriptor 1 is where the result goes unless --output-fd says another:
+  // named as what the user gave, or left as it was.
+  const std::string which = fd == STDOUT_FILENO ? std::string("standard output (descriptor 1)")
+                                                : "--output-fd " + std::to_string(fd) +
+                                                      ": descriptor " + std::to_string(fd);
   if (flags < 0) {
     error = which + " is not open (" + std::strerror(errno) + ")";
     return false;
