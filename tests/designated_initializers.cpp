@@ -10,6 +10,7 @@
 #include <fmtinput/console/terminal_console.h>
 #include <fmtinput/editor/field.h>
 #include <fmtinput/editor/field_editor.h>
+#include <fmtinput/editor/field_session.h>
 #include <fmtinput/form/field_kinds.h>
 #include <fmtinput/form/form.h>
 #include <fmtinput/form/rules.h>
@@ -22,6 +23,7 @@ using namespace fmtinput;
 [[maybe_unused]] void EveryAggregate() {
   [[maybe_unused]] const Colors colors{.foreground = NamedColor::kBlue};
   [[maybe_unused]] const FieldPlace place{.row = 2};
+  [[maybe_unused]] const FieldSessionOptions session{.pastes_whole = true};
   [[maybe_unused]] const FieldKind::State state{.cursor = 1};
   [[maybe_unused]] const FieldKind kind{.hint = "hint"};
   [[maybe_unused]] const Field field{.format = "999"};
