@@ -618,7 +618,7 @@ TEST(FieldChecks, TheFormShowsTheirMessage) {
 TEST(FieldChecks, AnInterfaceWithChecksIsAsWideAsTheScreen) {
   Request request;
   request.fields = {MakeField("value", "Born: ", "99/99/9999")};
-  EXPECT_EQ(LayOut(request, Display::kInline).columns, 38);
+  EXPECT_EQ(LayOut(request, Display::kInline).columns, 48);
   for (auto member :
        {&FieldRules::date, &FieldRules::range, &FieldRules::pattern, &FieldRules::command}) {
     Request checked = request;

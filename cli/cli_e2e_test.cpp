@@ -28,9 +28,9 @@ namespace fmtinput {
 namespace {
 
 const char* const kCommand = FI_CLI_PATH;
-const char* const kPromptHelp = "Enter done  Esc restore  Ctrl+X cancel";
+const char* const kPromptHelp = "Enter done  Ins mode  Esc restore  Ctrl+X cancel";
 const char* const kFormHelpLine =
-    "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel";
+    "Enter/Tab next  Up back  PgDn submit  Ins mode  Esc restore  Ctrl+X cancel";
 
 // A row from `column` on, trailing blanks cut.
 std::string Row(const PtyTerminal& term, int row, int column = 1) {
@@ -599,9 +599,11 @@ TEST_F(CommandOnTerminal, ATooNarrowTerminalWaitsForAResize) {
   term.Send("9");  // dropped: the user cannot see the field
   ASSERT_TRUE(term.WaitForInputRead());
   term.Resize(25, 80);
-  // The region keeps the width it was opened with: the help cut to 21.
-  ASSERT_TRUE(WaitForInterface(term, 3, std::string(kPromptHelp).substr(0, 21).c_str()))
-      << term.ScreenText();
+  // The region keeps the width it was opened with: the help cut to 21
+  // (its blank at the cut not seen).
+  std::string cut = std::string(kPromptHelp).substr(0, 21);
+  cut.erase(cut.find_last_not_of(' ') + 1);
+  ASSERT_TRUE(WaitForInterface(term, 3, cut.c_str())) << term.ScreenText();
   EXPECT_EQ(Row(term, 2), "Phone: (   )    -");
   EXPECT_EQ(Row(term, 1), "earlier 1");
   term.Send("5551234567\r");

@@ -65,7 +65,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kD
 int16_t InlineColumns(const Layout& layout, int terminal_columns);
 
 // The help line of a single field: only the keys that do something there.
-inline constexpr const char* kSingleFieldHelp = "Enter done  Esc restore  Ctrl+X cancel";
+inline constexpr const char* kSingleFieldHelp = "Enter done  Ins mode  Esc restore  Ctrl+X cancel";
 
 // The form that runs the request at the layout's places: labels padded so
 // that the fields start at their field_column, the request's rules and

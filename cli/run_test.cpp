@@ -60,24 +60,24 @@ TEST(Layout, PlacesOnTheFullScreenAndInline) {
     Layout expected;
   } cases[] = {
       // "Phone: " is 7 cells: the field from column 3 + 7. The help line
-      // (38 cells for a prompt, 76 for a form) is wider than the fields.
-      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25, 38, 23}},
-      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3, 38, 21}},
+      // (48 cells for a prompt, 74 for a form) is wider than the fields.
+      {"prompt, full screen", PhonePrompt(), Display::kFullScreen, {{{2, 3, 10}}, 24, 25, 48, 23}},
+      {"prompt, inline", PhonePrompt(), Display::kInline, {{{1, 1, 8}}, 2, 3, 48, 21}},
       // "Amount due:" is 11 cells, one more before the fields: 3 + 11 + 1.
       {"form, full screen",
        ThreeFieldForm(),
        Display::kFullScreen,
-       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25, 76, 28}},
+       {{{2, 3, 15}, {3, 3, 15}, {4, 3, 15}}, 24, 25, 74, 28}},
       {"form, inline",
        ThreeFieldForm(),
        Display::kInline,
-       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 76, 26}},
+       {{{1, 1, 13}, {2, 1, 13}, {3, 1, 13}}, 4, 5, 74, 26}},
       // Labels are measured in columns: "名前:" takes 5 (two wide
       // characters), "Größe:" 6, "Preis (€):" 10; the fields from 1 + 10 + 1.
       {"labels beyond ASCII, inline",
        UnicodeLabelForm(),
        Display::kInline,
-       {{{1, 1, 12}, {2, 1, 12}, {3, 1, 12}}, 4, 5, 76, 25}},
+       {{{1, 1, 12}, {2, 1, 12}, {3, 1, 12}}, 4, 5, 74, 25}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ Request WithHeader(Request request, std::string header, bool help = true) {
 // own); without the help the status line takes the help's row, and the
 // width the help would take stays for the rules' messages.
 TEST(Layout, TheHeaderAndTheHelpRow) {
-  const std::string wide(50, 'H');  // wider than the help line's 38
+  const std::string wide(50, 'H');  // wider than the help line's 48
   const struct {
     const char* what = "";
     Request request;
@@ -105,11 +105,11 @@ TEST(Layout, TheHeaderAndTheHelpRow) {
       {"inline, a header",
        WithHeader(PhonePrompt(), "Call"),
        Display::kInline,
-       {{{2, 1, 8}}, 3, 4, 38, 21, 1}},
+       {{{2, 1, 8}}, 3, 4, 48, 21, 1}},
       {"inline, no help",
        WithHeader(PhonePrompt(), "", false),
        Display::kInline,
-       {{{1, 1, 8}}, 0, 2, 38, 21, 0}},
+       {{{1, 1, 8}}, 0, 2, 48, 21, 0}},
       {"inline, a header wider than the rest, no help",
        WithHeader(PhonePrompt(), wide, false),
        Display::kInline,
@@ -117,7 +117,7 @@ TEST(Layout, TheHeaderAndTheHelpRow) {
       {"inline form, a header",
        WithHeader(ThreeFieldForm(), "Sign up"),
        Display::kInline,
-       {{{2, 1, 13}, {3, 1, 13}, {4, 1, 13}}, 5, 6, 76, 26, 1}},
+       {{{2, 1, 13}, {3, 1, 13}, {4, 1, 13}}, 5, 6, 74, 26, 1}},
       // Full screen the header goes from column 3: 3 + 50 - 1.
       {"full screen, a header, no help",
        WithHeader(PhonePrompt(), wide, false),
@@ -158,11 +158,11 @@ TEST(Layout, TheHeaderAndTheHelpRow) {
 }
 
 TEST(Layout, InlineTheHelpLineIsCutToANarrowTerminalButNeverTheFields) {
-  const Layout prompt = LayOut(PhonePrompt(), Display::kInline);  // fields 21, help 38
+  const Layout prompt = LayOut(PhonePrompt(), Display::kInline);  // fields 21, help 48
   const struct {
     int terminal_columns;
     int16_t drawn;
-  } cases[] = {{0, 38}, {80, 38}, {38, 38}, {30, 30}, {21, 21}, {20, 21}, {5, 21}};
+  } cases[] = {{0, 48}, {80, 48}, {48, 48}, {30, 30}, {21, 21}, {20, 21}, {5, 21}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal_columns);
     EXPECT_EQ(InlineColumns(prompt, c.terminal_columns), c.drawn);

@@ -88,7 +88,7 @@ TEST(SecretField, DrawsEveryDataCellMaskedAndReturnsTheValue) {
     std::vector<std::string> frames;
     console.OnKeyRead([&](const MemoryConsole& m) { frames.push_back(Row(m, kRow, kColumn)); });
     console.MoveCursor(kRow, kColumn);
-    const Field field{.format = c.format, .secret = c.mask};
+    const Field field{.format = c.format, .secret = c.mask, .insert_mode = false};
     const EditResult result = EditField(console, field, c.value);
     EXPECT_EQ(result.data, c.data);
     EXPECT_EQ(Row(console, kRow, kColumn), c.shown);
@@ -158,7 +158,8 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
     console.PushKey(KeyOf(kEnter));
     const Field field{.format = "9999",
                       .paste_through_mask = c.paste_through_mask,
-                      .idle_timeout = milliseconds(200)};
+                      .idle_timeout = milliseconds(200),
+                      .insert_mode = false};
     const EditResult result = EditField(console, field, "1");
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit, ExitKey::kEnter);

@@ -76,7 +76,9 @@ Outcome ThroughEditField(const DoorCase& c) {
   MemoryConsole console;
   console.MoveCursor(kRow, kColumn);
   for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
-  Field field{.format = c.format, .case_mode = static_cast<CaseMode>(c.case_mode)};
+  // Overtype, as FormattedInput's fields open.
+  Field field{
+      .format = c.format, .case_mode = static_cast<CaseMode>(c.case_mode), .insert_mode = false};
   field.exit_keys = ExitKeys::All();
   const EditResult result = EditField(console, field, c.value);
   Outcome out;
@@ -119,7 +121,7 @@ TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
 TEST(EditField, EndsOnlyOnTheExitKeysOfItsSet) {
   MemoryConsole console;
   for (const std::string& key : {kUp, kTab, std::string("5"), kDown}) console.PushKey(KeyOf(key));
-  Field field{.format = "999"};
+  Field field{.format = "999", .insert_mode = false};
   field.exit_keys = {ExitKey::kDown};
   const EditResult result = EditField(console, field, "12");
   EXPECT_EQ(result.exit, ExitKey::kDown);
@@ -494,7 +496,8 @@ TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
     console.PushKey(Key::Char(c));
     console.PushKey(Key::Char(U'Ł'));
     console.PushKey(KeyOf(kEnter));
-    const EditResult result = EditField(console, Field{.format = "####"}, "ab");
+    const EditResult result =
+        EditField(console, Field{.format = "####", .insert_mode = false}, "ab");
     EXPECT_EQ(result.data, "Łb");
     EXPECT_EQ(console.bells(), 1);
   }
@@ -668,7 +671,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     console.PushKey(KeyOf(key));
   }
   std::vector<EditResult> asked;
-  Field field{.format = "@@@@", .end_keys = {Key::Char('q')}};
+  Field field{.format = "@@@@", .end_keys = {Key::Char('q')}, .insert_mode = false};
   field.may_end = [&](const EditResult& result) {
     asked.push_back(result);
     // What the callback draws elsewhere in its own colours does not colour

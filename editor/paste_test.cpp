@@ -368,7 +368,7 @@ TEST(PasteInEditField, FormattedInputAndTheFlagOffTypeThePasteKeyByKey) {
     const DoorRun legacy = ThroughFormattedInput(kPhoneFormat, script);
     EXPECT_EQ(legacy.result, keys.result);
     EXPECT_EQ(legacy.bells, keys.bells);
-    Field off{.format = kPhoneFormat, .case_mode = CaseMode::kUpper};
+    Field off{.format = kPhoneFormat, .case_mode = CaseMode::kUpper, .insert_mode = false};
     off.paste_through_mask = false;
     const DoorRun modern = ThroughEditField(off, script);
     EXPECT_EQ(modern.result.data, keys.result.data);

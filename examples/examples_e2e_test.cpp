@@ -38,11 +38,13 @@ TEST(EditOneField, EditsThenPrintsAfterHandingTheTerminalBack) {
     // placeholder, after '(', at 18.
     ASSERT_TRUE(term.WaitFor([&] { return CursorAt(term, 2, 18); })) << term.ScreenText();
     EXPECT_EQ(Row(term, 2), "  Phone number: (555) 123-4567");
+    // The field opens in insert mode: the 9 goes in before the first digit,
+    // the others move right, and the last one, with no room, falls off.
     term.Send("9" + kEnter);
     ASSERT_EQ(term.WaitExit(), 0) << term.ScreenText();
     // Handed back below the last row with text (2); the line printed then
     // leaves the cursor on the row after it.
-    EXPECT_EQ(Row(term, 3), "You entered 9551234567, shown as (955) 123-4567");
+    EXPECT_EQ(Row(term, 3), "You entered 9555123456, shown as (955) 512-3456");
     ExpectHandedBack(term, before, 4);
   }
 }

@@ -17,6 +17,7 @@ const char* const kRecordEntry = FI_RECORD_ENTRY_PATH;
 
 const std::string kEnter = "\r";
 const std::string kHome = "\x1b[H";
+const std::string kIns = "\x1b[2~";
 const std::string kCtrlX = "\x18";
 
 class RecordEntry : public ::testing::Test {
@@ -70,8 +71,9 @@ TEST_F(RecordEntry, FillsChecksAndSubmitsTheRecordThenPrintsIt) {
   EXPECT_TRUE(WaitForField(9));
   EXPECT_EQ(term_.Cell(25, 1).bg_index, 4) << "the message in its own colours";
 
-  // Mended, the date lets the user go on and the message goes.
-  term_.Send(kHome + "30" + kEnter);
+  // Mended (over the day, in overtype mode: the fields open in insert
+  // mode), the date lets the user go on and the message goes.
+  term_.Send(kHome + kIns + "30" + kEnter);
   ASSERT_TRUE(WaitForField(11)) << term_.ScreenText();
   EXPECT_EQ(Row(term_, 25), "");
   // The decimal point moves to the cents, the integer part right-aligned.

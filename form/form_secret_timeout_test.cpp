@@ -22,12 +22,16 @@ using Values = std::map<std::string, std::string>;
 Form LoginForm() {
   Form form;
   form.fields = {
-      {.name = "user", .label = "User: ", .row = 2, .column = 1, .field = {.format = "@@@@@@"}},
+      {.name = "user",
+       .label = "User: ",
+       .row = 2,
+       .column = 1,
+       .field = {.format = "@@@@@@", .insert_mode = false}},
       {.name = "pin",
        .label = "PIN:  ",
        .row = 3,
        .column = 1,
-       .field = {.format = "9999", .secret = U'*'},
+       .field = {.format = "9999", .secret = U'*', .insert_mode = false},
        .value = "1234"},
   };
   form.clear_lines = true;

@@ -27,7 +27,8 @@ using Values = std::map<std::string, std::string>;
 
 // A record of four fields: a required name, a phone that must be complete
 // when given, a required date that the caller's check refuses for one value,
-// and a yes/no flag.
+// and a yes/no flag. Its keys are typed as in FormattedInput's fields, in
+// overtype mode.
 Form RecordForm() {
   Form form;
   form.fields = {
@@ -35,19 +36,19 @@ Form RecordForm() {
        .label = "Name: ",
        .row = 3,
        .column = 2,
-       .field = {.format = std::string(10, '@')},
+       .field = {.format = std::string(10, '@'), .insert_mode = false},
        .required = true},
       {.name = "phone",
        .label = "Phone: ",
        .row = 4,
        .column = 2,
-       .field = {.format = "(999) 999-9999"},
+       .field = {.format = "(999) 999-9999", .insert_mode = false},
        .complete = true},
       {.name = "date",
        .label = "Date: ",
        .row = 5,
        .column = 2,
-       .field = {.format = "39/19/9999"},
+       .field = {.format = "39/19/9999", .insert_mode = false},
        .required = true,
        .check =
            [](const std::string& data) {
@@ -57,7 +58,7 @@ Form RecordForm() {
        .label = "Paid (Y/N): ",
        .row = 6,
        .column = 2,
-       .field = {.format = "*", .case_mode = CaseMode::kUpper},
+       .field = {.format = "*", .case_mode = CaseMode::kUpper, .insert_mode = false},
        .value = "N"},
   };
   return form;
@@ -459,7 +460,7 @@ TEST(Form, AFieldEnteredAgainKeepsWhatInsertModeMovedInto) {
        .label = "Code: ",
        .row = 2,
        .column = 1,
-       .field = {.format = "@@99"},
+       .field = {.format = "@@99", .insert_mode = false},  // Ins below turns insert mode on
        .value = "ab12"},
       {.name = "next", .label = "Next: ", .row = 3, .column = 1, .field = {.format = "999"}},
   };

@@ -32,6 +32,7 @@ int main() {
   console.PushKey(Key::Named(KeyCode::kEnter));
   Field phone;
   phone.format = "(999) 999-9999";
+  phone.insert_mode = false;  // over the first digit, as FormattedInput types
   console.MoveCursor(3, 10);
   const EditResult result = EditField(console, phone, "5551234567");
   Expect("data", result.data, "9551234567");

@@ -141,10 +141,12 @@ struct Field {
   // more than zero. nullopt: the editing waits for its keys without limit.
   std::optional<std::chrono::milliseconds> idle_timeout{};
   // The field opens in insert mode, as the fields of most programs do (Ins
-  // switches), and a character typed at its last position goes in there
-  // (FieldOptions::insert_fills_last); false: in overtype mode, as
-  // FormattedInput's does.
-  bool insert_mode = false;
+  // switches), a character typed at its last position goes in there
+  // (FieldOptions::insert_fills_last) and End goes after the last character
+  // the field holds (FieldOptions::end_after_text). false: the keys of
+  // FormattedInput's fields, which open in overtype mode, End to the last
+  // position.
+  bool insert_mode = true;
   // A kind with rules of its own (a number, a choice); nullopt: the format's.
   std::optional<FieldKind> kind{};
   // Asked after every key and paste that changes the field, with the text

@@ -176,7 +176,7 @@ struct FormField {
 
 // The help line's text by default.
 inline constexpr const char* kFormHelp =
-    "Enter/Tab next  Up back  PgUp first  PgDn submit  Esc restore  Ctrl+X cancel";
+    "Enter/Tab next  Up back  PgDn submit  Ins mode  Esc restore  Ctrl+X cancel";
 
 struct Form {
   std::vector<FormField> fields{};
