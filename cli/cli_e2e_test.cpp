@@ -1992,4 +1992,30 @@ TEST_F(CommandOnTerminal, ADateRefusesAsTypedWhatCanMakeNoDate) {
   }
 }
 
+// --timeout-submits: when the time passes the fields are submitted, if
+// they pass every rule; a field that breaks one times the run out.
+TEST_F(CommandOnTerminal, ATimeoutThatSubmits) {
+  const struct {
+    const char* options;
+    const char* status;
+    const char* printed;
+  } cases[] = {
+      {"--format 999 --value 12", "0\n", "12\n"},
+      {"--format 999 --required", "124\n", ""},
+      {"--field a A: 99 5 --field b B: '&&&' xy --output json", "0\n",
+       R"({"a":"5","b":"xy"})"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    PtyTerminal term;
+    RunScript(std::string(R"("$FI" --timeout 0.3 --timeout-submits )") + c.options +
+                  R"( > "$D/out"; echo $? > "$D/status")",
+              term);
+    EXPECT_EQ(term.WaitExit(), 0) << term.ScreenText();
+    EXPECT_EQ(File("status"), c.status);
+    EXPECT_EQ(File("out"), c.printed);
+  }
+}
+
 }  // namespace fmtinput
