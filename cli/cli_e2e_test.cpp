@@ -1811,20 +1811,25 @@ TEST_F(CommandOnTerminal, ATimeoutEndsTheRunOnlyAfterThatLongWithoutAKey) {
 }
 
 // The time the command is stopped (Ctrl+Z) counts for nothing: after fg the
-// whole timeout runs again before it ends.
-TEST_F(CommandOnTerminal, ATimeoutStartsAgainAfterAStop) {
-  term_.Spawn({kCommand, "--format", "9999", "--timeout", "1"});
+// count goes on with what was left. 1.5 s of the 3 pass before the stop;
+// after fg it ends once the rest has passed, well before a whole timeout
+// would (a count started again).
+TEST_F(CommandOnTerminal, ATimeoutGoesOnAfterAStopWithWhatWasLeft) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();  // the count starts later
+  term_.Spawn({kCommand, "--format", "9999", "--timeout", "3"});
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500) - (Clock::now() - started));
+  const Clock::time_point stopped = Clock::now();  // the stop comes later
   term_.Send("\x1a");
   ASSERT_TRUE(term_.WaitStopped());
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point continued = Clock::now();
   term_.Signal(SIGCONT);
   EXPECT_EQ(term_.WaitExit(10000), 124);
-  const auto idle = Clock::now() - continued;
-  EXPECT_GE(idle, std::chrono::milliseconds(1000));
-  EXPECT_LT(idle, std::chrono::seconds(8));
+  const auto after = Clock::now() - continued;
+  EXPECT_GE((stopped - started) + after, std::chrono::milliseconds(2900));  // all of it ran
+  EXPECT_LT(after, std::chrono::milliseconds(2500)) << "the count started again";
 }
 
 // Under timeout(1), which puts the command in a process group of its own

@@ -320,12 +320,14 @@ Console::Input TerminalSession::TakeReadInput() {
 // Draws the screen when no key waits, then sleeps in poll() until a key (or
 // a paste; with `resizes`, a resize to tell) can be handed out: true then;
 // false when `timeout` passes first. The time stopped (Ctrl+Z, then fg)
-// is no wait: the count starts again when the program goes on.
+// is no wait: the count goes on with what was left when the program goes
+// on (from the start after a stop of unknown length, by SIGSTOP).
 bool TerminalSession::WaitUntilKeyReady(bool resizes,
                                         std::optional<std::chrono::milliseconds> timeout) {
   Clock::time_point deadline{};
   if (timeout) deadline = Clock::now() + *timeout;
-  unsigned continues = continues_;
+  std::chrono::milliseconds stopped_seen = stopped_total_;
+  unsigned untimed_seen = untimed_continues_;
   for (;;) {
     if (!keys_.empty()) DrawNowAndThen();
     if (KeyReady() || (resizes && resize_pending_)) return true;
@@ -338,10 +340,11 @@ bool TerminalSession::WaitUntilKeyReady(bool resizes,
     int timeout_ms = QuietTimeLeftMs();
     if (timeout) {
       const Clock::time_point now = Clock::now();
-      if (continues != continues_) {  // read with the keyboard just now
-        continues = continues_;
-        deadline = now + *timeout;
-      }
+      // Continues are read with the keyboard just now.
+      if (untimed_seen != untimed_continues_) deadline = now + *timeout;
+      if (untimed_seen == untimed_continues_) deadline += stopped_total_ - stopped_seen;
+      untimed_seen = untimed_continues_;
+      stopped_seen = stopped_total_;
       if (now >= deadline) return false;
       // Rounded up: a wait rounded down would wake before the deadline.
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
@@ -619,7 +622,13 @@ void TerminalSession::HandleSignalNotes() {
   // have read what the terminal held, too: the next read polls first.
   if (continued) terminal_readable_ = false;
   if (continued) TakeTerminalAgain();
-  if (continued) ++continues_;
+  if (continued) {
+    if (const std::optional<std::chrono::milliseconds> stopped = TakeTimeStopped()) {
+      stopped_total_ += *stopped;
+    } else {
+      ++untimed_continues_;
+    }
+  }
   // What was typed before the stop, taken from the terminal by its handler
   // so that the shell does not read it, comes before anything typed since.
   if (continued) {

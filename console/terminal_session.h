@@ -161,7 +161,11 @@ class TerminalSession {
   // them since: the next read needs no poll of its own.
   bool terminal_readable_ = false;
   int input_kept_at_wait_ = 0;  // InputKeptSoFar() as that poll began
-  unsigned continues_ = 0;      // SIGCONTs handled: a timed wait starts again after one
+  // The time stopped by Ctrl+Z, in all, and the continues after a stop of
+  // unknown length: a timed wait goes on after the first, starts again
+  // after the second.
+  std::chrono::milliseconds stopped_total_{0};
+  unsigned untimed_continues_ = 0;
 };
 
 }  // namespace fmtinput

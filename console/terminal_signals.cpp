@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "fmtinput/console/terminal_console.h"
@@ -56,11 +57,17 @@ struct SignalContext {
   volatile sig_atomic_t kept_size = 0;
   volatile sig_atomic_t keeps = 0;
   volatile sig_atomic_t reading = 0;  // a ReadingTerminal exists
+  // How long the stop handler was stopped, in all, and how many times,
+  // since TakeTimeStopped last took them.
+  std::atomic<long> stopped_ms{0};
+  std::atomic<int> timed_stops{0};
 };
 
 SignalContext g_signals;
 // A handler may set it: it must never take a lock.
 static_assert(std::atomic<bool>::is_always_lock_free, "the notes' flag must be lock-free");
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the stop handler's counts must be lock-free");
 std::atomic<bool> g_console_exists{false};
 
 constexpr char kNoteResize = 'W';
@@ -280,9 +287,12 @@ void KeepTypedInput() {
 void OnStop(int) {
   const int saved_errno = errno;
   const sig_atomic_t continues_before = g_signals.continues;
+  const long stopped_at = MonotonicMs();
   KeepTypedInput();
   HandBackTerminal();
   StopUnlessContinued(continues_before);
+  g_signals.stopped_ms += MonotonicMs() - stopped_at;
+  ++g_signals.timed_stops;
   Note(kNoteContinue);
   errno = saved_errno;
 }
@@ -486,6 +496,12 @@ std::string TakeKeptInput() {
 }
 
 int InputKeptSoFar() { return g_signals.keeps; }
+
+std::optional<std::chrono::milliseconds> TakeTimeStopped() {
+  const BlockSignals blocked;  // the two counts of one stop together
+  if (g_signals.timed_stops.exchange(0) == 0) return std::nullopt;
+  return std::chrono::milliseconds(g_signals.stopped_ms.exchange(0));
+}
 
 ReadingTerminal::ReadingTerminal() { g_signals.reading = 1; }
 

@@ -17,7 +17,9 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,6 +101,11 @@ std::string TakeKeptInput();
 // How many times the stop handler has kept input: a poll that found bytes
 // before a keep may have found the ones kept.
 int InputKeptSoFar();
+// How long the process stood stopped by Ctrl+Z (the stop handler's stop,
+// from the stop to the continue) since the last call, in all; nullopt when
+// no such stop ended since (a continue after SIGSTOP, which no handler
+// sees, or a SIGCONT alone).
+std::optional<std::chrono::milliseconds> TakeTimeStopped();
 // While one exists, the stop handler keeps nothing: the reader has found
 // bytes and is about to read them, and a read of a queue emptied under it
 // would wait for the next key.

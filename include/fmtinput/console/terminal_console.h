@@ -216,7 +216,8 @@ class TerminalConsole final : public Console {
   // As ReadInput, the wait in poll() limited to `timeout`: nullopt when
   // nothing came in that time. A key whose bytes are still coming when it
   // passes stays for the next read. The time the program is stopped (Ctrl+Z
-  // until fg) is no wait: the count starts again when it goes on.
+  // until fg) is no wait: the count goes on with what was left when it
+  // goes on (from the start after a SIGSTOP, whose length is not known).
   std::optional<Input> ReadInputFor(std::chrono::milliseconds timeout) override;
   // The next of the keys typed ahead or pasted without brackets that are
   // decoded and waiting: the screen shows only when the program waits (now
