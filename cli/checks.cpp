@@ -84,7 +84,7 @@ std::string ChecksError(const FieldRequest& field) {
     try {
       make();
       return {};
-    } catch (const CheckError& error) {
+    } catch (const RuleError& error) {
       return option + ": " + error.what();
     }
   };

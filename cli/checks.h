@@ -24,27 +24,7 @@ class App;
 
 namespace fmtinput::cli {
 
-// A check given on the command line that cannot work: the library's
-// RuleError, whose what() says why without the option's name (the caller
-// adds where it was given).
-using CheckError = RuleError;
-using fmtinput::CheckDate;
-using fmtinput::CheckRange;
-using fmtinput::Compare;
-using fmtinput::DateLayout;
-using fmtinput::DatePart;
-using fmtinput::Decimal;
-using fmtinput::kMaxPatternBytes;
-using fmtinput::kMaxPatternDepth;
-using fmtinput::kMaxPatternSize;
-using fmtinput::kQuotedPatternBytes;
-using fmtinput::LayOutDate;
-using fmtinput::NumberRange;
-using fmtinput::ParseDecimal;
-using fmtinput::ParseRange;
-using fmtinput::Pattern;
-
-// Registers --date, --range, --pattern and --check on the app; each writes
+// Registers --date, --range, --pattern, --message and --check on the app; each writes
 // into the rules that `current` returns when it is given (the rules of every
 // field before the first --field, of the last --field after one). Giving one
 // twice for the same rules is an error of the command line.
@@ -64,7 +44,7 @@ std::string ChecksError(const FieldRequest& field);
 // The library's rules of the field's --date, --range and --pattern, in
 // that order, each failing with --message when one was given; the date's
 // message of a secret field quotes nothing of its value. The checks must
-// have passed ChecksError (a bad one throws CheckError here).
+// have passed ChecksError (a bad one throws RuleError here).
 std::vector<FieldRule> MakeFieldRules(const FieldRequest& field);
 
 // The field's --check as a form's check; an empty FieldCheck without one.
