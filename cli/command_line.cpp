@@ -448,6 +448,10 @@ void CheckFormat(const std::string& format, const std::string& option) {
 // never submit (--required) or the rule would ask for nothing (--complete).
 // `where` is "" or "--field NAME: ".
 void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
+  // A number or a choice is as long as it is: no position of it is to be
+  // filled, and --complete would refuse every shorter one.
+  if (field.rules.complete && (field.number || !field.choices.empty()))
+    throw UsageError(where + "--complete is for a format's fields, not --number or --choices");
   const std::u32string characters = FieldText(field.format, "FORMAT");
   const bool takes_more = std::any_of(characters.begin(), characters.end(),
                                       [](char32_t c) { return c != '~' && !IsLiteralChar(c); });

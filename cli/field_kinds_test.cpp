@@ -95,6 +95,10 @@ TEST(KindOptions, NumberAndChoiceFields) {
   EXPECT_EQ(Mistake({"--choices", "a||b"}), "--choices 'a||b': a choice is empty");
   EXPECT_EQ(Mistake({"--choice", "c", "C:", "a|a"}),
             "--choice c CHOICES 'a|a': the choice 'a' is given twice");
+  EXPECT_EQ(Mistake({"--number", "999", "--complete"}),
+            "--complete is for a format's fields, not --number or --choices");
+  EXPECT_EQ(Mistake({"--complete", "--field", "a", "A", "99", "--choice", "c", "C:", "x|y"}),
+            "--choice c: --complete is for a format's fields, not --number or --choices");
   EXPECT_EQ(Mistake({"--field", "a", "A", "", "--text", "3", "--number", "9"}),
             "--field a: --text, --number and --choices exclude each other");
 }
