@@ -122,17 +122,21 @@ void Console::PutCell(char32_t ch, uint8_t width) {
 }
 
 void Console::PrintCells(std::u32string_view characters) {
-  const Screen& shown = screen_;
+  CursorState& cursor = screen_.cursor;
+  const int columns = Columns();
+  if (cursor.column > columns) return;
+  // The cells of the cursor's row, read through the const screen: reading
+  // does not count the row as written.
+  const Cell* row = &static_cast<const Screen&>(screen_).At(cursor.row, 1);
   for (const char32_t ch : characters) {
-    CursorState& cursor = screen_.cursor;
-    if (cursor.column > Columns()) break;
+    if (cursor.column > columns) break;
     // A cell that already holds this character in these colours is left
     // unwritten (a one-column cell is no pair to undo): an editor redraws
     // the span a key changed, and an insert at the end of the text moves
     // the blanks after it, the same blanks. The row is then not counted as
     // written for nothing, and the renderer need not look at it.
-    const Cell cell{ch, foreground_, background_, 1};
-    if (shown.At(cursor.row, cursor.column) == cell) {
+    const Cell& now = row[cursor.column - 1];
+    if (now.ch == ch && now.width == 1 && now.fg == foreground_ && now.bg == background_) {
       ++cursor.column;
       continue;
     }

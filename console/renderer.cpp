@@ -410,7 +410,15 @@ void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool
   int16_t first = 0;
   int16_t end = columns;
   if (!full) {
+    // Four cells (32 bytes) at a time, then cell by cell.
+    constexpr int16_t kBlock = 4;
+    while (end - first >= kBlock &&
+           std::memcmp(cells + first, shown + first, kBlock * sizeof(Cell)) == 0)
+      first = static_cast<int16_t>(first + kBlock);
     while (first < end && SameBytes(cells[first], shown[first])) ++first;
+    while (end - first >= kBlock &&
+           std::memcmp(cells + end - kBlock, shown + end - kBlock, kBlock * sizeof(Cell)) == 0)
+      end = static_cast<int16_t>(end - kBlock);
     while (end > first && SameBytes(cells[end - 1], shown[end - 1])) --end;
   }
   for (int16_t index = first; index < end; ++index) {
