@@ -123,6 +123,9 @@ class FormRun {
   bool MayEnd(const EditResult& result);
   bool Leave(const std::string& text, size_t to, bool blocking);
   bool Submit(const std::string& text);
+  std::vector<bool> Asked(const std::string& current_text) const;
+  size_t NextAsked(size_t from) const;
+  size_t PreviousAsked(size_t from) const;
   FormResult Result(FormEnd end);
   FormResult TimedOut();
 
@@ -131,6 +134,7 @@ class FormRun {
   std::vector<int> label_columns_;    // the columns each label takes
   std::vector<std::string> texts_;    // what each field shows, UTF-8
   std::vector<std::string> opening_;  // each field's data when the form opened
+  std::vector<bool> asked_;           // which fields are asked, as last judged
   size_t current_;
   std::string message_;
   Next next_ = Next::kMove;
@@ -163,6 +167,7 @@ FormRun::FormRun(Console& console, const Form& form)
     top_row_ = std::min(top_row_, f.row);
     bottom_row_ = std::max(bottom_row_, f.row);
   }
+  asked_ = Asked(texts_[current_]);
   needed_columns_ = form_.min_columns > 0
                         ? form_.min_columns
                         : static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
@@ -279,6 +284,12 @@ void FormRun::DrawInactive(size_t index) {
   const int16_t row = ShownRow(index);
   if (row == 0) return;
   console_.MoveCursor(row, FieldColumn(index));
+  if (!asked_[index]) {
+    const ColorScope colors(console_);
+    console_.SetColor(form_.text.foreground, form_.text.background);
+    console_.Print(std::string(ScreenFormat(form_.fields[index].field).size(), ' '));
+    return;
+  }
   DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);
 }
 
@@ -482,8 +493,39 @@ bool FormRun::Leave(const std::string& text, size_t to, bool blocking) {
   return true;
 }
 
+// Which fields are asked while the current one shows `current_text`: in
+// form order, each judged on the data of the asked fields before it.
+std::vector<bool> FormRun::Asked(const std::string& current_text) const {
+  std::vector<bool> asked(form_.fields.size(), true);
+  std::map<std::string, std::string> values;
+  for (size_t i = 0; i < form_.fields.size(); ++i) {
+    const FormField& f = form_.fields[i];
+    if (f.when && !f.when(values)) {
+      asked[i] = false;
+      continue;
+    }
+    values[f.name] = DataOf(f.field, i == current_ ? current_text : texts_[i]);
+  }
+  return asked;
+}
+
+// The first asked field from `from` on; fields.size() when there is none.
+size_t FormRun::NextAsked(size_t from) const {
+  while (from < asked_.size() && !asked_[from]) ++from;
+  return from;
+}
+
+// The last asked field before `from`; `from` when there is none.
+size_t FormRun::PreviousAsked(size_t from) const {
+  for (size_t i = from; i-- > 0;) {
+    if (asked_[i]) return i;
+  }
+  return from;
+}
+
 bool FormRun::Submit(const std::string& text) {
   for (size_t i = 0; i < form_.fields.size(); ++i) {
+    if (!asked_[i]) continue;
     std::optional<std::string> error =
         CheckFormField(form_.fields[i], i == current_ ? text : texts_[i]);
     if (!error) continue;
@@ -505,14 +547,18 @@ bool FormRun::MayEnd(const EditResult& result) {
     next_ = Next::kCancel;
     return true;
   }
-  const size_t last = form_.fields.size() - 1;
+  // The current field's answer may open or close the fields after it.
+  asked_ = Asked(result.text);
+  const size_t previous = PreviousAsked(current_);
+  const size_t next = NextAsked(current_ + 1);
+  const size_t first = NextAsked(0);
+  const bool more = next < form_.fields.size();
   switch (result.exit) {
-    case ExitKey::kUp: return current_ > 0 && Leave(result.text, current_ - 1, false);
-    case ExitKey::kPgUp: return current_ > 0 && Leave(result.text, 0, false);
+    case ExitKey::kUp: return previous != current_ && Leave(result.text, previous, false);
+    case ExitKey::kPgUp: return first != current_ && Leave(result.text, first, false);
     case ExitKey::kDown:
-    case ExitKey::kTab: return current_ < last && Leave(result.text, current_ + 1, true);
-    case ExitKey::kEnter:
-      return current_ < last ? Leave(result.text, current_ + 1, true) : Submit(result.text);
+    case ExitKey::kTab: return more && Leave(result.text, next, true);
+    case ExitKey::kEnter: return more ? Leave(result.text, next, true) : Submit(result.text);
     case ExitKey::kPgDn: return Submit(result.text);
     case ExitKey::kNone: break;
   }
@@ -556,6 +602,10 @@ FormResult FormRun::Result(FormEnd end) {
   result.current = current_;
   for (size_t i = 0; i < form_.fields.size(); ++i) {
     const FormField& f = form_.fields[i];
+    if (!asked_[i]) {
+      result.skipped.push_back(f.name);
+      continue;
+    }
     std::string data = DataOf(f.field, texts_[i]);
     if (data != opening_[i]) result.changed.push_back(f.name);
     result.values[f.name] = std::move(data);
@@ -568,8 +618,9 @@ FormResult FormRun::Result(FormEnd end) {
 // then, as submitted if every field passes its rules.
 FormResult FormRun::TimedOut() {
   if (!form_.idle_timeout_submits) return Result(FormEnd::kTimedOut);
+  asked_ = Asked(texts_[current_]);
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    if (CheckFormField(form_.fields[i], texts_[i])) return Result(FormEnd::kTimedOut);
+    if (asked_[i] && CheckFormField(form_.fields[i], texts_[i])) return Result(FormEnd::kTimedOut);
   }
   return Result(FormEnd::kSubmitted);
 }
@@ -604,6 +655,13 @@ FormResult FormRun::Run() {
   } catch (const TimedOutBehindNotice&) {
     return TimedOut();
   }
+  // The user starts in the first asked field from Form::first; a form
+  // with none asked has nothing to ask and is submitted as it is.
+  current_ = NextAsked(current_);
+  if (current_ == form_.fields.size()) {
+    current_ = form_.first;
+    return Result(FormEnd::kSubmitted);
+  }
   DrawAll();
   for (;;) {
     // A move that scrolls draws the fields in their new places.
@@ -620,7 +678,10 @@ FormResult FormRun::Run() {
     }
     texts_[current_] = edited.text;
     HideHint();
-    DrawInactive(current_);
+    // Every field again: this answer may have opened or closed some (only
+    // the cells that changed reach the terminal).
+    asked_ = Asked(texts_[current_]);
+    for (size_t i = 0; i < form_.fields.size(); ++i) DrawInactive(i);
     if (edited.timed_out) return TimedOut();
     switch (next_) {
       case Next::kMove: current_ = next_field_; break;

@@ -138,6 +138,10 @@ struct FieldRule {
   std::function<bool(std::string_view text)> accepts{};
 };
 
+// Whether a field is asked, judged on the data (UTF-8, as EditResult::data)
+// of the fields before it that are asked themselves, by name.
+using FieldCondition = std::function<bool(const std::map<std::string, std::string>& values)>;
+
 // One field of a form.
 struct FormField {
   // The key of the field's value in FormResult. Unique within the form.
@@ -172,6 +176,13 @@ struct FormField {
   // control character) is an EncodingError naming the field (a rule's of
   // `rules` too).
   FieldCheck check{};
+  // The field is asked only while this holds of the fields before it (an
+  // earlier field's answer opens or closes it, as the user changes that
+  // answer); empty: always. A field not asked is drawn as its label over
+  // blank cells, the keys that move between fields pass over it, its rules
+  // are not applied, and it has no value in the result (see
+  // FormResult::skipped).
+  FieldCondition when{};
 };
 
 // The help line's text by default.
@@ -244,6 +255,9 @@ struct FormResult {
   // The names of the fields whose data differs from their opening value's,
   // in form order.
   std::vector<std::string> changed{};
+  // The fields not asked when the form ended (FormField::when), in form
+  // order: they are in neither `values` nor `texts`.
+  std::vector<std::string> skipped{};
   // The field the user was in when the form ended.
   size_t current = 0;
 };
