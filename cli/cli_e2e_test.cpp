@@ -342,6 +342,51 @@ printf '%s, %s, %s\n' "$name" "$phone" "$born" > "$D/out")");
   EXPECT_EQ(Row(term_, 3), "Born (DD/MM/YYYY): 01/02/2000");
 }
 
+// A form file gives what the same form of --field options gives; a field
+// whose "when" does not hold is passed over and prints null.
+TEST_F(CommandOnTerminal, AFormFileAsTheOptions) {
+  const std::string forms = FI_FORMS;
+  const std::string by_options =
+      R"("$FI" --output json --required --field name 'Name:' '@@@@@@@@@@@@@@@@@@@@' )"
+      R"(--field phone 'Phone:' '(999) 999-9999' --complete )"
+      R"(--field born 'Born (DD/MM/YYYY):' '39/19/2999' --digits-only)";
+  for (const std::string& command :
+       {by_options, "\"$FI\" --output json --form '" + forms + "/signup.json'"}) {
+    SCOPED_TRACE(command);
+    PtyTerminal term;
+    RunScript(command + R"( > "$D/out"; echo $? > "$D/status")", term);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, 3) == "Born (DD/MM/YYYY):   /  /" && term.CursorVisible();
+    })) << term.ScreenText();
+    term.Send("Ann Lee\r5551234567\r01022000\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), R"({"name":"Ann Lee","phone":"5551234567","born":"01022000"})"
+                           "\n");
+    EXPECT_EQ(File("status"), "0\n");
+  }
+  for (const bool ship : {false, true}) {
+    SCOPED_TRACE(ship ? "shipped" : "not shipped");
+    PtyTerminal term;
+    RunScript("\"$FI\" --output json --form '" + forms + R"(/delivery.json' > "$D/out")", term);
+    ASSERT_TRUE(term.WaitFor([&] {
+      return Row(term, 2) == "Ship it (Y/N): N" && term.CursorVisible();
+    })) << term.ScreenText();
+    if (!ship) {
+      term.Send("\r");  // N: the street and the ZIP are not asked
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("out"), R"({"ship":"N","street":null,"zip":null})"
+                             "\n");
+      continue;
+    }
+    term.Send("\x7fy\r");  // Y: the street is asked next
+    ASSERT_TRUE(term.WaitFor([&] { return term.CursorRow() == 3; })) << term.ScreenText();
+    term.Send("Elm St\r12345\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), R"({"ship":"Y","street":"Elm St","zip":"12345"})"
+                           "\n");
+  }
+}
+
 // Standard input that is not the terminal gives the defaults, a line a
 // field; the interface stays on the terminal, and what the command did not
 // take of the input is left for the script.

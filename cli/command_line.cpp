@@ -12,6 +12,7 @@
 #include <fmtinput/version.h>
 
 #include "cli/checks.h"
+#include "cli/form_file.h"
 #include "cli/output.h"
 #include "fmtinput/form/field_kinds.h"
 #include "fmtinput/format/alphabet.h"
@@ -67,7 +68,7 @@ struct Given {
   std::vector<std::vector<std::string>> field_args;
   std::vector<GivenField> fields;
   std::string format, value, prompt, name = "value", output = "lines", header;
-  std::string secret_char = "*", timeout;
+  std::string secret_char = "*", timeout, form_file;
   bool formatted = false, full_screen = false, no_help = false, timeout_submits = false;
   int output_fd = 1;
   CLI::Option* format_option = nullptr;
@@ -281,6 +282,13 @@ void AddOutputOptions(CLI::App& app, Given& given) {
   given.timeout_option = ShowAs(
       app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)"),
       "SECONDS");
+  // Read before CLI11 sees the rest (ParseCommandLine): here for --help.
+  if (wanted("--form")) {
+    ShowAs(app.add_option("--form", given.form_file,
+                          "Read the fields and options from a JSON file\n(options given here "
+                          "override the file's)"),
+           "FILE");
+  }
   if (wanted("--timeout-submits")) {
     app.add_flag("--timeout-submits", given.timeout_submits,
                  "When --timeout passes, submit the fields if they\npass every rule (status 0)")
@@ -733,11 +741,20 @@ Request ToRequest(const Given& given) {
   return request;
 }
 
-// The message for a mistake, CLI11's or ours: either may quote an argument,
-// so the whole of it is made visible.
-std::string UsageMessage(const std::string& what) {
-  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
-         " --help' for the options.\n";
+// The options an app made by `add` has, as "--name".
+template <typename Add>
+std::vector<OptionSpelling> SpellingsOf(Add add) {
+  CLI::App app;
+  Given given;
+  add(app, given);
+  std::vector<OptionSpelling> spellings;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      if (name == "help") continue;  // CLI11's own
+      spellings.push_back({"--" + name, option->get_items_expected_max() > 0});
+    }
+  }
+  return spellings;
 }
 
 // The long options a command line names ("--name" and "--name=..."), every
@@ -785,10 +802,10 @@ ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* ver
     if (version != nullptr) *version = true;
   } catch (const CLI::ParseError& error) {
     result.status = exit_status::kUsage;
-    result.err = UsageMessage(error.what());
+    result.err = error.what();
   } catch (const UsageError& error) {
     result.status = exit_status::kUsage;
-    result.err = UsageMessage(error.what());
+    result.err = error.what();
   }
   return result;
 }
@@ -800,7 +817,7 @@ ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* ver
 // between two given options is there), and --version says the same; anything
 // else (a mistake, the help) is parsed again with every option, so that its
 // message and output are what they always were.
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseArguments(const std::vector<std::string>& args) {
   if (std::optional<std::set<std::string, std::less<>>> named = NamedOptions(args)) {
     bool version = false;
     ParseResult lean = Parse(args, Wanted{std::move(named)}, &version);
@@ -809,9 +826,33 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   return Parse(args, Wanted{});
 }
 
+// The message for a mistake, CLI11's or ours: either may quote an argument,
+// so the whole of it is made visible.
+std::string UsageMessage(const std::string& what) {
+  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
+         " --help' for the options.\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  if (std::optional<ParseResult> from_file = ParseWithFormFile(args)) return *from_file;
+  ParseResult result = ParseArguments(args);
+  if (!result.err.empty()) result.err = UsageMessage(result.err);
+  return result;
+}
+
+std::vector<OptionSpelling> FieldOptionSpellings() { return SpellingsOf(AddFieldOptions); }
+
+std::vector<OptionSpelling> RequestOptionSpellings() {
+  std::vector<OptionSpelling> spellings = SpellingsOf(AddOutputOptions);
+  std::erase_if(spellings, [](const OptionSpelling& s) { return s.name == "--form"; });
+  return spellings;
+}
+
 namespace detail {
 ParseResult ParseWithEveryOption(const std::vector<std::string>& args) {
-  return Parse(args, Wanted{});
+  ParseResult result = Parse(args, Wanted{});
+  if (!result.err.empty()) result.err = UsageMessage(result.err);
+  return result;
 }
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -278,16 +279,22 @@ std::string FormatOutcome(const Request& request, const Outcome& outcome) {
   std::string out;
   for (size_t i = 0; i < request.fields.size() && i < values.size(); ++i) {
     const std::string& name = request.fields[i].name;
+    // A field not asked has no value: an empty line, an unset variable, a
+    // null.
+    const bool skipped =
+        std::find(outcome.skipped.begin(), outcome.skipped.end(), name) != outcome.skipped.end();
     switch (request.output) {
-      case OutputMode::kLines: out += values[i] + "\n"; break;
-      case OutputMode::kShell: out += name + "=" + ShellQuote(values[i]) + "\n"; break;
+      case OutputMode::kLines: out += (skipped ? std::string() : values[i]) + "\n"; break;
+      case OutputMode::kShell:
+        out += skipped ? "unset " + name + "\n" : name + "=" + ShellQuote(values[i]) + "\n";
+        break;
       case OutputMode::kJson:
         // Appended piece by piece: GCC 12 sees a false overlap in
         // const char* + std::string&& when optimising (-Wrestrict).
         out += i == 0 ? '{' : ',';
         out += JsonString(name);
         out += ':';
-        out += JsonString(values[i]);
+        out += skipped ? std::string("null") : JsonString(values[i]);
         break;
     }
   }

@@ -37,6 +37,18 @@ struct FieldRules {
   friend bool operator==(const FieldRules&, const FieldRules&) = default;
 };
 
+// When a field is asked (a form file's "when"): while the data of the
+// earlier field `field` equals `equals`, or, given `matches` instead, while
+// the whole of it matches that POSIX extended regular expression (as
+// --pattern). A field that is not asked itself has no data to match.
+struct AskWhen {
+  std::string field;
+  std::optional<std::string> equals = std::nullopt;
+  std::optional<std::string> matches = std::nullopt;
+
+  friend bool operator==(const AskWhen&, const AskWhen&) = default;
+};
+
 // One field of the request. Texts are UTF-8.
 struct FieldRequest {
   std::string name;   // for --output shell / json
@@ -60,6 +72,8 @@ struct FieldRequest {
   // --choices, --choice: a choice field (ChoiceField) of these, the format
   // its own. Empty: the format's field.
   std::vector<std::string> choices = {};
+  // Asked only when this holds; nullopt: always.
+  std::optional<AskWhen> when = std::nullopt;
 
   friend bool operator==(const FieldRequest&, const FieldRequest&) = default;
 };
@@ -97,6 +111,9 @@ struct Outcome {
   // which --value takes back for the same field.
   std::vector<std::string> data;
   std::vector<std::string> text;
+  // The names of the fields that were not asked (FieldRequest::when): they
+  // have no value, whatever data and text hold for them.
+  std::vector<std::string> skipped = {};
 
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };

@@ -4,6 +4,7 @@
 
 #include "cli/checks.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/form/rules.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::cli {
@@ -158,6 +159,10 @@ Form ToForm(const Request& request, const Layout& layout) {
     field.complete = wanted.rules.complete;
     field.rules = MakeFieldRules(wanted);
     field.check = MakeCommandCheck(wanted);
+    if (const std::optional<AskWhen>& when = wanted.when) {
+      field.when = when->matches ? WhenMatches(when->field, *when->matches)
+                                 : WhenEquals(when->field, when->equals.value_or(""));
+    }
     form.fields.push_back(std::move(field));
   }
   // Laid out as LayOut placed them. The help and status lines go on the
@@ -191,6 +196,7 @@ Outcome RunRequest(Console& console, const Request& request, const Layout& layou
   if (result.end == FormEnd::kTimedOut) outcome.end = Outcome::End::kTimedOut;
   if (result.end != FormEnd::kSubmitted) return outcome;
   outcome.end = Outcome::End::kSubmitted;
+  outcome.skipped = result.skipped;
   for (const FormField& field : form.fields) {
     const auto data = result.values.find(field.name);
     const auto text = result.texts.find(field.name);

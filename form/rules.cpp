@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -555,6 +556,22 @@ FieldRule PatternRule(const std::string& regex, std::string message) {
     return Verdict(Failed(pattern.Matches(data) ? std::string() : kNoMatch, message));
   };
   return rule;
+}
+
+FieldCondition WhenEquals(std::string field, std::string text) {
+  return [field = std::move(field), text = std::move(text)](
+             const std::map<std::string, std::string>& values) {
+    const auto found = values.find(field);
+    return found != values.end() && found->second == text;
+  };
+}
+
+FieldCondition WhenMatches(std::string field, const std::string& regex) {
+  return [field = std::move(field), pattern = Pattern(regex)](
+             const std::map<std::string, std::string>& values) {
+    const auto found = values.find(field);
+    return found != values.end() && pattern.Matches(found->second);
+  };
 }
 
 }  // namespace fmtinput

@@ -51,7 +51,7 @@ install_packages() {
 # bash-completion's helpers), zsh and fish; the Debian package is built
 # with dpkg-dev (dpkg-shlibdeps finds its Depends).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
-TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev tmux
+TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev tmux nlohmann-json3-dev
   bash-completion zsh fish dpkg-dev)
 
 # Every script configures with a preset of CMakePresets.json (cmake --preset

@@ -59,7 +59,7 @@ cases=(
   "--output=j|json"
   "--he|--header --help"
   "--header |"
-  "--f|--field --format --formatted --full-screen"
+  "--f|--field --form --format --formatted --full-screen"
   "--format |"
   "--format 999 --f|--format --formatted --full-screen"
   "--prompt 'Phone: ' --format 999 --n|--name --no-help --number"

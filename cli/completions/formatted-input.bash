@@ -46,6 +46,10 @@ _formatted_input() {
       COMPREPLY=()
       return
       ;;
+    --form)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
     -h | --help | --version)
       COMPREPLY=()
       return
@@ -71,6 +75,7 @@ _formatted_input() {
   done
   ((has_field)) || offer="$single $offer"
   ((has_single)) || offer="--field --choice $offer"
+  ((has_field || has_single)) || offer="--form $offer"
   ((cword == 1)) && offer="-h --help --version $offer"
   mapfile -t COMPREPLY < <(compgen -W "$offer" -- "$cur")
 }

@@ -15,6 +15,7 @@ complete -c formatted-input -l prompt -x -n "not __fish_seen_argument -l field" 
 complete -c formatted-input -l name -x -n "not __fish_seen_argument -l field" -d 'Its name for --output shell and json'
 complete -c formatted-input -l field -x -n "not __fish_seen_argument -l format -l value -l prompt -l name" -d 'A field of a form: NAME LABEL FORMAT [VALUE]'
 complete -c formatted-input -l choice -x -n "not __fish_seen_argument -l format -l value -l prompt -l name" -d 'A choice field of a form: NAME LABEL CHOICES [VALUE]'
+complete -c formatted-input -l form -r -F -n "not __fish_seen_argument -l format -l value -l prompt -l name -l field -l choice" -d 'Read the fields and options from a JSON file'
 
 complete -c formatted-input -l upper -d 'Store typed letters in upper case'
 complete -c formatted-input -l lower -d 'Store typed letters in lower case'

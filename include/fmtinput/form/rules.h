@@ -161,6 +161,17 @@ FieldRule PatternRule(const std::string& regex, std::string message = {});
 // the field's.
 bool CanBeDate(const DateLayout& layout, std::string_view format, std::string_view text);
 
+// ---------------------------------------------------------------------------
+// Conditions for a field (FormField::when)
+// ---------------------------------------------------------------------------
+
+// The field is asked while the data of the earlier field named `field`
+// equals `text` (WhenEquals), or matches `regex` whole as a Pattern does
+// (WhenMatches: RuleError for a pattern Pattern refuses). An earlier field
+// that is not asked itself has no data, and the condition does not hold.
+FieldCondition WhenEquals(std::string field, std::string text);
+FieldCondition WhenMatches(std::string field, const std::string& regex);
+
 }  // namespace fmtinput
 
 #pragma GCC visibility pop
