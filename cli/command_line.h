@@ -28,28 +28,7 @@ struct ParseResult {
 // With --form FILE, the fields and the request's options are read from
 // that file (cli/form_file.h), those the command line gives overriding the
 // file's.
-// With --form FILE, the fields and the request's options are read from
-// that file (cli/form_file.h), those the command line gives overriding the
-// file's.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-
-// As ParseCommandLine without --form, but a mistake's err is what is wrong
-// alone, without the program's name or the pointer to --help (nor made
-// visible): for the doors that say it in their own words.
-ParseResult ParseArguments(const std::vector<std::string>& args);
-
-// The message ParseCommandLine writes for a mistake `what`.
-std::string UsageMessage(const std::string& what);
-
-// The options the command line has for a field (those that may follow a
-// --field) and for the request as a whole, as "--name", each with whether
-// it takes a value: a form file's keys are made of them.
-struct OptionSpelling {
-  std::string name;
-  bool takes_value = false;
-};
-std::vector<OptionSpelling> FieldOptionSpellings();
-std::vector<OptionSpelling> RequestOptionSpellings();
 
 // As ParseCommandLine without --form, but a mistake's err is what is wrong
 // alone, without the program's name or the pointer to --help (nor made

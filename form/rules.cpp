@@ -559,16 +559,16 @@ FieldRule PatternRule(const std::string& regex, std::string message) {
 }
 
 FieldCondition WhenEquals(std::string field, std::string text) {
-  return [field = std::move(field), text = std::move(text)](
-             const std::map<std::string, std::string>& values) {
+  return [field = std::move(field),
+          text = std::move(text)](const std::map<std::string, std::string>& values) {
     const auto found = values.find(field);
     return found != values.end() && found->second == text;
   };
 }
 
 FieldCondition WhenMatches(std::string field, const std::string& regex) {
-  return [field = std::move(field), pattern = Pattern(regex)](
-             const std::map<std::string, std::string>& values) {
+  return [field = std::move(field),
+          pattern = Pattern(regex)](const std::map<std::string, std::string>& values) {
     const auto found = values.find(field);
     return found != values.end() && pattern.Matches(found->second);
   };
