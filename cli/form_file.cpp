@@ -9,8 +9,8 @@
 #include <sstream>
 #include <utility>
 
-#include "cli/checks.h"
 #include "cli/command_line.h"
+#include "fmtinput/form/rules.h"
 
 namespace fmtinput::cli {
 
@@ -213,7 +213,7 @@ AskWhen WhenOf(const json& when, const std::string& path, const std::vector<std:
     out.matches = when.at("matches").get<std::string>();
     try {
       Pattern pattern(*out.matches);
-    } catch (const CheckError& error) {
+    } catch (const RuleError& error) {
       Fail(Path(path, "matches"), error.what());
     }
   }
