@@ -36,8 +36,8 @@ winsize TerminalSize(int tty) {
 // The screen the request is laid out for: the terminal's, but never less
 // than 80x25, so that what fits the PC screen is always taken (a smaller
 // terminal waits behind a notice until it is large enough).
-int16_t LayoutSize(int terminal, int16_t least, int16_t most) {
-  return static_cast<int16_t>(std::clamp<int>(terminal, least, most));
+int LayoutSize(int terminal, int least, int most) {
+  return static_cast<int>(std::clamp<int>(terminal, least, most));
 }
 
 // The terminal console for the layout: inline, a region of the layout's

@@ -73,16 +73,16 @@ int HeaderEnd(const Request& request, int left, int columns) {
 // prompt running straight into its field, as read -p does.
 FormLayout FormLayoutOf(const Request& request, int top, int left, bool help) {
   FormLayout layout;
-  layout.top = static_cast<int16_t>(top);
-  layout.left = static_cast<int16_t>(left);
-  layout.gap = request.form ? int16_t{1} : int16_t{0};
+  layout.top = static_cast<int>(top);
+  layout.left = static_cast<int>(left);
+  layout.gap = request.form ? 1 : 0;
   layout.help = help;
   return layout;
 }
 
 }  // namespace
 
-Layout LayOut(const Request& request, Display display, int16_t rows, int16_t columns) {
+Layout LayOut(const Request& request, Display display, int rows, int columns) {
   const bool full = display == Display::kFullScreen;
   const int left = full ? 3 : 1;
   const Rows at = RowsOf(request, full, rows);
@@ -95,9 +95,9 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   }
   LayOutForm(laid, FormLayoutOf(request, at.first, left, request.help));
   Layout layout;
-  layout.header_row = static_cast<int16_t>(at.header);
-  layout.help_row = static_cast<int16_t>(at.help);
-  layout.status_row = static_cast<int16_t>(at.status);
+  layout.header_row = static_cast<int>(at.header);
+  layout.help_row = static_cast<int>(at.help);
+  layout.status_row = static_cast<int>(at.status);
   const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
   // Without the help row the interface keeps the help's width all the same:
   // the rules' messages need that room.
@@ -122,7 +122,7 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
       message += "; the screen has " + std::to_string(columns);
       throw LayoutError(message);
     }
-    layout.places.push_back({place.row, place.column, static_cast<int16_t>(field_column)});
+    layout.places.push_back({place.row, place.column, static_cast<int>(field_column)});
     widest = std::max(widest, end);
     widest_field = std::max(widest_field, end);
   }
@@ -131,14 +131,14 @@ Layout LayOut(const Request& request, Display display, int16_t rows, int16_t col
   // screen's width, so that its status line is not cut to the help line's.
   const auto checked = [](const FieldRequest& field) { return HasChecks(field.rules); };
   if (std::any_of(request.fields.begin(), request.fields.end(), checked)) widest = columns;
-  layout.columns = static_cast<int16_t>(widest);
-  layout.field_columns = static_cast<int16_t>(widest_field);
+  layout.columns = static_cast<int>(widest);
+  layout.field_columns = static_cast<int>(widest_field);
   return layout;
 }
 
-int16_t InlineColumns(const Layout& layout, int terminal_columns) {
+int InlineColumns(const Layout& layout, int terminal_columns) {
   if (terminal_columns <= 0 || terminal_columns >= layout.columns) return layout.columns;
-  return static_cast<int16_t>(std::max<int>(terminal_columns, layout.field_columns));
+  return static_cast<int>(std::max<int>(terminal_columns, layout.field_columns));
 }
 
 Form ToForm(const Request& request, const Layout& layout) {

@@ -17,24 +17,24 @@ namespace fmtinput::cli {
 // Where one field goes: its label from label_column, the field itself from
 // field_column, on `row`.
 struct Place {
-  int16_t row = 1;
-  int16_t label_column = 1;
-  int16_t field_column = 1;
+  int row = 1;
+  int label_column = 1;
+  int field_column = 1;
 
   friend bool operator==(const Place&, const Place&) = default;
 };
 
 struct Layout {
   std::vector<Place> places;  // one per field, in order
-  int16_t help_row = 1;       // the keys' help; 0: not drawn (--no-help)
-  int16_t status_row = 1;     // the message of a rule that failed
+  int help_row = 1;           // the keys' help; 0: not drawn (--no-help)
+  int status_row = 1;         // the message of a rule that failed
   // The columns the interface needs: its widest field, or the help line
   // when that is wider (up to the screen's width).
-  int16_t columns = 1;
+  int columns = 1;
   // The columns the fields need, labels included: a terminal this wide
   // shows every field; the help line is cut to it.
-  int16_t field_columns = 1;
-  int16_t header_row = 0;  // the header's row, from the fields' left column; 0: none
+  int field_columns = 1;
+  int header_row = 0;  // the header's row, from the fields' left column; 0: none
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };
@@ -55,14 +55,14 @@ struct LayoutError : std::runtime_error {
 // Full screen, fields beyond the help line's row scroll (the form does it).
 // Throws LayoutError when a label and its field, or the header, are wider
 // than the screen, or, inline, there are more fields than rows.
-Layout LayOut(const Request& request, Display display, int16_t rows = Screen::kDefaultRows,
-              int16_t columns = Screen::kDefaultColumns);
+Layout LayOut(const Request& request, Display display, int rows = Screen::kDefaultRows,
+              int columns = Screen::kDefaultColumns);
 
 // The columns to draw inline on a terminal `terminal_columns` wide (0 when
 // it does not say): the layout's columns, fewer when the terminal is
 // narrower, but never fewer than the fields need (then the console waits
 // for a wider terminal).
-int16_t InlineColumns(const Layout& layout, int terminal_columns);
+int InlineColumns(const Layout& layout, int terminal_columns);
 
 // The help line of a single field: only the keys that do something there.
 inline constexpr const char* kSingleFieldHelp = "Enter done  Ins mode  Esc restore  Ctrl+X cancel";

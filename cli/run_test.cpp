@@ -47,7 +47,7 @@ Request UnicodeLabelForm() {
 }
 
 // A row from `column` on, trailing blanks cut.
-std::string Row(const Console& console, int16_t row, int16_t column = 1) {
+std::string Row(const Console& console, int row, int column = 1) {
   std::string text = console.screen().RowText(row).substr(static_cast<size_t>(column - 1));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
@@ -161,7 +161,7 @@ TEST(Layout, InlineTheHelpLineIsCutToANarrowTerminalButNeverTheFields) {
   const Layout prompt = LayOut(PhonePrompt(), Display::kInline);  // fields 21, help 48
   const struct {
     int terminal_columns;
-    int16_t drawn;
+    int drawn;
   } cases[] = {{0, 48}, {80, 48}, {48, 48}, {30, 30}, {21, 21}, {20, 21}, {5, 21}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal_columns);
@@ -251,16 +251,16 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
   EXPECT_EQ(form.fields[2].label, "Preis (€): ");
   MemoryConsole console;
   console.PushKey(KeyOf(std::string(1, key::kCtrlX)));
-  std::vector<int16_t> first_cells;  // the column where each field's first cell is
+  std::vector<int> first_cells;  // the column where each field's first cell is
   console.OnKeyRead([&](const MemoryConsole& c) {
-    for (int16_t row = 1; row <= 3; ++row) {
-      int16_t column = 1;
+    for (int row = 1; row <= 3; ++row) {
+      int column = 1;
       while (column <= 80 && c.screen().At(row, column).bg == kBlack) ++column;
       first_cells.push_back(column);
     }
   });
   RunRequest(console, request, LayOut(request, Display::kInline));
-  EXPECT_EQ(first_cells, (std::vector<int16_t>{12, 12, 12}));
+  EXPECT_EQ(first_cells, (std::vector<int>{12, 12, 12}));
 }
 
 void Type(MemoryConsole& console, const std::string& keys) {
@@ -460,7 +460,7 @@ TEST(RunRequest, TheLibrarysLayoutDrawsTheCommandsScreen) {
     console.PushKey(Key::Ctrl('x'));
     std::vector<std::string> rows;
     console.OnKeyRead([&](const MemoryConsole& c) {
-      for (int16_t row = 1; row <= c.screen().Rows(); ++row) rows.push_back(Row(c, row));
+      for (int row = 1; row <= c.screen().Rows(); ++row) rows.push_back(Row(c, row));
     });
     run(console);
     return rows;

@@ -10,21 +10,19 @@ namespace fmtinput {
 
 namespace {
 
-int16_t Clamp(int value, int low, int high) {
-  return static_cast<int16_t>(std::clamp(value, low, high));
-}
+int Clamp(int value, int low, int high) { return static_cast<int>(std::clamp(value, low, high)); }
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
 // Before a cell is written: when it is one half of a wide character, the
 // other half becomes a blank in its colours, so that no pair is ever left
 // split.
-void Unpair(Screen& screen, int16_t row, int16_t column) {
+void Unpair(Screen& screen, int row, int column) {
   if (column < 1 || column > screen.Columns()) return;
   const Cell& cell = screen.At(row, column);
-  int16_t other = 0;
-  if (cell.IsContinuation()) other = static_cast<int16_t>(column - 1);
-  if (cell.width == 2) other = static_cast<int16_t>(column + 1);
+  int other = 0;
+  if (cell.IsContinuation()) other = static_cast<int>(column - 1);
+  if (cell.width == 2) other = static_cast<int>(column + 1);
   if (other < 1 || other > screen.Columns()) return;
   Cell& half = screen.At(row, other);
   half.ch = U' ';
@@ -72,8 +70,8 @@ std::optional<Console::Input> Console::ReadInputFor(std::chrono::milliseconds /*
 }
 
 void Console::ClearScreen() {
-  for (int16_t r = 1; r <= screen_.Rows(); ++r) {
-    for (int16_t c = 1; c <= screen_.Columns(); ++c) {
+  for (int r = 1; r <= screen_.Rows(); ++r) {
+    for (int c = 1; c <= screen_.Columns(); ++c) {
       screen_.At(r, c) = Cell{' ', foreground_, background_};
     }
   }
@@ -100,9 +98,9 @@ uint64_t Screen::NewId() noexcept {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::string Screen::RowText(int16_t row) const {
+std::string Screen::RowText(int row) const {
   std::string text;
-  for (int16_t c = 1; c <= columns_; ++c) {
+  for (int c = 1; c <= columns_; ++c) {
     const Cell& cell = At(row, c);
     if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
@@ -112,13 +110,13 @@ std::string Screen::RowText(int16_t row) const {
 void Console::PutCell(char32_t ch, uint8_t width) {
   CursorState& cursor = screen_.cursor;
   Unpair(screen_, cursor.row, cursor.column);
-  if (width == 2) Unpair(screen_, cursor.row, static_cast<int16_t>(cursor.column + 1));
+  if (width == 2) Unpair(screen_, cursor.row, static_cast<int>(cursor.column + 1));
   screen_.At(cursor.row, cursor.column) = Cell{ch, foreground_, background_, width};
   if (width == 2) {
-    screen_.At(cursor.row, static_cast<int16_t>(cursor.column + 1)) =
+    screen_.At(cursor.row, static_cast<int>(cursor.column + 1)) =
         Cell{0, foreground_, background_, 0};
   }
-  cursor.column = static_cast<int16_t>(cursor.column + width);
+  cursor.column = static_cast<int>(cursor.column + width);
 }
 
 void Console::PrintCells(std::u32string_view characters) {
@@ -151,7 +149,7 @@ void Console::PrintCharacter(char32_t ch) {
     ch = kReplacement;
     width = 1;
   }
-  const int16_t column = screen_.cursor.column;
+  const int column = screen_.cursor.column;
   if (column > Columns()) return;
   if (width == 2 && column == Columns()) {
     // Half a wide character cannot be shown: the last column stays blank.

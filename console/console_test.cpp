@@ -19,10 +19,10 @@ using enum NamedColor;
 
 // The widths of the cells from `column` on, as long as `count`: 1 for a
 // narrow character, 2 and 0 for the two halves of a wide one.
-std::vector<int> Widths(const Screen& screen, int16_t row, int16_t column, int count) {
+std::vector<int> Widths(const Screen& screen, int row, int column, int count) {
   std::vector<int> widths;
   for (int c = column; c < column + count; ++c) {
-    widths.push_back(screen.At(row, static_cast<int16_t>(c)).width);
+    widths.push_back(screen.At(row, static_cast<int>(c)).width);
   }
   return widths;
 }
@@ -31,10 +31,10 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
   struct Case {
     const char* what;
     std::string text;
-    int16_t column;           // where the text starts, on row 3
+    int column;               // where the text starts, on row 3
     std::string shown;        // the cells from there on, UTF-8
     std::vector<int> widths;  // of those cells
-    int16_t cursor_after;
+    int cursor_after;
   };
   const Case kCases[] = {
       {"letters beyond ASCII", "Größe", 1, "Größe", {1, 1, 1, 1, 1}, 6},
@@ -72,12 +72,12 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
     EXPECT_EQ(Cells(console.screen(), 3, c.column, count), c.shown);
     EXPECT_EQ(Widths(console.screen(), 3, c.column, count), c.widths);
     EXPECT_EQ(console.CursorColumn(), c.cursor_after);
-    for (int16_t column = c.column; column < c.column + count; ++column) {
+    for (int column = c.column; column < c.column + count; ++column) {
       EXPECT_EQ(console.screen().At(3, column).fg, kCyan);
       EXPECT_EQ(console.screen().At(3, column).bg, kRed);
     }
     if (c.column + count <= Screen::kDefaultColumns) {
-      EXPECT_EQ(console.screen().At(3, static_cast<int16_t>(c.column + count)), Cell{})
+      EXPECT_EQ(console.screen().At(3, static_cast<int>(c.column + count)), Cell{})
           << "the cell after the text is untouched";
     }
   }
@@ -86,7 +86,7 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
 TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   struct Case {
     const char* what;
-    int16_t column;
+    int column;
     std::string text;
     bool cp437;  // written with PrintText
     std::string shown;

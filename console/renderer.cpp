@@ -35,7 +35,7 @@ std::string CsiCount(int count, char final_byte) {
   return out;
 }
 
-std::string CursorPosition(int16_t row, int16_t column) {
+std::string CursorPosition(int row, int column) {
   std::string out(kCsi);
   if (row != 1 || column != 1) AppendNumber(out, row);
   if (column != 1) {
@@ -98,7 +98,7 @@ bool IsBlank(const Cell& cell) {
 constexpr Cell kUnknownCell{U' ', NamedColor::kWhite, NamedColor::kBlack, 1, {1, 0, 0}};
 
 // The first cell of a row: the cells of a row lie one after another.
-const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row, 1); }
+const Cell* RowCells(const Screen& screen, int row) { return &screen.At(row, 1); }
 
 // Both screens are of one size.
 // A cell has no padding, so equal cells are equal bytes: one memcmp a row,
@@ -106,13 +106,13 @@ const Cell* RowCells(const Screen& screen, int16_t row) { return &screen.At(row,
 static_assert(std::has_unique_object_representations_v<Cell>, "a Cell must have no padding");
 bool SameBytes(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
 
-bool RowsEqual(const Screen& a, const Screen& b, int16_t row) {
+bool RowsEqual(const Screen& a, const Screen& b, int row) {
   return std::memcmp(RowCells(a, row), RowCells(b, row),
                      sizeof(Cell) * static_cast<size_t>(a.Columns())) == 0;
 }
 
 // True when the row holds a visible glyph or a coloured background.
-bool RowHasText(const Screen& screen, int16_t row) {
+bool RowHasText(const Screen& screen, int row) {
   const Cell* cells = RowCells(screen, row);
   return std::any_of(cells, cells + screen.Columns(), [](const Cell& cell) {
     return !IsBlank(cell) || cell.bg != NamedColor::kBlack;
@@ -149,8 +149,8 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
 // The layout as drawn: an inline region's size within the screen's bounds,
 // a full screen the PC screen's.
 RenderLayout Bounded(RenderLayout layout) {
-  layout.rows = std::clamp<int16_t>(layout.rows, 1, Screen::kMaxRows);
-  layout.columns = std::clamp<int16_t>(layout.columns, 1, Screen::kMaxColumns);
+  layout.rows = std::clamp<int>(layout.rows, 1, Screen::kMaxRows);
+  layout.columns = std::clamp<int>(layout.columns, 1, Screen::kMaxColumns);
   if (!layout.inline_region) {
     layout.rows = Screen::kDefaultRows;
     layout.columns = Screen::kDefaultColumns;
@@ -185,9 +185,9 @@ Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
       layout_(Bounded(layout)),
       front_(layout_.rows, layout_.columns) {}
 
-void Renderer::Resize(int16_t rows, int16_t columns) {
-  layout_.rows = std::clamp<int16_t>(rows, 1, Screen::kMaxRows);
-  layout_.columns = std::clamp<int16_t>(columns, 1, Screen::kMaxColumns);
+void Renderer::Resize(int rows, int columns) {
+  layout_.rows = std::clamp<int>(rows, 1, Screen::kMaxRows);
+  layout_.columns = std::clamp<int>(columns, 1, Screen::kMaxColumns);
   Invalidate();
 }
 
@@ -195,8 +195,8 @@ Renderer::Position Renderer::Area(const Screen& screen) const {
   return {std::min(layout_.rows, screen.Rows()), std::min(layout_.columns, screen.Columns())};
 }
 
-int16_t Renderer::LastTextRow(const std::vector<int16_t>& erased) const {
-  for (auto row = static_cast<int16_t>(text_rows_.size()); row >= 1; --row) {
+int Renderer::LastTextRow(const std::vector<int>& erased) const {
+  for (auto row = static_cast<int>(text_rows_.size()); row >= 1; --row) {
     if (text_rows_[static_cast<size_t>(row - 1)] &&
         std::find(erased.begin(), erased.end(), row) == erased.end()) {
       return row;
@@ -205,27 +205,27 @@ int16_t Renderer::LastTextRow(const std::vector<int16_t>& erased) const {
   return 0;
 }
 
-void Renderer::ShiftFirstRow(int16_t shift, int16_t columns) {
-  shift_ = std::max<int16_t>(shift, 0);
-  shifted_columns_ = std::max<int16_t>(columns, 1);
+void Renderer::ShiftFirstRow(int shift, int columns) {
+  shift_ = std::max<int>(shift, 0);
+  shifted_columns_ = std::max<int>(columns, 1);
   at_cursor_ = false;
   Invalidate();
 }
 
-void Renderer::StartAtCursor(int16_t columns) {
+void Renderer::StartAtCursor(int columns) {
   ShiftFirstRow(0, columns);
   at_cursor_ = true;
 }
 
-void Renderer::PlaceFirstRow(int16_t shift) {
+void Renderer::PlaceFirstRow(int shift) {
   at_cursor_ = false;
-  shift_ = std::max<int16_t>(shift, 0);
+  shift_ = std::max<int>(shift, 0);
   if (shift_ > 0 || shown_ != Shown::kScreen) return;
   // At column 1 the row shows all of the region's columns. Beyond those
   // drawn, the first frame's erase left blanks in the terminal's own
   // colours: a cell that shows so is in place, any other is drawn next.
-  const int16_t columns = std::min(layout_.columns, front_.Columns());
-  for (int16_t column = static_cast<int16_t>(shifted_columns_ + 1); column <= columns; ++column) {
+  const int columns = std::min(layout_.columns, front_.Columns());
+  for (int column = static_cast<int>(shifted_columns_ + 1); column <= columns; ++column) {
     Cell& cell = front_.At(1, column);
     const bool erased_look =
         IsBlank(cell) && cell.bg == NamedColor::kBlack && (monochrome_ || layout_.default_colours);
@@ -246,8 +246,8 @@ std::string Renderer::LeaveCursorLine() {
   return out;
 }
 
-int16_t Renderer::RowColumns(const Screen& screen, int16_t row) const {
-  const int16_t columns = Area(screen).column;
+int Renderer::RowColumns(const Screen& screen, int row) const {
+  const int columns = Area(screen).column;
   return row == 1 && Shifted() ? std::min(columns, shifted_columns_) : columns;
 }
 
@@ -264,7 +264,7 @@ void Renderer::Relocate() {
 }
 
 void Renderer::TerminalResized() {
-  if (layout_.inline_region && region_placed_) room_ = std::min<int16_t>(room_, 1);
+  if (layout_.inline_region && region_placed_) room_ = std::min<int>(room_, 1);
   Invalidate();
 }
 
@@ -291,8 +291,8 @@ std::string Renderer::Render(const Screen& screen) {
   const bool tracked = !full && screen.Id() == seen_screen_ &&
                        seen_writes_.size() == static_cast<size_t>(screen.Rows());
   drawn_.clear();
-  const int16_t rows = Area(screen).row;
-  for (int16_t row = 1; row <= rows; ++row) {
+  const int rows = Area(screen).row;
+  for (int row = 1; row <= rows; ++row) {
     if (!full && ((tracked && !WrittenSince(screen, row)) || RowsEqual(screen, front_, row)))
       continue;
     DrawRow(out, screen, row, full);
@@ -303,7 +303,7 @@ std::string Renderer::Render(const Screen& screen) {
   ReadyPenForCursor(out, screen);
   // The front copy takes the drawn rows only after the cursor is placed: a
   // move that rewrites cells must find what the terminal showed before.
-  for (const int16_t row : drawn_) {
+  for (const int row : drawn_) {
     std::copy(RowCells(screen, row), RowCells(screen, row) + screen.Columns(), &front_.At(row, 1));
     text_rows_[static_cast<size_t>(row - 1)] = RowHasText(screen, row);
   }
@@ -313,14 +313,14 @@ std::string Renderer::Render(const Screen& screen) {
   return out;
 }
 
-bool Renderer::WrittenSince(const Screen& screen, int16_t row) const {
+bool Renderer::WrittenSince(const Screen& screen, int row) const {
   return screen.RowWrites(row) != seen_writes_[static_cast<size_t>(row - 1)];
 }
 
 void Renderer::NoteRowWrites(const Screen& screen) {
   seen_screen_ = screen.Id();
   seen_writes_.resize(static_cast<size_t>(screen.Rows()));
-  for (int16_t row = 1; row <= screen.Rows(); ++row) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
     seen_writes_[static_cast<size_t>(row - 1)] = screen.RowWrites(row);
   }
 }
@@ -400,15 +400,15 @@ void Renderer::GoToRegionTop(std::string& out) {
   room_ = 1;
 }
 
-void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool full) {
-  const int16_t columns = RowColumns(screen, row);
+void Renderer::DrawRow(std::string& out, const Screen& screen, int row, bool full) {
+  const int columns = RowColumns(screen, row);
   const Cell* cells = RowCells(screen, row);
   const Cell* shown = RowCells(front_, row);
   // Only the span from the first changed cell to the last is gone through:
   // a key changes a cell or two of a row, and the cells outside the span are
   // equal, passed over all the same. Cells compare as bytes (see RowsEqual).
-  int16_t first = 0;
-  int16_t end = columns;
+  int first = 0;
+  int end = columns;
   if (!full) {
     // Four cells (32 bytes) at a time, then cell by cell.
     constexpr int16_t kBlock = 4;
@@ -421,32 +421,32 @@ void Renderer::DrawRow(std::string& out, const Screen& screen, int16_t row, bool
       end = static_cast<int16_t>(end - kBlock);
     while (end > first && SameBytes(cells[end - 1], shown[end - 1])) --end;
   }
-  for (int16_t index = first; index < end; ++index) {
+  for (int index = first; index < end; ++index) {
     const Cell& cell = cells[index];
     // A wide character's second cell was written with its first: a change
     // of either changes the first (they share colours).
     if (cell.IsContinuation()) continue;
     if (!full && SameBytes(cell, shown[index])) continue;
-    const Position at{row, static_cast<int16_t>(index + 1)};
+    const Position at{row, static_cast<int>(index + 1)};
     MoveTo(out, screen, at);
     WriteCell(out, cell, at, columns);
   }
 }
 
-void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns) {
+void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int columns) {
   SetPen(out, Pen{cell.fg, cell.bg});
   // A wide character whose right half lies beyond the region is shown as a
   // blank: a terminal would wrap it to the next line.
   const bool wide = cell.width == 2 && at.column < columns;
   AppendGlyph(out, cell.width == 2 && !wide ? U' ' : cell.ch);
-  const int16_t last = wide ? static_cast<int16_t>(at.column + 1) : at.column;
+  const int last = wide ? static_cast<int>(at.column + 1) : at.column;
   // After the last column terminals differ (pending wrap or not): only an
   // absolute move, or a CR on the same row, is safe from there.
   row_ = at.row;
   if (last == columns) {
     cursor_.reset();
   } else {
-    cursor_ = Position{at.row, static_cast<int16_t>(last + 1)};
+    cursor_ = Position{at.row, static_cast<int>(last + 1)};
   }
 }
 
@@ -506,7 +506,7 @@ std::string Renderer::RelativeMove(Position to) const {
 
 // CR to column 1, then up/down and right. To the first row while its
 // column is unknown: DECRC to its first cell, then right.
-std::string Renderer::CarriageReturnMove(int16_t from_row, Position to) const {
+std::string Renderer::CarriageReturnMove(int from_row, Position to) const {
   if (at_cursor_ && to.row == 1) {
     std::string out(kRestoreCursor);
     if (to.column > 1) out += CsiCount(to.column - 1, 'C');
@@ -529,7 +529,7 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
     return std::nullopt;
   }
   std::string out;
-  for (int16_t column = cursor_->column; column < to.column; ++column) {
+  for (int column = cursor_->column; column < to.column; ++column) {
     const Cell& cell = screen.At(to.row, column);
     if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_ || cell.width != 1)
       return std::nullopt;
@@ -591,8 +591,8 @@ void Renderer::PlaceCursor(std::string& out, const Screen& screen) {
   if (!cursor.visible) return;
   // The column after the last cell is shown on the last cell.
   const Position area = Area(screen);
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, RowColumns(screen, row));
+  const int row = std::clamp<int>(cursor.row, 1, area.row);
+  const int column = std::clamp<int>(cursor.column, 1, RowColumns(screen, row));
   MoveTo(out, screen, Position{row, column});
   SetCursorShape(out, cursor.shape);
   SetCursorVisible(out, true);
@@ -605,8 +605,8 @@ void Renderer::ReadyPenForCursor(std::string& out, const Screen& screen) {
   // them now, while the frame is written anyway, so that the next key's
   // frame is the glyph alone (and a one-cell move right the cell rewritten).
   const Position area = Area(screen);
-  const int16_t row = std::clamp<int16_t>(cursor.row, 1, area.row);
-  const int16_t column = std::clamp<int16_t>(cursor.column, 1, RowColumns(screen, row));
+  const int row = std::clamp<int>(cursor.row, 1, area.row);
+  const int column = std::clamp<int>(cursor.column, 1, RowColumns(screen, row));
   const Cell& cell = screen.At(row, column);
   SetPen(out, Pen{cell.fg, cell.bg});
 }
@@ -648,19 +648,19 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     if (layout_.inline_region) {
       if (i > 0) out += "\r\n";
     } else {
-      out += CursorPosition(static_cast<int16_t>(i + 1), 1);
+      out += CursorPosition(static_cast<int>(i + 1), 1);
     }
     out += lines[i];
   }
   shown_ = Shown::kNotice;
   notice_rows_ = rows;
   notice_columns_ = columns;
-  notice_lines_ = static_cast<int16_t>(lines.size());
+  notice_lines_ = static_cast<int>(lines.size());
   // Inline, what lies below the notice is not known to be there any more
   // (the terminal may be lower than the region): room is made again.
-  if (layout_.inline_region) room_ = std::max<int16_t>(notice_lines_, 1);
+  if (layout_.inline_region) room_ = std::max<int>(notice_lines_, 1);
   cursor_.reset();
-  row_ = static_cast<int16_t>(std::max<size_t>(lines.size(), 1));
+  row_ = static_cast<int>(std::max<size_t>(lines.size(), 1));
   return out;
 }
 
@@ -673,21 +673,20 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
     out += kClearDisplay;
   }
   const Position area = Area(screen);
-  const int16_t width =
-      static_cast<int16_t>(std::clamp(columns - 1, 1, static_cast<int>(area.column)));
+  const int width = static_cast<int>(std::clamp(columns - 1, 1, static_cast<int>(area.column)));
   std::vector<std::string> lines;
   size_t last = 0;  // lines up to the last with text
-  for (int16_t row = 1; row <= area.row; ++row) {
+  for (int row = 1; row <= area.row; ++row) {
     std::string line;
-    int16_t text_end = 0;
-    const int16_t row_width = std::max<int16_t>(static_cast<int16_t>(width - Offset(row)), 1);
-    for (int16_t column = 1; column <= row_width; ++column) {
+    int text_end = 0;
+    const int row_width = std::max<int>(static_cast<int>(width - Offset(row)), 1);
+    for (int column = 1; column <= row_width; ++column) {
       const Cell& cell = screen.At(row, column);
       // A wide character that the cut would split is left out.
       if (cell.width == 2 && column == row_width) break;
       if (!IsBlank(cell)) text_end = column;
     }
-    for (int16_t column = 1; column <= text_end; ++column) {
+    for (int column = 1; column <= text_end; ++column) {
       const Cell& cell = screen.At(row, column);
       if (!cell.IsContinuation()) AppendGlyph(line, cell.ch);
     }
@@ -699,20 +698,20 @@ std::string Renderer::RenderPlain(const Screen& screen, int columns) {
   return out;
 }
 
-std::string Renderer::LeaveSequence(const std::vector<int16_t>& erase) const {
+std::string Renderer::LeaveSequence(const std::vector<int>& erase) const {
   // The reset comes before any line feed: a terminal that scrolls fills the
   // new line with the current background, and before the erasing, which
   // fills with it too.
   std::string out(kResetPen);
   if (at_cursor_) out += kAutowrapOn;  // a frame cut short may have left it off
-  std::optional<int16_t> at = row_;
+  std::optional<int> at = row_;
   out += EraseRows(erase, at);
   // The cursor ends below the last row with text that stays: where it
   // ends when the program erases those rows itself and then ends.
   if (layout_.inline_region) {
     if (at) out += InlineLeaveMove(*at, erase);
   } else if (shown_ == Shown::kScreen) {
-    const int16_t last = LastTextRow(erase);
+    const int last = LastTextRow(erase);
     if (last == 0) {
       out += CursorPosition(1, 1);
     } else {
@@ -742,11 +741,10 @@ Renderer::LeaveState Renderer::LeaveStateNow() const {
 
 // Erases every row of `rows` that the screen shows (inline: that the
 // region shows); `at` is the cursor's row (inline), then the last erased.
-std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
-                                std::optional<int16_t>& at) const {
+std::string Renderer::EraseRows(const std::vector<int>& rows, std::optional<int>& at) const {
   std::string out;
   if (shown_ != Shown::kScreen) return out;
-  for (const int16_t row : rows) {
+  for (const int row : rows) {
     if (row < 1 || row > front_.Rows() || row > layout_.rows) continue;
     if (!layout_.inline_region) {
       out += CursorPosition(row, 1);
@@ -772,15 +770,15 @@ std::string Renderer::EraseRows(const std::vector<int16_t>& rows,
   return out;
 }
 
-std::string Renderer::InlineLeaveMove(int16_t from, const std::vector<int16_t>& erased) const {
+std::string Renderer::InlineLeaveMove(int from, const std::vector<int>& erased) const {
   // Below the last row with text of the region that is not erased (the
   // notice's last line), at column 1; the region's first row when it holds
   // nothing.
   if (shown_ == Shown::kNothing || !row_) return {};
-  int16_t last = 0;
+  int last = 0;
   if (shown_ == Shown::kScreen) last = LastTextRow(erased);
   if (shown_ == Shown::kNotice) last = notice_lines_;
-  const int16_t target = std::max<int16_t>(last, 1);
+  const int target = std::max<int>(last, 1);
   std::string out;
   if (target < from) out += CsiCount(from - target, 'A');
   if (target > from) out += CsiCount(target - from, 'B');

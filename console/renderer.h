@@ -94,8 +94,8 @@ struct RenderLayout {
   bool inline_region = false;
   // Inline: the region's size. Full screen: always 80x25 at first (see
   // Renderer::Resize). Never more than the model's is drawn.
-  int16_t rows = Screen::kDefaultRows;
-  int16_t columns = Screen::kDefaultColumns;
+  int rows = Screen::kDefaultRows;
+  int columns = Screen::kDefaultColumns;
   // Cells in 7 on 0 (the console's normal colours) are written in the
   // terminal's own colours (SGR 39 / 49), so that a light-themed terminal
   // keeps its look around the fields.
@@ -133,14 +133,14 @@ class Renderer {
   // The area drawn becomes rows x columns (the region's, inline), and the
   // next Render redraws it in full: for a terminal whose size the model
   // follows.
-  void Resize(int16_t rows, int16_t columns);
+  void Resize(int rows, int columns);
 
   // Inline, before the region is first drawn: its first row starts `shift`
   // columns right of column 1 (after text already on the cursor's line,
   // which is kept) and shows its first `columns` cells only; the rows below
   // start at column 1. Only that row's end of line is ever erased. Relocate
   // puts the first row back at column 1.
-  void ShiftFirstRow(int16_t shift, int16_t columns);
+  void ShiftFirstRow(int shift, int columns);
 
   // Inline, before the region is first drawn, while the terminal has not yet
   // said where its cursor is: the first row starts at the cursor, wherever
@@ -151,12 +151,12 @@ class Renderer {
   // it is written: a row that runs past the right edge is cut there and
   // scrolls nothing. Then, once the column is known, PlaceFirstRow or
   // LeaveCursorLine.
-  void StartAtCursor(int16_t columns);
+  void StartAtCursor(int columns);
   // The column found: the region drawn since StartAtCursor stays where it
   // is, its first row `shift` columns right of column 1 (0: at column 1,
   // showing all of the region's columns; the next Render draws those not
   // drawn yet that the erase did not leave as they should be).
-  void PlaceFirstRow(int16_t shift);
+  void PlaceFirstRow(int shift);
   // The column found, with no room after the text: the bytes that erase
   // what was drawn since StartAtCursor (from the cursor's old place to the
   // end of the display) and go to column 1 of the next line, where the next
@@ -164,9 +164,7 @@ class Renderer {
   std::string LeaveCursorLine();
 
   // The terminal column where a shifted first row ends; 0 when not shifted.
-  int16_t FirstRowEnd() const {
-    return shift_ > 0 ? static_cast<int16_t>(shift_ + shifted_columns_) : int16_t{0};
-  }
+  int FirstRowEnd() const { return shift_ > 0 ? static_cast<int>(shift_ + shifted_columns_) : 0; }
 
   const RenderLayout& layout() const { return layout_; }
 
@@ -202,7 +200,7 @@ class Renderer {
   // the last row with text that stays, as it would had the program erased
   // them itself. Depends only on what the terminal shows; changes nothing
   // here.
-  std::string LeaveSequence(const std::vector<int16_t>& erase = {}) const;
+  std::string LeaveSequence(const std::vector<int>& erase = {}) const;
 
   // Everything of the renderer that LeaveSequence reads: two renderers (or
   // one at two times) with equal states give equal sequences for the same
@@ -210,12 +208,12 @@ class Renderer {
   // the state stays the same.
   struct LeaveState {
     uint8_t shown = 0;
-    std::optional<int16_t> row;
-    int16_t last_text_row = 0;
-    int16_t front_rows = 0;
-    int16_t layout_rows = 0;
-    int16_t shift = 0;
-    int16_t notice_lines = 0;
+    std::optional<int> row;
+    int last_text_row = 0;
+    int front_rows = 0;
+    int layout_rows = 0;
+    int shift = 0;
+    int notice_lines = 0;
     bool at_cursor = false;
     friend bool operator==(const LeaveState&, const LeaveState&) = default;
   };
@@ -223,8 +221,8 @@ class Renderer {
 
  private:
   struct Position {
-    int16_t row;
-    int16_t column;
+    int row;
+    int column;
     friend bool operator==(const Position&, const Position&) = default;
   };
   struct Pen {
@@ -235,25 +233,25 @@ class Renderer {
   enum class Shown { kNothing, kScreen, kNotice };
 
   void BeginFullRedraw(std::string& out, const Screen& screen);
-  bool WrittenSince(const Screen& screen, int16_t row) const;
+  bool WrittenSince(const Screen& screen, int row) const;
   void NoteRowWrites(const Screen& screen);
   Position Area(const Screen& screen) const;
   // The last row of the front copy with text, but for those in `erased`.
-  int16_t LastTextRow(const std::vector<int16_t>& erased = {}) const;
-  int16_t Offset(int16_t row) const { return row == 1 ? shift_ : int16_t{0}; }
+  int LastTextRow(const std::vector<int>& erased = {}) const;
+  int Offset(int row) const { return row == 1 ? shift_ : 0; }
   bool Shifted() const { return shift_ > 0 || at_cursor_; }
   void ForgetPen();
-  int16_t RowColumns(const Screen& screen, int16_t row) const;
+  int RowColumns(const Screen& screen, int row) const;
   std::string ShiftMove() const;
-  void DrawRow(std::string& out, const Screen& screen, int16_t row, bool full);
-  void WriteCell(std::string& out, const Cell& cell, Position at, int16_t columns);
+  void DrawRow(std::string& out, const Screen& screen, int row, bool full);
+  void WriteCell(std::string& out, const Cell& cell, Position at, int columns);
   void MoveTo(std::string& out, const Screen& screen, Position to);
   std::string RelativeMove(Position to) const;
-  std::string CarriageReturnMove(int16_t from_row, Position to) const;
+  std::string CarriageReturnMove(int from_row, Position to) const;
   void StartRegion(std::string& out);
   void GoToRegionTop(std::string& out);
-  std::string InlineLeaveMove(int16_t from, const std::vector<int16_t>& erased) const;
-  std::string EraseRows(const std::vector<int16_t>& rows, std::optional<int16_t>& at) const;
+  std::string InlineLeaveMove(int from, const std::vector<int>& erased) const;
+  std::string EraseRows(const std::vector<int>& rows, std::optional<int>& at) const;
   std::optional<std::string> RewriteMove(const Screen& screen, Position to) const;
   void SetPen(std::string& out, Pen pen);
   void SetCursorVisible(std::string& out, bool visible);
@@ -264,19 +262,19 @@ class Renderer {
   CursorDialect dialect_;
   bool monochrome_;
   RenderLayout layout_;
-  bool region_placed_ = false;   // inline: the region exists on the terminal
-  int16_t room_ = 0;             // inline: its rows known to lie on the terminal
-  int16_t shift_ = 0;            // inline: columns before the first row's first cell
-  int16_t shifted_columns_ = 0;  // inline, shifted: the first row's cells shown
-  bool at_cursor_ = false;       // inline: the first row at the saved cursor, its column unknown
-  std::optional<int16_t> row_;   // inline: the cursor's row, even when its column is not known
+  bool region_placed_ = false;  // inline: the region exists on the terminal
+  int room_ = 0;                // inline: its rows known to lie on the terminal
+  int shift_ = 0;               // inline: columns before the first row's first cell
+  int shifted_columns_ = 0;     // inline, shifted: the first row's cells shown
+  bool at_cursor_ = false;      // inline: the first row at the saved cursor, its column unknown
+  std::optional<int> row_;      // inline: the cursor's row, even when its column is not known
   Shown shown_ = Shown::kNothing;
   Screen front_;                 // what the terminal shows, when kScreen
   std::vector<bool> text_rows_;  // for every row of front_: it holds text
-  std::vector<int16_t> drawn_;   // the rows the frame being made draws
+  std::vector<int> drawn_;       // the rows the frame being made draws
   int notice_rows_ = 0;          // the size the notice was drawn for
   int notice_columns_ = 0;
-  int16_t notice_lines_ = 0;
+  int notice_lines_ = 0;
   std::optional<Position> cursor_;  // unknown at start and after the last column
   std::optional<Pen> pen_;          // unknown until set after a reset
   std::optional<bool> cursor_visible_;

@@ -33,7 +33,7 @@ char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
   return cell.chars.empty() ? U' ' : cell.chars[0];
 }
 
-void Put(Screen& screen, int16_t row, int16_t column, std::string_view text, Color fg, Color bg) {
+void Put(Screen& screen, int row, int column, std::string_view text, Color fg, Color bg) {
   for (char ch : text) {
     if (column > Screen::kDefaultColumns) break;
     screen.At(row, column++) = Cp437Cell(static_cast<unsigned char>(ch), fg, bg);
@@ -81,8 +81,8 @@ class RendererTest : public ::testing::Test {
   void ExpectTerminalShowsModel() { ExpectTerminalShows(screen_); }
 
   void ExpectTerminalShows(const Screen& screen) {
-    for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
-      for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
+    for (int row = 1; row <= Screen::kDefaultRows; ++row) {
+      for (int column = 1; column <= Screen::kDefaultColumns; ++column) {
         const Cell& want = screen.At(row, column);
         const PtyTerminal::CellInfo got = term_.Cell(row, column);
         // libvterm keeps no colours of its own for a wide character's
@@ -110,7 +110,7 @@ class RendererTest : public ::testing::Test {
     ASSERT_EQ(term_.CursorVisible(), cursor.visible);
     if (!cursor.visible) return;
     EXPECT_EQ(term_.CursorRow(), cursor.row);
-    EXPECT_EQ(term_.CursorCol(), std::min<int16_t>(cursor.column, Screen::kDefaultColumns));
+    EXPECT_EQ(term_.CursorCol(), std::min<int>(cursor.column, Screen::kDefaultColumns));
     // libvterm's shapes: 1 block, 2 underline, 3 bar.
     const int shape = cursor.shape == CursorShape::kBlock       ? 1
                       : cursor.shape == CursorShape::kUnderline ? 2
@@ -133,8 +133,8 @@ class RendererTest : public ::testing::Test {
 };
 
 TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
-  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
-    for (int16_t column = 1; column <= Screen::kDefaultColumns; ++column) {
+  for (int row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int column = 1; column <= Screen::kDefaultColumns; ++column) {
       screen_.At(row, column) = Cell{static_cast<char32_t>('A' + (row + column) % 26),
                                      Color::Indexed(static_cast<uint8_t>((row + column) % 16)),
                                      Color::Indexed(static_cast<uint8_t>((row * 3 + column) % 16))};
@@ -194,7 +194,7 @@ TEST_F(RendererTest, ColoursBecomeTheirSgr) {
 TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   Show();
   for (int byte = 0; byte < 256; ++byte) {
-    screen_.At(static_cast<int16_t>(1 + byte / 64), static_cast<int16_t>(1 + byte % 64)) =
+    screen_.At(static_cast<int>(1 + byte / 64), static_cast<int>(1 + byte % 64)) =
         Cp437Cell(byte, kWhite, kBlack);
   }
   // A text that would clear the screen, change colours, move and ring if its
@@ -275,8 +275,8 @@ TEST(RendererCursorMoves, AMoveBackAlongTheRowTakesTheFewestBytes) {
   struct Case {
     const char* what;
     bool inline_region;
-    int16_t shift;  // columns of text before the region's first row
-    int16_t from, to;
+    int shift;  // columns of text before the region's first row
+    int from, to;
     std::string_view bytes;
   };
   const Case kCases[] = {
@@ -330,10 +330,10 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     // that every kind of cursor move gets used), runs up to the last column,
     // and a cursor anywhere.
     for (int run = pick(0, 3); run > 0; --run) {
-      static constexpr int16_t kBusyRows[] = {1, 11, 12, 25};
-      const auto row = pick(0, 1) == 0 ? kBusyRows[pick(0, 3)]
-                                       : static_cast<int16_t>(pick(1, Screen::kDefaultRows));
-      auto column = static_cast<int16_t>(pick(1, Screen::kDefaultColumns));
+      static constexpr int kBusyRows[] = {1, 11, 12, 25};
+      const auto row =
+          pick(0, 1) == 0 ? kBusyRows[pick(0, 3)] : static_cast<int>(pick(1, Screen::kDefaultRows));
+      auto column = static_cast<int>(pick(1, Screen::kDefaultColumns));
       const Color fg = Color::Indexed(static_cast<uint8_t>(pick(0, 15)));
       const Color bg = Color::Indexed(static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0));
       for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
@@ -341,10 +341,9 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       }
     }
     if (pick(0, 1) == 0) {
-      screen_.cursor.row =
-          static_cast<int16_t>(std::clamp(screen_.cursor.row + pick(-2, 2), 1, 25));
+      screen_.cursor.row = static_cast<int>(std::clamp(screen_.cursor.row + pick(-2, 2), 1, 25));
       screen_.cursor.column =
-          static_cast<int16_t>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
+          static_cast<int>(std::clamp(screen_.cursor.column + pick(-4, 4), 1, 81));
     }
     if (pick(0, 9) == 0) screen_.cursor.visible = !screen_.cursor.visible;
     if (pick(0, 9) == 0) {
@@ -411,13 +410,13 @@ TEST_F(RendererTest, ControlCharactersInACellNeverReachTheTerminal) {
   // Cells that no console would make: the renderer still writes no control.
   const char32_t kCodes[] = {U'\x1b', U'\r',   U'\n',     U'\x07',   U'\x7f',
                              U'\x9b', U'\x85', U'\u202E', U'\u2028', U'\U0010FFFF'};
-  int16_t column = 1;
+  int column = 1;
   for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, kWhite, kBlack};
   const std::string bytes = Show();
   EXPECT_TRUE(OnlyRendererControls(bytes));
   EXPECT_EQ(term_.Bells(), 0);
   EXPECT_EQ(term_.ScrolledLines(), 0);
-  for (int16_t c = 1; c < column; ++c) {
+  for (int c = 1; c < column; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(term_.Cell(7, c).chars, U"\uFFFD");
   }
@@ -439,10 +438,10 @@ TEST_F(RendererTest, RandomUnicodeTextKeepsTheTerminalEqualToTheModel) {
     for (int run = pick(1, 3); run > 0; --run) {
       console.SetColor(Color::Indexed(static_cast<uint8_t>(pick(0, 15))),
                        Color::Indexed(static_cast<uint8_t>(pick(0, 3))));
-      console.MoveCursor(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)));
+      console.MoveCursor(static_cast<int>(pick(1, 4)), static_cast<int>(pick(1, 80)));
       console.Print(kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)]);
     }
-    console.ShowCursorAt(static_cast<int16_t>(pick(1, 4)), static_cast<int16_t>(pick(1, 80)),
+    console.ShowCursorAt(static_cast<int>(pick(1, 4)), static_cast<int>(pick(1, 80)),
                          CursorShape::kUnderline);
     screen_ = console.screen();
     ASSERT_TRUE(OnlyRendererControls(Show()));
@@ -647,8 +646,8 @@ TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
   struct Case {
     const char* what;
     int terminal_rows;
-    int16_t text_row;  // 0: no text line
-    bool field;        // a field in 0 on 7 on row 11: coloured cells count as text
+    int text_row;  // 0: no text line
+    bool field;    // a field in 0 on 7 on row 11: coloured cells count as text
     int cursor_row;
     int scrolled;
   };
@@ -690,7 +689,7 @@ TEST(RendererLeave, CursorEndsBelowTheLastRowWithText) {
 TEST(RendererLeave, LastRowFollowsTextAddedAndTakenAway) {
   struct Step {
     const char* what;
-    int16_t row;
+    int row;
     const char* text;  // written at column 5 in 7 on 0
     int cursor_row;    // after the hand-back
   };
@@ -727,7 +726,7 @@ TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsBelowWhatStays) {
   const struct {
     const char* what;
     bool inline_region;
-    std::vector<int16_t> erase;
+    std::vector<int> erase;
     int cursor_row;  // the terminal's row after the hand-back
   } kCases[] = {
       // The field on row 2, the help on row 23, the message on 24: the
@@ -743,13 +742,13 @@ TEST(RendererLeave, RowsToEraseGoAndTheCursorEndsBelowWhatStays) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    const int16_t rows = c.inline_region ? 6 : 25;
-    const int16_t help = c.inline_region ? 4 : 23;
+    const int rows = c.inline_region ? 6 : 25;
+    const int help = c.inline_region ? 4 : 23;
     const int top = c.inline_region ? 1 : 0;  // terminal row = top + screen row
     Screen screen(rows, 80);
     Put(screen, 2, 3, "Field: 123", kWhite, kBlack);
     Put(screen, help, 1, "the help", kWhite, kBlack);
-    Put(screen, static_cast<int16_t>(help + 1), 1, "a message", kWhite, kBlack);
+    Put(screen, static_cast<int>(help + 1), 1, "a message", kWhite, kBlack);
     screen.cursor = CursorState{2, 12, true, CursorShape::kUnderline};
     PtyTerminal term(25, 80);
     if (c.inline_region) term.Display("above\r\n");
@@ -865,13 +864,13 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
       term.Display("earlier line " + std::to_string(i) + "\r\n");
     Renderer renderer(CursorDialect::kXterm, false,
                       RenderLayout{.inline_region = true,
-                                   .rows = static_cast<int16_t>(c.region_rows),
+                                   .rows = static_cast<int>(c.region_rows),
                                    .columns = 30,
                                    .default_colours = true});
     Screen screen;
     Put(screen, 1, 1, "Phone: ", kWhite, kBlack);
     Put(screen, 1, 8, "(555) 123-4567", kBlack, kWhite);
-    const auto rows = static_cast<int16_t>(c.region_rows);
+    const auto rows = static_cast<int>(c.region_rows);
     if (rows > 1) Put(screen, rows, 1, "status", kWhite, kBlack);
     screen.cursor = {1, 9, true, CursorShape::kUnderline};
     const std::string frame = renderer.Render(screen);
@@ -992,7 +991,7 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     const char* what;
     int lines_before;
     int text_before;  // columns of text on the cursor's line
-    int16_t rows;     // the region's
+    int rows;         // the region's
     int top;          // the line the first frame's first row is on
     int scrolled;
   };
@@ -1060,7 +1059,7 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
       EXPECT_EQ(term.CursorCol(), 2);
       continue;
     }
-    renderer.PlaceFirstRow(static_cast<int16_t>(c.text_before));
+    renderer.PlaceFirstRow(static_cast<int>(c.text_before));
     // At column 1 the first row shows all of its cells, which only the
     // next frame draws; after text it stays as it was.
     const std::string next = renderer.Render(screen);

@@ -33,7 +33,7 @@ TEST(Screen, IsEightyByTwentyFiveUnlessChosen) {
 
 TEST(Screen, SizeIsClampedToItsBounds) {
   const struct {
-    int16_t rows, columns, want_rows, want_columns;
+    int rows, columns, want_rows, want_columns;
   } kCases[] = {
       {0, 0, 1, 1},
       {-3, 5, 1, 5},
@@ -54,10 +54,10 @@ TEST(Screen, SizeIsClampedToItsBounds) {
 
 // Each cell holds a letter of its own, so that a cell copied to the wrong
 // place shows.
-Screen Lettered(int16_t rows, int16_t columns) {
+Screen Lettered(int rows, int columns) {
   Screen screen(rows, columns);
-  for (int16_t r = 1; r <= rows; ++r) {
-    for (int16_t c = 1; c <= columns; ++c) {
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
       screen.At(r, c) = Cell{static_cast<uint8_t>('a' + (r * 7 + c) % 26), kBlue, kGreen};
     }
   }
@@ -67,7 +67,7 @@ Screen Lettered(int16_t rows, int16_t columns) {
 TEST(Screen, ResizeKeepsWhatFitsAndBlanksTheRest) {
   const struct {
     const char* name;
-    int16_t rows, columns;
+    int rows, columns;
   } kCases[] = {
       {"narrower and lower", 3, 4}, {"wider and taller", 8, 9}, {"wider, lower", 2, 9},
       {"narrower, taller", 7, 2},   {"the same", 5, 6},
@@ -79,8 +79,8 @@ TEST(Screen, ResizeKeepsWhatFitsAndBlanksTheRest) {
     screen.Resize(c.rows, c.columns);
     ASSERT_EQ(screen.Rows(), c.rows);
     ASSERT_EQ(screen.Columns(), c.columns);
-    for (int16_t r = 1; r <= c.rows; ++r) {
-      for (int16_t col = 1; col <= c.columns; ++col) {
+    for (int r = 1; r <= c.rows; ++r) {
+      for (int col = 1; col <= c.columns; ++col) {
         const Cell want = r <= 5 && col <= 6 ? before.At(r, col) : Cell{};
         EXPECT_EQ(screen.At(r, col), want) << r << "," << col;
       }
@@ -105,7 +105,7 @@ TEST(Screen, ResizeClampsTheCursor) {
 // The rows' write counts, one a row.
 std::vector<uint64_t> WriteCounts(const Screen& screen) {
   std::vector<uint64_t> counts;
-  for (int16_t r = 1; r <= screen.Rows(); ++r) counts.push_back(screen.RowWrites(r));
+  for (int r = 1; r <= screen.Rows(); ++r) counts.push_back(screen.RowWrites(r));
   return counts;
 }
 
@@ -115,7 +115,7 @@ TEST(Screen, RowWritesCountEveryWayARowChangesAndNothingElse) {
   const struct {
     const char* what;
     void (*act)(Screen&);
-    std::vector<int16_t> counted;  // the rows whose count changes
+    std::vector<int> counted;  // the rows whose count changes
   } kCases[] = {
       {"a cell written", [](Screen& s) { s.At(2, 3) = Cell{U'x'}; }, {2}},
       {"a cell read", [](Screen& s) { static_cast<void>(std::as_const(s).At(2, 3)); }, {}},
@@ -135,7 +135,7 @@ TEST(Screen, RowWritesCountEveryWayARowChangesAndNothingElse) {
     const std::vector<uint64_t> before = WriteCounts(screen);
     c.act(screen);
     const std::vector<uint64_t> after = WriteCounts(screen);
-    for (int16_t r = 1; r <= screen.Rows(); ++r) {
+    for (int r = 1; r <= screen.Rows(); ++r) {
       const bool counted = std::find(c.counted.begin(), c.counted.end(), r) != c.counted.end();
       const auto i = static_cast<size_t>(r - 1);
       if (counted) {
@@ -192,7 +192,7 @@ TEST(Screen, CopiesTakeANewIdAndCompareByContents) {
 }
 
 TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
-  const struct { int16_t rows, columns; } kCases[] = {{25, 80}, {40, 120}, {5, 10}, {1, 1}};
+  const struct { int rows, columns; } kCases[] = {{25, 80}, {40, 120}, {5, 10}, {1, 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
     MemoryConsole console(c.rows, c.columns);
@@ -210,7 +210,7 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
     // Clearing blanks every row in the current colours.
     console.SetColor(kBlue, kGreen);
     console.ClearScreen();
-    for (int16_t r = 1; r <= c.rows; ++r) {
+    for (int r = 1; r <= c.rows; ++r) {
       EXPECT_EQ(console.screen().At(r, c.columns), (Cell{' ', kBlue, kGreen}));
     }
     EXPECT_EQ(console.CursorRow(), 1);

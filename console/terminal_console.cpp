@@ -125,7 +125,7 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
 // Set-up and hand-back.
 // ---------------------------------------------------------------------------
 
-TerminalSession::TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
+TerminalSession::TerminalSession(Screen& screen, const std::vector<int>& transient,
                                  const std::vector<Key>& passing, int input_fd, int output_fd,
                                  const TerminalOptions& options)
     : screen_(screen),
@@ -661,7 +661,7 @@ bool TerminalSession::NarrowsInline() const {
 void TerminalSession::FollowSize() {
   if (rows_ <= 0 || columns_ <= 0) return;
   if (NarrowsInline()) {
-    const auto width = static_cast<int16_t>(std::clamp<int>(
+    const auto width = static_cast<int>(std::clamp<int>(
         columns_, options_.min_columns, std::min<int>(options_.columns, Screen::kMaxColumns)));
     if (width == screen_.Columns()) return;
     screen_.Resize(screen_.Rows(), width);
@@ -670,8 +670,8 @@ void TerminalSession::FollowSize() {
     return;
   }
   if (!FollowsSize()) return;
-  const auto rows = static_cast<int16_t>(std::min(rows_, int{Screen::kMaxRows}));
-  const auto columns = static_cast<int16_t>(std::min(columns_, int{Screen::kMaxColumns}));
+  const auto rows = static_cast<int>(std::min(rows_, int{Screen::kMaxRows}));
+  const auto columns = static_cast<int>(std::min(columns_, int{Screen::kMaxColumns}));
   if (rows == screen_.Rows() && columns == screen_.Columns()) return;
   screen_.Resize(rows, columns);
   renderer_.Resize(rows, columns);
@@ -739,13 +739,13 @@ void TerminalSession::PlaceRegion() {
     Present();
   }
   const std::optional<int> column = AskCursorColumn();
-  const int16_t width = FirstRowColumns();
-  std::optional<int16_t> shift;  // from column 1 on the cursor's line; none: below it
+  const int width = FirstRowColumns();
+  std::optional<int> shift;  // from column 1 on the cursor's line; none: below it
   if (column == 1) {
     shift = 0;
   } else if (column && options_.inline_start == InlineStart::kAfterText &&
              (columns_ <= 0 || *column - 1 + width <= columns_)) {
-    shift = static_cast<int16_t>(*column - 1);
+    shift = static_cast<int>(*column - 1);
   }
   if (drawn_early && shift) {
     renderer_.PlaceFirstRow(*shift);
@@ -828,9 +828,9 @@ std::optional<int> TerminalSession::AskCursorColumn() {
   return reported_column_;
 }
 
-int16_t TerminalSession::FirstRowColumns() const {
-  const int16_t columns = renderer_.layout().columns;
-  const int16_t wanted = options_.first_row_columns;
+int TerminalSession::FirstRowColumns() const {
+  const int columns = renderer_.layout().columns;
+  const int wanted = options_.first_row_columns;
   return wanted > 0 && wanted < columns ? wanted : columns;
 }
 

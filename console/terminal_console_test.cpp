@@ -191,7 +191,7 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
   Start([](TerminalConsole& console) {
     DrawScene(console);
     std::string field = "(   )    -    ";
-    int16_t column = 21;
+    int column = 21;
     for (;;) {
       const std::string key = LegacyConsole(console).WaitKey();
       if (key == "e") LegacyConsole(console).EndProgram();
@@ -660,7 +660,7 @@ TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
       for (std::string key = LegacyConsole(console).PollKey(); !key.empty();
            key = LegacyConsole(console).PollKey())
         keys += key;
-      console.MoveCursor(static_cast<int16_t>(round + 1), 1);
+      console.MoveCursor(static_cast<int>(round + 1), 1);
       LegacyConsole(console).PrintText(std::string(full ? "full " : "short ") + keys);
       LegacyConsole(console).PollKey();  // draws
     }
@@ -899,7 +899,7 @@ TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
 // row 1 in turn, so that the test sees it handled.
 void SceneWithReportAndTransientRows(TerminalConsole& console) {
   DrawScene(console);
-  for (int16_t handled = 1;; ++handled) {
+  for (int handled = 1;; ++handled) {
     const std::string key = LegacyConsole(console).WaitKey();
     if (key == "r" || key == "b") {
       console.MoveCursor(20, 5);
@@ -967,7 +967,7 @@ TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
     const int flags = term.SlaveStatusFlags();
     run.Start([](TerminalConsole& console) {
       for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
-        for (int16_t row = 1; row <= 25; ++row) {
+        for (int row = 1; row <= 25; ++row) {
           console.MoveCursor(row, 1);
           LegacyConsole(console).PrintText(std::string(80, fill));
         }

@@ -100,7 +100,7 @@ TEST(TerminalConsoleInline, ANarrowTerminalShowsTheNoticeInTheRegion) {
 
 // Prints "Tel " and x's up to `printed` columns on the cursor's line, then
 // edits the phone field inline after it, in a region of one row.
-int EditAfterText(int printed, InlineStart start, int16_t first_row_columns = 0) {
+int EditAfterText(int printed, InlineStart start, int first_row_columns = 0) {
   std::printf("Tel %s", std::string(static_cast<size_t>(printed - 4), 'x').c_str());
   std::fflush(stdout);
   return EditPhoneInline(TerminalOptions{.inline_region = true,
@@ -119,7 +119,7 @@ TEST(TerminalConsoleInline, TextOnTheCursorsLineAndWhereTheRegionStarts) {
     const char* what;
     InlineStart start;
     bool answers;
-    int16_t first_row_columns;
+    int first_row_columns;
     int row;  // where the field's first cell is
     int column;
     bool asks;        // CSI 6 n written

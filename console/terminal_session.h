@@ -30,7 +30,7 @@ class TerminalSession {
   // `transient` holds the console's transient rows (Console::TransientRows),
   // `passing` the keys that pass the notice of a terminal too small
   // (Console::KeysBehindNotice).
-  TerminalSession(Screen& screen, const std::vector<int16_t>& transient,
+  TerminalSession(Screen& screen, const std::vector<int>& transient,
                   const std::vector<Key>& passing, int input_fd, int output_fd,
                   const TerminalOptions& options);
   TerminalSession(const TerminalSession&) = delete;
@@ -77,22 +77,22 @@ class TerminalSession {
   void CursorQuestionSent();
   std::optional<int> AskCursorColumn();
   void DropCursorAnswer();
-  int16_t FirstRowColumns() const;
+  int FirstRowColumns() const;
   void PublishLeaveSequence();
   std::string LeaveBytesNow() const;
   void Write(const std::string& bytes);
   [[noreturn]] void TerminalGone();
   void Restore();
 
-  Screen& screen_;                         // the console's model, drawn by Present
-  const std::vector<int16_t>& transient_;  // erased on the hand-back
-  const std::vector<Key>& passing_;        // keys that pass the notice
+  Screen& screen_;                     // the console's model, drawn by Present
+  const std::vector<int>& transient_;  // erased on the hand-back
+  const std::vector<Key>& passing_;    // keys that pass the notice
   // What the hand-back bytes last published were built from (the rows they
   // erase among it); none before the first and after the last.
   struct LeaveKey {
     Renderer::LeaveState renderer;
     bool paste_mode_on;
-    std::vector<int16_t> transient;
+    std::vector<int> transient;
     friend bool operator==(const LeaveKey&, const LeaveKey&) = default;
   };
   std::optional<LeaveKey> published_;

@@ -36,7 +36,7 @@ void DrawSized(Console& console, int resizes) {
   console.MoveCursor(rows, columns - 4);
   LegacyConsole(console).PrintText("field");
   console.SetColor(kWhite, kBlack);
-  console.ShowCursorAt(rows, static_cast<int16_t>(columns - 4), CursorShape::kUnderline);
+  console.ShowCursorAt(rows, static_cast<int>(columns - 4), CursorShape::kUnderline);
 }
 
 // Lays itself out again after every resize; "e" ends the program.

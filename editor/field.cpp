@@ -60,7 +60,7 @@ std::u32string AsFieldText(const Field& field, std::u32string_view format,
       continue;
     }
     if (value[i] == U' ') continue;
-    editor.MoveCursorTo(static_cast<int16_t>(i + 1));  // a placeholder: the cursor stays there
+    editor.MoveCursorTo(static_cast<int>(i + 1));  // a placeholder: the cursor stays there
     editor.HandleCharacter(value[i]);
     if (IsBlankCell(editor.field_text()[i])) return {};
   }
@@ -73,7 +73,7 @@ std::u32string PasteValue(const Field& field, std::u32string_view format,
                           std::u32string_view value) {
   FieldEditor editor = BlankEditor(format, field.options);
   if (const std::optional<size_t> dropped = editor.PasteAndFindDropped(value)) {
-    throw ValueRefused(value[*dropped], *dropped + 1);
+    throw ValueRefused(value[*dropped], static_cast<int>(*dropped) + 1);
   }
   std::u32string cells = editor.field_text();
   if (value.empty() && IsAmountFormat(format)) {
@@ -141,7 +141,7 @@ void TakeAnswer(Console& console, FieldEditor& editor, FieldKind::Answer answer,
                 const FieldKind::State& state) {
   if (answer == FieldKind::Answer::kRefused) console.Beep();
   if (answer == FieldKind::Answer::kTaken)
-    editor.SetText(state.cells, static_cast<int16_t>(state.cursor + 1));
+    editor.SetText(state.cells, static_cast<int>(state.cursor + 1));
 }
 
 // The field as it was before a key, put back when Field::accepts refuses
@@ -163,13 +163,13 @@ class Guarded {
   const Field& field_;
   FieldEditor& editor_;
   std::u32string text_;
-  int16_t cursor_;
+  int cursor_;
 };
 
 // Field text for the caller: vacated cells show as blanks, so they are spaces.
 std::string TextToUtf8(std::u32string_view text) { return detail::FieldTextUtf8(text); }
 
-std::string RefusalReason(char32_t refused, size_t place) {
+std::string RefusalReason(char32_t refused, int place) {
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
   // operator+ chain on a temporary.
   std::string reason = "'";
@@ -193,7 +193,7 @@ Key AsEntered(const Field& field, const Key& key) {
 
 }  // namespace
 
-ValueRefused::ValueRefused(char32_t refused, size_t place, std::string_view what)
+ValueRefused::ValueRefused(char32_t refused, int place, std::string_view what)
     : std::invalid_argument(std::string(what) + ": " + RefusalReason(refused, place)),
       character(refused),
       position(place),

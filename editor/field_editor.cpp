@@ -23,10 +23,10 @@ constexpr char32_t kEsc = 27;
 constexpr char32_t kDelChar = 127;  // Ctrl+Backspace
 
 // Index into a text of a 1-based position that the caller has checked.
-size_t Index(int16_t position) { return static_cast<size_t>(position) - 1; }
+size_t Index(int position) { return static_cast<size_t>(position) - 1; }
 
 // text padded with spaces or cut to length characters.
-std::u32string FitToLength(std::u32string_view text, int16_t length) {
+std::u32string FitToLength(std::u32string_view text, int length) {
   std::u32string fitted(text.substr(0, static_cast<size_t>(length)));
   fitted.resize(static_cast<size_t>(length), U' ');
   return fitted;
@@ -123,7 +123,7 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
                          CaseMode case_mode, std::function<void()> ring_bell, FieldOptions options,
                          const FieldCharacters& characters)
     : Format(FieldFormat(format)),
-      FieldLength(static_cast<int16_t>(Format.size())),
+      FieldLength(static_cast<int>(Format.size())),
       FieldText(FitToLength(field_text, FieldLength)),
       RestoreCopy(FieldText),
       case_mode_(case_mode),
@@ -141,7 +141,7 @@ FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_t
   NormaliseCursor();
 }
 
-void FieldEditor::MoveCursorTo(int16_t position) {
+void FieldEditor::MoveCursorTo(int position) {
   CursorPos = position;
   NormaliseCursor();
 }
@@ -154,33 +154,31 @@ void FieldEditor::IndexPlaceholders() {
   data_positions_.clear();
   for (size_t i = 0; i < length; ++i) {
     holds_data_[i] = IsSeparatorChar(Format[i]) ? 0 : 1;
-    if (holds_data_[i] != 0) data_positions_.push_back(static_cast<int16_t>(i));
+    if (holds_data_[i] != 0) data_positions_.push_back(static_cast<int>(i));
   }
   for (size_t position = 1; position <= length; ++position) {
     const bool here = !IsLiteralChar(Format[position - 1]);
     previous_placeholder_[position] =
-        here ? static_cast<int16_t>(position) : previous_placeholder_[position - 1];
+        here ? static_cast<int>(position) : previous_placeholder_[position - 1];
   }
   previous_placeholder_[length + 1] = previous_placeholder_[length];
   for (size_t position = length; position >= 1; --position) {
     const bool here = !IsLiteralChar(Format[position - 1]);
     next_placeholder_[position] =
-        here ? static_cast<int16_t>(position) : next_placeholder_[position + 1];
+        here ? static_cast<int>(position) : next_placeholder_[position + 1];
   }
   next_placeholder_[0] = next_placeholder_[1];
 }
 
-bool FieldEditor::IsPlaceholder(int16_t position) const {
-  return !IsLiteralPosition(Format, position);
-}
+bool FieldEditor::IsPlaceholder(int position) const { return !IsLiteralPosition(Format, position); }
 
 // Positions below 1 count as 0 and positions beyond the end as one past it,
 // where the tables hold what every such position would give.
-int16_t FieldEditor::PlaceholderAtOrAfter(int16_t position) const {
+int FieldEditor::PlaceholderAtOrAfter(int position) const {
   return next_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
 }
 
-int16_t FieldEditor::PlaceholderAtOrBefore(int16_t position) const {
+int FieldEditor::PlaceholderAtOrBefore(int position) const {
   return previous_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
 }
 
@@ -189,7 +187,7 @@ void FieldEditor::NormaliseCursor() {
   if (CursorPos < 1) CursorPos = 1;
   // Right to the next placeholder; with none on the right (or from beyond
   // the end) the cursor goes to the last placeholder instead.
-  const int16_t next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : int16_t{0};
+  const int next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : 0;
   if (next != 0) {
     CursorPos = next;
   } else {
@@ -271,16 +269,16 @@ bool FieldEditor::HandleKey(const Key& key) {
 // The position after the last placeholder that holds a character (not a
 // blank, not a vacated cell); 1 when none does. Beyond the end, or on a
 // literal, NormaliseCursor takes it to a placeholder.
-int16_t FieldEditor::AfterLastHeld() const {
+int FieldEditor::AfterLastHeld() const {
   for (auto i = static_cast<size_t>(FieldLength); i > 0; --i) {
     const char32_t c = FieldText[i - 1];
-    if (IsPlaceholder(static_cast<int16_t>(i)) && c != U' ' && c != vacant_)
-      return static_cast<int16_t>(std::min<size_t>(i + 1, static_cast<size_t>(FieldLength)));
+    if (IsPlaceholder(static_cast<int>(i)) && c != U' ' && c != vacant_)
+      return static_cast<int>(std::min<size_t>(i + 1, static_cast<size_t>(FieldLength)));
   }
   return 1;
 }
 
-void FieldEditor::SetText(std::u32string_view text, int16_t position) {
+void FieldEditor::SetText(std::u32string_view text, int position) {
   FieldText.assign(text.substr(0, static_cast<size_t>(FieldLength)));
   FieldText.resize(static_cast<size_t>(FieldLength), U' ');
   separators_as_format_ = SeparatorsAsFormat();
@@ -347,7 +345,7 @@ void FieldEditor::TypeCharacter(char32_t typed) {
 }
 
 // The code the position accepts `code` with (0: refused).
-char32_t FieldEditor::AcceptedAt(int16_t position, char32_t code) const {
+char32_t FieldEditor::AcceptedAt(int position, char32_t code) const {
   const char32_t format_char = Format[Index(position)];
   char32_t accepted = characters_->Accepted(format_char, code);
   // A digit position accepts the punctuation below '0' too (33-47); the
@@ -410,7 +408,7 @@ void FieldEditor::JumpPastDecimalPoint() {
   std::vector<size_t> places;
   std::u32string typed;
   for (size_t i = 0; i < point; ++i) {
-    if (!IsPlaceholder(static_cast<int16_t>(i + 1))) continue;
+    if (!IsPlaceholder(static_cast<int>(i + 1))) continue;
     places.push_back(i);
     if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
   }
@@ -424,13 +422,13 @@ void FieldEditor::JumpPastDecimalPoint() {
   if (point + 2 > static_cast<size_t>(FieldLength)) {
     MoveToLastPlaceholder();
   } else {
-    CursorPos = static_cast<int16_t>(point + 2);
+    CursorPos = static_cast<int>(point + 2);
   }
 }
 
 void FieldEditor::CursorLeft() {
   if (CursorPos <= 1) return;
-  CursorPos = PlaceholderAtOrBefore(static_cast<int16_t>(CursorPos - 1));
+  CursorPos = PlaceholderAtOrBefore(static_cast<int>(CursorPos - 1));
   if (CursorPos > 0) return;
   // No placeholder on the left: back to the first one, which is at or before
   // the position the cursor came from.
@@ -449,7 +447,7 @@ void FieldEditor::DeleteUnderCursor() {
 // The index into data_positions_ of text index `index` (which holds data).
 size_t FieldEditor::DataIndexOf(size_t index) const {
   const auto at =
-      std::lower_bound(data_positions_.begin(), data_positions_.end(), static_cast<int16_t>(index));
+      std::lower_bound(data_positions_.begin(), data_positions_.end(), static_cast<int>(index));
   return static_cast<size_t>(at - data_positions_.begin());
 }
 
@@ -461,7 +459,7 @@ size_t FieldEditor::DataIndexOf(size_t index) const {
 // are contiguous. False, and nothing done, when the text is not so.
 bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
   if (vacant_count_ != 0 || !separators_as_format_ || holds_data_[at] == 0) return false;
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
   const char32_t first = from > 0 ? FieldText[static_cast<size_t>(positions[0])] : typed;
@@ -478,7 +476,7 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
 // shift and a run's go through this one loop (kept out of line), so that a
 // profile of either makes both fast.
 void FieldEditor::MoveDataRight(size_t from, size_t count) {
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   char32_t* text = FieldText.data();
   if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
@@ -493,7 +491,7 @@ void FieldEditor::MoveDataRight(size_t from, size_t count) {
 // positions left, over what `from` and the positions after it held, and
 // the last `count` positions (all behind `from`, when fewer) become blanks.
 void FieldEditor::MoveDataLeft(size_t from, size_t count) {
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   char32_t* text = FieldText.data();
   const size_t moved = count < last - from + 1 ? last - from + 1 - count : 0;
@@ -515,7 +513,7 @@ void FieldEditor::MoveDataLeft(size_t from, size_t count) {
 // when the text is not so.
 bool FieldEditor::ShiftDeleting(size_t at) {
   if (vacant_count_ != 1 || !separators_as_format_ || FieldText[at] != vacant_) return false;
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
   if (from > last || static_cast<size_t>(positions[from]) != at) return false;
@@ -574,10 +572,10 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
   if (!start) return 0;
   const size_t from = *start;
   const size_t at = Index(CursorPos);
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   run_.clear();
-  int16_t cursor = CursorPos;
+  int cursor = CursorPos;
   for (const Key& key : keys) {
     const size_t index = from + run_.size();
     // Insert rings instead at the field's last position; a cursor that did
@@ -595,7 +593,7 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
     if (index == 0 && typed == U' ') break;
     run_.push_back(typed);
     // Insert's step right, then NormaliseCursor's.
-    const int16_t next = PlaceholderAtOrAfter(static_cast<int16_t>(cursor + 1));
+    const int next = PlaceholderAtOrAfter(static_cast<int>(cursor + 1));
     cursor = next != 0 ? next : PlaceholderAtOrBefore(FieldLength);
   }
   const size_t count = run_.size();
@@ -619,7 +617,7 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
   if (!start) return 0;
   const size_t from = *start;
   const size_t at = Index(CursorPos);
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const char32_t* text = FieldText.data();
   // The data position that leads after each Del must not be blank either:
@@ -650,7 +648,7 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
 void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
   const size_t length = FieldText.size();
   const size_t end = drop_last ? length - 1 : length;
-  const int16_t* positions = data_positions_.data();
+  const int* positions = data_positions_.data();
   const size_t data_count = data_positions_.size();
   packed_.resize(data_count + 1);
   char32_t* packed = packed_.data();

@@ -28,9 +28,9 @@ using namespace test_keys;
 
 class ReferenceEditor {
  public:
-  ReferenceEditor(std::string format, std::string text, int16_t case_mode)
+  ReferenceEditor(std::string format, std::string text, int case_mode)
       : format_(std::move(format)), text_(std::move(text)), restore_(text_), case_mode_(case_mode) {
-    length_ = static_cast<int16_t>(format_.size());
+    length_ = static_cast<int>(format_.size());
   }
 
   void Normalise() {
@@ -57,13 +57,13 @@ class ReferenceEditor {
   }
 
   const std::string& text() const { return text_; }
-  int16_t cursor() const { return cursor_; }
-  int16_t insert() const { return insert_; }
+  int cursor() const { return cursor_; }
+  int insert() const { return insert_; }
   int bells() const { return bells_; }
 
  private:
   bool HasPlaceholder() const { return format_.find_first_not_of(LiteralSet) != std::string::npos; }
-  bool Placeholder(int16_t position) const { return !IsLiteralPosition(format_, position); }
+  bool Placeholder(int position) const { return !IsLiteralPosition(format_, position); }
   char& Cell() { return text_[static_cast<size_t>(cursor_) - 1]; }
   void StepRight() {
     if (cursor_ <= length_ && cursor_ < kMaxFieldLength) ++cursor_;
@@ -75,7 +75,7 @@ class ReferenceEditor {
       cursor_ = 1;
       return;
     }
-    const int16_t code = AcceptKey(format_.substr(static_cast<size_t>(cursor_) - 1, 1), key);
+    const int code = AcceptKey(format_.substr(static_cast<size_t>(cursor_) - 1, 1), key);
     if (code >= 32 && code <= 126) {
       char typed = static_cast<char>(code);
       if (case_mode_ == 1 && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 32);
@@ -149,10 +149,10 @@ class ReferenceEditor {
   std::string format_;
   std::string text_;
   const std::string restore_;
-  int16_t case_mode_;
-  int16_t length_ = 0;
-  int16_t cursor_ = 1;
-  int16_t insert_ = 0;
+  int case_mode_;
+  int length_ = 0;
+  int cursor_ = 1;
+  int insert_ = 0;
   int bells_ = 0;
 };
 
@@ -218,7 +218,7 @@ void ExpectChangesWithinSpan(const std::u32string& before, FieldEditor& editor) 
 // editor keeps itself. Fails at the first key they disagree on. The editor
 // opens on `text`, PrefillField's result unless given (a text whose
 // separators need not be the format's).
-void ExpectSameKeyForKey(const std::string& format, const std::string& value, int16_t case_mode,
+void ExpectSameKeyForKey(const std::string& format, const std::string& value, int case_mode,
                          const std::vector<std::string>& keys,
                          const std::optional<std::string>& given_text = std::nullopt) {
   const std::string text = given_text ? *given_text : PrefillField(value, format);
@@ -250,7 +250,7 @@ TEST(FieldEditorReference, RandomFieldsAgreeKeyForKey) {
   for (int round = 0; round < 3000; ++round) {
     const std::string format = RandomFormat(random, random.Pick(0, 24));
     const std::string value = RandomValue(random, 30);
-    const auto case_mode = static_cast<int16_t>(random.Pick(0, 2));
+    const auto case_mode = static_cast<int>(random.Pick(0, 2));
     std::vector<std::string> keys;
     for (int i = random.Pick(1, 60); i > 0; --i) keys.push_back(RandomKey(random));
     SCOPED_TRACE(testing::Message()
@@ -270,7 +270,7 @@ TEST(FieldEditorReference, TextsNotLaidIntoTheFormatAgreeKeyForKey) {
     const std::string format = RandomFormat(random, random.Pick(1, 24));
     std::string text;
     for (size_t i = 0; i < format.size(); ++i) text.push_back(random.From("12 ab\xFF-(x"));
-    const auto case_mode = static_cast<int16_t>(random.Pick(0, 2));
+    const auto case_mode = static_cast<int>(random.Pick(0, 2));
     std::vector<std::string> keys;
     for (int i = random.Pick(1, 40); i > 0; --i) keys.push_back(RandomKey(random));
     SCOPED_TRACE(testing::Message()
@@ -384,7 +384,7 @@ TEST(FieldEditorReference, KeysInRunsAgreeWithKeysOneAtATime) {
     const std::string value =
         wide ? std::string(static_cast<size_t>(kMaxFieldLength), '7') : RandomValue(random, 30);
     const auto rules = round % 2 == 0 ? &CodePage437Characters() : &UnicodeCharacters();
-    const auto case_mode = CaseModeOf(static_cast<int16_t>(random.Pick(0, 2)));
+    const auto case_mode = CaseModeOf(static_cast<int>(random.Pick(0, 2)));
     SCOPED_TRACE(testing::Message() << "round " << round << " format \"" << format.substr(0, 40)
                                     << "\" value \"" << value.substr(0, 40) << "\"");
     ExpectRunsAsSingleKeys(BytesToCharacters(format),

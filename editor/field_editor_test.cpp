@@ -23,7 +23,7 @@ const std::string kAligned = " 77240";
 // A field opened on a value as the editor's set-up opens it, with the bell
 // counted.
 struct Field {
-  Field(std::string_view format, std::string_view value, int16_t case_mode = 1)
+  Field(std::string_view format, std::string_view value, int case_mode = 1)
       : editor(CodePage437Editor(format, PrefillField(value, format), CaseModeOf(case_mode),
                                  [this] { ++bells; })) {}
 
@@ -40,10 +40,10 @@ struct Field {
 TEST(FieldEditor, WorkedExamplesOnThePhoneField) {
   // Every row starts from the field '(555) 012-3456' in overtype mode.
   struct Case {
-    int16_t start;
+    int start;
     std::vector<std::string> keys;
     std::string field;
-    int16_t cursor;
+    int cursor;
     std::string result;
     int bells;
   };
@@ -85,8 +85,8 @@ TEST(FieldEditor, WorkedExamplesOnThePhoneField) {
 TEST(FieldEditor, MoveCursorToFindsAPlaceholder) {
   struct Case {
     std::string format;
-    int16_t start;
-    int16_t expected;
+    int start;
+    int expected;
   };
   const Case kCases[] = {
       {"(999) 999-9999", 2, 2},                // on a placeholder: stays
@@ -114,10 +114,10 @@ TEST(FieldEditor, WhatAKeyDoesDependsOnThePlaceholderClass) {
   struct Case {
     std::string format;
     std::string value;
-    int16_t start;
+    int start;
     std::string key;
     std::string field;
-    int16_t cursor;
+    int cursor;
   };
   const Case kCases[] = {
       {"99", "12", 2, kBackspace, "1 ", 1},  // digit position: Backspace acts
@@ -162,7 +162,7 @@ TEST(FieldEditor, CaseModeConvertsAcceptedLettersOnly) {
   // The key is typed on the first placeholder of a field opened on "Y";
   // `stored` is what that cell then holds.
   struct Case {
-    int16_t case_mode;
+    int case_mode;
     std::string key;
     std::string stored;
     std::string format = "(Y/N):*";
@@ -198,7 +198,7 @@ TEST(FieldEditor, InsertModeInADecimalFormatOverwrites) {
   struct Case {
     std::vector<std::string> keys;
     std::string field;
-    int16_t cursor;
+    int cursor;
   };
   const Case kCases[] = {
       {{kIns, "5"}, "577.24 ", 2},
@@ -241,7 +241,7 @@ TEST(FieldEditor, InsertRepacksAndClosesUpLeadingBlanks) {
     std::string format;
     std::vector<std::string> keys;
     std::string field;
-    int16_t cursor;
+    int cursor;
     int bells;
   };
   const std::string kSeven = "999-9999  seven digit phone";
@@ -471,14 +471,14 @@ struct OptionCase {
   std::string value;
   std::vector<std::string> keys;
   std::string plain;  // field text and cursor with every option off
-  int16_t plain_cursor;
+  int plain_cursor;
   std::string opted;  // the same with the option on
-  int16_t opted_cursor;
+  int opted_cursor;
 };
 
 // The field as the set-up opens it (the value aligned in a decimal format),
 // then the keys; returns the field text and the cursor.
-std::pair<std::string, int16_t> RunWithOptions(const OptionCase& c, FieldOptions options) {
+std::pair<std::string, int> RunWithOptions(const OptionCase& c, FieldOptions options) {
   const std::string value =
       IsDecimalFormat(c.format) ? AlignToDecimalFormat(c.value, c.format) : c.value;
   FieldEditor editor =
@@ -626,7 +626,7 @@ struct KeyStart {
   std::string format;
   std::string value;
   std::vector<std::string> keys;
-  int16_t case_mode;
+  int case_mode;
 };
 
 FieldEditor OpenAt(const KeyStart& start, const FieldCharacters* rules, FieldOptions options,

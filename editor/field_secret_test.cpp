@@ -18,8 +18,8 @@ namespace {
 using namespace test_keys;
 using std::chrono::milliseconds;
 
-constexpr int16_t kRow = 5;
-constexpr int16_t kColumn = 10;
+constexpr int kRow = 5;
+constexpr int kColumn = 10;
 
 // One step of a script: a key, or a paste when `paste` is set.
 struct Step {

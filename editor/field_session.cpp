@@ -50,8 +50,7 @@ struct DrawnRow {
   uint64_t writes;
 
   bool StillShown(const Screen& now, int at_row) const {
-    return screen == now.Id() && row == at_row &&
-           writes == now.RowWrites(static_cast<int16_t>(at_row));
+    return screen == now.Id() && row == at_row && writes == now.RowWrites(static_cast<int>(at_row));
   }
 };
 
@@ -220,7 +219,7 @@ class FieldSession::Cycle {
       changed_ = {0, s_.editor_.field_text().size()};
     }
     DrawCells(console, place, s_.editor_, s_.options_.mask, changed_);
-    drawn_ = DrawnRow{screen.Id(), at_row, screen.RowWrites(static_cast<int16_t>(at_row))};
+    drawn_ = DrawnRow{screen.Id(), at_row, screen.RowWrites(static_cast<int>(at_row))};
     changed_ = {};
     ShowFieldCursor(console, place, s_.editor_);
   }

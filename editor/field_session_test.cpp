@@ -41,8 +41,8 @@ void ExpectFieldShown(const MemoryConsole& console, const FieldEditor& editor, i
   const auto seen = static_cast<size_t>(seen_columns);
   const size_t shown = std::min(seen, editor.field_text().size());
   for (size_t i = 0; i < shown; ++i) {
-    const Cell& cell = console.screen().At(static_cast<int16_t>(row),
-                                           static_cast<int16_t>(start + static_cast<int>(i)));
+    const Cell& cell =
+        console.screen().At(static_cast<int>(row), static_cast<int>(start + static_cast<int>(i)));
     ASSERT_EQ(static_cast<uint32_t>(cell.ch), static_cast<uint32_t>(Shown(editor, i, mask)))
         << "cell " << i << " of the field";
   }
@@ -122,7 +122,7 @@ TEST(FieldSession, TheScreenShowsTheWholeFieldBeforeEveryKey) {
 struct CycleEnd {
   Screen screen{25, 80};
   std::u32string text;
-  int16_t cursor = 0;
+  int cursor = 0;
   bool insert_mode = false;
   int bells = 0;
   std::optional<Key> end;

@@ -20,14 +20,14 @@ using enum NamedColor;
 
 using namespace test_keys;
 
-constexpr int16_t kRow = 11;
-constexpr int16_t kColumn = 20;
+constexpr int kRow = 11;
+constexpr int kColumn = 20;
 
 // What one call left behind, whichever door it went through.
 struct Outcome {
   std::string data;
   std::string text;  // the field's cells on screen
-  int16_t exit = 0;
+  int exit = 0;
   Screen screen;
   int bells = 0;
 };
@@ -35,7 +35,7 @@ struct Outcome {
 struct DoorCase {
   std::string format;
   std::string value;
-  int16_t case_mode;
+  int case_mode;
   std::vector<std::string> keys;  // the last one ends the field
 };
 
@@ -62,7 +62,7 @@ Outcome ThroughFormattedInput(const DoorCase& c) {
   console.MoveCursor(kRow, kColumn);
   for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
   std::string value = c.value;
-  int16_t case_mode = c.case_mode, exit = 0, on = 1;
+  int16_t case_mode = static_cast<int16_t>(c.case_mode), exit = 0, on = 1;
   Outcome out;
   out.data = FormattedInput(console, value, c.format, case_mode, exit, on, on, on, on, on, on);
   out.exit = exit;
@@ -83,7 +83,7 @@ Outcome ThroughEditField(const DoorCase& c) {
   const EditResult result = EditField(console, field, c.value);
   Outcome out;
   out.data = result.data;
-  out.exit = static_cast<int16_t>(result.exit);
+  out.exit = static_cast<int>(result.exit);
   out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
   std::string shown = out.text;  // a vacated cell is shown blank: a space in the result
   std::replace(shown.begin(), shown.end(), '\xFF', ' ');
@@ -181,7 +181,7 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
     EXPECT_EQ(drawn.screen().RowText(5).substr(9, c.shown.size()), c.shown);
     EXPECT_EQ(drawn.screen().At(5, 10).fg, kGreen);
     EXPECT_EQ(drawn.screen().At(5, 10).bg, kYellow);
-    EXPECT_EQ(drawn.CursorColumn(), 10 + static_cast<int16_t>(c.shown.size()));
+    EXPECT_EQ(drawn.CursorColumn(), 10 + static_cast<int>(c.shown.size()));
     EXPECT_EQ(drawn.Foreground(), kWhite);  // the console's colours are back
     EXPECT_EQ(drawn.Background(), kBlack);
 
@@ -295,7 +295,7 @@ TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
     std::string format;
     std::string value;
     char32_t character;
-    size_t position;
+    int position;
     std::string message;
   };
   const Case kCases[] = {
@@ -659,7 +659,7 @@ TEST(EditField, ALineFeedIsEnter) {
   // FormattedInput keeps its keys: a line feed does nothing there.
   const Outcome legacy = ThroughFormattedInput({"#99", "", 1, {"1", "\n", "2", kEnter}});
   EXPECT_EQ(legacy.data, "12");
-  EXPECT_EQ(legacy.exit, static_cast<int16_t>(ExitKey::kEnter));
+  EXPECT_EQ(legacy.exit, static_cast<int>(ExitKey::kEnter));
 }
 
 TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {

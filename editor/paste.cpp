@@ -360,7 +360,7 @@ std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view text)
     }
     // After the last character placed; from beyond the end the cursor goes
     // back to the last placeholder, which is where that character went.
-    MoveCursorTo(static_cast<int16_t>(std::min(laying.last + 1, static_cast<int>(FieldLength))));
+    MoveCursorTo(static_cast<int>(std::min(laying.last + 1, static_cast<int>(FieldLength))));
   }
   if (laying.dropped && ring_bell_) ring_bell_();
   return laying.dropped;

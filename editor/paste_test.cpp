@@ -27,8 +27,7 @@ enum Mode { kOver, kInsert };
 // An editor on a field text, the cursor moved and the mode set as the keys
 // would set them, the bell counted.
 struct Editor {
-  Editor(std::string_view format, std::string_view field, int16_t cursor, Mode mode,
-         int16_t case_mode = 1)
+  Editor(std::string_view format, std::string_view field, int cursor, Mode mode, int case_mode = 1)
       : editor(CodePage437Editor(format, field, CaseModeOf(case_mode), [this] { ++bells; })) {
     editor.MoveCursorTo(cursor);
     if (mode == kInsert) editor.HandleKey(KeyOf(kIns));
@@ -47,11 +46,11 @@ std::string PrepareValueForTest(const std::string& value, const std::string& for
 struct PasteCase {
   std::string format;
   std::string before;  // the field text
-  int16_t cursor;
+  int cursor;
   Mode mode;
   std::string pasted;
   std::string after;
-  int16_t cursor_after;
+  int cursor_after;
   int bells;
 };
 
@@ -201,7 +200,7 @@ TEST(Paste, OneCharacterIsTheTypedKey) {
       {"999-9999  seven digit phone", "555-0147  seven digit phone", "39"},
   };
   for (const Case& c : kCases) {
-    for (int16_t cursor = 1; cursor <= static_cast<int16_t>(c.format.size()); ++cursor) {
+    for (int cursor = 1; cursor <= static_cast<int>(c.format.size()); ++cursor) {
       for (const Mode mode : {kOver, kInsert}) {
         for (const char ch : c.characters) {
           Editor typed(c.format, c.field, cursor, mode, 0);

@@ -36,7 +36,7 @@ struct Case {
   const char* what;
   std::u32string format;
   std::u32string value;
-  int16_t case_mode;
+  int case_mode;
   std::vector<Key> keys;
   std::u32string field;  // afterwards
   int bells;
@@ -189,7 +189,7 @@ TEST(UnicodeRules, PasteDropsWhatDoesNotFitACell) {
     const char* what;
     std::u32string format;
     std::u32string pasted;
-    int16_t case_mode;
+    int case_mode;
     std::u32string field;
     bool dropped;
   };

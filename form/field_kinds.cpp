@@ -203,7 +203,7 @@ class NumberKind {
         ++bad;
       }
       if (bad == characters.size()) bad = characters.empty() ? 0 : characters.size() - 1;
-      throw ValueRefused(characters.empty() ? U' ' : characters[bad], bad + 1);
+      throw ValueRefused(characters.empty() ? U' ' : characters[bad], static_cast<int>(bad) + 1);
     }
     return Show(spec_, *number).cells;
   }

@@ -78,11 +78,11 @@ struct TimedOutBehindNotice {};
 // does not scrolls them through the rows between a sign row at the top and
 // one at the bottom, `offset` rows up.
 struct View {
-  int16_t top = 1;     // the first row of the fields' area
-  int16_t bottom = 1;  // its last: above the help or status line below it
+  int top = 1;     // the first row of the fields' area
+  int bottom = 1;  // its last: above the help or status line below it
   bool scrolls = false;
-  int16_t first = 1;  // the rows that show fields
-  int16_t last = 1;
+  int first = 1;  // the rows that show fields
+  int last = 1;
   int offset = 0;  // a field of row r shows on row r - offset
   int lowest = 0;  // the smallest offset and the largest
   int highest = 0;
@@ -100,7 +100,7 @@ class FormRun {
   enum class Next { kMove, kSubmit, kCancel };
 
   void Validate() const;
-  int16_t LineRow(int16_t row) const;
+  int LineRow(int row) const;
   bool LayOutView();
   void Scroll(View& view, int from) const;
   bool TooSmall() const;
@@ -110,14 +110,14 @@ class FormRun {
   void PutBack(const std::vector<std::vector<Cell>>& rows);
   void DrawAll();
   void DrawSigns();
-  void BlankRows(int16_t from, int16_t to);
-  int16_t ShownRow(size_t index) const;
+  void BlankRows(int from, int to);
+  int ShownRow(size_t index) const;
   void DrawInactive(size_t index);
   void ShowHint();
   void HideHint();
-  void DrawLine(int16_t row, const std::string& text, Colors colors);
+  void DrawLine(int row, const std::string& text, Colors colors);
   void ShowMessage(std::string message);
-  int16_t FieldColumn(size_t index) const;
+  int FieldColumn(size_t index) const;
   FieldPlace Resized(const std::string& text);
   Field CurrentField();
   bool MayEnd(const EditResult& result);
@@ -140,15 +140,15 @@ class FormRun {
   Next next_ = Next::kMove;
   size_t next_field_ = 0;
   View view_;
-  int16_t top_row_ = 1;  // the fields' rows, the highest and the lowest
-  int16_t bottom_row_ = 1;
-  int16_t needed_columns_ = 1;            // what the form showed whole when it opened
-  std::vector<int16_t> drawn_lines_;      // the help and status rows last drawn
-  std::vector<int16_t> notice_rows_;      // the notice's rows while it shows
+  int top_row_ = 1;  // the fields' rows, the highest and the lowest
+  int bottom_row_ = 1;
+  int needed_columns_ = 1;                // what the form showed whole when it opened
+  std::vector<int> drawn_lines_;          // the help and status rows last drawn
+  std::vector<int> notice_rows_;          // the notice's rows while it shows
   std::vector<std::vector<Cell>> above_;  // the rows above the fields, as last seen
   // Where the current field's hint was drawn, and its columns (0: none).
-  int16_t hint_row_ = 0;
-  int16_t hint_column_ = 0;
+  int hint_row_ = 0;
+  int hint_column_ = 0;
   int hint_columns_ = 0;
 };
 
@@ -170,7 +170,7 @@ FormRun::FormRun(Console& console, const Form& form)
   asked_ = Asked(texts_[current_]);
   needed_columns_ = form_.min_columns > 0
                         ? form_.min_columns
-                        : static_cast<int16_t>(std::min<int>(widest, console_.Columns()));
+                        : static_cast<int>(std::min<int>(widest, console_.Columns()));
 }
 
 void FormRun::Validate() const {
@@ -181,14 +181,14 @@ void FormRun::Validate() const {
           "the idle timeout must be more than zero");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
-  const auto rows = static_cast<int16_t>(console_.Rows());
+  const auto rows = static_cast<int>(console_.Rows());
   const std::string rows_text = std::to_string(rows);
-  const auto line_in_range = [rows](int16_t row) { return row >= -rows && row <= rows; };
+  const auto line_in_range = [rows](int row) { return row >= -rows && row <= rows; };
   Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
   Require(line_in_range(form_.status_row),
           "the status row must be -" + rows_text + " to " + rows_text);
   Utf8TextColumns(form_.help, "help");
-  const int16_t last_row = std::max(rows, form_.last_row);
+  const int last_row = std::max(rows, form_.last_row);
   const std::string row_rule = ": the row must be 1-" + std::to_string(last_row);
   const std::string column_rule = ": the column must be 1-" + std::to_string(console_.Columns());
   std::set<std::string> names;
@@ -207,10 +207,10 @@ void FormRun::Validate() const {
 
 // The screen row of a help or status line: counted from the bottom when
 // negative; 0 when it is not drawn or lies off the screen.
-int16_t FormRun::LineRow(int16_t row) const {
+int FormRun::LineRow(int row) const {
   const int rows = console_.Rows();
   const int resolved = row < 0 ? rows + 1 + row : row;
-  return static_cast<int16_t>(resolved >= 1 && resolved <= rows ? resolved : 0);
+  return static_cast<int>(resolved >= 1 && resolved <= rows ? resolved : 0);
 }
 
 // Works out the view for the console's size, the current field in it;
@@ -219,14 +219,13 @@ bool FormRun::LayOutView() {
   const View before = view_;
   View view;
   view.top = top_row_;
-  view.bottom = static_cast<int16_t>(console_.Rows());
-  for (const int16_t line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
-    if (line >= view.top)
-      view.bottom = std::min<int16_t>(view.bottom, static_cast<int16_t>(line - 1));
+  view.bottom = static_cast<int>(console_.Rows());
+  for (const int line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
+    if (line >= view.top) view.bottom = std::min<int>(view.bottom, static_cast<int>(line - 1));
   }
   view.scrolls = bottom_row_ > view.bottom;
-  view.first = view.scrolls ? static_cast<int16_t>(view.top + 1) : view.top;
-  view.last = view.scrolls ? static_cast<int16_t>(view.bottom - 1) : view.bottom;
+  view.first = view.scrolls ? static_cast<int>(view.top + 1) : view.top;
+  view.last = view.scrolls ? static_cast<int>(view.bottom - 1) : view.bottom;
   if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
   view_ = view;
   return view.scrolls != before.scrolls || view.offset != before.offset ||
@@ -253,26 +252,25 @@ bool FormRun::TooSmall() const {
 }
 
 // The screen row that field `index` shows on; 0 when scrolled out of view.
-int16_t FormRun::ShownRow(size_t index) const {
+int FormRun::ShownRow(size_t index) const {
   const int row = form_.fields[index].row - view_.offset;
-  return static_cast<int16_t>(row >= view_.first && row <= view_.last ? row : 0);
+  return static_cast<int>(row >= view_.first && row <= view_.last ? row : 0);
 }
 
-int16_t FormRun::FieldColumn(size_t index) const {
+int FormRun::FieldColumn(size_t index) const {
   const int column = form_.fields[index].column + label_columns_[index];
-  return static_cast<int16_t>(std::min(column, static_cast<int>(console_.Columns())));
+  return static_cast<int>(std::min(column, static_cast<int>(console_.Columns())));
 }
 
-void FormRun::BlankRows(int16_t from, int16_t to) {
+void FormRun::BlankRows(int from, int to) {
   console_.SetColor(form_.text.foreground, form_.text.background);
-  for (int16_t row = std::max<int16_t>(from, 1); row <= std::min(to, console_.screen().Rows());
-       ++row) {
+  for (int row = std::max<int>(from, 1); row <= std::min(to, console_.screen().Rows()); ++row) {
     console_.MoveCursor(row, 1);
     console_.Print(std::string(static_cast<size_t>(console_.Columns()), ' '));
   }
 }
 
-void FormRun::DrawLine(int16_t row, const std::string& text, Colors colors) {
+void FormRun::DrawLine(int row, const std::string& text, Colors colors) {
   if (row == 0) return;
   BlankRows(row, row);
   console_.SetColor(colors.foreground, colors.background);
@@ -281,7 +279,7 @@ void FormRun::DrawLine(int16_t row, const std::string& text, Colors colors) {
 }
 
 void FormRun::DrawInactive(size_t index) {
-  const int16_t row = ShownRow(index);
+  const int row = ShownRow(index);
   if (row == 0) return;
   console_.MoveCursor(row, FieldColumn(index));
   if (!asked_[index]) {
@@ -298,7 +296,7 @@ void FormRun::DrawInactive(size_t index) {
 void FormRun::ShowHint() {
   HideHint();
   const Field& field = form_.fields[current_].field;
-  const int16_t row = ShownRow(current_);
+  const int row = ShownRow(current_);
   if (!field.kind || field.kind->hint.empty() || row == 0) return;
   const int column = FieldColumn(current_) + static_cast<int>(ScreenFormat(field).size()) + 1;
   const int room = console_.Columns() - column + 1;
@@ -317,10 +315,10 @@ void FormRun::ShowHint() {
   if (shown.empty()) return;
   const ColorScope colors(console_);
   console_.SetColor(form_.text.foreground, form_.text.background);
-  console_.MoveCursor(row, static_cast<int16_t>(column));
+  console_.MoveCursor(row, static_cast<int>(column));
   console_.Print(shown);
   hint_row_ = row;
-  hint_column_ = static_cast<int16_t>(column);
+  hint_column_ = static_cast<int>(column);
   hint_columns_ = Utf8TextColumns(shown, "hint");
 }
 
@@ -353,13 +351,13 @@ void FormRun::DrawAll() {
   // whole screen (a resize that brings one has cut the model already).
   above_ = RowsAbove();
   // Lines drawn before on rows that are no longer theirs (a resize) go.
-  const std::vector<int16_t> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
-  for (const int16_t row : drawn_lines_) {
+  const std::vector<int> lines = {LineRow(form_.help_row), LineRow(form_.status_row)};
+  for (const int row : drawn_lines_) {
     if (row != 0 && std::find(lines.begin(), lines.end(), row) == lines.end()) BlankRows(row, row);
   }
   if (view_.scrolls) BlankRows(view_.top, view_.bottom);
   for (size_t i = 0; i < form_.fields.size(); ++i) {
-    const int16_t row = ShownRow(i);
+    const int row = ShownRow(i);
     if (row == 0) continue;
     console_.SetColor(form_.text.foreground, form_.text.background);
     console_.MoveCursor(row, form_.fields[i].column);
@@ -372,8 +370,8 @@ void FormRun::DrawAll() {
   DrawLine(lines[0], form_.help, form_.text);
   DrawLine(lines[1], message_, form_.message);
   drawn_lines_ = lines;
-  std::vector<int16_t> transient;
-  for (const int16_t row : lines) {
+  std::vector<int> transient;
+  for (const int row : lines) {
     if (row != 0) transient.push_back(row);
   }
   console_.SetTransientRows(std::move(transient));
@@ -387,9 +385,9 @@ void FormRun::DrawNotice() {
   const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
                            " columns at least). " + KeyName(form_.cancel_key) + " cancels.";
   const auto width = static_cast<size_t>(console_.Columns());
-  std::vector<int16_t> rows;
+  std::vector<int> rows;
   size_t at = 0;
-  for (int16_t row = 1; row <= console_.screen().Rows() && at < text.size(); ++row) {
+  for (int row = 1; row <= console_.screen().Rows() && at < text.size(); ++row) {
     size_t end = std::min(text.size(), at + width);
     if (end < text.size()) {
       const size_t space = text.rfind(' ', end);
@@ -433,7 +431,7 @@ bool FormRun::WaitWhileTooSmall() {
 std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
   std::vector<std::vector<Cell>> rows;
   const Screen& screen = console_.screen();
-  for (int16_t row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
+  for (int row = 1; row < top_row_ && row <= screen.Rows(); ++row) {
     rows.emplace_back(&screen.At(row, 1), &screen.At(row, 1) + screen.Columns());
   }
   return rows;
@@ -443,14 +441,14 @@ std::vector<std::vector<Cell>> FormRun::RowsAbove() const {
 void FormRun::PutBack(const std::vector<std::vector<Cell>>& rows) {
   const ColorScope colors(console_);
   for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(console_.Rows()); ++r) {
-    const auto row = static_cast<int16_t>(r + 1);
+    const auto row = static_cast<int>(r + 1);
     for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(console_.Columns()); ++c) {
       const Cell& cell = rows[r][c];
       if (cell.IsContinuation()) continue;
       std::string glyph;
       AppendUtf8(glyph, cell.ch);
       console_.SetColor(cell.fg, cell.bg);
-      console_.MoveCursor(row, static_cast<int16_t>(c + 1));
+      console_.MoveCursor(row, static_cast<int>(c + 1));
       console_.Print(glyph);
     }
   }
@@ -464,7 +462,7 @@ FieldPlace FormRun::Resized(const std::string& text) {
   LayOutView();
   // What was drawn for the old size may lie anywhere: the form's area and
   // its lines are drawn afresh.
-  BlankRows(view_.top, static_cast<int16_t>(console_.Rows()));
+  BlankRows(view_.top, static_cast<int>(console_.Rows()));
   if (!WaitWhileTooSmall()) throw CancelledBehindNotice{};
   DrawAll();
   return {ShownRow(current_), FieldColumn(current_)};
@@ -590,9 +588,9 @@ Field FormRun::CurrentField() {
 FormResult FormRun::Result(FormEnd end) {
   HideHint();
   // Cancelled behind the notice: it says nothing once the form is over.
-  for (const int16_t row : notice_rows_) BlankRows(row, row);
+  for (const int row : notice_rows_) BlankRows(row, row);
   if (form_.clear_lines) {
-    for (const int16_t row : drawn_lines_) {
+    for (const int row : drawn_lines_) {
       if (row != 0) BlankRows(row, row);
     }
   }
@@ -705,16 +703,16 @@ void LayOutForm(Form& form, const FormLayout& layout) {
   for (size_t i = 0; i < form.fields.size(); ++i) {
     FormField& f = form.fields[i];
     f.label.append(static_cast<size_t>(column - widths[i]), ' ');
-    f.row = static_cast<int16_t>(row++);
+    f.row = static_cast<int>(row++);
     f.column = layout.left;
   }
   const auto count = static_cast<int>(form.fields.size());
-  form.last_row = static_cast<int16_t>(form.fields.empty() ? 0 : layout.top + count - 1);
+  form.last_row = static_cast<int>(form.fields.empty() ? 0 : layout.top + count - 1);
   if (layout.lines_below_fields) {
-    form.help_row = layout.help ? static_cast<int16_t>(layout.top + count) : int16_t{0};
-    form.status_row = static_cast<int16_t>(layout.top + count + (layout.help ? 1 : 0));
+    form.help_row = layout.help ? static_cast<int>(layout.top + count) : 0;
+    form.status_row = static_cast<int>(layout.top + count + (layout.help ? 1 : 0));
   } else {
-    form.help_row = layout.help ? int16_t{-2} : int16_t{0};
+    form.help_row = layout.help ? -2 : 0;
     form.status_row = -1;
   }
 }

@@ -48,8 +48,8 @@ TEST(LayOutForm, LabelsInAColumnByWidthAndOneFieldARow) {
   console.PushKey(Key::Ctrl('x'));
   std::vector<int> first_cells;  // the column of each field's first cell
   console.OnKeyRead([&](const MemoryConsole& c) {
-    for (int16_t row = 3; row <= 5; ++row) {
-      int16_t column = 1;
+    for (int row = 3; row <= 5; ++row) {
+      int column = 1;
       while (column <= 80 && c.screen().At(row, column).bg == kBlack) ++column;
       first_cells.push_back(column);
     }
@@ -63,7 +63,7 @@ TEST(LayOutForm, TheLinesBelowTheFieldsAndWithoutTheHelp) {
   const struct {
     const char* what;
     FormLayout layout;
-    int16_t help_row, status_row;
+    int help_row, status_row;
   } cases[] = {
       {"below", {.top = 2, .lines_below_fields = true}, 5, 6},
       {"below, no help", {.top = 2, .help = false, .lines_below_fields = true}, 0, 5},

@@ -58,7 +58,7 @@ TEST(FormSecret, ASecretFieldIsMaskedWhetherEditedOrNot) {
 TEST(FormTimeout, EndsTheFormWhereverTheUserWaits) {
   const struct {
     const char* what;
-    int16_t columns;  // of the console: narrower than the form, the notice shows
+    int columns;  // of the console: narrower than the form, the notice shows
     std::vector<std::string> keys;
     Values values;
     size_t current;

@@ -28,11 +28,11 @@ const std::string kMoreBelow = "\u2193 more below";
 // row from row 2.
 Form Numbered(int count) {
   Form form;
-  form.last_row = static_cast<int16_t>(1 + count);
+  form.last_row = static_cast<int>(1 + count);
   for (int i = 1; i <= count; ++i) {
     form.fields.push_back({.name = "f" + std::to_string(i),
                            .label = "Field " + std::to_string(i) + ": ",
-                           .row = static_cast<int16_t>(1 + i),
+                           .row = static_cast<int>(1 + i),
                            .column = 3,
                            .field = {.format = "999"}});
   }
@@ -46,7 +46,7 @@ std::string CurrentLabel(const MemoryConsole& console) {
 }
 
 TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
-  const struct { int16_t rows, columns; } kSizes[] = {{25, 80}, {40, 120}, {12, 40}};
+  const struct { int rows, columns; } kSizes[] = {{25, 80}, {40, 120}, {12, 40}};
   for (const auto& size : kSizes) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
     MemoryConsole console(size.rows, size.columns);
@@ -58,8 +58,7 @@ TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
     std::vector<std::string> lines;
     console.OnKeyRead([&](const MemoryConsole& c) {
       lines.push_back(Row(c, size.rows - 1) + "|" + Row(c, size.rows));
-      EXPECT_EQ(c.TransientRows(),
-                (std::vector<int16_t>{static_cast<int16_t>(size.rows - 1), size.rows}));
+      EXPECT_EQ(c.TransientRows(), (std::vector<int>{static_cast<int>(size.rows - 1), size.rows}));
     });
     EXPECT_EQ(RunForm(console, form).end, FormEnd::kCancelled);
     EXPECT_EQ(lines,
@@ -70,7 +69,7 @@ TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
 
 TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
   const struct {
-    int16_t help_row, status_row;
+    int help_row, status_row;
     int want_help, want_status;  // on a 30-row screen; 0: not drawn
   } kCases[] = {{-2, -1, 29, 30}, {20, 21, 20, 21}, {-30, 0, 1, 0}, {0, -5, 0, 26}};
   for (const auto& c : kCases) {
@@ -85,7 +84,7 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
     console.PushKey(KeyOf(kEnter));
     console.PushKey(KeyOf(kCancel));
     RunForm(console, form);
-    for (int16_t row = 1; row <= 30; ++row) {
+    for (int row = 1; row <= 30; ++row) {
       if (row == 5) continue;
       std::string want;
       if (row == c.want_help) want = "HELP";
@@ -183,13 +182,13 @@ TEST(FormOnAnySize, AResizeKeepsTheCurrentFieldInViewAndWhatWasTyped) {
   EXPECT_EQ(Row(console, 2), "  Field 1:");
   EXPECT_EQ(Row(console, 39), kFormHelp);
   EXPECT_EQ(Row(console, 7), "  Field 6:");
-  for (int16_t row = 10; row <= 38; ++row) EXPECT_EQ(Row(console, row), "") << "row " << row;
+  for (int row = 10; row <= 38; ++row) EXPECT_EQ(Row(console, row), "") << "row " << row;
 }
 
 TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
   const struct {
     const char* what;
-    int16_t rows, columns;
+    int rows, columns;
   } kSizes[] = {{"too low", 4, 80}, {"narrower than the form was", 25, 10}};
   for (const auto& size : kSizes) {
     SCOPED_TRACE(size.what);
@@ -204,7 +203,7 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       std::string notice;
       console.OnKeyRead([&](const MemoryConsole& c) {
         if (c.keys_read() == 2) {
-          for (int16_t row = 1; row <= c.screen().Rows(); ++row) notice += Row(c, row) + " ";
+          for (int row = 1; row <= c.screen().Rows(); ++row) notice += Row(c, row) + " ";
           EXPECT_FALSE(c.screen().cursor.visible);
           EXPECT_FALSE(c.TransientRows().empty());
         }
@@ -213,7 +212,7 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
       EXPECT_EQ(result.end, FormEnd::kCancelled);
       EXPECT_EQ(result.values.at("f1"), "5") << "what was typed is kept";
       EXPECT_NE(notice.find("Ctrl+X"), std::string::npos) << notice;
-      for (int16_t row = 1; row <= console.screen().Rows(); ++row) {
+      for (int row = 1; row <= console.screen().Rows(); ++row) {
         EXPECT_EQ(Row(console, row), "") << "the notice goes with the form, row " << row;
       }
       EXPECT_TRUE(console.TransientRows().empty());

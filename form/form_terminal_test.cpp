@@ -22,7 +22,7 @@ constexpr int kCancelledChanged = 11;
 constexpr int kSubmitted = 12;
 constexpr int kTimedOut = 13;
 
-int RunFormOn(const TerminalOptions& options, int16_t min_columns, Key cancel_key) {
+int RunFormOn(const TerminalOptions& options, int min_columns, Key cancel_key) {
   TerminalConsole console(options);
   Form form;
   form.fields = {{.name = "code", .label = "Code: ", .field = {.format = "999"}, .value = "123"}};
@@ -44,7 +44,7 @@ TEST(FormOnTerminal, TheCancelKeyActsBehindEveryNotice) {
     int rows;
     int columns;
     TerminalOptions options;
-    int16_t min_columns;
+    int min_columns;
     const char* notice;  // a part of the notice's first row
   };
   const std::vector<Case> cases = {

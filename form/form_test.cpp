@@ -90,9 +90,9 @@ Run RunScript(const Form& form, const std::vector<std::string>& keys) {
   Run run;
   run.result = RunForm(console, form);
   // A status row counted from the bottom, as the default is.
-  const int16_t status_row = form.status_row < 0
-                                 ? static_cast<int16_t>(console.Rows() + 1 + form.status_row)
-                                 : form.status_row;
+  const int status_row = form.status_row < 0
+                             ? static_cast<int>(console.Rows() + 1 + form.status_row)
+                             : form.status_row;
   run.status = Row(console, status_row);
   run.keys_left = console.PendingKeys();
   return run;
@@ -371,7 +371,7 @@ TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
   EXPECT_EQ(first_key.RowText(6).substr(0, 16), " Paid (Y/N): N  ");
   // The current field in its active colours, the cursor on its first cell
   // (column 2 + "Name: " 6); the others in their inactive colours.
-  for (int16_t column = 8; column <= 17; ++column)
+  for (int column = 8; column <= 17; ++column)
     EXPECT_EQ(first_key.At(3, column), (Cell{' ', kBlack, kWhite}));
   EXPECT_TRUE(first_key.cursor.visible);
   EXPECT_EQ(first_key.cursor.row, 3);

@@ -37,12 +37,12 @@ bool IsLiteral(std::string_view c) { return c.size() == 1 && IsLiteralChar(c[0])
 
 bool IsSeparator(std::string_view c) { return c.size() == 1 && IsSeparatorChar(c[0]); }
 
-bool IsLiteralPosition(std::string_view format, int16_t position) {
+bool IsLiteralPosition(std::string_view format, int position) {
   if (position < 1 || static_cast<size_t>(position) > format.size()) return true;
   return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
 }
 
-bool IsLiteralPosition(std::u32string_view format, int16_t position) {
+bool IsLiteralPosition(std::u32string_view format, int position) {
   if (position < 1 || static_cast<size_t>(position) > format.size()) return true;
   return IsLiteralChar(format[static_cast<size_t>(position) - 1]);
 }

@@ -48,12 +48,12 @@ TEST(Alphabet, LiteralPositions) {
 
   const std::string acc = "ACC NO:@99-9999";
   std::string placeholders;
-  for (int16_t p = 1; p <= static_cast<int16_t>(acc.size()); ++p) {
+  for (int p = 1; p <= static_cast<int>(acc.size()); ++p) {
     if (!IsLiteralPosition(acc, p)) placeholders += std::to_string(p) + " ";
   }
   EXPECT_EQ(placeholders, "8 9 10 12 13 14 15 ");
 
-  for (int16_t p = 1; p <= 6; ++p) EXPECT_TRUE(IsLiteralPosition("(Y/N):*", p));
+  for (int p = 1; p <= 6; ++p) EXPECT_TRUE(IsLiteralPosition("(Y/N):*", p));
   EXPECT_FALSE(IsLiteralPosition("(Y/N):*", 7));
 }
 

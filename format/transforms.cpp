@@ -14,28 +14,28 @@ template <class Char>
 using View = std::basic_string_view<Char>;
 
 template <class Char>
-int16_t Length(View<Char> text) {
-  return static_cast<int16_t>(text.size());
+int Length(View<Char> text) {
+  return static_cast<int>(text.size());
 }
 
 size_t Count(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 template <class Char>
-void SplitAt(View<Char> text, int16_t& left, int16_t& right) {
+void SplitAt(View<Char> text, int& left, int& right) {
   const size_t point = text.find(Char('.'));
   if (point == View<Char>::npos) {
     left = Length(text);
     right = 0;
     return;
   }
-  left = static_cast<int16_t>(point);
-  right = static_cast<int16_t>(text.size() - point - 1);
+  left = static_cast<int>(point);
+  right = static_cast<int>(text.size() - point - 1);
 }
 
 template <class Char>
 Text<Char> Align(View<Char> value, View<Char> format) {
   if (format.find(Char('.')) == View<Char>::npos) return Text<Char>(value);
-  int16_t format_left = 0, format_right = 0, value_left = 0, value_right = 0;
+  int format_left = 0, format_right = 0, value_left = 0, value_right = 0;
   SplitAt(format, format_left, format_right);
   SplitAt(value, value_left, value_right);
   const View<Char> integer = value.substr(0, Count(value_left));

@@ -61,7 +61,7 @@ class Console {
   };
 
   // A console whose screen is rows x columns (see Screen for the bounds).
-  explicit Console(int16_t rows = Screen::kDefaultRows, int16_t columns = Screen::kDefaultColumns)
+  explicit Console(int rows = Screen::kDefaultRows, int columns = Screen::kDefaultColumns)
       : screen_(rows, columns) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -117,8 +117,8 @@ class Console {
   // signal as by any other way, has them erased; the rest of the screen
   // stays as last drawn, and the cursor ends where it would have. None by
   // default; a caller that blanks the rows itself sets none again.
-  void SetTransientRows(std::vector<int16_t> rows) { transient_rows_ = std::move(rows); }
-  const std::vector<int16_t>& TransientRows() const { return transient_rows_; }
+  void SetTransientRows(std::vector<int> rows) { transient_rows_ = std::move(rows); }
+  const std::vector<int>& TransientRows() const { return transient_rows_; }
 
   // Keys that still reach the program while a backend shows, instead of the
   // screen, a notice that the terminal is too small for it (a form's cancel
@@ -195,7 +195,7 @@ class Console {
   virtual std::optional<Key> NextKey(KeyWait wait, const KeyFilter* filter) = 0;
 
   Screen screen_;
-  std::vector<int16_t> transient_rows_;
+  std::vector<int> transient_rows_;
   std::vector<Key> keys_behind_notice_;
 
  private:

@@ -38,18 +38,17 @@ struct ProgramEnded : std::exception {
 class MemoryConsole final : public Console {
  public:
   // A console whose screen is rows x columns, 80x25 unless chosen.
-  explicit MemoryConsole(int16_t rows = Screen::kDefaultRows,
-                         int16_t columns = Screen::kDefaultColumns)
+  explicit MemoryConsole(int rows = Screen::kDefaultRows, int columns = Screen::kDefaultColumns)
       : Console(rows, columns) {}
 
   // Gives the screen a new size at once, keeping what fits (see
   // Screen::Resize). Nobody is told: see PushResize for that.
-  void Resize(int16_t rows, int16_t columns) { screen_.Resize(rows, columns); }
+  void Resize(int rows, int columns) { screen_.Resize(rows, columns); }
   // Queues a resize, read in order with the keys: when its turn comes the
   // screen takes the new size (as Resize) and ReadInput returns an Input of
   // kind kResize; the readers of single keys resize and pass on to the next
   // key.
-  void PushResize(int16_t rows, int16_t columns) {
+  void PushResize(int rows, int columns) {
     queue_.push_back({{Input::Kind::kResize, {}}, {rows, columns}});
   }
 
@@ -112,8 +111,8 @@ class MemoryConsole final : public Console {
   void PassTime();
 
   struct Size {
-    int16_t rows = 0;
-    int16_t columns = 0;
+    int rows = 0;
+    int columns = 0;
   };
   // One thing of the script: an input (a kResize one with the size it
   // gives), or the passing of time (PushTimeout), which is no input.

@@ -96,8 +96,8 @@ enum class CursorShape : uint8_t {
 };
 
 struct CursorState {
-  int16_t row = 1;       // 1 to the screen's rows
-  int16_t column = 1;    // 1 to columns + 1: the last is "after the last cell" once it is written
+  int row = 1;           // 1 to the screen's rows
+  int column = 1;        // 1 to columns + 1: the last is "after the last cell" once it is written
   bool visible = false;  // the cursor is hidden when the program starts
   CursorShape shape = CursorShape::kUnderline;
 
@@ -108,15 +108,15 @@ class Screen {
  public:
   // The size of a screen made without one: the PC text screen, which the
   // legacy call and the demo draw on.
-  static constexpr int16_t kDefaultRows = 25;
-  static constexpr int16_t kDefaultColumns = 80;
+  static constexpr int kDefaultRows = 25;
+  static constexpr int kDefaultColumns = 80;
   // The largest size kept; a terminal reporting more is shown in part.
-  static constexpr int16_t kMaxRows = 1000;
-  static constexpr int16_t kMaxColumns = 1000;
+  static constexpr int kMaxRows = 1000;
+  static constexpr int kMaxColumns = 1000;
 
   // A screen of blank cells (spaces, white on black); rows and columns are clamped
   // to 1..kMaxRows and 1..kMaxColumns.
-  explicit Screen(int16_t rows = kDefaultRows, int16_t columns = kDefaultColumns)
+  explicit Screen(int rows = kDefaultRows, int columns = kDefaultColumns)
       : rows_(ClampRows(rows)),
         columns_(ClampColumns(columns)),
         cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)),
@@ -153,13 +153,13 @@ class Screen {
   }
   ~Screen() = default;
 
-  int16_t Rows() const { return rows_; }
-  int16_t Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
 
   // Gives the screen a new size (clamped as in the constructor). Cells that
   // lie within both sizes keep their contents; new cells are blank. The
   // cursor is clamped into the new screen (its column to columns + 1).
-  void Resize(int16_t rows, int16_t columns) {
+  void Resize(int rows, int columns) {
     rows = ClampRows(rows);
     columns = ClampColumns(columns);
     if (rows == rows_ && columns == columns_) return;
@@ -181,26 +181,26 @@ class Screen {
     // Every row counts as written: kept rows may have lost a wide character.
     row_writes_.resize(static_cast<size_t>(rows_));
     for (uint64_t& writes : row_writes_) ++writes;
-    cursor.row = std::clamp<int16_t>(cursor.row, 1, rows_);
-    cursor.column = std::clamp<int16_t>(cursor.column, 1, static_cast<int16_t>(columns_ + 1));
+    cursor.row = std::clamp<int>(cursor.row, 1, rows_);
+    cursor.column = std::clamp<int>(cursor.column, 1, static_cast<int>(columns_ + 1));
   }
 
   // Cell at a 1-based (row, column); both must be in range. The non-const
   // one counts the row as written (see RowWrites): a cell must be written
   // through the reference it returns before the screen is next drawn, and
   // only cells of that row through it.
-  Cell& At(int16_t row, int16_t column) {
+  Cell& At(int row, int column) {
     ++row_writes_[static_cast<size_t>(row - 1)];
     return cells_[Index(row, column)];
   }
-  const Cell& At(int16_t row, int16_t column) const { return cells_[Index(row, column)]; }
+  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
 
   // How many times a row (1-based, in range) was counted as written: by the
   // non-const At, and by a Resize that changed the size (every row). A
   // renderer passes over a row whose count is the one it saw at its last
   // frame of this same screen (same Id) without reading its cells; the
   // counts of two screens of different Ids say nothing of each other.
-  uint64_t RowWrites(int16_t row) const { return row_writes_[static_cast<size_t>(row - 1)]; }
+  uint64_t RowWrites(int row) const { return row_writes_[static_cast<size_t>(row - 1)]; }
 
   // A number no other Screen object of this process has had (a copy, or a
   // screen assigned to, takes a new one), never 0.
@@ -209,7 +209,7 @@ class Screen {
   // The characters of one row in UTF-8, for tests and diagnostics: one per
   // cell, a wide character once for its two cells (a character that is no
   // Unicode scalar as U+FFFD).
-  std::string RowText(int16_t row) const;
+  std::string RowText(int row) const;
 
   CursorState cursor;
 
@@ -220,19 +220,17 @@ class Screen {
   }
 
  private:
-  static int16_t ClampRows(int16_t rows) { return std::clamp<int16_t>(rows, 1, kMaxRows); }
-  static int16_t ClampColumns(int16_t columns) {
-    return std::clamp<int16_t>(columns, 1, kMaxColumns);
-  }
-  size_t Index(int16_t row, int16_t column) const {
+  static int ClampRows(int rows) { return std::clamp<int>(rows, 1, kMaxRows); }
+  static int ClampColumns(int columns) { return std::clamp<int>(columns, 1, kMaxColumns); }
+  size_t Index(int row, int column) const {
     return static_cast<size_t>(row - 1) * static_cast<size_t>(columns_) +
            static_cast<size_t>(column - 1);
   }
 
   static uint64_t NewId() noexcept;
 
-  int16_t rows_;
-  int16_t columns_;
+  int rows_;
+  int columns_;
   std::vector<Cell> cells_;
   std::vector<uint64_t> row_writes_;  // for every row, RowWrites
   uint64_t id_ = NewId();

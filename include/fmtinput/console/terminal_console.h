@@ -164,17 +164,17 @@ struct TerminalOptions {
   // text (the prompt and the field; what the row holds beyond them is not
   // shown); 0 (or more than `columns`): all of `columns`. These are the
   // columns that must fit right of the cursor.
-  int16_t first_row_columns = 0;
+  int first_row_columns = 0;
   // The region's size, which is the screen model's: Rows() and Columns()
   // are the region's.
-  int16_t rows = 25;     // 1 to Screen::kMaxRows
-  int16_t columns = 80;  // 1 to Screen::kMaxColumns
+  int rows = 25;     // 1 to Screen::kMaxRows
+  int columns = 80;  // 1 to Screen::kMaxColumns
   // Inline, when 1 to columns - 1: the region narrows with the terminal,
   // down to min_columns (a narrower terminal shows the notice), and widens
   // again up to `columns`; the screen model is then exactly the region
   // (rows x its width), and ReadInput tells of every change of width with a
   // kResize. 0: the region keeps `columns`.
-  int16_t min_columns = 0;
+  int min_columns = 0;
   // Cells in the console's normal colours (7 on 0) are written in the
   // terminal's own colours, so that text around the fields keeps the look of
   // a light- or dark-themed terminal.

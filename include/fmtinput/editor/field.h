@@ -191,9 +191,9 @@ struct EditResult {
 // quoted and as U+XXXX, and its place.
 struct ValueRefused : std::invalid_argument {
   // `what` names the value in what() ("value", "field 'phone' value").
-  ValueRefused(char32_t refused, size_t place, std::string_view what = "value");
+  ValueRefused(char32_t refused, int place, std::string_view what = "value");
   char32_t character = 0;  // the first character refused
-  size_t position = 0;     // its place in the value, 1-based, in characters
+  int position = 0;        // its place in the value, 1-based, in characters
   // "'a' (U+0061) at character 1 finds no place in the field", what() says
   // after "value: ", for a caller that names the value its own way.
   std::string reason{};

@@ -33,7 +33,7 @@ namespace fmtinput {
 
 // The widest field: positions and lengths are 16-bit, so a format longer
 // than this is taken as its first kMaxFieldLength characters.
-inline constexpr int16_t kMaxFieldLength = INT16_MAX;
+inline constexpr int kMaxFieldLength = 32767;
 
 // format cut to kMaxFieldLength characters; shorter formats come back whole.
 std::u32string_view FieldFormat(std::u32string_view format);
@@ -213,14 +213,14 @@ class FieldEditor {
   // key: it stays on one, moves right from a literal to the next placeholder,
   // and goes to the last placeholder from beyond the end or from a literal
   // with no placeholder to its right. Below 1 counts as 1.
-  void MoveCursorTo(int16_t position);
+  void MoveCursorTo(int position);
 
   // Replaces the field text with `text` (padded with spaces or cut to the
   // format's length) and puts the cursor at `position` as MoveCursorTo
   // does: the edit of a field kind with rules of its own (a number, a
   // choice), which works out the whole text itself. The mode and the
   // restore copy stay.
-  void SetText(std::u32string_view text, int16_t position);
+  void SetText(std::u32string_view text, int position);
 
   // Lays a pasted text (characters) into the field as a whole, from the
   // cursor (editor/paste.cpp has the rules): characters equal to the
@@ -252,9 +252,9 @@ class FieldEditor {
   bool HasPlaceholder() const { return has_placeholder_; }
 
   const std::u32string& format() const { return Format; }
-  int16_t field_length() const { return FieldLength; }
+  int field_length() const { return FieldLength; }
   const std::u32string& field_text() const { return FieldText; }
-  int16_t cursor_pos() const { return CursorPos; }  // 1-based
+  int cursor_pos() const { return CursorPos; }  // 1-based
   bool insert_mode() const { return insert_mode_; }
   const std::u32string& restore_copy() const { return RestoreCopy; }
   CaseMode case_mode() const { return case_mode_; }
@@ -266,11 +266,11 @@ class FieldEditor {
  private:
   void NormaliseCursor();
   void IndexPlaceholders();
-  bool IsPlaceholder(int16_t position) const;
-  int16_t PlaceholderAtOrAfter(int16_t position) const;
-  int16_t PlaceholderAtOrBefore(int16_t position) const;
+  bool IsPlaceholder(int position) const;
+  int PlaceholderAtOrAfter(int position) const;
+  int PlaceholderAtOrBefore(int position) const;
   void MoveToLastPlaceholder();
-  int16_t AfterLastHeld() const;
+  int AfterLastHeld() const;
   void StepRight();
   void CharacterKey(char32_t key);
   void NamedKey(KeyCode code);
@@ -290,7 +290,7 @@ class FieldEditor {
   size_t InsertRun(std::span<const Key> keys);
   size_t DeleteRun(std::span<const Key> keys);
   std::optional<char32_t> CharacterCodeOf(const Key& key) const;
-  char32_t AcceptedAt(int16_t position, char32_t code) const;
+  char32_t AcceptedAt(int position, char32_t code) const;
   size_t DataIndexOf(size_t index) const;
   void Put(size_t index, char32_t c);
   void TextReplaced(size_t from);
@@ -298,9 +298,9 @@ class FieldEditor {
   bool SeparatorsAsFormat() const;
 
   const std::u32string Format;
-  const int16_t FieldLength;
+  const int FieldLength;
   std::u32string FieldText;
-  int16_t CursorPos = 1;      // 1-based; within a key it may stand one past the end
+  int CursorPos = 1;          // 1-based; within a key it may stand one past the end
   bool insert_mode_ = false;  // overtype when false
   const std::u32string RestoreCopy;
   const CaseMode case_mode_;
@@ -314,10 +314,10 @@ class FieldEditor {
   // position 0..FieldLength+1 the nearest placeholder at or after it and at
   // or before it (0 for none), and for every index of the format whether it
   // holds data (is no separator), and those indices in a list.
-  std::vector<int16_t> next_placeholder_;
-  std::vector<int16_t> previous_placeholder_;
+  std::vector<int> next_placeholder_;
+  std::vector<int> previous_placeholder_;
   std::vector<uint8_t> holds_data_;
-  std::vector<int16_t> data_positions_;  // the indices that hold data, in order
+  std::vector<int> data_positions_;  // the indices that hold data, in order
   std::u32string packed_;  // Repack's data characters, kept to spare an allocation per key
   std::u32string run_;     // InsertRun's typed characters, kept for the same reason
   // Kept in step with FieldText, so that an insert or Del can tell without

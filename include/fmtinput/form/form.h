@@ -151,8 +151,8 @@ struct FormField {
   // stand in it; it is measured in columns (a wide character counts two), so
   // that the fields after "Größe: " and "名前: " line up. May be empty.
   std::string label{};
-  int16_t row = 1;
-  int16_t column = 1;
+  int row = 1;
+  int column = 1;
   // Format, case mode, colours and options. The form sets the exit keys,
   // end_keys and may_end itself; whatever they hold here is not used.
   Field field{};
@@ -195,19 +195,19 @@ struct Form {
   // of a rule that failed: 1 to the console's rows counted from the top, -1
   // to minus the rows counted from the bottom (-1 is the last row, whatever
   // the console's size). 0: the line is not drawn.
-  int16_t help_row = -2;
-  int16_t status_row = -1;
+  int help_row = -2;
+  int status_row = -1;
   // Whether the help and status lines are blanked when the form ends (the
   // fields stay as last drawn).
   bool clear_lines = false;
   // The last row a field may be on: the console's last row when smaller.
   // Larger, for a form of more fields than the screen has rows: it scrolls
   // through them.
-  int16_t last_row = 0;
+  int last_row = 0;
   // The narrowest screen the form is shown on: narrower, it shows the
   // notice. 0: as wide as its fields took when it opened (up to the
   // console's width then).
-  int16_t min_columns = 0;
+  int min_columns = 0;
   std::string help = kFormHelp;  // UTF-8
   // The key that cancels the form. It must not be a key the fields use;
   // the default, Ctrl+X, is one that every terminal can send.
@@ -230,7 +230,7 @@ struct Form {
   bool idle_timeout_submits = false;
 };
 
-enum class FormEnd : int16_t {
+enum class FormEnd : int {
   kSubmitted = 1,  // every rule passed
   kCancelled = 2,  // the cancel key; nothing was checked
   kTimedOut = 3,   // Form::idle_timeout passed with no input (and, with idle_timeout_submits,
@@ -266,12 +266,12 @@ struct FormResult {
 struct FormLayout {
   // The first field's row and the labels' column; one field a row from
   // there, in the order of Form::fields.
-  int16_t top = 1;
-  int16_t left = 1;
+  int top = 1;
+  int left = 1;
   // Columns between the widest label and the fields: 1 lines the fields up
   // one column after the longest label; 0 runs them straight on from it
   // (a prompt such as "Phone: "). None when every label is empty.
-  int16_t gap = 1;
+  int gap = 1;
   // Whether the help line is drawn: on the row above the status line.
   bool help = true;
   // false: the help and status lines on the screen's last two rows,

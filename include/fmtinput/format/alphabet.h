@@ -40,8 +40,8 @@ bool IsSeparatorChar(char32_t c);
 
 // True when position (1-based, at least 1) lies beyond the end of format, or
 // the format character there is literal.
-bool IsLiteralPosition(std::string_view format, int16_t position);
-bool IsLiteralPosition(std::u32string_view format, int16_t position);
+bool IsLiteralPosition(std::string_view format, int position);
+bool IsLiteralPosition(std::u32string_view format, int position);
 
 // True when format contains a '.' anywhere.
 bool IsDecimalFormat(std::string_view format);

@@ -46,7 +46,7 @@ namespace fmtinput {
 // (unless the console's key wait throws).
 // The case mode a FormattedInput CaseMode number stands for: 1 upper case,
 // 2 lower case, any other value as typed.
-constexpr CaseMode CaseModeOf(int16_t legacy_case_mode) {
+constexpr CaseMode CaseModeOf(int legacy_case_mode) {
   if (legacy_case_mode == 1) return CaseMode::kUpper;
   if (legacy_case_mode == 2) return CaseMode::kLower;
   return CaseMode::kAsTyped;
