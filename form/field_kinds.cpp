@@ -515,7 +515,7 @@ Field NumberField(std::string_view text) {
   return field;
 }
 
-Field ChoiceField(std::vector<std::string> choices, std::chrono::milliseconds pause) {
+Field ChoiceField(const std::vector<std::string>& choices, std::chrono::milliseconds pause) {
   if (choices.empty()) throw std::invalid_argument("a choice field needs at least one choice");
   std::vector<std::u32string> characters;
   for (const std::string& choice : choices) {

@@ -61,9 +61,10 @@ TEST(LayOutForm, LabelsInAColumnByWidthAndOneFieldARow) {
 
 TEST(LayOutForm, TheLinesBelowTheFieldsAndWithoutTheHelp) {
   const struct {
-    const char* what;
+    const char* what = "";
     FormLayout layout;
-    int help_row, status_row;
+    int help_row = 0;
+    int status_row = 0;
   } cases[] = {
       {"below", {.top = 2, .lines_below_fields = true}, 5, 6},
       {"below, no help", {.top = 2, .help = false, .lines_below_fields = true}, 0, 5},

@@ -363,7 +363,7 @@ bool CanBeYear(const std::string& pattern) {
   return pattern != "0000";
 }
 
-std::string Failed(std::string error, const std::string& message) {
+std::string Failed(const std::string& error, const std::string& message) {
   return error.empty() || message.empty() ? error : message;
 }
 
@@ -531,7 +531,7 @@ FieldRule DateRule(std::string_view format, std::string_view order, std::string 
                    bool quote_value) {
   const DateLayout layout = LayOutDate(format, order);
   FieldRule rule;
-  rule.check = [layout, message, quote_value](const std::string& data) {
+  rule.check = [layout, message = std::move(message), quote_value](const std::string& data) {
     return Verdict(Failed(CheckDate(layout, data, quote_value), message));
   };
   rule.accepts = [layout, format = std::string(format)](std::string_view text) {
@@ -543,7 +543,7 @@ FieldRule DateRule(std::string_view format, std::string_view order, std::string 
 FieldRule RangeRule(std::string_view text, std::string message) {
   const NumberRange range = ParseRange(text);
   FieldRule rule;
-  rule.check = [range, message](const std::string& data) {
+  rule.check = [range, message = std::move(message)](const std::string& data) {
     return Verdict(Failed(CheckRange(range, data), message));
   };
   return rule;
@@ -552,7 +552,7 @@ FieldRule RangeRule(std::string_view text, std::string message) {
 FieldRule PatternRule(const std::string& regex, std::string message) {
   const Pattern pattern(regex);
   FieldRule rule;
-  rule.check = [pattern, message](const std::string& data) {
+  rule.check = [pattern, message = std::move(message)](const std::string& data) {
     return Verdict(Failed(pattern.Matches(data) ? std::string() : kNoMatch, message));
   };
   return rule;

@@ -94,11 +94,11 @@ TEST(DateRule, WhatOnlyACompleteDateShowsIsJudgedOnLeaving) {
 
 TEST(RangeAndPatternRules, JudgeTheDataOnLeavingWithTheirOwnMessageOrTheirs) {
   const struct {
-    const char* what;
+    const char* what = "";
     FieldRule rule;
-    const char* keys;
-    const char* status;
-    FormEnd end;
+    const char* keys = "";
+    const char* status = "";
+    FormEnd end = FormEnd::kSubmitted;
   } cases[] = {
       {"in range", RangeRule("1..100"), "50", "", FormEnd::kSubmitted},
       {"out of range", RangeRule("1..100"), "500", "F: must be from 1 to 100", FormEnd::kCancelled},

@@ -79,7 +79,7 @@ inline constexpr std::chrono::milliseconds kTypeAheadPause{1000};
 // opens the field on that choice, the empty value on the first;
 // std::invalid_argument for a value that is no choice, and for choices
 // that break the rules above (or none at all).
-Field ChoiceField(std::vector<std::string> choices,
+Field ChoiceField(const std::vector<std::string>& choices,
                   std::chrono::milliseconds pause = kTypeAheadPause);
 
 }  // namespace fmtinput
