@@ -1238,6 +1238,45 @@ TEST_F(CommandOnTerminal, FullScreenUsesTheWholeTerminalAndFollowsIt) {
   ExpectHandedBack(term, before, 3);
 }
 
+// A full-screen terminal too low for the form, one row high: the notice
+// says how many rows it needs (with the help, or without it), the form is
+// drawn once the terminal is high enough, and Ctrl+X cancels behind the
+// notice as anywhere.
+TEST_F(CommandOnTerminal, AFullScreenTerminalOneRowHighWaitsBehindTheNotice) {
+  const struct {
+    const char* what;
+    const char* options;
+    const char* notice;
+    bool grow;  // else cancelled behind the notice
+  } cases[] = {
+      {"with the help", "", "This form needs a larger screen (4 rows at least). Ctrl+X cancels.",
+       true},
+      {"without", " --no-help",
+       "This form needs a larger screen (3 rows at least). Ctrl+X cancels.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal term(1, 80);
+    RunScript(std::string(R"("$FI" --full-screen --format 999)") + c.options +
+                  R"( > "$D/out" 2> "$D/err"; echo $? > "$D/status")",
+              term);
+    ASSERT_TRUE(term.WaitForText(1, c.notice)) << term.ScreenText();
+    if (c.grow) {
+      term.Resize(25, 80);
+      ASSERT_TRUE(WaitForInterface(term, 24)) << term.ScreenText();
+      term.Send("12\r");
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "0\n");
+      EXPECT_EQ(File("out"), "12\n");
+    } else {
+      term.Send("\x18");
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("status"), "1\n");
+    }
+    EXPECT_EQ(File("err"), "");
+  }
+}
+
 // Forty fields on 25 rows: the form scrolls, every field is reached, edited
 // and submitted, the current one always in view with its label.
 TEST_F(CommandOnTerminal, AFortyFieldFormScrollsAndEveryFieldIsSubmitted) {

@@ -100,7 +100,11 @@ class FormRun {
   enum class Next { kMove, kSubmit, kCancel };
 
   void Validate() const;
-  int LineRow(int row) const;
+  int LineRow(int row, int rows) const;
+  int LineRow(int row) const { return LineRow(row, console_.Rows()); }
+  View ViewFor(int rows) const;
+  bool FitsRows(int rows) const;
+  int NeededRows() const;
   bool LayOutView();
   void Scroll(View& view, int from) const;
   bool TooSmall() const;
@@ -181,12 +185,15 @@ void FormRun::Validate() const {
           "the idle timeout must be more than zero");
   Require(ExitKeyOf(form_.cancel_key) == ExitKey::kNone,
           "the cancel key must not be one of the keys that move between fields");
+  // A line counted from the bottom may lie above the screen as it is now
+  // (a terminal one row high): the form then waits behind its notice until
+  // the screen is high enough, as for a screen too low for its fields.
   const auto rows = static_cast<int>(console_.Rows());
-  const std::string rows_text = std::to_string(rows);
-  const auto line_in_range = [rows](int row) { return row >= -rows && row <= rows; };
-  Require(line_in_range(form_.help_row), "the help row must be -" + rows_text + " to " + rows_text);
-  Require(line_in_range(form_.status_row),
-          "the status row must be -" + rows_text + " to " + rows_text);
+  const std::string range =
+      " must be -" + std::to_string(Screen::kMaxRows) + " to " + std::to_string(rows);
+  const auto line_in_range = [rows](int row) { return row >= -Screen::kMaxRows && row <= rows; };
+  Require(line_in_range(form_.help_row), "the help row" + range);
+  Require(line_in_range(form_.status_row), "the status row" + range);
   Utf8TextColumns(form_.help, "help");
   const int last_row = std::max(rows, form_.last_row);
   const std::string row_rule = ": the row must be 1-" + std::to_string(last_row);
@@ -205,27 +212,50 @@ void FormRun::Validate() const {
   }
 }
 
-// The screen row of a help or status line: counted from the bottom when
-// negative; 0 when it is not drawn or lies off the screen.
-int FormRun::LineRow(int row) const {
-  const int rows = console_.Rows();
+// The screen row of a help or status line on a screen of `rows`: counted
+// from the bottom when negative; 0 when it is not drawn or lies off the
+// screen.
+int FormRun::LineRow(int row, int rows) const {
   const int resolved = row < 0 ? rows + 1 + row : row;
   return static_cast<int>(resolved >= 1 && resolved <= rows ? resolved : 0);
+}
+
+// The rows the fields may take on a screen of `rows`, not yet scrolled.
+View FormRun::ViewFor(int rows) const {
+  View view;
+  view.top = top_row_;
+  view.bottom = rows;
+  // A line off the screen takes no row; one above the fields takes none of
+  // theirs.
+  for (const int line : {LineRow(form_.help_row, rows), LineRow(form_.status_row, rows)}) {
+    if (line >= view.top) view.bottom = std::min(view.bottom, line - 1);
+  }
+  view.scrolls = bottom_row_ > view.bottom;
+  view.first = view.scrolls ? view.top + 1 : view.top;
+  view.last = view.scrolls ? view.bottom - 1 : view.bottom;
+  return view;
+}
+
+// A screen of `rows` has a row for a field (and, scrolled, the rows of the
+// signs above and below it).
+bool FormRun::FitsRows(int rows) const {
+  const View view = ViewFor(rows);
+  return view.bottom >= view.top && (!view.scrolls || view.last >= view.first);
+}
+
+// The fewest rows that show the form; the console's largest when none does.
+int FormRun::NeededRows() const {
+  for (int rows = 1; rows < Screen::kMaxRows; ++rows) {
+    if (FitsRows(rows)) return rows;
+  }
+  return Screen::kMaxRows;
 }
 
 // Works out the view for the console's size, the current field in it;
 // true when the fields shown moved.
 bool FormRun::LayOutView() {
   const View before = view_;
-  View view;
-  view.top = top_row_;
-  view.bottom = static_cast<int>(console_.Rows());
-  for (const int line : {LineRow(form_.help_row), LineRow(form_.status_row)}) {
-    if (line >= view.top) view.bottom = std::min<int>(view.bottom, static_cast<int>(line - 1));
-  }
-  view.scrolls = bottom_row_ > view.bottom;
-  view.first = view.scrolls ? static_cast<int>(view.top + 1) : view.top;
-  view.last = view.scrolls ? static_cast<int>(view.bottom - 1) : view.bottom;
+  View view = ViewFor(console_.Rows());
   if (view.scrolls) Scroll(view, before.scrolls ? before.offset : view.top - view.first);
   view_ = view;
   return view.scrolls != before.scrolls || view.offset != before.offset ||
@@ -247,8 +277,7 @@ void FormRun::Scroll(View& view, int from) const {
 // Too small: no row to show a field on, or narrower than the form showed
 // whole when it opened.
 bool FormRun::TooSmall() const {
-  return view_.bottom < view_.top || (view_.scrolls && view_.last < view_.first) ||
-         console_.Columns() < needed_columns_;
+  return !FitsRows(console_.Rows()) || console_.Columns() < needed_columns_;
 }
 
 // The screen row that field `index` shows on; 0 when scrolled out of view.
@@ -382,8 +411,15 @@ void FormRun::DrawNotice() {
   console_.SetColor(form_.text.foreground, form_.text.background);
   console_.ClearScreen();
   hint_columns_ = 0;
-  const std::string text = "This form needs a larger screen (" + std::to_string(needed_columns_) +
-                           " columns at least). " + KeyName(form_.cancel_key) + " cancels.";
+  // It names what the screen lacks: columns, rows or both.
+  std::vector<std::string> wanted;
+  if (console_.Columns() < needed_columns_) {
+    wanted.push_back(std::to_string(needed_columns_) + " columns");
+  }
+  if (!FitsRows(console_.Rows())) wanted.push_back(std::to_string(NeededRows()) + " rows");
+  const std::string needs = wanted.size() == 2 ? wanted[0] + " and " + wanted[1] : wanted.front();
+  const std::string text = "This form needs a larger screen (" + needs + " at least). " +
+                           KeyName(form_.cancel_key) + " cancels.";
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int> rows;
   size_t at = 0;

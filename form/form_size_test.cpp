@@ -92,9 +92,15 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
       EXPECT_EQ(Row(console, row), want) << "row " << row;
     }
   }
+  // A line counted from the bottom beyond the screen as it is now is not
+  // drawn (the screen may grow to it); beyond any screen it is an error.
   MemoryConsole console(30, 80);
   Form form = Numbered(1);
   form.help_row = -31;
+  console.PushKey(KeyOf(kCancel));
+  EXPECT_EQ(RunForm(console, form).end, FormEnd::kCancelled);
+  for (int16_t row = 1; row <= 30; ++row) EXPECT_NE(Row(console, row), "HELP") << row;
+  form.help_row = -(Screen::kMaxRows + 1);
   EXPECT_THROW(RunForm(console, form), std::invalid_argument);
 }
 

@@ -193,8 +193,11 @@ struct Form {
   std::vector<FormField> fields{};
   // Rows of the help line and of the status line, which shows the message
   // of a rule that failed: 1 to the console's rows counted from the top, -1
-  // to minus the rows counted from the bottom (-1 is the last row, whatever
-  // the console's size). 0: the line is not drawn.
+  // to -Screen::kMaxRows counted from the bottom (-1 is the last row,
+  // whatever the console's size; one above the top of a console that low is
+  // not drawn). 0: the line is not drawn. A console too low for a field
+  // below the lines' rows, or too narrow, shows a notice that says how many
+  // rows or columns the form needs until it is resized.
   int help_row = -2;
   int status_row = -1;
   // Whether the help and status lines are blanked when the form ends (the
