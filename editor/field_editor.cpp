@@ -122,87 +122,90 @@ std::u32string FieldResult(std::u32string_view field_text, std::u32string_view f
 FieldEditor::FieldEditor(std::u32string_view format, std::u32string_view field_text,
                          CaseMode case_mode, std::function<void()> ring_bell, FieldOptions options,
                          const FieldCharacters& characters)
-    : Format(FieldFormat(format)),
-      FieldLength(static_cast<int>(Format.size())),
-      FieldText(FitToLength(field_text, FieldLength)),
-      RestoreCopy(FieldText),
+    : format_(FieldFormat(format)),
+      field_length_(static_cast<int>(format_.size())),
+      field_text_(FitToLength(field_text, field_length_)),
+      restore_copy_(field_text_),
       case_mode_(case_mode),
       options_(options),
       characters_(&characters),
       vacant_(characters.VacantMark()),
       ring_bell_(std::move(ring_bell)),
-      has_placeholder_(fmtinput::HasPlaceholder(Format)),
-      is_decimal_(IsDecimalFormat(Format)) {
+      has_placeholder_(fmtinput::HasPlaceholder(format_)),
+      is_decimal_(IsDecimalFormat(format_)) {
   IndexPlaceholders();
   CountVacant();
   separators_as_format_ = SeparatorsAsFormat();
   restored_separators_as_format_ = separators_as_format_;
-  changed_ = {0, FieldText.size()};
+  changed_ = {0, field_text_.size()};
   NormaliseCursor();
 }
 
 void FieldEditor::MoveCursorTo(int position) {
-  CursorPos = position;
+  cursor_pos_ = position;
   NormaliseCursor();
 }
 
 void FieldEditor::IndexPlaceholders() {
-  const size_t length = Format.size();
+  const size_t length = format_.size();
   next_placeholder_.assign(length + 2, 0);
   previous_placeholder_.assign(length + 2, 0);
   holds_data_.resize(length);
   data_positions_.clear();
   for (size_t i = 0; i < length; ++i) {
-    holds_data_[i] = IsSeparatorChar(Format[i]) ? 0 : 1;
+    holds_data_[i] = IsSeparatorChar(format_[i]) ? 0 : 1;
     if (holds_data_[i] != 0) data_positions_.push_back(static_cast<int>(i));
   }
   for (size_t position = 1; position <= length; ++position) {
-    const bool here = !IsLiteralChar(Format[position - 1]);
+    const bool here = !IsLiteralChar(format_[position - 1]);
     previous_placeholder_[position] =
         here ? static_cast<int>(position) : previous_placeholder_[position - 1];
   }
   previous_placeholder_[length + 1] = previous_placeholder_[length];
   for (size_t position = length; position >= 1; --position) {
-    const bool here = !IsLiteralChar(Format[position - 1]);
+    const bool here = !IsLiteralChar(format_[position - 1]);
     next_placeholder_[position] =
         here ? static_cast<int>(position) : next_placeholder_[position + 1];
   }
   next_placeholder_[0] = next_placeholder_[1];
 }
 
-bool FieldEditor::IsPlaceholder(int position) const { return !IsLiteralPosition(Format, position); }
+bool FieldEditor::IsPlaceholder(int position) const {
+  return !IsLiteralPosition(format_, position);
+}
 
 // Positions below 1 count as 0 and positions beyond the end as one past it,
 // where the tables hold what every such position would give.
 int FieldEditor::PlaceholderAtOrAfter(int position) const {
-  return next_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
+  return next_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, field_length_ + 1))];
 }
 
 int FieldEditor::PlaceholderAtOrBefore(int position) const {
-  return previous_placeholder_[static_cast<size_t>(std::clamp<int>(position, 0, FieldLength + 1))];
+  return previous_placeholder_[static_cast<size_t>(
+      std::clamp<int>(position, 0, field_length_ + 1))];
 }
 
 void FieldEditor::NormaliseCursor() {
   if (!has_placeholder_) return;
-  if (CursorPos < 1) CursorPos = 1;
+  if (cursor_pos_ < 1) cursor_pos_ = 1;
   // Right to the next placeholder; with none on the right (or from beyond
   // the end) the cursor goes to the last placeholder instead.
-  const int next = CursorPos <= FieldLength ? PlaceholderAtOrAfter(CursorPos) : 0;
+  const int next = cursor_pos_ <= field_length_ ? PlaceholderAtOrAfter(cursor_pos_) : 0;
   if (next != 0) {
-    CursorPos = next;
+    cursor_pos_ = next;
   } else {
     MoveToLastPlaceholder();
   }
 }
 
-void FieldEditor::MoveToLastPlaceholder() { CursorPos = PlaceholderAtOrBefore(FieldLength); }
+void FieldEditor::MoveToLastPlaceholder() { cursor_pos_ = PlaceholderAtOrBefore(field_length_); }
 
 void FieldEditor::StepRight() {
   // One past the end is as far as the cursor needs to go: NormaliseCursor
   // treats every position beyond the end alike. At the widest field that
   // position does not fit in 16 bits; staying on the last position there
   // normalises to the same placeholder.
-  if (CursorPos <= FieldLength && CursorPos < kMaxFieldLength) ++CursorPos;
+  if (cursor_pos_ <= field_length_ && cursor_pos_ < kMaxFieldLength) ++cursor_pos_;
 }
 
 TextSpan FieldEditor::TakeChangedSpan() { return std::exchange(changed_, TextSpan{}); }
@@ -210,7 +213,7 @@ TextSpan FieldEditor::TakeChangedSpan() { return std::exchange(changed_, TextSpa
 // Every change of a single cell goes through here, so that the count of
 // vacated cells and the changed span stay true.
 void FieldEditor::Put(size_t index, char32_t c) {
-  char32_t& cell = FieldText[index];
+  char32_t& cell = field_text_[index];
   vacant_count_ += static_cast<size_t>(c == vacant_);
   vacant_count_ -= static_cast<size_t>(cell == vacant_);
   cell = c;
@@ -220,16 +223,16 @@ void FieldEditor::Put(size_t index, char32_t c) {
 // After the text from index `from` on was rewritten in bulk.
 void FieldEditor::TextReplaced(size_t from) {
   CountVacant();
-  changed_.Add({from, FieldText.size()});
+  changed_.Add({from, field_text_.size()});
 }
 
 void FieldEditor::CountVacant() {
-  vacant_count_ = static_cast<size_t>(std::count(FieldText.begin(), FieldText.end(), vacant_));
+  vacant_count_ = static_cast<size_t>(std::count(field_text_.begin(), field_text_.end(), vacant_));
 }
 
 bool FieldEditor::SeparatorsAsFormat() const {
-  for (size_t i = 0; i < FieldText.size(); ++i) {
-    if (holds_data_[i] == 0 && FieldText[i] != Format[i]) return false;
+  for (size_t i = 0; i < field_text_.size(); ++i) {
+    if (holds_data_[i] == 0 && field_text_[i] != format_[i]) return false;
   }
   return true;
 }
@@ -270,17 +273,17 @@ bool FieldEditor::HandleKey(const Key& key) {
 // blank, not a vacated cell); 1 when none does. Beyond the end, or on a
 // literal, NormaliseCursor takes it to a placeholder.
 int FieldEditor::AfterLastHeld() const {
-  for (auto i = static_cast<size_t>(FieldLength); i > 0; --i) {
-    const char32_t c = FieldText[i - 1];
+  for (auto i = static_cast<size_t>(field_length_); i > 0; --i) {
+    const char32_t c = field_text_[i - 1];
     if (IsPlaceholder(static_cast<int>(i)) && c != U' ' && c != vacant_)
-      return static_cast<int>(std::min<size_t>(i + 1, static_cast<size_t>(FieldLength)));
+      return static_cast<int>(std::min<size_t>(i + 1, static_cast<size_t>(field_length_)));
   }
   return 1;
 }
 
 void FieldEditor::SetText(std::u32string_view text, int position) {
-  FieldText.assign(text.substr(0, static_cast<size_t>(FieldLength)));
-  FieldText.resize(static_cast<size_t>(FieldLength), U' ');
+  field_text_.assign(text.substr(0, static_cast<size_t>(field_length_)));
+  field_text_.resize(static_cast<size_t>(field_length_), U' ');
   separators_as_format_ = SeparatorsAsFormat();
   TextReplaced(0);
   MoveCursorTo(position);
@@ -290,8 +293,10 @@ void FieldEditor::NamedKey(KeyCode code) {
   switch (code) {
     case KeyCode::kLeft: CursorLeft(); break;
     case KeyCode::kRight: StepRight(); break;
-    case KeyCode::kHome: CursorPos = 1; break;
-    case KeyCode::kEnd: CursorPos = options_.end_after_text ? AfterLastHeld() : FieldLength; break;
+    case KeyCode::kHome: cursor_pos_ = 1; break;
+    case KeyCode::kEnd:
+      cursor_pos_ = options_.end_after_text ? AfterLastHeld() : field_length_;
+      break;
     case KeyCode::kIns: insert_mode_ = !insert_mode_; break;
     case KeyCode::kDel: DeleteUnderCursor(); break;
     default: break;  // the exit keys when not allowed, and keys without a meaning here
@@ -308,10 +313,10 @@ void FieldEditor::CharacterKey(char32_t code) {
   if (code == kEsc) {
     // Esc works at every position, so it is taken before the position's class
     // is asked. The mode stays as it is.
-    FieldText = RestoreCopy;
+    field_text_ = restore_copy_;
     separators_as_format_ = restored_separators_as_format_;
     TextReplaced(0);
-    CursorPos = 1;
+    cursor_pos_ = 1;
     return;
   }
   if (code == '.' && options_.decimal_point_jumps && is_decimal_) {
@@ -321,7 +326,7 @@ void FieldEditor::CharacterKey(char32_t code) {
   // What the key does depends on the code the position accepts it with, not
   // on the key itself: Backspace is refused at '@', '*' and '~' positions,
   // DEL everywhere but at free positions.
-  const char32_t accepted = AcceptedAt(CursorPos, code);
+  const char32_t accepted = AcceptedAt(cursor_pos_, code);
   if (characters_->IsTypedCode(accepted)) {
     TypeCharacter(accepted);
   } else if (accepted == kBackspace || accepted == kDelChar) {
@@ -346,7 +351,7 @@ void FieldEditor::TypeCharacter(char32_t typed) {
 
 // The code the position accepts `code` with (0: refused).
 char32_t FieldEditor::AcceptedAt(int position, char32_t code) const {
-  const char32_t format_char = Format[Index(position)];
+  const char32_t format_char = format_[Index(position)];
   char32_t accepted = characters_->Accepted(format_char, code);
   // A digit position accepts the punctuation below '0' too (33-47); the
   // option leaves it the digits and the space.
@@ -359,23 +364,23 @@ char32_t FieldEditor::AcceptedAt(int position, char32_t code) const {
 }
 
 void FieldEditor::Overtype(char32_t typed) {
-  Put(Index(CursorPos), typed);
+  Put(Index(cursor_pos_), typed);
   // No bound test: past the last placeholder, NormaliseCursor brings the
   // cursor back, so typing there overwrites the same cell again.
   StepRight();
 }
 
 void FieldEditor::Insert(char32_t typed) {
-  if (CursorPos < FieldLength) {
+  if (cursor_pos_ < field_length_) {
     // The text is cut to the field's length with the separators counted as
     // cells (the marks they stand for until the re-pack): a field with no
     // blank at its start and none at its end loses its last cell, even
     // where blanks in between would close up afterwards.
-    const char32_t first = holds_data_.front() != 0 ? FieldText.front() : vacant_;
-    const char32_t last = holds_data_.back() != 0 ? FieldText.back() : vacant_;
-    const bool full = (CursorPos == 1 || first != ' ') && last != ' ';
-    if (!ShiftInserting(Index(CursorPos), typed)) Repack(Index(CursorPos), typed, full);
-    ++CursorPos;
+    const char32_t first = holds_data_.front() != 0 ? field_text_.front() : vacant_;
+    const char32_t last = holds_data_.back() != 0 ? field_text_.back() : vacant_;
+    const bool full = (cursor_pos_ == 1 || first != ' ') && last != ' ';
+    if (!ShiftInserting(Index(cursor_pos_), typed)) Repack(Index(cursor_pos_), typed, full);
+    ++cursor_pos_;
     return;
   }
   if (options_.insert_fills_last) {
@@ -385,24 +390,24 @@ void FieldEditor::Insert(char32_t typed) {
   if (ring_bell_) ring_bell_();  // no room after the last position: nothing goes in
   // Re-packed even when nothing went in; a text with no vacated cell and no
   // blank to trim at its start would come out as it is.
-  const char32_t leading = FieldText[static_cast<size_t>(data_positions_.front())];
+  const char32_t leading = field_text_[static_cast<size_t>(data_positions_.front())];
   if (vacant_count_ != 0 || !separators_as_format_ || leading == U' ') {
-    Repack(FieldText.size(), 0, false);
+    Repack(field_text_.size(), 0, false);
   }
 }
 
 void FieldEditor::Backspace() {
-  if (CursorPos == 1) return;
-  if (IsPlaceholder(CursorPos)) {
-    Put(Index(CursorPos), U' ');
-    --CursorPos;
+  if (cursor_pos_ == 1) return;
+  if (IsPlaceholder(cursor_pos_)) {
+    Put(Index(cursor_pos_), U' ');
+    --cursor_pos_;
   }
-  CursorPos = PlaceholderAtOrBefore(CursorPos);
-  if (CursorPos == 0) CursorPos = 1;  // nothing on the left: NormaliseCursor goes right
+  cursor_pos_ = PlaceholderAtOrBefore(cursor_pos_);
+  if (cursor_pos_ == 0) cursor_pos_ = 1;  // nothing on the left: NormaliseCursor goes right
 }
 
 void FieldEditor::JumpPastDecimalPoint() {
-  const size_t point = Format.find(U'.');
+  const size_t point = format_.find(U'.');
   // The integer places: the placeholders before the point. What stands in
   // those left of the cursor is what has been typed of the integer part.
   std::vector<size_t> places;
@@ -410,7 +415,7 @@ void FieldEditor::JumpPastDecimalPoint() {
   for (size_t i = 0; i < point; ++i) {
     if (!IsPlaceholder(static_cast<int>(i + 1))) continue;
     places.push_back(i);
-    if (i < Index(CursorPos)) typed.push_back(FieldText[i]);
+    if (i < Index(cursor_pos_)) typed.push_back(field_text_[i]);
   }
   typed = Trim(StripChar(typed, vacant_));
   const size_t blanks = places.size() - typed.size();
@@ -419,29 +424,29 @@ void FieldEditor::JumpPastDecimalPoint() {
   }
   // The position after the point, 1-based; with none inside the field (the
   // point last) the cursor goes to the last placeholder.
-  if (point + 2 > static_cast<size_t>(FieldLength)) {
+  if (point + 2 > static_cast<size_t>(field_length_)) {
     MoveToLastPlaceholder();
   } else {
-    CursorPos = static_cast<int>(point + 2);
+    cursor_pos_ = static_cast<int>(point + 2);
   }
 }
 
 void FieldEditor::CursorLeft() {
-  if (CursorPos <= 1) return;
-  CursorPos = PlaceholderAtOrBefore(static_cast<int>(CursorPos - 1));
-  if (CursorPos > 0) return;
+  if (cursor_pos_ <= 1) return;
+  cursor_pos_ = PlaceholderAtOrBefore(static_cast<int>(cursor_pos_ - 1));
+  if (cursor_pos_ > 0) return;
   // No placeholder on the left: back to the first one, which is at or before
   // the position the cursor came from.
-  CursorPos = PlaceholderAtOrAfter(1);
+  cursor_pos_ = PlaceholderAtOrAfter(1);
 }
 
 void FieldEditor::DeleteUnderCursor() {
-  const size_t at = Index(CursorPos);
+  const size_t at = Index(cursor_pos_);
   Put(at, vacant_);
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
   if (is_decimal_) return;
-  if (!ShiftDeleting(at)) Repack(FieldText.size(), 0, false);
+  if (!ShiftDeleting(at)) Repack(field_text_.size(), 0, false);
 }
 
 // The index into data_positions_ of text index `index` (which holds data).
@@ -462,10 +467,10 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
-  const char32_t first = from > 0 ? FieldText[static_cast<size_t>(positions[0])] : typed;
+  const char32_t first = from > 0 ? field_text_[static_cast<size_t>(positions[0])] : typed;
   if (first == U' ') return false;  // the re-pack would trim the blank and move everything
   MoveDataRight(from, 1);
-  FieldText[at] = typed;
+  field_text_[at] = typed;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return true;
 }
@@ -478,7 +483,7 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
 void FieldEditor::MoveDataRight(size_t from, size_t count) {
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  char32_t* text = FieldText.data();
+  char32_t* text = field_text_.data();
   if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
     char32_t* start = text + positions[from];
     std::memmove(start + count, start, (last - from + 1 - count) * sizeof(char32_t));
@@ -493,7 +498,7 @@ void FieldEditor::MoveDataRight(size_t from, size_t count) {
 void FieldEditor::MoveDataLeft(size_t from, size_t count) {
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  char32_t* text = FieldText.data();
+  char32_t* text = field_text_.data();
   const size_t moved = count < last - from + 1 ? last - from + 1 - count : 0;
   if (static_cast<size_t>(positions[last] - positions[from]) == last - from) {
     char32_t* start = text + positions[from];
@@ -512,12 +517,12 @@ void FieldEditor::MoveDataLeft(size_t from, size_t count) {
 // position left and the last one becomes a blank. False, and nothing done,
 // when the text is not so.
 bool FieldEditor::ShiftDeleting(size_t at) {
-  if (vacant_count_ != 1 || !separators_as_format_ || FieldText[at] != vacant_) return false;
+  if (vacant_count_ != 1 || !separators_as_format_ || field_text_[at] != vacant_) return false;
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
   if (from > last || static_cast<size_t>(positions[from]) != at) return false;
-  char32_t* text = FieldText.data();
+  char32_t* text = field_text_.data();
   const size_t first_left = from > 0 ? 0 : 1;  // the data position that leads afterwards
   if (first_left <= last && text[positions[first_left]] == U' ') return false;
   MoveDataLeft(from, 1);
@@ -552,10 +557,10 @@ std::optional<size_t> FieldEditor::RunStart() const {
   if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || !separators_as_format_) {
     return std::nullopt;
   }
-  const size_t at = Index(CursorPos);
+  const size_t at = Index(cursor_pos_);
   if (holds_data_[at] == 0) return std::nullopt;
   const size_t from = DataIndexOf(at);
-  if (from > 0 && FieldText[static_cast<size_t>(data_positions_[0])] == U' ') return std::nullopt;
+  if (from > 0 && field_text_[static_cast<size_t>(data_positions_[0])] == U' ') return std::nullopt;
   return from;
 }
 
@@ -571,17 +576,17 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
   const std::optional<size_t> start = RunStart();
   if (!start) return 0;
   const size_t from = *start;
-  const size_t at = Index(CursorPos);
+  const size_t at = Index(cursor_pos_);
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   run_.clear();
-  int cursor = CursorPos;
+  int cursor = cursor_pos_;
   for (const Key& key : keys) {
     const size_t index = from + run_.size();
     // Insert rings instead at the field's last position; a cursor that did
     // not reach the next data position (a literal holding data between, or
     // the last placeholder again) makes a step of another kind.
-    if (cursor >= FieldLength || index > last ||
+    if (cursor >= field_length_ || index > last ||
         static_cast<size_t>(positions[index]) != Index(cursor)) {
       break;
     }
@@ -594,13 +599,14 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
     run_.push_back(typed);
     // Insert's step right, then NormaliseCursor's.
     const int next = PlaceholderAtOrAfter(static_cast<int>(cursor + 1));
-    cursor = next != 0 ? next : PlaceholderAtOrBefore(FieldLength);
+    cursor = next != 0 ? next : PlaceholderAtOrBefore(field_length_);
   }
   const size_t count = run_.size();
   if (count == 0) return 0;
   MoveDataRight(from, count);
-  for (size_t k = 0; k < count; ++k) FieldText[static_cast<size_t>(positions[from + k])] = run_[k];
-  CursorPos = cursor;
+  for (size_t k = 0; k < count; ++k)
+    field_text_[static_cast<size_t>(positions[from + k])] = run_[k];
+  cursor_pos_ = cursor;
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return count;
 }
@@ -616,10 +622,10 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
   const std::optional<size_t> start = RunStart();
   if (!start) return 0;
   const size_t from = *start;
-  const size_t at = Index(CursorPos);
+  const size_t at = Index(cursor_pos_);
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  const char32_t* text = FieldText.data();
+  const char32_t* text = field_text_.data();
   // The data position that leads after each Del must not be blank either:
   // with the cursor on the first one, that is the one behind it, the next
   // one of the old text at every Del (blanks once past the end).
@@ -646,13 +652,13 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
 // gathers, the format is copied over the text, and one more pass lays the
 // data back in.
 void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
-  const size_t length = FieldText.size();
+  const size_t length = field_text_.size();
   const size_t end = drop_last ? length - 1 : length;
   const int* positions = data_positions_.data();
   const size_t data_count = data_positions_.size();
   packed_.resize(data_count + 1);
   char32_t* packed = packed_.data();
-  const char32_t* text = FieldText.data();
+  const char32_t* text = field_text_.data();
   const size_t split = std::min(insert_at, end);
   size_t count = 0;
   size_t k = 0;
@@ -674,9 +680,9 @@ void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
   // At most one character more than there are data positions: the one the
   // cut would have dropped is dropped here.
   const size_t shown = std::min(count - first, data_count);
-  std::copy(Format.begin(), Format.begin() + static_cast<std::ptrdiff_t>(length),
-            FieldText.begin());
-  char32_t* out = FieldText.data();
+  std::copy(format_.begin(), format_.begin() + static_cast<std::ptrdiff_t>(length),
+            field_text_.begin());
+  char32_t* out = field_text_.data();
   const char32_t* data = packed + first;
   for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
   for (; k < data_count; ++k) out[positions[k]] = U' ';

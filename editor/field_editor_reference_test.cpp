@@ -2,7 +2,7 @@
 // straightforward way, every step a walk over the format and every re-pack a
 // chain of whole-text transforms. The editor indexes its format and re-packs
 // in place; this suite holds it to the reference key for key (field text,
-// CursorPos, InsertMode and bells) on random formats, values and keys,
+// cursor, insert mode and bells) on random formats, values and keys,
 // including fields as wide as the editor takes.
 #include <gtest/gtest.h>
 

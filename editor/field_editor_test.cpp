@@ -379,7 +379,7 @@ TEST(FieldEditor, InsertAtTheLastPositionWithoutABellCallbackIsSilent) {
   EXPECT_EQ(editor.cursor_pos(), 3);
 }
 
-// The widest field, 32767 positions: CursorPos + 1 does not fit in 16 bits.
+// The widest field, 32767 positions: the cursor + 1 does not fit in 16 bits.
 class WidestField : public ::testing::Test {
  protected:
   static std::string Format(char last) { return std::string(kMaxFieldLength - 1, '#') + last; }

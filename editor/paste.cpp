@@ -347,20 +347,20 @@ bool FieldEditor::Paste(std::u32string_view text) { return PasteAndFindDropped(t
 
 std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view text) {
   if (!has_placeholder_ || text.empty()) return std::nullopt;
-  const bool amount = IsAmountFormat(Format);
+  const bool amount = IsAmountFormat(format_);
   const Laying laying =
-      amount ? LayAmount(Format, text)
-             : MaskWalk(Format, PasteRules(*characters_, case_mode_)).Lay(CursorPos, text);
+      amount ? LayAmount(format_, text)
+             : MaskWalk(format_, PasteRules(*characters_, case_mode_)).Lay(cursor_pos_, text);
   if (!laying.placed.empty()) {
     if (insert_mode_ && !is_decimal_) {
-      InsertLaid(Format, FieldText, CursorPos, laying, vacant_);
-      TextReplaced(static_cast<size_t>(CursorPos - 1));
+      InsertLaid(format_, field_text_, cursor_pos_, laying, vacant_);
+      TextReplaced(static_cast<size_t>(cursor_pos_ - 1));
     } else {
       for (const Placed& cell : laying.placed) Put(static_cast<size_t>(cell.position - 1), cell.ch);
     }
     // After the last character placed; from beyond the end the cursor goes
     // back to the last placeholder, which is where that character went.
-    MoveCursorTo(static_cast<int>(std::min(laying.last + 1, static_cast<int>(FieldLength))));
+    MoveCursorTo(static_cast<int>(std::min(laying.last + 1, static_cast<int>(field_length_))));
   }
   if (laying.dropped && ring_bell_) ring_bell_();
   return laying.dropped;

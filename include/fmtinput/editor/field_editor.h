@@ -251,12 +251,12 @@ class FieldEditor {
   // True when the format has at least one placeholder position.
   bool HasPlaceholder() const { return has_placeholder_; }
 
-  const std::u32string& format() const { return Format; }
-  int field_length() const { return FieldLength; }
-  const std::u32string& field_text() const { return FieldText; }
-  int cursor_pos() const { return CursorPos; }  // 1-based
+  const std::u32string& format() const { return format_; }
+  int field_length() const { return field_length_; }
+  const std::u32string& field_text() const { return field_text_; }
+  int cursor_pos() const { return cursor_pos_; }  // 1-based
   bool insert_mode() const { return insert_mode_; }
-  const std::u32string& restore_copy() const { return RestoreCopy; }
+  const std::u32string& restore_copy() const { return restore_copy_; }
   CaseMode case_mode() const { return case_mode_; }
   const FieldOptions& options() const { return options_; }
   const FieldCharacters& characters() const { return *characters_; }
@@ -297,12 +297,12 @@ class FieldEditor {
   void CountVacant();
   bool SeparatorsAsFormat() const;
 
-  const std::u32string Format;
-  const int FieldLength;
-  std::u32string FieldText;
-  int CursorPos = 1;          // 1-based; within a key it may stand one past the end
+  const std::u32string format_;
+  const int field_length_;
+  std::u32string field_text_;
+  int cursor_pos_ = 1;        // 1-based; within a key it may stand one past the end
   bool insert_mode_ = false;  // overtype when false
-  const std::u32string RestoreCopy;
+  const std::u32string restore_copy_;
   const CaseMode case_mode_;
   FieldOptions options_;
   const FieldCharacters* characters_;
@@ -311,7 +311,7 @@ class FieldEditor {
   bool has_placeholder_ = false;
   bool is_decimal_ = false;  // the format has a '.': asked at every typed key and Del
   // Indexed once per field, so that no key walks the format: for every
-  // position 0..FieldLength+1 the nearest placeholder at or after it and at
+  // position 0..field_length_+1 the nearest placeholder at or after it and at
   // or before it (0 for none), and for every index of the format whether it
   // holds data (is no separator), and those indices in a list.
   std::vector<int> next_placeholder_;
@@ -320,7 +320,7 @@ class FieldEditor {
   std::vector<int> data_positions_;  // the indices that hold data, in order
   std::u32string packed_;  // Repack's data characters, kept to spare an allocation per key
   std::u32string run_;     // InsertRun's typed characters, kept for the same reason
-  // Kept in step with FieldText, so that an insert or Del can tell without
+  // Kept in step with field_text_, so that an insert or Del can tell without
   // reading the whole text that moving the data behind the cursor by one
   // place is all a re-pack would do: the number of vacated cells in it, and
   // whether every separator position shows the format's character (it does
