@@ -131,6 +131,9 @@ function(fi_add_test name)
   fi_set_options(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
+  # GoogleTest's printers of the library's values, a test hook kept out of
+  # the public headers.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/testing/gtest_printers.h)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

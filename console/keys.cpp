@@ -1,7 +1,6 @@
 #include "fmtinput/console/keys.h"
 
 #include <optional>
-#include <ostream>
 #include <string_view>
 #include <utility>
 
@@ -57,7 +56,5 @@ std::string KeyName(const Key& key) {
   }
   return prefix + "Unknown";
 }
-
-void PrintTo(const Key& key, std::ostream* os) { *os << KeyName(key); }
 
 }  // namespace fmtinput

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,8 +131,6 @@ constexpr std::optional<uint8_t> ControlByteOf(char32_t character) {
 // "a", "é", "Space", "U+0085" for a character that does not show, "Unknown"
 // (with its source's code, "Unknown (code 5)", when it came with one).
 std::string KeyName(const Key& key);
-// Lets GoogleTest print a Key by its name.
-void PrintTo(const Key& key, std::ostream* os);
 
 // Which keys a reader takes: a reader whose field cannot hold every
 // character (a narrower character set than Unicode) passes one to the
