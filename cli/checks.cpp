@@ -35,9 +35,11 @@ std::string BlankData(const std::string& format) {
 // The command line's side
 // ---------------------------------------------------------------------------
 
-void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current) {
-  const auto add = [&app, &current](const char* name, const char* type, const char* help,
-                                    std::optional<std::string> FieldRules::*member) {
+void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current,
+                     const std::function<bool(std::string_view)>& wanted) {
+  const auto add = [&app, &current, &wanted](const char* name, const char* type, const char* help,
+                                             std::optional<std::string> FieldRules::*member) {
+    if (wanted && !wanted(name)) return;
     app.add_option_function<std::string>(
            name,
            [current, name, member](const std::string& text) {

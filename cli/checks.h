@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/check_command.h"
@@ -27,8 +28,11 @@ namespace fmtinput::cli {
 // Registers --date, --range, --pattern, --message and --check on the app; each writes
 // into the rules that `current` returns when it is given (the rules of every
 // field before the first --field, of the last --field after one). Giving one
-// twice for the same rules is an error of the command line.
-void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current);
+// twice for the same rules is an error of the command line. With `wanted`,
+// only the options it says yes to ("--date", ...) are registered: a command
+// line is parsed with the options it names.
+void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current,
+                     const std::function<bool(std::string_view)>& wanted = {});
 
 // True when the rules hold any of these checks.
 bool HasChecks(const FieldRules& rules);

@@ -136,7 +136,9 @@ void AddFieldOptions(CLI::App& app, Given& given) {
   flag("--overtype",
        "Open in overtype mode, End to the last position\n(else insert, End after the text)",
        [](Scope& s) { s.overtype = true; });
-  AddCheckOptions(app, [&given]() -> FieldRules& { return given.Current().rules; });
+  AddCheckOptions(
+      app, [&given]() -> FieldRules& { return given.Current().rules; },
+      [&given](std::string_view name) { return given.wanted(name); });
   // The field's format, scoped as the rules are: for one field instead of
   // --format, in a form for every field (or the --field after which it
   // comes) whose FORMAT is given as ''.
