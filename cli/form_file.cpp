@@ -484,6 +484,13 @@ ParseResult ParseFormDescription(const json& description, FormShape shape,
 }
 
 std::optional<ParseResult> ParseWithFormFile(const std::vector<std::string>& args) {
+  // Without an argument that spells --form no option can be --form: the
+  // options' spellings (every option built in CLI11, half of a start) are
+  // looked up only when one does.
+  const bool spelled = std::any_of(
+      args.begin() + (args.empty() ? 0 : 1), args.end(),
+      [](const std::string& arg) { return arg == "--form" || arg.rfind("--form=", 0) == 0; });
+  if (!spelled) return std::nullopt;
   const std::set<std::string> given = OptionsGiven(args);
   if (given.count("--form") == 0) return std::nullopt;
   // The command line without --form FILE.
