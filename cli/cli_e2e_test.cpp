@@ -1197,16 +1197,83 @@ TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
   EXPECT_EQ(File("out"), "5.00\n");
 }
 
-// TERM=dumb cannot take cursor moves: refused like no terminal, before
-// anything is written to it.
-TEST_F(CommandOnTerminal, DumbTerminalIsRefused) {
-  term_.Spawn(
-      {"/bin/sh", "-c", R"("$FI" --overtype --format 999 2> "$D/err"; echo $? > "$D/status")"},
-      {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
+// TERM=dumb cannot take cursor moves: the line mode asks a line at a time,
+// lines of text only. A line the mask cannot take is refused with its
+// message and asked again.
+TEST_F(CommandOnTerminal, DumbTerminalAsksALineAtATime) {
+  term_.Spawn({"/bin/sh", "-c",
+               R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+               R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")"},
+              {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
+  ASSERT_TRUE(term_.WaitForText(1, "Phone, 10 digits as (999) 999-9999:")) << term_.ScreenText();
+  term_.Send("12ab\n");
+  ASSERT_TRUE(term_.WaitForText(3, "Phone, 10 digits as (999) 999-9999:")) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 2), "Phone: 'a' (U+0061) at character 3 finds no place in the field");
+  term_.Send("5551234567\n");
   EXPECT_EQ(term_.WaitExit(), 0);
-  EXPECT_EQ(File("status"), "2\n");
-  EXPECT_EQ(File("err"), "formatted-input: TERM=dumb: the terminal cannot move the cursor\n");
-  EXPECT_EQ(term_.BytesReceived(), 0u);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "5551234567");
+  // Nothing but text and line ends: no escape sequence, no other control.
+  const std::string raw = term_.RawOutputSince(0);
+  for (const char byte : raw) {
+    EXPECT_TRUE(byte == '\n' || byte == '\r' || static_cast<unsigned char>(byte) >= 0x20)
+        << "byte " << static_cast<int>(byte) << " in " << raw;
+  }
+}
+
+// A form in the line mode (--accessible): its fields in order, a choice
+// field's choices numbered, a default kept by Enter, a rule's refusal
+// asked again; Ctrl+D cancels with status 1.
+TEST_F(CommandOnTerminal, AccessibleFormAsksFieldByField) {
+  RunScript(R"("$FI" --accessible --output shell --field name 'Name:' '@@@@@@@@' --required )"
+            R"(--choice size 'Size:' 'small|medium|large' --field zip 'Zip:' 99999 12345 )"
+            R"(> "$D/out"; echo $? > "$D/status")");
+  ASSERT_TRUE(term_.WaitForText(1, "Name, 8 letters:")) << term_.ScreenText();
+  term_.Send("\n");
+  ASSERT_TRUE(term_.WaitForText(2, "Name: a value is required")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitForText(3, "Name, 8 letters:")) << term_.ScreenText();
+  term_.Send("Ann\n");
+  ASSERT_TRUE(term_.WaitForText(7, "Size, one of the 3 choices by its number: "))
+      << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 4), "  1 small");
+  EXPECT_EQ(Row(term_, 6), "  3 large");
+  term_.Send("2\n");
+  ASSERT_TRUE(term_.WaitForText(8, "Zip, 5 digits [Enter keeps 12345]:")) << term_.ScreenText();
+  term_.Send("\n");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "name='Ann'\nsize='medium'\nzip='12345'\n");
+}
+
+// A secret field's line is not echoed, and the terminal echoes again after.
+TEST_F(CommandOnTerminal, LineModeSecretIsNotEchoed) {
+  term_.Spawn({"/bin/sh", "-c",
+               R"("$FI" --secret --format 9999 --prompt 'PIN: ' > "$D/out"; )"
+               R"(echo $? > "$D/status")"},
+              {"FI=" + std::string(kCommand), "D=" + dir_, "FORMATTED_INPUT_ACCESSIBLE=1"});
+  ASSERT_TRUE(term_.WaitForText(1, "PIN, 4 digits:")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitFor([&] { return (term_.SlaveTermios().c_lflag & ECHO) == 0; }));
+  term_.Send("4711\n");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("out"), "4711\n");
+  EXPECT_EQ(term_.RawOutputSince(0).find("4711"), std::string::npos) << term_.ScreenText();
+  EXPECT_NE(term_.SlaveTermios().c_lflag & ECHO, 0u);
+}
+
+// Ctrl+D (the end of the input) cancels: status 1, nothing printed.
+TEST_F(CommandOnTerminal, LineModeEndOfInputCancels) {
+  term_.Spawn({"/bin/sh", "-c",
+               R"("$FI" --field a 'A:' 999 --field b 'B:' 999 > "$D/out"; )"
+               R"(echo $? > "$D/status")"},
+              {"FI=" + std::string(kCommand), "D=" + dir_, "FORMATTED_INPUT_ACCESSIBLE=1"});
+  ASSERT_TRUE(term_.WaitForText(1, "A, 3 digits:")) << term_.ScreenText();
+  term_.Send("12\n");
+  ASSERT_TRUE(term_.WaitForText(2, "B, 3 digits:")) << term_.ScreenText();
+  term_.Send("\x04");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("status"), "1\n");
+  EXPECT_EQ(File("out"), "");
 }
 
 // --full-screen on a terminal larger than 80x25: the whole terminal, the

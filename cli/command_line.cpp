@@ -70,6 +70,7 @@ struct Given {
   std::string format, value, prompt, name = "value", output = "lines", header;
   std::string secret_char = "*", timeout, form_file;
   bool formatted = false, full_screen = false, no_help = false, timeout_submits = false;
+  bool accessible = false;
   int output_fd = 1;
   CLI::Option* format_option = nullptr;
   CLI::Option* value_option = nullptr;
@@ -86,9 +87,13 @@ Keys: Enter submits (in a form: the next field, on the last submits;
 Tab, Down the next, Up the previous, PgUp the first, PgDn submits), Esc
 restores the field, Ctrl+X cancels, Ctrl+C interrupts.
 
-Exit status: 0 submitted, 1 cancelled (Ctrl+X), 2 bad usage, no terminal
-or TERM=dumb, 124 timed out (--timeout), 130 interrupted (Ctrl+C), 143
-terminated (SIGTERM).
+Exit status: 0 submitted, 1 cancelled (Ctrl+X; Ctrl+D in the line mode),
+2 bad usage or no terminal, 124 timed out (--timeout), 130 interrupted
+(Ctrl+C), 143 terminated (SIGTERM).
+
+--accessible, FORMATTED_INPUT_ACCESSIBLE=1 or TERM=dumb asks a line at a
+time, each field on a line of its own with what it takes in words; the
+terminal's own line editing, Enter keeps a default, Ctrl+D cancels.
 
 --secret draws every character a field holds as '*' (--secret-char);
 only the result, on standard output, has the value. --timeout SECONDS
@@ -272,6 +277,10 @@ void AddOutputOptions(CLI::App& app, Given& given) {
   }
   if (wanted("--full-screen"))
     app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
+  if (wanted("--accessible")) {
+    app.add_flag("--accessible", given.accessible,
+                 "Ask a line at a time: no cursor moves, no colour\n(a screen reader)");
+  }
   if (wanted("--header"))
     ShowAs(app.add_option("--header", given.header, "Text drawn above the fields"), "TEXT");
   if (wanted("--no-help"))
@@ -727,6 +736,7 @@ Request ToRequest(const Given& given) {
   request.output = OutputOf(given.output);
   request.formatted = given.formatted;
   request.display = given.full_screen ? Display::kFullScreen : Display::kInline;
+  request.accessible = given.accessible;
   request.header = given.header;
   CheckLabelText(request.header, "--header");
   request.help = !given.no_help;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "cli/output.h"
 #include "cli/run.h"
 #include "fmtinput/console/terminal_console.h"
+#include "fmtinput/form/line_mode.h"
 
 namespace {
 
@@ -180,6 +182,47 @@ bool UnderAWrapperInTheBackground(int tty) {
   return foreground > 0 && foreground != group && group == getppid();
 }
 
+// The exit status of an outcome, its result written first.
+int Report(const Request& request, const Outcome& outcome) {
+  if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
+    return Fail(std::string("cannot write the result: ") + std::strerror(errno));
+  }
+  switch (outcome.end) {
+    case Outcome::End::kSubmitted: return exit_status::kSubmitted;
+    case Outcome::End::kTimedOut: return exit_status::kTimedOut;
+    case Outcome::End::kCancelled: break;
+  }
+  return exit_status::kCancelled;
+}
+
+// Runs the request in the line mode on the controlling terminal, tty (its
+// open's errno when it is -1): lines of text only, the terminal left in its
+// own line editing.
+int RunLines(Request& request, int tty, int tty_errno) {
+  if (tty < 0) {
+    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
+  }
+  if (UnderAWrapperInTheBackground(tty)) {
+    close(tty);
+    return Fail(kNotInTheForeground);
+  }
+  std::string input_error;
+  if (!TakeDefaultsFromInput(request, input_error)) {
+    close(tty);
+    return Fail(input_error);
+  }
+  Outcome outcome;
+  try {
+    TerminalLines lines(tty, tty);
+    outcome = RunRequestLines(lines, request);
+  } catch (const std::exception& error) {
+    close(tty);
+    return Fail(error.what());
+  }
+  close(tty);
+  return Report(request, outcome);
+}
+
 // Runs the request on the controlling terminal. The console hands the
 // terminal back when it goes out of scope, before anything is printed.
 // Standard input is read only once the terminal is there to ask on, so that
@@ -190,6 +233,9 @@ int Run(Request& request) {
   const Display display = request.display;
   const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   const int tty_errno = errno;
+  if (WantsLineMode(request, std::getenv("FORMATTED_INPUT_ACCESSIBLE"), std::getenv("TERM"))) {
+    return RunLines(request, tty, tty_errno);
+  }
   const winsize size = TerminalSize(tty);
   Layout layout;
   try {
@@ -224,15 +270,7 @@ int Run(Request& request) {
     return Fail(error.what());
   }
   close(tty);
-  if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
-    return Fail(std::string("cannot write the result: ") + std::strerror(errno));
-  }
-  switch (outcome.end) {
-    case Outcome::End::kSubmitted: return exit_status::kSubmitted;
-    case Outcome::End::kTimedOut: return exit_status::kTimedOut;
-    case Outcome::End::kCancelled: break;
-  }
-  return exit_status::kCancelled;
+  return Report(request, outcome);
 }
 
 }  // namespace

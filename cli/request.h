@@ -98,6 +98,9 @@ struct Request {
   // --timeout-submits: when the timeout passes, what the fields hold is
   // submitted if it passes every rule (else the run times out as without).
   bool timeout_submits = false;
+  // --accessible: asked a line at a time (fmtinput/form/line_mode.h), as
+  // under FORMATTED_INPUT_ACCESSIBLE=1 and TERM=dumb.
+  bool accessible = false;
 
   friend bool operator==(const Request&, const Request&) = default;
 };

@@ -187,11 +187,10 @@ Form ToForm(const Request& request, const Layout& layout) {
   return form;
 }
 
-Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
-  const Form form = ToForm(request, layout);
-  DrawHeader(console, request, layout, form.text);
-  const FormResult result = RunForm(console, form);
+namespace {
 
+// How the form ended, as the command reports it.
+Outcome OutcomeOf(const Form& form, const FormResult& result) {
   Outcome outcome;
   if (result.end == FormEnd::kTimedOut) outcome.end = Outcome::End::kTimedOut;
   if (result.end != FormEnd::kSubmitted) return outcome;
@@ -205,6 +204,27 @@ Outcome RunRequest(Console& console, const Request& request, const Layout& layou
     outcome.text.push_back(text == result.texts.end() ? std::string() : text->second);
   }
   return outcome;
+}
+
+}  // namespace
+
+Outcome RunRequest(Console& console, const Request& request, const Layout& layout) {
+  const Form form = ToForm(request, layout);
+  DrawHeader(console, request, layout, form.text);
+  return OutcomeOf(form, RunForm(console, form));
+}
+
+bool WantsLineMode(const Request& request, const char* accessible, const char* term) {
+  if (request.accessible) return true;
+  if (accessible != nullptr && std::string_view(accessible) == "1") return true;
+  return term != nullptr && std::string_view(term) == "dumb";
+}
+
+Outcome RunRequestLines(LineIo& io, const Request& request) {
+  // No places: the line mode asks the fields in order, wherever they are.
+  const Form form = ToForm(request, Layout{});
+  if (!request.header.empty()) io.Write(request.header + "\n");
+  return OutcomeOf(form, RunFormLines(io, form));
 }
 
 }  // namespace fmtinput::cli

@@ -11,6 +11,7 @@
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/screen.h"
 #include "fmtinput/form/form.h"
+#include "fmtinput/form/line_mode.h"
 
 namespace fmtinput::cli {
 
@@ -78,5 +79,15 @@ Form ToForm(const Request& request, const Layout& layout);
 // shows (a default that opens the same field). What the console throws
 // passes through.
 Outcome RunRequest(Console& console, const Request& request, const Layout& layout);
+
+// Runs the request in the line mode (fmtinput/form/line_mode.h): the
+// header on a line, then each field asked on a line of its own. What the
+// lines throw passes through.
+Outcome RunRequestLines(LineIo& io, const Request& request);
+
+// Whether the request is asked in the line mode: --accessible,
+// FORMATTED_INPUT_ACCESSIBLE=1, or TERM=dumb (a terminal that cannot move
+// the cursor), given those two variables' values (nullptr: not set).
+bool WantsLineMode(const Request& request, const char* accessible, const char* term);
 
 }  // namespace fmtinput::cli

@@ -536,6 +536,7 @@ Field ChoiceField(const std::vector<std::string>& choices, std::chrono::millisec
       .open = [kind](std::string_view value) { return kind->Open(value); },
       .data = [kind](std::u32string_view cells) { return kind->Data(cells); },
       .hint = Hint(choices),
+      .choices = choices,
   };
   return field;
 }

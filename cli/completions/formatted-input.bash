@@ -62,7 +62,7 @@ _formatted_input() {
   local field_opts='--upper --lower --required --complete --secret --digits-only
     --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --message --text --overtype
     --number --choices'
-  local common='--output --output-fd --formatted --full-screen --header --no-help
+  local common='--output --output-fd --formatted --full-screen --accessible --header --no-help
     --secret-char --timeout --timeout-submits'
   local offer="$field_opts $common"
   local word has_field=0 has_single=0

@@ -38,6 +38,7 @@ complete -c formatted-input -l choices -x -d 'A field that holds one of the choi
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
 complete -c formatted-input -l full-screen -d 'Draw on the whole terminal, not inline'
+complete -c formatted-input -l accessible -d 'Ask a line at a time, no cursor moves or colour'
 complete -c formatted-input -l header -x -d 'Text drawn above the fields'
 complete -c formatted-input -l no-help -d "Leave out the row of the keys' help"
 complete -c formatted-input -l output-fd -x -d 'Write the result to descriptor N, not stdout'

@@ -78,6 +78,10 @@ struct FieldKind {
   // Shown beside the field while it is current, where the row has room (a
   // choice field's choices; UTF-8, drawn by a form). Empty: nothing.
   std::string hint{};
+  // A choice field's choices (UTF-8), in order, for a door that lists them
+  // to pick by number (the line mode, fmtinput/form/line_mode.h). Empty for
+  // every other kind.
+  std::vector<std::string> choices{};
 };
 
 // One field: everything about it but its value and its place (the field is
