@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -206,6 +207,10 @@ int ShownWidth(char32_t code, std::string_view what, size_t offset) {
 }  // namespace
 
 std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what) {
+  // Printable ASCII, the common case of formats and values, is one column a
+  // character as it is: no decoding and no width to look up.
+  const auto printable_ascii = [](char c) { return c >= 0x20 && c < 0x7F; };
+  if (std::all_of(utf8.begin(), utf8.end(), printable_ascii)) return {utf8.begin(), utf8.end()};
   std::u32string out;
   out.reserve(utf8.size());
   ForEachCharacter(utf8, what, [&](char32_t code, size_t offset) {
