@@ -4,15 +4,14 @@
 
 #include <string>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 
 namespace fmtinput {
 namespace {
 
-using namespace test_keys;
+using namespace test_key;
 
 Form NameAndPhone() {
   Form form;
@@ -37,9 +36,9 @@ TEST(FormPaste, EachPasteLandsWholeInItsField) {
     SCOPED_TRACE(phone);
     MemoryConsole console;
     console.PushPaste("van Dyk\r\n");
-    console.PushKey(KeyOf(kTab));
+    console.PushKey(kTab);
     console.PushPaste(phone + "\r");
-    console.PushKey(KeyOf(kPgDn));
+    console.PushKey(kPgDn);
     const FormResult result = RunForm(console, NameAndPhone());
     EXPECT_EQ(result.end, FormEnd::kSubmitted);
     EXPECT_EQ(result.values.at("name"), "van Dyk");
@@ -54,7 +53,7 @@ TEST(FormPaste, APastedLineEndSubmitsNothingAndTheDroppedRingOnce) {
   form.first = 1;  // the last field, where Enter would submit
   MemoryConsole console;
   console.PushPaste("555-CALL-1234\r\n\t");
-  console.PushKey(KeyOf(std::string(1, key::kCtrlX)));
+  console.PushKey(kCtrlX);
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kCancelled);  // the cancel key, not the pasted CR, ended it
   EXPECT_EQ(result.values.at("phone"), "5551234");

@@ -5,16 +5,17 @@
 #include <map>
 #include <string>
 
-#include "editor/test_keys.h"
+#include <vector>
+
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
-using namespace test_keys;
+using namespace test_key;
 using std::chrono::milliseconds;
 using Values = std::map<std::string, std::string>;
 
@@ -44,9 +45,8 @@ TEST(FormSecret, ASecretFieldIsMaskedWhetherEditedOrNot) {
   console.OnKeyRead([&](const MemoryConsole& m) {
     if (m.keys_read() == 0) pin_row_in_user = Row(m, 3);
   });
-  for (const std::string& key :
-       {std::string("a"), std::string("l"), kTab, std::string("9"), kUp, kPgDn}) {
-    console.PushKey(KeyOf(key));
+  for (const Key& key : {Typed('a'), Typed('l'), kTab, Typed('9'), kUp, kPgDn}) {
+    console.PushKey(key);
   }
   const FormResult result = RunForm(console, LoginForm());
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
@@ -59,24 +59,28 @@ TEST(FormTimeout, EndsTheFormWhereverTheUserWaits) {
   const struct {
     const char* what;
     int columns;  // of the console: narrower than the form, the notice shows
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     Values values;
     size_t current;
   } cases[] = {
-      {"in the first field", 80, {"b", "o"}, {{"user", "bo"}, {"pin", "1234"}}, 0},
+      {"in the first field", 80, Typed(U"bo"), {{"user", "bo"}, {"pin", "1234"}}, 0},
       {"in the second field, after a move",
        80,
-       {"b", kTab, "5"},
+       {Typed('b'), kTab, Typed('5')},
        {{"user", "b"}, {"pin", "5234"}},
        1},
-      {"behind the notice of a screen too small", 8, {"x"}, {{"user", ""}, {"pin", "1234"}}, 0},
+      {"behind the notice of a screen too small",
+       8,
+       {Typed('x')},
+       {{"user", ""}, {"pin", "1234"}},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console(25, c.columns);
-    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
+    for (const Key& key : c.keys) console.PushKey(key);
     console.PushTimeout();
-    console.PushKey(KeyOf(kEnter));  // never read
+    console.PushKey(kEnter);  // never read
     Form form = LoginForm();
     form.min_columns = 20;
     form.idle_timeout = milliseconds(3000);

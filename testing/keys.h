@@ -1,0 +1,39 @@
+// The keys of the core's tests, as the core's own Keys: the named keys that
+// fields and forms use, and the keys that type a text.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "fmtinput/console/keys.h"
+
+namespace fmtinput::test_key {
+
+inline constexpr Key kEnter = Key::Named(KeyCode::kEnter);
+inline constexpr Key kTab = Key::Named(KeyCode::kTab);
+inline constexpr Key kEsc = Key::Named(KeyCode::kEsc);
+inline constexpr Key kBackspace = Key::Named(KeyCode::kBackspace);
+inline constexpr Key kLeft = Key::Named(KeyCode::kLeft);
+inline constexpr Key kRight = Key::Named(KeyCode::kRight);
+inline constexpr Key kHome = Key::Named(KeyCode::kHome);
+inline constexpr Key kEnd = Key::Named(KeyCode::kEnd);
+inline constexpr Key kIns = Key::Named(KeyCode::kIns);
+inline constexpr Key kDel = Key::Named(KeyCode::kDel);
+inline constexpr Key kUp = Key::Named(KeyCode::kUp);
+inline constexpr Key kDown = Key::Named(KeyCode::kDown);
+inline constexpr Key kPgUp = Key::Named(KeyCode::kPgUp);
+inline constexpr Key kPgDn = Key::Named(KeyCode::kPgDn);
+inline constexpr Key kCtrlX = Key::Ctrl(U'x');
+
+// The character key that types `c`.
+constexpr Key Typed(char32_t c) { return Key::Char(c); }
+
+// The character keys that type `text`, in order.
+inline std::vector<Key> Typed(std::u32string_view text) {
+  std::vector<Key> keys;
+  keys.reserve(text.size());
+  for (const char32_t c : text) keys.push_back(Key::Char(c));
+  return keys;
+}
+
+}  // namespace fmtinput::test_key
