@@ -27,7 +27,8 @@ void DrawCells(Console& console, FieldPlace place, const FieldEditor& editor, ch
   // The field starts where the console puts a cursor moved to the place,
   // clamped onto the screen, and shows as many cells as fit from there.
   const int start = std::clamp(place.column, 1, console.Columns());
-  const auto seen = static_cast<size_t>(console.Columns() - start + 1);
+  const int seen_columns = console.Columns() - start + 1;
+  const auto seen = static_cast<size_t>(seen_columns);
   if (span.Empty() || span.begin >= seen) return;
   console.MoveCursor(place.row, start + static_cast<int>(span.begin));
   const size_t count = std::min(span.end, seen) - span.begin;

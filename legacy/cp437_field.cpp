@@ -93,7 +93,7 @@ bool HasPlaceholder(std::string_view format) {
   return format.find_first_not_of(LiteralSet) != std::string_view::npos;
 }
 
-std::string PrepareValue(std::string value, std::string_view format) {
+std::string PrepareValue(std::string_view value, std::string_view format) {
   return CharactersToBytes(PrepareValue(BytesToCharacters(value), BytesToCharacters(format)));
 }
 

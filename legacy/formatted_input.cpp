@@ -92,7 +92,7 @@ std::string FormattedInput(Console& console, std::string& value, std::string_vie
   const FieldPlace place{console.CursorRow(), console.CursorColumn()};
   format = FieldFormat(format);
 
-  value = PrepareValue(std::move(value), format);
+  value = PrepareValue(value, format);
   if (!HasPlaceholder(format)) return std::string();
 
   FieldEditor editor = CodePage437Editor(format, PrefillField(value, format), CaseModeOf(CaseMode),

@@ -45,7 +45,7 @@ std::string_view FieldFormat(std::string_view format);
 std::string PrefillField(std::string_view data, std::string_view format);
 std::string FieldResult(std::string_view field_text, std::string_view format);
 bool HasPlaceholder(std::string_view format);
-std::string PrepareValue(std::string value, std::string_view format);
+std::string PrepareValue(std::string_view value, std::string_view format);
 
 // FormattedInput's editor: one on code page 437 bytes, under the code page
 // 437 rules.
