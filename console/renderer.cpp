@@ -410,15 +410,15 @@ void Renderer::DrawRow(std::string& out, const Screen& screen, int row, bool ful
   int first = 0;
   int end = columns;
   if (!full) {
-    // Four cells (32 bytes) at a time, then cell by cell.
-    constexpr int16_t kBlock = 4;
+    // Four cells (64 bytes) at a time, then cell by cell.
+    constexpr int kBlock = 4;
     while (end - first >= kBlock &&
            std::memcmp(cells + first, shown + first, kBlock * sizeof(Cell)) == 0)
-      first = static_cast<int16_t>(first + kBlock);
+      first += kBlock;
     while (first < end && SameBytes(cells[first], shown[first])) ++first;
     while (end - first >= kBlock &&
            std::memcmp(cells + end - kBlock, shown + end - kBlock, kBlock * sizeof(Cell)) == 0)
-      end = static_cast<int16_t>(end - kBlock);
+      end -= kBlock;
     while (end > first && SameBytes(cells[end - 1], shown[end - 1])) --end;
   }
   for (int index = first; index < end; ++index) {
