@@ -1580,6 +1580,26 @@ TEST_F(CommandOnTerminal, KeysTypedDuringACheckSurviveAStop) {
   unlink(started.c_str());
 }
 
+// Keys typed while a check runs, then Ctrl+C: the program ends, and what it
+// had not read is discarded, as an interrupt does, not left for the shell.
+TEST_F(CommandOnTerminal, KeysTypedBeforeCtrlCAreNotLeftForTheShell) {
+  const std::string started = dir_ + "/started";
+  term_.Spawn(
+      {kCommand, "--format", "99999999", "--check", "touch '" + started + "'; sleep 2; exit 1"});
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("1234\r");
+  ASSERT_TRUE(term_.WaitFor([&] { return access(started.c_str(), F_OK) == 0; }));
+  term_.Send("5678\x03");
+  EXPECT_EQ(term_.WaitExit(), -SIGINT);
+  const int slave = open(term_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(slave, 0);
+  int waiting = -1;
+  ASSERT_EQ(ioctl(slave, FIONREAD, &waiting), 0);
+  close(slave);
+  EXPECT_EQ(waiting, 0);
+  unlink(started.c_str());
+}
+
 // Six fields "F1:" to "F6:" of three digits, inline after `seq 30`.
 std::string SixFieldsAfterSeq30() {
   std::string command = R"(seq 30; "$FI")";

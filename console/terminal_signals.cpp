@@ -206,11 +206,22 @@ void Note(char note) {
   g_signals.notes_waiting.store(true);
 }
 
+// Ctrl+C and Ctrl+\ discard what was typed and not yet read, as the
+// terminal itself does without NOFLSH (which raw mode sets so that a stop
+// keeps it): keys meant for the program are not left for the shell's
+// command line once it has ended.
+void DiscardTypedInput(int sig) {
+  if ((sig != SIGINT && sig != SIGQUIT) || !g_signals.active) return;
+  const HoldTerminalStops held;
+  if (InForeground(g_signals.in)) tcflush(g_signals.in, TCIFLUSH);
+}
+
 // SIGINT, SIGTERM, ..., SIGSEGV, ...: hand the terminal back, then let the
 // signal do what it would have done without us. The signal is blocked while
 // this runs, so the raise takes effect on return, under the old disposition.
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
+  DiscardTypedInput(sig);
   HandBackTerminal();
   sigaction(sig, &g_signals.previous[static_cast<size_t>(sig)], nullptr);
   raise(sig);
