@@ -2,24 +2,17 @@
 // is drawn on and read from the controlling terminal; only the result goes
 // to standard output.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/output.h"
-#include "cli/run.h"
-#include "fmtinput/console/terminal_console.h"
-#include "fmtinput/form/line_mode.h"
+#include "cli/terminal_run.h"
 
 namespace {
 
@@ -27,48 +20,6 @@ using namespace fmtinput;
 using namespace fmtinput::cli;
 
 constexpr const char* kProgram = "formatted-input";
-
-// The terminal's size; 0 x 0 when there is none or it does not say.
-winsize TerminalSize(int tty) {
-  winsize size{};
-  if (tty < 0 || ioctl(tty, TIOCGWINSZ, &size) != 0) return {};
-  return size;
-}
-
-// The screen the request is laid out for: the terminal's, but never less
-// than 80x25, so that what fits the PC screen is always taken (a smaller
-// terminal waits behind a notice until it is large enough).
-int LayoutSize(int terminal, int least, int most) {
-  return static_cast<int>(std::clamp<int>(terminal, least, most));
-}
-
-// The terminal console for the layout: inline, a region of the layout's
-// rows (the fields, the help and the status line) as wide as its widest
-// line, at the cursor's line, narrowing with the terminal down to the
-// fields' width; full screen, the whole terminal, whatever its size. Either
-// way the text around the fields is in the terminal's own colours (the
-// form lets its cancel key through the notice of a terminal too small).
-// Inline after text a script printed on the cursor's line, a single field on
-// the first row goes right after it, as read -p's; a form, or a header, goes
-// on the next line.
-std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& layout, bool form) {
-  TerminalOptions options;
-  options.default_colours = true;
-  if (display == Display::kInline) {
-    options.inline_region = true;
-    options.rows = layout.status_row;
-    // A terminal narrower than the help line but wide enough for the
-    // fields gets the help cut to its width, not the notice.
-    options.columns = InlineColumns(layout, TerminalSize(tty).ws_col);
-    options.min_columns = layout.field_columns;
-    const bool field_first = !form && !layout.places.empty() && layout.places.front().row == 1;
-    options.inline_start = field_first ? InlineStart::kAfterText : InlineStart::kBelowText;
-    options.first_row_columns = layout.field_columns;
-  } else {
-    options.screen_size = ScreenSize::kFollowTerminal;
-  }
-  return std::make_unique<TerminalConsole>(tty, tty, options);
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -165,23 +116,6 @@ bool CanWriteTo(int fd, std::string& error) {
   return true;
 }
 
-constexpr const char* kNotInTheForeground =
-    "not in the terminal's foreground (run under timeout(1)? use --timeout or timeout "
-    "--foreground)";
-
-// True when this process is not in the terminal's foreground process group
-// and that group is its parent's own, as timeout(1) makes one for the
-// command it runs: nobody ever brings such a group to the foreground, and
-// the terminal console would wait for that, stopped, until killed. A job
-// started in the background with & is a group of its own, led by itself or
-// the first of its pipeline, whose parent is the shell: it waits until the
-// user brings it to the foreground, as job control expects.
-bool UnderAWrapperInTheBackground(int tty) {
-  const pid_t foreground = tcgetpgrp(tty);
-  const pid_t group = getpgrp();
-  return foreground > 0 && foreground != group && group == getppid();
-}
-
 // The exit status of an outcome, its result written first.
 int Report(const Request& request, const Outcome& outcome) {
   if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
@@ -195,82 +129,19 @@ int Report(const Request& request, const Outcome& outcome) {
   return exit_status::kCancelled;
 }
 
-// Runs the request in the line mode on the controlling terminal, tty (its
-// open's errno when it is -1): lines of text only, the terminal left in its
-// own line editing.
-int RunLines(Request& request, int tty, int tty_errno) {
-  if (tty < 0) {
-    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
-  }
-  if (UnderAWrapperInTheBackground(tty)) {
-    close(tty);
-    return Fail(kNotInTheForeground);
-  }
-  std::string input_error;
-  if (!TakeDefaultsFromInput(request, input_error)) {
-    close(tty);
-    return Fail(input_error);
-  }
-  Outcome outcome;
-  try {
-    TerminalLines lines(tty, tty);
-    outcome = RunRequestLines(lines, request);
-  } catch (const std::exception& error) {
-    close(tty);
-    return Fail(error.what());
-  }
-  close(tty);
-  return Report(request, outcome);
-}
-
-// Runs the request on the controlling terminal. The console hands the
-// terminal back when it goes out of scope, before anything is printed.
-// Standard input is read only once the terminal is there to ask on, so that
-// a run that cannot ask takes none of it.
+// Runs the request on the controlling terminal, which is handed back before
+// anything is printed. Standard input is read only once the terminal is
+// there to ask on, so that a run that cannot ask takes none of it.
 int Run(Request& request) {
   std::string fd_error;
   if (!CanWriteTo(request.output_fd, fd_error)) return Fail(fd_error);
-  const Display display = request.display;
-  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  const int tty_errno = errno;
-  if (WantsLineMode(request, std::getenv("FORMATTED_INPUT_ACCESSIBLE"), std::getenv("TERM"))) {
-    return RunLines(request, tty, tty_errno);
-  }
-  const winsize size = TerminalSize(tty);
-  Layout layout;
-  try {
-    layout =
-        LayOut(request, display, LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::kMaxRows),
-               LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns));
-  } catch (const LayoutError& error) {
-    if (tty >= 0) close(tty);
-    return Fail(error.what());
-  }
-  if (tty < 0) {
-    return Fail(std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno));
-  }
-  if (UnderAWrapperInTheBackground(tty)) {
-    close(tty);
-    return Fail(kNotInTheForeground);
-  }
-  std::string input_error;
-  if (!TakeDefaultsFromInput(request, input_error)) {
-    close(tty);
-    return Fail(input_error);
-  }
-  Outcome outcome;
-  try {
-    const std::unique_ptr<Console> console = OpenConsole(tty, display, layout, request.form);
-    outcome = RunRequest(*console, request, layout);
-  } catch (const TerminalError& error) {
-    close(tty);
-    return Fail(error.what());
-  } catch (const std::exception& error) {
-    close(tty);
-    return Fail(error.what());
-  }
-  close(tty);
-  return Report(request, outcome);
+  const TerminalRun run = RunOnTerminal(request, [](Request& asked) {
+    std::string input_error;
+    TakeDefaultsFromInput(asked, input_error);
+    return input_error;
+  });
+  if (!run.outcome) return Fail(run.error);
+  return Report(request, *run.outcome);
 }
 
 }  // namespace
