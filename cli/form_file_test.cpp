@@ -1,6 +1,7 @@
 #include "cli/form_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -32,8 +33,8 @@ std::string Read(const std::string& path) {
 // A form file of `text` in the test's folder.
 std::string WriteForm(const std::string& text) {
   static int count = 0;
-  const std::string path =
-      ::testing::TempDir() + "form_file_test_" + std::to_string(++count) + ".json";
+  const std::string path = ::testing::TempDir() + "form_file_test_" + std::to_string(getpid()) +
+                           "_" + std::to_string(++count) + ".json";
   std::ofstream(path) << text;
   return path;
 }

@@ -49,10 +49,13 @@ install_packages() {
 # formatted-input, built and tested with the rest (a build without it skips
 # that command). The completions of formatted-input are tried in bash (with
 # bash-completion's helpers), zsh and fish; the Debian package is built
-# with dpkg-dev (dpkg-shlibdeps finds its Depends).
+# with dpkg-dev (dpkg-shlibdeps finds its Depends). The form files of
+# formatted-input are read with nlohmann-json; the Python module is built
+# with pybind11 for Debian's python3 and tested with its pytest.
+PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pybind11)
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
 TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev tmux nlohmann-json3-dev
-  bash-completion zsh fish dpkg-dev)
+  bash-completion zsh fish dpkg-dev "${PYTHON_PACKAGES[@]}" python3-pytest)
 
 # Every script configures with a preset of CMakePresets.json (cmake --preset
 # NAME), each building in build/NAME with Ninja.

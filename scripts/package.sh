@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages "${BUILD_PACKAGES[@]}" libcli11-dev dpkg-dev
+need_packages "${BUILD_PACKAGES[@]}" libcli11-dev nlohmann-json3-dev dpkg-dev "${PYTHON_PACKAGES[@]}"
 
 build=${1:-$root/build/package}
 log="$build/build.log"
