@@ -1,8 +1,10 @@
-# The Debian package (scripts/package.sh: cpack -G DEB from the package
-# preset's release build for /usr). One package, fmtinput, for developers and
-# script writers alike: the static libraries, the headers, the CMake package,
-# the pkg-config file, and formatted-input with its man page and its shell
-# completions; the licence and the changelog where Debian keeps them. Not the
+# The Debian packages (scripts/package.sh: cpack -G DEB from the package
+# preset's release build for /usr). fmtinput, for developers and script
+# writers alike: the static libraries, the headers, the CMake package, the
+# pkg-config file, and formatted-input with its man page, its shell
+# completions and its form file's schema; the licence and the changelog
+# where Debian keeps them. With FI_BUILD_PYTHON, python3-fmtinput: the
+# Python module (the install rules' "python" component). Not the
 # demonstration: the package preset leaves FI_BUILD_DEMO off.
 
 # /usr/share/doc/<package>/: the licence as "copyright" and the changelog
@@ -65,7 +67,34 @@ for bash, zsh and fish.")
 # libraries builds with: utf8proc's development files, and pkg-config, which
 # the CMake package uses to find utf8proc.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libutf8proc-dev, pkgconf | pkg-config")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS "libutf8proc-dev, pkgconf | pkg-config")
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_SUGGESTS "bash-completion")
+
+# One package a component: every install rule without a COMPONENT is
+# fmtinput's ("Unspecified"), the Python module's rules python3-fmtinput's.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME ${PROJECT_NAME})
+# Each package's description starts with its own summary line.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
+set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${PROJECT_DESCRIPTION}\n${CPACK_PACKAGE_DESCRIPTION}")
+if(FI_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-${PROJECT_NAME})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # Built for this python3 (its ABI's extension suffix): that version alone.
+  string(REPLACE "." ";" fi_python_parts "${FI_PYTHON_VERSION}")
+  list(GET fi_python_parts 0 fi_python_major)
+  list(GET fi_python_parts 1 fi_python_minor)
+  math(EXPR fi_python_next "${fi_python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${FI_PYTHON_VERSION}), python3 (<< ${fi_python_major}.${fi_python_next})")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Masked prompts and forms on the terminal for Python
+fmtinput.prompt() asks for one value in a field laid into a format such as
+(999) 999-9999, which takes only what each position allows; fmtinput.form()
+asks for several, with the rules and field kinds of formatted-input. Both
+draw on the controlling terminal, inline by default, and raise Cancelled,
+TimedOut or KeyboardInterrupt as the user leaves.")
+endif()
 
 include(CPack)

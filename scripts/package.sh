@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package: the package preset's release build (the
-# library and formatted-input for /usr, no demo, no tests), then cpack -G
-# DEB, whose Depends come from dpkg-shlibdeps. Prints the .deb's path on
+# Builds the Debian packages: the package preset's release build (the
+# library, formatted-input and the Python module for /usr, no demo, no
+# tests), then cpack -G DEB, whose Depends come from dpkg-shlibdeps: fmtinput
+# and python3-fmtinput. Prints python3-fmtinput's path, then fmtinput's on
 # the last line.
 #   scripts/package.sh [BUILD_FOLDER]   (default: build/package)
 # FI_PACKAGE_JOBS sets the build's parallel jobs (default: nproc).
@@ -21,6 +22,8 @@ build_logged "$log" cmake -S "$root" --preset package -B "$build" -DFI_WERROR="$
 build_logged "$log" cmake --build "$build" -j"${FI_PACKAGE_JOBS:-$(nproc)}"
 rm -f "$build"/*.deb
 (cd "$build" && build_logged "$log" cpack -G DEB)
-deb=$(find "$build" -maxdepth 1 -name '*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "cpack made no .deb (see $log)" >&2; exit 1; }
+python_deb=$(find "$build" -maxdepth 1 -name 'python3-fmtinput_*.deb' | head -n 1)
+deb=$(find "$build" -maxdepth 1 -name 'fmtinput_*.deb' | head -n 1)
+[ -n "$deb" ] && [ -n "$python_deb" ] || { echo "cpack made no .deb or not both (see $log)" >&2; exit 1; }
+echo "$python_deb"
 echo "$deb"

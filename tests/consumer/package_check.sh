@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian package's check: builds the package (scripts/package.sh, in a
+# The Debian packages' check: builds them (scripts/package.sh, in a
 # build folder kept between runs), unpacks it with dpkg-deb -x, and checks
 # what it holds and says: the files a user of the library and of the command
 # needs, no demo or test program, the Depends that dpkg-shlibdeps found, and
@@ -26,8 +26,11 @@ fail() {
 }
 
 mkdir -p "$work"
-deb=$(bash "$root/scripts/package.sh" "$work/build" | tail -n 1)
+debs=$(bash "$root/scripts/package.sh" "$work/build")
+deb=$(tail -n 1 <<<"$debs")
+python_deb=$(tail -n 2 <<<"$debs" | head -n 1)
 echo "package: $deb"
+echo "package: $python_deb"
 unpacked="$work/unpacked"
 rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"
@@ -101,6 +104,58 @@ got=$("$unpacked/usr/bin/formatted-input" --version)
 [ "$got" = "formatted-input $version" ] || fail "formatted-input --version says \"$got\""
 
 bash "$here/run.sh" --prefix "$unpacked/usr" "$work/consumer" || fail "the consumer check on the package"
+
+# python3-fmtinput: the module and its stub where Debian's python3 finds
+# them, nothing else, Depends on the python3 it was built for; the module
+# imports from the unpacked tree.
+[ "$(dpkg-deb -f "$python_deb" Package)" = python3-fmtinput ] ||
+  fail "the second package is $(dpkg-deb -f "$python_deb" Package)"
+[ "$(dpkg-deb -f "$python_deb" Version)" = "$version" ] || fail "python3-fmtinput's Version"
+python_depends=$(dpkg-deb -f "$python_deb" Depends)
+echo "Depends (python3-fmtinput): $python_depends"
+[[ $python_depends == *'python3 (>= '* && $python_depends == *'libutf8proc2 (>= '* ]] ||
+  fail "python3-fmtinput's Depends lack python3 or libutf8proc2"
+[[ $python_depends != *-dev* ]] || fail "python3-fmtinput depends on development packages"
+python_unpacked="$work/unpacked-python"
+rm -rf "$python_unpacked"
+dpkg-deb -x "$python_deb" "$python_unpacked"
+module_files=$(cd "$python_unpacked" && find . -type f | sort)
+[[ $module_files == "./usr/lib/python3/dist-packages/fmtinput.cpython-"*".so"$'\n'"./usr/lib/python3/dist-packages/fmtinput.pyi" ]] ||
+  fail "python3-fmtinput holds: $module_files"
+if command -v /usr/bin/python3 >/dev/null 2>&1; then
+  PYTHONPATH="$python_unpacked/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+    'import fmtinput; assert fmtinput.prompt.__doc__ and issubclass(fmtinput.Cancelled, fmtinput.Error)' ||
+    fail "the packaged module does not import"
+fi
+
+# Each package's Depends are packages this machine has (the first of each
+# alternative), and both install and purge clean: dpkg into a root of its
+# own (the packages have no maintainer scripts), nothing left behind.
+for package in "$deb" "$python_deb"; do
+  while IFS= read -r needed; do
+    name=${needed%% *}
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||
+      fail "$(basename "$package") depends on $name, which this machine lacks"
+  done < <(dpkg-deb -f "$package" Depends | tr ',' '\n' | sed 's/|.*//; s/^ *//; s/ *$//')
+done
+dpkg_root="$work/dpkg-root"
+rm -rf "$dpkg_root"
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/lib/dpkg/triggers"
+touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+in_root() { dpkg --root="$dpkg_root" --log=/dev/null --force-depends --force-script-chrootless "$@"; }
+if in_root -i "$deb" "$python_deb" >"$work/dpkg.log" 2>&1; then
+  for name in fmtinput python3-fmtinput; do
+    dpkg --root="$dpkg_root" -s "$name" 2>/dev/null | grep -q '^Status: install ok installed' ||
+      fail "$name is not installed after dpkg -i"
+  done
+  [ -x "$dpkg_root/usr/bin/formatted-input" ] || fail "dpkg -i left no /usr/bin/formatted-input"
+  in_root --purge python3-fmtinput fmtinput >>"$work/dpkg.log" 2>&1 || fail "dpkg --purge failed (see $work/dpkg.log)"
+  left=$(find "$dpkg_root" -mindepth 1 -not -path "$dpkg_root/var" -not -path "$dpkg_root/var/lib" \
+    -not -path "$dpkg_root/var/lib/dpkg" -not -path "$dpkg_root/var/lib/dpkg/*")
+  [ -z "$left" ] || fail "dpkg --purge left: $left"
+else
+  fail "dpkg -i of both packages failed (see $work/dpkg.log)"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "package check: $failures failures" >&2
