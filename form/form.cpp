@@ -139,6 +139,7 @@ class FormRun {
   std::vector<std::string> texts_;    // what each field shows, UTF-8
   std::vector<std::string> opening_;  // each field's data when the form opened
   std::vector<bool> asked_;           // which fields are asked, as last judged
+  size_t conditions_ = 0;             // the fields up to the last one with a condition
   size_t current_;
   std::string message_;
   Next next_ = Next::kMove;
@@ -162,6 +163,9 @@ FormRun::FormRun(Console& console, const Form& form)
   int widest = 1;
   top_row_ = form_.fields.front().row;
   bottom_row_ = top_row_;
+  for (size_t i = 0; i < form_.fields.size(); ++i) {
+    if (form_.fields[i].when) conditions_ = i + 1;
+  }
   for (const FormField& f : form_.fields) {
     label_columns_.push_back(Utf8TextColumns(f.label, "label"));
     texts_.push_back(DisplayText(f.field, f.value));
@@ -531,8 +535,11 @@ bool FormRun::Leave(const std::string& text, size_t to, bool blocking) {
 // form order, each judged on the data of the asked fields before it.
 std::vector<bool> FormRun::Asked(const std::string& current_text) const {
   std::vector<bool> asked(form_.fields.size(), true);
+  // The values are read by the conditions alone: none is made past the last
+  // field that has one (in a form without conditions, none at all), so that a
+  // move in a form of a thousand fields costs what it does in one of ten.
   std::map<std::string, std::string> values;
-  for (size_t i = 0; i < form_.fields.size(); ++i) {
+  for (size_t i = 0; i < conditions_; ++i) {
     const FormField& f = form_.fields[i];
     if (f.when && !f.when(values)) {
       asked[i] = false;
@@ -712,10 +719,20 @@ FormResult FormRun::Run() {
     }
     texts_[current_] = edited.text;
     HideHint();
-    // Every field again: this answer may have opened or closed some (only
-    // the cells that changed reach the terminal).
-    asked_ = Asked(texts_[current_]);
-    for (size_t i = 0; i < form_.fields.size(); ++i) DrawInactive(i);
+    // Every field again when this answer opened or closed some (only the
+    // cells that changed reach the terminal); otherwise the field left
+    // alone, so that a move costs the same in a form of any length.
+    // Past the last field with a condition every field is always asked.
+    std::vector<bool> asked = Asked(texts_[current_]);
+    const auto judged = static_cast<std::ptrdiff_t>(conditions_);
+    const bool opened_or_closed =
+        !std::equal(asked.begin(), asked.begin() + judged, asked_.begin());
+    asked_ = std::move(asked);
+    if (opened_or_closed) {
+      for (size_t i = 0; i < form_.fields.size(); ++i) DrawInactive(i);
+    } else {
+      DrawInactive(current_);
+    }
     if (edited.timed_out) return TimedOut();
     switch (next_) {
       case Next::kMove: current_ = next_field_; break;
