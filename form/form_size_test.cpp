@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -18,9 +17,9 @@ namespace {
 
 using enum NamedColor;
 
-using namespace test_keys;
+using namespace test_key;
 
-const std::string kCancel(1, key::kCtrlX);
+constexpr Key kCancel = kCtrlX;
 const std::string kMoreAbove = "\u2191 more above";
 const std::string kMoreBelow = "\u2193 more below";
 
@@ -53,8 +52,8 @@ TEST(FormOnAnySize, TheLinesAreTheLastTwoRowsOfAnySize) {
     Form form = Numbered(2);
     form.help = "the help";
     form.fields[0].required = true;
-    console.PushKey(KeyOf(kEnter));  // refused: a message on the status line
-    console.PushKey(KeyOf(kCancel));
+    console.PushKey(kEnter);  // refused: a message on the status line
+    console.PushKey(kCancel);
     std::vector<std::string> lines;
     console.OnKeyRead([&](const MemoryConsole& c) {
       lines.push_back(Row(c, size.rows - 1) + "|" + Row(c, size.rows));
@@ -81,8 +80,8 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
     form.help_row = c.help_row;
     form.status_row = c.status_row;
     form.fields[0].required = true;
-    console.PushKey(KeyOf(kEnter));
-    console.PushKey(KeyOf(kCancel));
+    console.PushKey(kEnter);
+    console.PushKey(kCancel);
     RunForm(console, form);
     for (int row = 1; row <= 30; ++row) {
       if (row == 5) continue;
@@ -97,7 +96,7 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
   MemoryConsole console(30, 80);
   Form form = Numbered(1);
   form.help_row = -31;
-  console.PushKey(KeyOf(kCancel));
+  console.PushKey(kCancel);
   EXPECT_EQ(RunForm(console, form).end, FormEnd::kCancelled);
   for (int16_t row = 1; row <= 30; ++row) EXPECT_NE(Row(console, row), "HELP") << row;
   form.help_row = -(Screen::kMaxRows + 1);
@@ -109,17 +108,10 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
 TEST(FormOnAnySize, FieldsThatDoNotFitScrollWithTheCurrentOneInView) {
   MemoryConsole console(25, 80);
   const Form form = Numbered(30);
-  std::vector<std::string> keys;
   for (int i = 1; i <= 30; ++i) {
-    keys.push_back(std::to_string(100 + i));
-    keys.push_back(kEnter);
-  }
-  for (const std::string& key : keys) {
-    if (key == kEnter) {
-      console.PushKey(KeyOf(key));
-    } else {
-      for (char ch : key) console.PushKey(KeyOf(std::string(1, ch)));
-    }
+    for (const char digit : std::to_string(100 + i))
+      console.PushKey(Typed(static_cast<char32_t>(digit)));
+    console.PushKey(kEnter);
   }
   int read = 0;
   console.OnKeyRead([&](const MemoryConsole& c) {
@@ -145,9 +137,9 @@ TEST(FormOnAnySize, FieldsThatDoNotFitScrollWithTheCurrentOneInView) {
 TEST(FormOnAnySize, PgUpScrollsBackToTheFirstField) {
   MemoryConsole console(10, 40);  // fields' area rows 2-8, fields on 3-7
   const Form form = Numbered(12);
-  for (int i = 0; i < 11; ++i) console.PushKey(KeyOf(kEnter));
-  console.PushKey(KeyOf(kPgUp));
-  console.PushKey(KeyOf(kCancel));
+  for (int i = 0; i < 11; ++i) console.PushKey(kEnter);
+  console.PushKey(kPgUp);
+  console.PushKey(kCancel);
   std::vector<std::string> seen;
   console.OnKeyRead([&](const MemoryConsole& c) { seen.push_back(CurrentLabel(c)); });
   RunForm(console, form);
@@ -162,13 +154,13 @@ TEST(FormOnAnySize, PgUpScrollsBackToTheFirstField) {
 TEST(FormOnAnySize, AResizeKeepsTheCurrentFieldInViewAndWhatWasTyped) {
   MemoryConsole console(25, 80);
   const Form form = Numbered(8);
-  for (int i = 0; i < 6; ++i) console.PushKey(KeyOf(kEnter));
-  console.PushKey(KeyOf("4"));
-  console.PushKey(KeyOf("2"));
+  for (int i = 0; i < 6; ++i) console.PushKey(kEnter);
+  console.PushKey(Typed('4'));
+  console.PushKey(Typed('2'));
   console.PushResize(8, 60);  // rows 2-6 the area, fields on 3-5
-  console.PushKey(KeyOf("7"));
+  console.PushKey(Typed('7'));
   console.PushResize(40, 100);
-  console.PushKey(KeyOf(kPgDn));
+  console.PushKey(kPgDn);
   std::vector<std::string> seen;
   console.OnKeyRead([&](const MemoryConsole& c) {
     seen.push_back(CurrentLabel(c) + "|" + Row(c, c.Rows() - 1).substr(0, 5) + "|" +
@@ -201,11 +193,11 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
     {
       SCOPED_TRACE("cancelled behind the notice");
       MemoryConsole console(25, 80);
-      console.PushKey(KeyOf("5"));
+      console.PushKey(Typed('5'));
       console.PushResize(size.rows, size.columns);
-      console.PushKey(KeyOf("6"));     // dropped
-      console.PushKey(KeyOf(kEnter));  // dropped
-      console.PushKey(KeyOf(kCancel));
+      console.PushKey(Typed('6'));  // dropped
+      console.PushKey(kEnter);      // dropped
+      console.PushKey(kCancel);
       std::string notice;
       console.OnKeyRead([&](const MemoryConsole& c) {
         if (c.keys_read() == 2) {
@@ -226,12 +218,12 @@ TEST(FormOnAnySize, TooSmallShowsANoticeWhereOnlyTheCancelKeyActs) {
     {
       SCOPED_TRACE("resized back");
       MemoryConsole console(25, 80);
-      console.PushKey(KeyOf("5"));
+      console.PushKey(Typed('5'));
       console.PushResize(size.rows, size.columns);
-      console.PushKey(KeyOf("6"));  // dropped
+      console.PushKey(Typed('6'));  // dropped
       console.PushResize(25, 80);
-      console.PushKey(KeyOf("7"));
-      console.PushKey(KeyOf(kPgDn));
+      console.PushKey(Typed('7'));
+      console.PushKey(kPgDn);
       const FormResult result = RunForm(console, Numbered(3));
       EXPECT_EQ(result.end, FormEnd::kSubmitted);
       EXPECT_EQ(result.values.at("f1"), "57");
@@ -251,7 +243,7 @@ TEST(FormOnAnySize, WhatLiesAboveTheFieldsComesBackAfterTheNotice) {
   console.SetColor(kWhite, kBlack);
   console.PushResize(3, 80);  // too low: the notice
   console.PushResize(25, 80);
-  console.PushKey(KeyOf(kPgDn));
+  console.PushKey(kPgDn);
   EXPECT_EQ(RunForm(console, Numbered(2)).end, FormEnd::kSubmitted);
   EXPECT_EQ(Row(console, 1), "  Order form \u00e9");
   EXPECT_EQ(console.screen().At(1, 3), (Cell{U'O', kBrightYellow, kBlue}));
@@ -263,8 +255,8 @@ TEST(FormOnAnySize, ClearLinesBlanksTheHelpAndStatusLinesAtTheEnd) {
     MemoryConsole console(30, 90);
     Form form = Numbered(2);
     form.clear_lines = true;
-    console.PushKey(KeyOf("1"));
-    console.PushKey(KeyOf(end == FormEnd::kSubmitted ? kPgDn : kCancel));
+    console.PushKey(Typed('1'));
+    console.PushKey(end == FormEnd::kSubmitted ? kPgDn : kCancel);
     EXPECT_EQ(RunForm(console, form).end, end);
     EXPECT_EQ(Row(console, 29), "");
     EXPECT_EQ(Row(console, 30), "");

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/cp437.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -20,9 +18,9 @@ namespace {
 
 using enum NamedColor;
 
-using namespace test_keys;
+using namespace test_key;
 
-const std::string kCancel(1, key::kCtrlX);
+constexpr Key kCancel = kCtrlX;
 using Values = std::map<std::string, std::string>;
 
 // A record of four fields: a required name, a phone that must be complete
@@ -66,16 +64,9 @@ Form RecordForm() {
 
 const Values kOpening = {{"name", ""}, {"phone", ""}, {"date", ""}, {"paid", "N"}};
 
-// Queues a script: an extended key or a control key as itself, a text of
-// several characters as one key per character.
-void PushKeys(MemoryConsole& console, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (key.size() == 2 && key[0] == '\0') {
-      console.PushKey(KeyOf(key));
-    } else {
-      for (char c : key) console.PushKey(KeyOf(std::string(1, c)));
-    }
-  }
+// Queues a script: a key as itself, a text as one key per character.
+void PushKeys(MemoryConsole& console, const std::vector<KeyStep>& script) {
+  for (const Key& key : KeysOf(script)) console.PushKey(key);
 }
 
 struct Run {
@@ -84,7 +75,7 @@ struct Run {
   size_t keys_left = 0;
 };
 
-Run RunScript(const Form& form, const std::vector<std::string>& keys) {
+Run RunScript(const Form& form, const std::vector<KeyStep>& keys) {
   MemoryConsole console;
   PushKeys(console, keys);
   Run run;
@@ -100,7 +91,7 @@ Run RunScript(const Form& form, const std::vector<std::string>& keys) {
 
 struct ScriptCase {
   const char* what;
-  std::vector<std::string> keys;
+  std::vector<KeyStep> keys;
   FormEnd end;
   size_t current;
   Values values;
@@ -510,7 +501,7 @@ TEST(Form, ADefaultTheFieldRefusesIsAnErrorNamingTheField) {
     Form form = RecordForm();
     form.fields[c.field].value = c.value;
     MemoryConsole console;
-    console.PushKey(KeyOf(kCancel));
+    console.PushKey(kCancel);
     try {
       RunForm(console, form);
       ADD_FAILURE() << "no error";
@@ -529,7 +520,7 @@ TEST(Form, TheCancelKeyAndTheRowsCanBeChosen) {
   form.help_row = 0;
   form.status_row = 1;
   MemoryConsole console;
-  PushKeys(console, {kCancel, "A", kPgDn, ExtendedKey(68)});
+  PushKeys(console, {kCancel, "A", kPgDn, Key::Named(KeyCode::kF10)});
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kCancelled);
   EXPECT_EQ(result.values.at("name"), "A");  // Ctrl+X was an editing key there, doing nothing
@@ -563,7 +554,7 @@ TEST(Form, RefusesWhatCannotWorkBeforeDrawingAnything) {
     Form form = RecordForm();
     c.spoil(form);
     MemoryConsole console;
-    console.PushKey(KeyOf(kCancel));
+    console.PushKey(kCancel);
     EXPECT_THROW(RunForm(console, form), std::invalid_argument);
     EXPECT_EQ(console.keys_read(), 0);
     EXPECT_EQ(console.screen(), MemoryConsole().screen());
@@ -628,11 +619,7 @@ TEST(Form, TextsInAnyScriptComeBackAndLabelsAreMeasuredInColumns) {
   console.OnKeyRead([&first](const MemoryConsole& c) {
     if (c.keys_read() == 0) first = c.screen();
   });
-  // é as a KeyString, its code page 437 byte: the key it stands for.
-  for (const std::string& key : {kEnter, kEnter, std::string("jos\x82")}) {
-    for (const char byte : key) console.PushKey(KeyOf(std::string(1, byte)));
-  }
-  console.PushKey(KeyOf(kPgDn));
+  PushKeys(console, {kEnter, kEnter, "jos\u00E9", kPgDn});
   const FormResult result = RunForm(console, form);
   EXPECT_EQ(result.end, FormEnd::kSubmitted);
   EXPECT_EQ(result.values.at("free"), kName);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fmtinput/console/keys.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput::test_key {
 
@@ -24,6 +25,7 @@ inline constexpr Key kDown = Key::Named(KeyCode::kDown);
 inline constexpr Key kPgUp = Key::Named(KeyCode::kPgUp);
 inline constexpr Key kPgDn = Key::Named(KeyCode::kPgDn);
 inline constexpr Key kCtrlX = Key::Ctrl(U'x');
+inline constexpr Key kCtrlBackspace = Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
 
 // The character key that types `c`.
 constexpr Key Typed(char32_t c) { return Key::Char(c); }
@@ -33,6 +35,22 @@ inline std::vector<Key> Typed(std::u32string_view text) {
   std::vector<Key> keys;
   keys.reserve(text.size());
   for (const char32_t c : text) keys.push_back(Key::Char(c));
+  return keys;
+}
+
+// A step of a key script: a key, or a text typed as one key per character
+// (UTF-8: "Ada", "José"), so that a script reads {"Ada", kEnter, "555"}.
+struct KeyStep {
+  KeyStep(Key key) : keys{key} {}  // NOLINT(google-explicit-constructor)
+  KeyStep(const char* utf8)        // NOLINT(google-explicit-constructor)
+      : keys(Typed(DecodeUtf8(utf8).value())) {}
+  std::vector<Key> keys;
+};
+
+// The keys of a script, in order.
+inline std::vector<Key> KeysOf(const std::vector<KeyStep>& script) {
+  std::vector<Key> keys;
+  for (const KeyStep& step : script) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
   return keys;
 }
 
