@@ -4,35 +4,39 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
-using namespace test_keys;
+using namespace test_key;
 using std::chrono::milliseconds;
 
 constexpr int kRow = 5;
 constexpr int kColumn = 10;
 
-// One step of a script: a key, or a paste when `paste` is set.
+// One step of a script: a key, or a paste of `text` when `paste` is set.
 struct Step {
-  std::string text;
+  Key key{};
+  std::string text{};
   bool paste = false;
 };
+
+// A paste of `text`.
+Step Pasted(std::string text) { return {Key{}, std::move(text), true}; }
 
 void Push(MemoryConsole& console, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     if (step.paste) {
       console.PushPaste(step.text);
     } else {
-      console.PushKey(KeyOf(step.text));
+      console.PushKey(step.key);
     }
   }
 }
@@ -52,8 +56,20 @@ TEST(SecretField, DrawsEveryDataCellMaskedAndReturnsTheValue) {
     std::string shown;  // the field's cells after the last step
     std::string data;
   } cases[] = {
-      {"a PIN typed", "9999", "", {{"4"}, {"7"}, {"0"}, {"6"}}, U'*', "****", "4706"},
-      {"part of a PIN: the blanks stay blank", "9999", "", {{"4"}, {"7"}}, U'*', "**", "47"},
+      {"a PIN typed",
+       "9999",
+       "",
+       {{Typed('4')}, {Typed('7')}, {Typed('0')}, {Typed('6')}},
+       U'*',
+       "****",
+       "4706"},
+      {"part of a PIN: the blanks stay blank",
+       "9999",
+       "",
+       {{Typed('4')}, {Typed('7')}},
+       U'*',
+       "**",
+       "47"},
       {"the default value",
        "(999) 999-9999",
        "5550123456",
@@ -64,16 +80,16 @@ TEST(SecretField, DrawsEveryDataCellMaskedAndReturnsTheValue) {
       {"Esc puts the default back, masked",
        "(999) 999-9999",
        "5550123456",
-       {{kEnd}, {"9"}, {kEsc}},
+       {{kEnd}, {Typed('9')}, {kEsc}},
        U'*',
        "(***) ***-****",
        "5550123456"},
-      {"a paste", "9999-9999", "", {{"48151623", true}}, U'*', "****-****", "48151623"},
-      {"a paste over a default", "9999", "12", {{"6", true}}, U'*', "**", "62"},
+      {"a paste", "9999-9999", "", {Pasted("48151623")}, U'*', "****-****", "48151623"},
+      {"a paste over a default", "9999", "12", {Pasted("6")}, U'*', "**", "62"},
       {"a mask beyond ASCII in a letter field",
        "@@@@@@",
        "ab",
-       {{kRight}, {kRight}, {"c"}},
+       {{kRight}, {kRight}, {Typed('c')}},
        U'\u2022',
        "\u2022\u2022\u2022",
        "abc"},
@@ -83,7 +99,7 @@ TEST(SecretField, DrawsEveryDataCellMaskedAndReturnsTheValue) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
     Push(console, c.steps);
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     // Every frame the user could see, the one before each key included.
     std::vector<std::string> frames;
     console.OnKeyRead([&](const MemoryConsole& m) { frames.push_back(Row(m, kRow, kColumn)); });
@@ -111,7 +127,7 @@ TEST(SecretField, AMaskThatCannotStandInACellIsRefused) {
   for (const char32_t mask : {U'\t', U'\u540D', U'\u0301', char32_t{0}}) {
     SCOPED_TRACE(static_cast<unsigned>(mask));
     MemoryConsole console;
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     const Field field{.format = "9999", .secret = mask};
     EXPECT_THROW(EditField(console, field), std::invalid_argument);
     EXPECT_THROW(DrawField(console, field, "1"), std::invalid_argument);
@@ -121,10 +137,10 @@ TEST(SecretField, AMaskThatCannotStandInACellIsRefused) {
 
 TEST(IdleTimeout, EndsTheEditingWithTheFieldAsItWas) {
   MemoryConsole console;
-  console.PushKey(KeyOf("1"));
-  console.PushKey(KeyOf("2"));
+  console.PushKey(Typed('1'));
+  console.PushKey(Typed('2'));
   console.PushTimeout();
-  console.PushKey(KeyOf(kEnter));  // never read
+  console.PushKey(kEnter);  // never read
   console.MoveCursor(kRow, kColumn);
   const Field field{.format = "9999", .idle_timeout = milliseconds(1500)};
   const EditResult result = EditField(console, field);
@@ -154,8 +170,8 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
     MemoryConsole console;
     console.HandOutKeysInRuns(c.in_runs);
     console.PushPaste("34");
-    console.PushKey(KeyOf("5"));
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(Typed('5'));
+    console.PushKey(kEnter);
     const Field field{.format = "9999",
                       .paste_through_mask = c.paste_through_mask,
                       .idle_timeout = milliseconds(200),
@@ -169,10 +185,10 @@ TEST(IdleTimeout, AKeyBeforeTheTimeEndsTheEditingAsEver) {
 
 TEST(IdleTimeout, WithoutOneTimePassingIsNoEnd) {
   MemoryConsole console;
-  console.PushKey(KeyOf("1"));
+  console.PushKey(Typed('1'));
   console.PushTimeout();
-  console.PushKey(KeyOf("2"));
-  console.PushKey(KeyOf(kEnter));
+  console.PushKey(Typed('2'));
+  console.PushKey(kEnter);
   const EditResult result = EditField(console, Field{.format = "9999"});
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.data, "12");
@@ -182,7 +198,7 @@ TEST(IdleTimeout, WithoutOneTimePassingIsNoEnd) {
 TEST(IdleTimeout, ATimeoutOfNoTimeIsRefused) {
   for (const milliseconds timeout : {milliseconds(0), milliseconds(-5)}) {
     MemoryConsole console;
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     EXPECT_THROW(EditField(console, Field{.format = "9999", .idle_timeout = timeout}),
                  std::invalid_argument);
   }
