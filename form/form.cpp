@@ -139,6 +139,7 @@ class FormRun {
   std::vector<std::string> texts_;    // what each field shows, UTF-8
   std::vector<std::string> opening_;  // each field's data when the form opened
   std::vector<bool> asked_;           // which fields are asked, as last judged
+  std::vector<bool> drawn_asked_;     // which fields the screen shows as asked
   size_t conditions_ = 0;             // the fields up to the last one with a condition
   size_t current_;
   std::string message_;
@@ -379,6 +380,7 @@ void FormRun::DrawSigns() {
 }
 
 void FormRun::DrawAll() {
+  drawn_asked_ = asked_;
   // What the caller drew above the fields (a title), as it was when the
   // screen last showed the form: put back after a notice, which takes the
   // whole screen (a resize that brings one has cut the model already).
@@ -725,11 +727,13 @@ FormResult FormRun::Run() {
     // Past the last field with a condition every field is always asked.
     std::vector<bool> asked = Asked(texts_[current_]);
     const auto judged = static_cast<std::ptrdiff_t>(conditions_);
+    // Compared with what the screen shows: MayEnd has judged them already.
     const bool opened_or_closed =
-        !std::equal(asked.begin(), asked.begin() + judged, asked_.begin());
+        !std::equal(asked.begin(), asked.begin() + judged, drawn_asked_.begin());
     asked_ = std::move(asked);
     if (opened_or_closed) {
       for (size_t i = 0; i < form_.fields.size(); ++i) DrawInactive(i);
+      drawn_asked_ = asked_;
     } else {
       DrawInactive(current_);
     }
