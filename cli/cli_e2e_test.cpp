@@ -786,12 +786,13 @@ TEST_F(CommandOnTerminal, TypedNameBeyondCodePage437ComesBackByteForByte) {
   }
 }
 
-TEST_F(CommandOnTerminal, AWideCharacterTypedRingsAndChangesNothing) {
-  RunScript(R"("$FI" --overtype --format '####' --value ab > "$D/out")");
+TEST_F(CommandOnTerminal, AWideCharacterWithOnePositionLeftRingsAndChangesNothing) {
+  RunScript(R"("$FI" --overtype --format '###' --value ab > "$D/out")");
   ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("\x1b[C\x1b[C");  // to the last position
   term_.Send("\xE5\x90\x8D");  // 名
   ASSERT_TRUE(term_.WaitFor([&] { return term_.Bells() == 1; })) << term_.ScreenText();
-  term_.Send("\xC5\x81\r");  // Ł, then Enter
+  term_.Send("\x1b[H\xC5\x81\r");  // Home, Ł, then Enter
   EXPECT_EQ(term_.WaitExit(), 0);
   EXPECT_EQ(File("out"), "Łb\n");
 }

@@ -126,8 +126,21 @@ void Console::PrintCells(std::u32string_view characters) {
   // The cells of the cursor's row, read through the const screen: reading
   // does not count the row as written.
   const Cell* row = &static_cast<const Screen&>(screen_).At(cursor.row, 1);
-  for (const char32_t ch : characters) {
+  for (size_t i = 0; i < characters.size(); ++i) {
     if (cursor.column > columns) break;
+    const char32_t ch = characters[i];
+    if (ch == kWideRightHalf) {
+      // Drawn with its left half; leading the cells, it is the right half
+      // of a cluster drawn before, left as it is.
+      if (i == 0) ++cursor.column;
+      continue;
+    }
+    // Nothing below the Hangul jamo is wide: most cells need no look-up.
+    if (ch >= 0x1100 && ClusterWidth(ch) == 2) {
+      const bool fits = cursor.column < columns;  // else half of it cannot be shown
+      PutCell(fits ? ch : U' ', fits ? uint8_t{2} : uint8_t{1});
+      continue;
+    }
     // A cell that already holds this character in these colours is left
     // unwritten (a one-column cell is no pair to undo): an editor redraws
     // the span a key changed, and an insert at the end of the text moves
@@ -143,8 +156,7 @@ void Console::PrintCells(std::u32string_view characters) {
 }
 
 void Console::PrintCharacter(char32_t ch) {
-  int width = CharWidth(ch);
-  if (width == 0) return;  // a combining mark: a cell holds one character
+  int width = ClusterWidth(ch);
   if (width < 0) {
     ch = kReplacement;
     width = 1;
@@ -160,9 +172,24 @@ void Console::PrintCharacter(char32_t ch) {
 }
 
 void Console::Print(std::string_view utf8) {
-  for (Utf8Reader reader(utf8); !reader.AtEnd() && screen_.cursor.column <= Columns();) {
+  // The text's characters, malformed bytes as U+FFFD, then its clusters: a
+  // base keeps its marks in its cell. A mark with nothing to go with is
+  // drawn on a dotted circle, and what cannot be shown as U+FFFD, one cell
+  // each.
+  std::u32string characters;
+  characters.reserve(utf8.size());
+  for (Utf8Reader reader(utf8); !reader.AtEnd();) {
     const Utf8Piece piece = reader.Next();
-    PrintCharacter(piece.broken ? kReplacement : piece.character);
+    const char32_t ch = piece.broken ? kReplacement : piece.character;
+    if (CharWidth(ch) == 0 && (characters.empty() || CharWidth(characters.back()) < 0)) {
+      characters.push_back(U'\u25CC');
+    }
+    characters.push_back(ch);
+  }
+  const std::u32string cells = ClusterCodes(characters);
+  for (const char32_t ch : cells) {
+    if (screen_.cursor.column > Columns()) break;
+    PrintCharacter(ch);
   }
 }
 

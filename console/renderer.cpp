@@ -172,6 +172,13 @@ void AppendGlyph(std::string& out, char32_t ch) {
   if (ch == 0) ch = U' ';
   // Never let a control character or one that is not shown reach the
   // terminal, whoever put it into the cell.
+  if (IsClusterCode(ch)) {
+    if (ClusterWidth(ch) >= 0) {
+      AppendUtf8(out, ch);
+      return;
+    }
+    ch = U'\uFFFD';
+  }
   if (IsControl(ch) || CharWidth(ch) < 0) ch = U'\uFFFD';
   AppendUtf8(out, ch);
 }
@@ -443,7 +450,10 @@ void Renderer::WriteCell(std::string& out, const Cell& cell, Position at, int co
   // After the last column terminals differ (pending wrap or not): only an
   // absolute move, or a CR on the same row, is safe from there.
   row_ = at.row;
-  if (last == columns) {
+  // A cluster of several characters may be drawn wider or narrower by a
+  // terminal than its first character's width (an emoji ZWJ sequence, a
+  // flag): the next cell is reached by a move that does not count on it.
+  if (last == columns || IsClusterCode(cell.ch)) {
     cursor_.reset();
   } else {
     cursor_ = Position{at.row, static_cast<int>(last + 1)};
@@ -531,7 +541,8 @@ std::optional<std::string> Renderer::RewriteMove(const Screen& screen, Position 
   std::string out;
   for (int column = cursor_->column; column < to.column; ++column) {
     const Cell& cell = screen.At(to.row, column);
-    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_ || cell.width != 1)
+    if (cell != front_.At(to.row, column) || Pen{cell.fg, cell.bg} != *pen_ || cell.width != 1 ||
+        IsClusterCode(cell.ch))
       return std::nullopt;
     AppendGlyph(out, cell.ch);
     if (out.size() > 8) return std::nullopt;  // no cheaper than a CUP any more

@@ -59,7 +59,8 @@ std::u32string AsFieldText(const Field& field, std::u32string_view format,
       if (value[i] != format[i]) return {};
       continue;
     }
-    if (value[i] == U' ') continue;
+    // A right half came with its cluster.
+    if (value[i] == U' ' || value[i] == kWideRightHalf) continue;
     editor.MoveCursorTo(static_cast<int>(i + 1));  // a placeholder: the cursor stays there
     editor.HandleCharacter(value[i]);
     if (IsBlankCell(editor.field_text()[i])) return {};
@@ -87,7 +88,7 @@ std::u32string PasteValue(const Field& field, std::u32string_view format,
 ScreenField ToScreen(const Field& field, std::string_view value) {
   ScreenField screen;
   screen.format = std::u32string(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
-  std::u32string characters = Utf8ToFieldCharacters(value, "value");
+  std::u32string characters = Utf8ToFieldCells(value, "value");
   if (!HasPlaceholder(screen.format)) {
     screen.cells = PrepareValue(std::move(characters), screen.format);
     return screen;
@@ -316,7 +317,7 @@ void DrawField(Console& console, const Field& field, std::string_view value) {
 
 std::string FieldData(const Field& field, std::string_view text) {
   const std::u32string format(FieldFormat(Utf8ToFieldCharacters(field.format, "format")));
-  return DataOf(field, Utf8ToFieldCharacters(text, "text"), format);
+  return DataOf(field, Utf8ToFieldCells(text, "text"), format);
 }
 
 }  // namespace fmtinput

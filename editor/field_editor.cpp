@@ -62,27 +62,60 @@ std::optional<char32_t> ControlCodeOf(const Key& key) {
 class Unicode final : public FieldCharacters {
  public:
   std::optional<char32_t> CodeOf(char32_t character) const override { return character; }
-  bool FitsACell(char32_t code) const override { return CharWidth(code) == 1; }
+  bool FitsACell(char32_t code) const override { return ClusterWidth(code) > 0; }
   char32_t Accepted(char32_t format_char, char32_t code) const override {
-    return AcceptCharacter(format_char, code);
+    if (!IsClusterCode(code)) return AcceptCharacter(format_char, code);
+    const char32_t base = ClusterBase(code);
+    return AcceptCharacter(format_char, base) == base ? code : 0;
   }
-  bool IsTypedCode(char32_t code) const override { return code >= 32 && code != 127; }
+  bool IsTypedCode(char32_t code) const override {
+    return code >= 32 && code != 127 && code != kWideRightHalf;
+  }
   char32_t InCase(CaseMode case_mode, char32_t c) const override {
-    if (case_mode == CaseMode::kUpper) return ToUpper(c);
-    if (case_mode == CaseMode::kLower) return ToLower(c);
-    return c;
+    if (case_mode == CaseMode::kAsTyped) return c;
+    const auto in_case = [case_mode](char32_t base) {
+      return case_mode == CaseMode::kUpper ? ToUpper(base) : ToLower(base);
+    };
+    if (!IsClusterCode(c)) return in_case(c);
+    std::u32string cluster = ClusterCharacters(c);
+    cluster.front() = in_case(cluster.front());
+    return ClusterCode(ToNfc(cluster));
   }
   char32_t VacantMark() const override { return kVacantCharacter; }
-  // Every character of a field is one column wide (keys, pastes and
-  // defaults are checked for it), so the characters go to the cells as
-  // they are; a vacated cell shows blank.
+  // The cells hold clusters, a wide one with its right half after it, as
+  // the console's PrintCells takes them; a vacated cell shows blank.
   void ShowCells(std::u32string& cells) const override {
     std::replace(cells.begin(), cells.end(), kVacantCharacter, U' ');
+  }
+  int CellsOf(char32_t code) const override {
+    if (code < 0x1100) return 1;  // nothing below the Hangul jamo is wide
+    return ClusterWidth(code) == 2 ? 2 : 1;
+  }
+  std::optional<char32_t> Joined(char32_t before, char32_t code) const override {
+    // No character below U+0300 continues a cluster that a field holds (the
+    // prepended marks that would take one are format characters, refused).
+    if (code < 0x300 || before == U' ' || before == kVacantCharacter) return std::nullopt;
+    std::u32string cluster = ClusterCharacters(before);
+    if (!ContinuesCluster(cluster, code)) return std::nullopt;
+    cluster.push_back(code);
+    return ClusterCode(ToNfc(cluster));
+  }
+  std::u32string Clustered(std::u32string_view text, std::vector<size_t>* starts) const override {
+    return ClusterCodes(text, starts);
   }
   bool Takes(const Key& /*key*/) const override { return true; }
 };
 
 }  // namespace
+
+std::u32string FieldCharacters::Clustered(std::u32string_view text,
+                                          std::vector<size_t>* starts) const {
+  if (starts != nullptr) {
+    starts->resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) (*starts)[i] = i;
+  }
+  return std::u32string(text);
+}
 
 const FieldCharacters& UnicodeCharacters() {
   static const Unicode kUnicode;
@@ -113,7 +146,8 @@ std::u32string FieldResult(std::u32string_view field_text, std::u32string_view f
   std::u32string result;
   const size_t length = std::min(field_text.size(), format.size());
   for (size_t i = 0; i < length; ++i) {
-    if (IsSeparatorChar(format[i]) || field_text[i] == vacant) continue;
+    if (IsSeparatorChar(format[i]) || field_text[i] == vacant || field_text[i] == kWideRightHalf)
+      continue;
     result.push_back(field_text[i]);
   }
   return Trim(result);
@@ -196,6 +230,8 @@ void FieldEditor::NormaliseCursor() {
   } else {
     MoveToLastPlaceholder();
   }
+  // Never on the right half of a wide cluster: on the cluster.
+  if (wide_count_ != 0 && field_text_[Index(cursor_pos_)] == kWideRightHalf) --cursor_pos_;
 }
 
 void FieldEditor::MoveToLastPlaceholder() { cursor_pos_ = PlaceholderAtOrBefore(field_length_); }
@@ -206,6 +242,10 @@ void FieldEditor::StepRight() {
   // position does not fit in 16 bits; staying on the last position there
   // normalises to the same placeholder.
   if (cursor_pos_ <= field_length_ && cursor_pos_ < kMaxFieldLength) ++cursor_pos_;
+  // Over a wide cluster in one step.
+  if (wide_count_ != 0 && cursor_pos_ <= field_length_ &&
+      field_text_[Index(cursor_pos_)] == kWideRightHalf)
+    StepRight();
 }
 
 TextSpan FieldEditor::TakeChangedSpan() { return std::exchange(changed_, TextSpan{}); }
@@ -216,6 +256,8 @@ void FieldEditor::Put(size_t index, char32_t c) {
   char32_t& cell = field_text_[index];
   vacant_count_ += static_cast<size_t>(c == vacant_);
   vacant_count_ -= static_cast<size_t>(cell == vacant_);
+  wide_count_ += static_cast<size_t>(c == kWideRightHalf);
+  wide_count_ -= static_cast<size_t>(cell == kWideRightHalf);
   cell = c;
   changed_.Add({index, index + 1});
 }
@@ -228,6 +270,8 @@ void FieldEditor::TextReplaced(size_t from) {
 
 void FieldEditor::CountVacant() {
   vacant_count_ = static_cast<size_t>(std::count(field_text_.begin(), field_text_.end(), vacant_));
+  wide_count_ =
+      static_cast<size_t>(std::count(field_text_.begin(), field_text_.end(), kWideRightHalf));
 }
 
 bool FieldEditor::SeparatorsAsFormat() const {
@@ -259,6 +303,7 @@ bool FieldEditor::HandleKey(const Key& key) {
     if (code) HandleCharacter(*code);
     return code.has_value();
   }
+  last_typed_.reset();
   if (const std::optional<char32_t> code = ControlCodeOf(key)) {
     HandleCharacter(*code);
     return true;
@@ -304,6 +349,12 @@ void FieldEditor::NamedKey(KeyCode code) {
 }
 
 void FieldEditor::CharacterKey(char32_t code) {
+  const std::optional<size_t> joinable = std::exchange(last_typed_, std::nullopt);
+  if (!IsKeyCode(code)) {
+    last_typed_ = joinable;
+    if (JoinCluster(code)) return;
+    last_typed_.reset();
+  }
   if (!IsKeyCode(code) && !characters_->FitsACell(code)) {
     // Not a character that fits in one cell of the field: a wide one, a
     // combining mark, a control. Refused aloud, at every position.
@@ -336,8 +387,104 @@ void FieldEditor::CharacterKey(char32_t code) {
   // nothing, silently.
 }
 
+// A key that continues the cluster the last key typed (or, after any other
+// key, the cluster before the cursor) joins it: the cell takes the joined
+// cluster, the cursor stays. False, and nothing done, when it begins a
+// cluster of its own or there is none to join.
+bool FieldEditor::JoinCluster(char32_t code) {
+  std::optional<size_t> at = last_typed_;
+  if (!at) {
+    if (cursor_pos_ <= 1) return false;
+    size_t before = Index(cursor_pos_) - 1;
+    if (field_text_[before] == kWideRightHalf && before > 0) --before;
+    at = before;
+  }
+  const size_t index = *at;
+  if (index >= field_text_.size() || !IsPlaceholder(static_cast<int>(index + 1))) return false;
+  const char32_t before = field_text_[index];
+  if (before == vacant_ || before == kWideRightHalf) return false;
+  const std::optional<char32_t> joined = characters_->Joined(before, code);
+  if (!joined) return false;
+  const int cells = characters_->CellsOf(*joined);
+  if (cells == characters_->CellsOf(before)) {
+    Put(index, *joined);
+  } else if (cells == 2) {
+    // A spacing vowel sign makes its letter two columns wide: the cluster
+    // takes the next position too, which must be a placeholder. In insert
+    // mode what stood there moves right; else it is overwritten.
+    const size_t right = index + 1;
+    if (right >= field_text_.size() || !IsPlaceholder(static_cast<int>(right + 1))) return false;
+    if (insert_mode_ && !is_decimal_) {
+      Put(index, *joined);
+      Repack(field_text_.size(), {}, false, true);
+    } else {
+      BlankPairOf(right);
+      Put(index, *joined);
+      Put(right, kWideRightHalf);
+    }
+    if (static_cast<size_t>(cursor_pos_) == right + 1) StepRight();
+  } else {
+    return false;
+  }
+  last_typed_ = index;
+  return true;
+}
+
+// Blanks the other half of the wide cluster whose half is at `index`, when
+// there is one: a cell about to be written never leaves half a pair.
+void FieldEditor::BlankPairOf(size_t index) {
+  if (wide_count_ == 0) return;
+  if (field_text_[index] == kWideRightHalf && index > 0) Put(index - 1, U' ');
+  if (index + 1 < field_text_.size() && field_text_[index + 1] == kWideRightHalf)
+    Put(index + 1, U' ');
+}
+
+// After cells were laid by a paste: a right half without its cluster, or a
+// wide cluster without its right half, becomes a blank.
+void FieldEditor::RepairPairs() {
+  for (size_t i = 0; i < field_text_.size(); ++i) {
+    const char32_t c = field_text_[i];
+    if (c == kWideRightHalf) {
+      if (i == 0 || characters_->CellsOf(field_text_[i - 1]) != 2) Put(i, U' ');
+    } else if (characters_->CellsOf(c) == 2) {
+      if (i + 1 >= field_text_.size() || field_text_[i + 1] != kWideRightHalf) Put(i, U' ');
+    }
+  }
+}
+
+// A wide cluster: it fills the cursor's position and the next, which must
+// be a placeholder that takes it too; else the bell, and nothing changes.
+void FieldEditor::TypeWide(char32_t typed) {
+  const auto right = cursor_pos_ + 1;
+  if (cursor_pos_ >= field_length_ || !IsPlaceholder(right) ||
+      !characters_->IsTypedCode(AcceptedAt(right, typed))) {
+    if (ring_bell_) ring_bell_();
+    return;
+  }
+  const size_t at = Index(cursor_pos_);
+  if (insert_mode_ && !is_decimal_) {
+    const char32_t first = holds_data_.front() != 0 ? field_text_.front() : vacant_;
+    const char32_t last = holds_data_.back() != 0 ? field_text_.back() : vacant_;
+    const bool full = (cursor_pos_ == 1 || first != ' ') && last != ' ';
+    Repack(at, std::u32string_view(&typed, 1), full);
+  } else {
+    BlankPairOf(at);
+    BlankPairOf(at + 1);
+    Put(at, typed);
+    Put(at + 1, kWideRightHalf);
+  }
+  last_typed_ = at;
+  ++cursor_pos_;
+  StepRight();
+}
+
 void FieldEditor::TypeCharacter(char32_t typed) {
   typed = characters_->InCase(case_mode_, typed);
+  if (characters_->CellsOf(typed) == 2) {
+    TypeWide(typed);
+    return;
+  }
+  last_typed_ = Index(cursor_pos_);
   // Insert mode in a decimal format overwrites, exactly as overtype mode
   // does and without a bell. Re-packing cannot be used there: ApplyFormat
   // takes the format's '.' for a data position, so the digits would slide
@@ -364,6 +511,7 @@ char32_t FieldEditor::AcceptedAt(int position, char32_t code) const {
 }
 
 void FieldEditor::Overtype(char32_t typed) {
+  BlankPairOf(Index(cursor_pos_));
   Put(Index(cursor_pos_), typed);
   // No bound test: past the last placeholder, NormaliseCursor brings the
   // cursor back, so typing there overwrites the same cell again.
@@ -379,7 +527,8 @@ void FieldEditor::Insert(char32_t typed) {
     const char32_t first = holds_data_.front() != 0 ? field_text_.front() : vacant_;
     const char32_t last = holds_data_.back() != 0 ? field_text_.back() : vacant_;
     const bool full = (cursor_pos_ == 1 || first != ' ') && last != ' ';
-    if (!ShiftInserting(Index(cursor_pos_), typed)) Repack(Index(cursor_pos_), typed, full);
+    if (!ShiftInserting(Index(cursor_pos_), typed))
+      Repack(Index(cursor_pos_), std::u32string_view(&typed, 1), full);
     ++cursor_pos_;
     return;
   }
@@ -392,13 +541,14 @@ void FieldEditor::Insert(char32_t typed) {
   // blank to trim at its start would come out as it is.
   const char32_t leading = field_text_[static_cast<size_t>(data_positions_.front())];
   if (vacant_count_ != 0 || !separators_as_format_ || leading == U' ') {
-    Repack(field_text_.size(), 0, false);
+    Repack(field_text_.size(), {}, false);
   }
 }
 
 void FieldEditor::Backspace() {
   if (cursor_pos_ == 1) return;
   if (IsPlaceholder(cursor_pos_)) {
+    BlankPairOf(Index(cursor_pos_));
     Put(Index(cursor_pos_), U' ');
     --cursor_pos_;
   }
@@ -442,11 +592,14 @@ void FieldEditor::CursorLeft() {
 
 void FieldEditor::DeleteUnderCursor() {
   const size_t at = Index(cursor_pos_);
+  // A wide cluster goes whole: both its positions are vacated.
+  if (wide_count_ != 0 && at + 1 < field_text_.size() && field_text_[at + 1] == kWideRightHalf)
+    Put(at + 1, vacant_);
   Put(at, vacant_);
   // In a decimal format nothing moves: re-packing would shift digits across
   // the decimal point. The mark stays in the cell and the result skips it.
   if (is_decimal_) return;
-  if (!ShiftDeleting(at)) Repack(field_text_.size(), 0, false);
+  if (!ShiftDeleting(at)) Repack(field_text_.size(), {}, false);
 }
 
 // The index into data_positions_ of text index `index` (which holds data).
@@ -463,7 +616,8 @@ size_t FieldEditor::DataIndexOf(size_t index) const {
 // the data behind the cursor is touched: one memmove where its positions
 // are contiguous. False, and nothing done, when the text is not so.
 bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
-  if (vacant_count_ != 0 || !separators_as_format_ || holds_data_[at] == 0) return false;
+  if (vacant_count_ != 0 || wide_count_ != 0 || !separators_as_format_ || holds_data_[at] == 0)
+    return false;
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
@@ -517,7 +671,9 @@ void FieldEditor::MoveDataLeft(size_t from, size_t count) {
 // position left and the last one becomes a blank. False, and nothing done,
 // when the text is not so.
 bool FieldEditor::ShiftDeleting(size_t at) {
-  if (vacant_count_ != 1 || !separators_as_format_ || field_text_[at] != vacant_) return false;
+  if (vacant_count_ != 1 || wide_count_ != 0 || !separators_as_format_ ||
+      field_text_[at] != vacant_)
+    return false;
   const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
@@ -554,7 +710,8 @@ size_t FieldEditor::HandleKeys(std::span<const Key> keys) {
 // blank leading the data, which a re-pack would trim, moving everything);
 // nullopt otherwise.
 std::optional<size_t> FieldEditor::RunStart() const {
-  if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || !separators_as_format_) {
+  if (!has_placeholder_ || is_decimal_ || vacant_count_ != 0 || wide_count_ != 0 ||
+      !separators_as_format_) {
     return std::nullopt;
   }
   const size_t at = Index(cursor_pos_);
@@ -595,6 +752,10 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
     const char32_t accepted = AcceptedAt(cursor, *code);
     if (!characters_->IsTypedCode(accepted)) break;
     const char32_t typed = characters_->InCase(case_mode_, accepted);
+    if (characters_->CellsOf(typed) != 1) break;
+    // A key that would join the cluster before it is no character of the run.
+    const char32_t before = run_.empty() ? (at > 0 ? field_text_[at - 1] : U' ') : run_.back();
+    if (characters_->Joined(before, typed)) break;
     if (index == 0 && typed == U' ') break;
     run_.push_back(typed);
     // Insert's step right, then NormaliseCursor's.
@@ -607,6 +768,7 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
   for (size_t k = 0; k < count; ++k)
     field_text_[static_cast<size_t>(positions[from + k])] = run_[k];
   cursor_pos_ = cursor;
+  last_typed_ = static_cast<size_t>(positions[from + count - 1]);
   changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
   return count;
 }
@@ -619,6 +781,7 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
 // not such a key.
 size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
   if (keys.empty() || !keys.front().Is(KeyCode::kDel)) return 0;
+  last_typed_.reset();
   const std::optional<size_t> start = RunStart();
   if (!start) return 0;
   const size_t from = *start;
@@ -650,46 +813,95 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
 // the data positions in order, spaces after they run out; every separator
 // position shows the format's character. One pass over the data positions
 // gathers, the format is copied over the text, and one more pass lays the
-// data back in.
-void FieldEditor::Repack(size_t insert_at, char32_t typed, bool drop_last) {
+// data back in. A wide cluster takes two adjacent placeholders
+// (RepackPairs); `unpaired` says that the text holds one that has no right
+// half yet, where the count of right halves cannot tell.
+void FieldEditor::Repack(size_t insert_at, std::u32string_view typed, bool drop_last,
+                         bool unpaired) {
   const size_t length = field_text_.size();
   const size_t end = drop_last ? length - 1 : length;
   const int* positions = data_positions_.data();
   const size_t data_count = data_positions_.size();
-  packed_.resize(data_count + 1);
+  packed_.resize(data_count + typed.size());
   char32_t* packed = packed_.data();
   const char32_t* text = field_text_.data();
   const size_t split = std::min(insert_at, end);
+  // The right halves of wide clusters are left out with the vacated cells:
+  // a wide cluster gets a new one wherever it is laid.
+  const bool wide = unpaired || wide_count_ != 0 ||
+                    std::any_of(typed.begin(), typed.end(),
+                                [this](char32_t c) { return characters_->CellsOf(c) == 2; });
   size_t count = 0;
   size_t k = 0;
   for (; k < data_count && static_cast<size_t>(positions[k]) < split; ++k) {
     const char32_t c = text[positions[k]];
     packed[count] = c;
-    count += static_cast<size_t>(c != vacant_);
+    count += static_cast<size_t>(c != vacant_ && c != kWideRightHalf);
   }
-  if (insert_at < length) packed[count++] = typed;
+  if (insert_at < length) {
+    for (const char32_t c : typed) packed[count++] = c;
+  }
   for (; k < data_count && static_cast<size_t>(positions[k]) < end; ++k) {
     const char32_t c = text[positions[k]];
     packed[count] = c;
-    count += static_cast<size_t>(c != vacant_);
+    count += static_cast<size_t>(c != vacant_ && c != kWideRightHalf);
   }
 
   size_t first = 0;
   while (first < count && packed[first] == ' ') ++first;
   while (count > first && packed[count - 1] == ' ') --count;
-  // At most one character more than there are data positions: the one the
-  // cut would have dropped is dropped here.
-  const size_t shown = std::min(count - first, data_count);
   std::copy(format_.begin(), format_.begin() + static_cast<std::ptrdiff_t>(length),
             field_text_.begin());
   char32_t* out = field_text_.data();
   const char32_t* data = packed + first;
-  for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
-  for (; k < data_count; ++k) out[positions[k]] = U' ';
+  if (!wide) {
+    // At most one character more than there are data positions: the one the
+    // cut would have dropped is dropped here.
+    const size_t shown = std::min(count - first, data_count);
+    for (k = 0; k < shown; ++k) out[positions[k]] = data[k];
+    for (; k < data_count; ++k) out[positions[k]] = U' ';
+    wide_count_ = 0;
+  } else {
+    RepackPairs(data, count - first);
+  }
   // No vacated cell is left, and the separators show the format again.
   vacant_count_ = 0;
   separators_as_format_ = true;
   changed_.Add({0, length});
+}
+
+// Lays `count` data characters into the data positions as Repack does, a
+// wide cluster into two adjacent placeholders with its right half in the
+// second: where the next position is no such one, the cluster's position
+// stays blank and it goes on to the next. What finds no room is dropped.
+void FieldEditor::RepackPairs(const char32_t* data, size_t count) {
+  const int* positions = data_positions_.data();
+  const size_t data_count = data_positions_.size();
+  char32_t* out = field_text_.data();
+  size_t k = 0;
+  wide_count_ = 0;
+  for (size_t d = 0; d < count && k < data_count;) {
+    const char32_t c = data[d];
+    if (characters_->CellsOf(c) != 2) {
+      out[positions[k++]] = c;
+      ++d;
+      continue;
+    }
+    const auto at = static_cast<size_t>(positions[k]);
+    const bool pair = k + 1 < data_count && static_cast<size_t>(positions[k + 1]) == at + 1 &&
+                      IsPlaceholder(static_cast<int>(at + 1)) &&
+                      IsPlaceholder(static_cast<int>(at + 2));
+    if (!pair) {
+      out[positions[k++]] = U' ';
+      continue;
+    }
+    out[at] = c;
+    out[at + 1] = kWideRightHalf;
+    ++wide_count_;
+    k += 2;
+    ++d;
+  }
+  for (; k < data_count; ++k) out[positions[k]] = U' ';
 }
 
 }  // namespace fmtinput

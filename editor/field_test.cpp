@@ -490,7 +490,9 @@ TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
 }
 
 TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
-  for (const char32_t c : {U'名', U'\U0001F600', U'\u0301', U'\u200B'}) {
+  // A mark with no base before it (the cursor on the first position), a
+  // zero-width space, a bidirectional control.
+  for (const char32_t c : {U'\u0301', U'\u200B', U'\u202E'}) {
     SCOPED_TRACE(static_cast<uint32_t>(c));
     MemoryConsole console;
     console.PushKey(Key::Char(c));
@@ -510,9 +512,8 @@ TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
     std::string message_part;
   };
   const Case kCases[] = {
-      {"######", "名前", "value: U+540D is not one column wide at byte 1"},
-      {"######", "5 \U0001F600", "value: U+1F600 is not one column wide at byte 3"},
-      {"######", "e\u0301", "value: U+0301 is not one column wide at byte 2"},
+      {"######", "\u0301e", "value: U+0301 has no character to go with at byte 1"},
+      {"######", "5 \u202E", "value: U+202E cannot be shown at byte 3"},
       {"######", "a\x07", "value: U+0007 cannot be shown at byte 2"},
       {"######", "a\u202E", "value: U+202E cannot be shown at byte 2"},
       {"######", "\uFFFF", "value: U+FFFF cannot be shown"},  // the vacated-cell mark
@@ -725,6 +726,151 @@ TEST(EditField, AResizeLosesNothingTyped) {
   // The key after the resize ("1") found the cursor after the two digits
   // typed before it; Enter found it past ") ", at the field's 7th position.
   EXPECT_EQ(cursor_columns, (std::vector<int>{21, 22, 23, 26}));
+}
+
+// A position holds a grapheme cluster, and a wide one two positions: typed
+// key by key (each code point a key, as a terminal sends them), pasted
+// whole and given as the value, what comes back is what was shown, in NFC.
+TEST(Clusters, TypedPastedAndGivenTheyComeBackWhole) {
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string input;
+    std::string data;   // what comes back
+    std::string shown;  // the field's row on screen, trimmed
+  };
+  const Case kCases[] = {
+      {"Devanagari in a free field", std::string(10, '&'), "नमस्ते", "नमस्ते", "नमस्ते"},
+      {"a decomposed accent composes", std::string(10, '&'), "Jose\u0301", "Jos\u00E9",
+       "Jos\u00E9"},
+      {"a spacing vowel sign makes its letter two positions", std::string(5, '&'), "नाम", "नाम",
+       "नाम"},
+      {"CJK into free positions", std::string(10, '&'), "山田太郎", "山田太郎", "山田太郎"},
+      {"CJK into letter positions: ideographs are letters", std::string(8, '@'), "山田太郎",
+       "山田太郎", "山田太郎"},
+      {"a letter with its marks is a letter", "@@@", "x\u0301y", "x\u0301y", "x\u0301y"},
+      {"an emoji ZWJ sequence", std::string(4, '&'), "\U0001F468\u200D\U0001F469x",
+       "\U0001F468\u200D\U0001F469x", "\U0001F468\u200D\U0001F469x"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Field field{.format = c.format};
+    {
+      SCOPED_TRACE("typed");
+      MemoryConsole console;
+      const std::u32string characters = DecodeUtf8(c.input).value();
+      for (const char32_t ch : characters) console.PushKey(Key::Char(ch));
+      console.PushKey(KeyOf(kEnter));
+      const EditResult result = EditField(console, field, "");
+      EXPECT_EQ(result.data, c.data);
+      EXPECT_EQ(Row(console.screen(), 1), c.shown);
+      EXPECT_EQ(console.bells(), 0);
+    }
+    {
+      SCOPED_TRACE("pasted");
+      MemoryConsole console;
+      console.PushPaste(c.input);
+      console.PushKey(KeyOf(kEnter));
+      const EditResult result = EditField(console, field, "");
+      EXPECT_EQ(result.data, c.data);
+      EXPECT_EQ(Row(console.screen(), 1), c.shown);
+      EXPECT_EQ(console.bells(), 0);
+    }
+    {
+      SCOPED_TRACE("given");
+      MemoryConsole console;
+      console.PushKey(KeyOf(kEnter));
+      const EditResult result = EditField(console, field, c.input);
+      EXPECT_EQ(result.data, c.data);
+      EXPECT_EQ(Row(console.screen(), 1), c.shown);
+    }
+  }
+}
+
+// The screen holds 山田太郎 in 8 columns: each ideograph a cell and its
+// continuation.
+TEST(Clusters, WideCharactersAreDrawnInTwoColumnsEach) {
+  MemoryConsole console;
+  console.PushPaste("山田太郎");
+  console.PushKey(KeyOf(kEnter));
+  EditField(console, Field{.format = std::string(10, '&')}, "");
+  const Screen& screen = console.screen();
+  for (int16_t column = 1; column <= 8; column += 2) {
+    EXPECT_EQ(screen.At(1, column).width, 2) << column;
+    EXPECT_TRUE(screen.At(1, static_cast<int16_t>(column + 1)).IsContinuation()) << column;
+  }
+  EXPECT_EQ(screen.At(1, 9).ch, U' ');
+  EXPECT_EQ(Cells(screen, 1, 1, 8), "山田太郎");
+}
+
+// Editing keys over wide clusters: the cursor moves over one as a whole,
+// Backspace and Del remove it whole, insert mode shifts by its width, and a
+// wide one with one position left rings and changes nothing.
+TEST(Clusters, EditingKeysTakeAWideClusterWhole) {
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string value;
+    std::vector<std::string> keys;
+    std::string data;
+    int bells;
+  };
+  const Case kCases[] = {
+      {"one position left rings", "&&&", "ab", {kRight, kRight, "山"}, "ab", 1},
+      {"and so does a literal after the one position", "&-&&", "", {"山"}, "", 1},
+      {"literals keep their columns", "&&-&&", "", {"山", "田"}, "山田", 0},
+      {"Backspace after a full field removes the last whole",
+       "&&&&&&&&",
+       "山田太郎",
+       {kEnd, kBackspace},
+       "山田太",
+       0},
+      {"and again the one before",
+       "&&&&&&&&",
+       "山田太郎",
+       {kEnd, kBackspace, kBackspace},
+       "山田",
+       0},
+      {"the cursor moves over a wide cluster as one",
+       "&&&&&",
+       "山田",
+       {kHome, kRight, "x"},
+       "山x",
+       0},
+      {"and back", "&&&&&", "山田", {kEnd, kLeft, kLeft, "x"}, "x 田", 0},
+      {"Del removes it whole and closes up", "&&&&&&", "山田x", {kHome, kDel}, "田x", 0},
+      {"insert mode shifts by its width", "&&&&&&", "ab", {kIns, "山"}, "山ab", 0},
+      {"inserted before wide ones, the last goes", "&&&&", "山田", {kIns, "x"}, "x山", 0},
+      {"overtyping half a pair blanks the other half", "&&&&", "山", {kHome, "x"}, "x", 0},
+      {"a mark joins the wide cluster before the cursor",
+       "&&&&",
+       "",
+       {"山", "\u0301"},
+       "山\u0301",
+       0},
+      {"a mark after a blank rings", "&&&&", "", {"\u0301"}, "", 1},
+      {"upper case maps the base and keeps the marks", "&&&", "", {"x", "\u0301"}, "x\u0301", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const std::string& key : c.keys) {
+      if (key.size() > 1 && key[0] == '\0') {
+        console.PushKey(KeyOf(key));
+      } else {
+        const std::u32string characters = DecodeUtf8(key).value();
+        for (const char32_t ch : characters) {
+          console.PushKey(ch < 0x80 ? KeyOf(std::string(1, static_cast<char>(ch))) : Key::Char(ch));
+        }
+      }
+    }
+    console.PushKey(KeyOf(kEnter));
+    // Overtype to start with: the cases that insert say so with Ins.
+    const EditResult result =
+        EditField(console, Field{.format = c.format, .insert_mode = false}, c.value);
+    EXPECT_EQ(result.data, c.data);
+    EXPECT_EQ(console.bells(), c.bells);
+  }
 }
 
 }  // namespace

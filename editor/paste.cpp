@@ -63,6 +63,7 @@
 
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 
@@ -102,6 +103,16 @@ class PasteRules {
  public:
   PasteRules(const FieldCharacters& characters, CaseMode case_mode)
       : characters_(&characters), case_mode_(case_mode) {}
+
+  // The positions c takes: 2 for a wide cluster.
+  int Cells(char32_t c) const { return characters_->CellsOf(c); }
+  // Stored, asked for the right half of a wide cluster: its position must
+  // take the cluster too.
+  char32_t StoredAsRightHalf(char32_t format_char, char32_t c) const {
+    if (IsDigitPosition(format_char)) return 0;
+    const char32_t code = characters_->Accepted(format_char, c);
+    return characters_->IsTypedCode(code) ? code : 0;
+  }
 
   // The character a placeholder of class format_char stores for the pasted
   // c, or 0 when it does not take it: the typing rules, except that a digit
@@ -155,7 +166,11 @@ class MaskWalk {
         format_.substr(static_cast<size_t>(run_start - 1), static_cast<size_t>(cursor - run_start));
     reached_ = cursor;
     next_ = cursor;
-    for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) Take(text[i], i, laying);
+    for (size_t i = TailRepeatedBy(run, text); i < text.size(); ++i) {
+      // A field's cells given as a value: a wide cluster's right half comes
+      // with it.
+      if (text[i] != kWideRightHalf) Take(text[i], i, laying);
+    }
     return laying;
   }
 
@@ -168,6 +183,10 @@ class MaskWalk {
   void Take(char32_t c, size_t index, Laying& laying) {
     if (reached_ <= length_ && IsLiteralAt(reached_) && FormatAt(reached_) == c) {
       ++reached_;
+      return;
+    }
+    if (rules_.Cells(c) == 2) {
+      TakeWide(c, index, laying);
       return;
     }
     // The reached position only moves right, and so does the next
@@ -189,6 +208,21 @@ class MaskWalk {
       return;
     }
     Place(later, rules_.Stored(FormatAt(later), c), laying);
+  }
+
+  // A wide cluster goes to the first two adjacent placeholders from the next
+  // one on that both take it.
+  void TakeWide(char32_t c, size_t index, Laying& laying) {
+    next_ = std::max(next_, reached_);
+    for (int position = next_; position < length_; ++position) {
+      if (IsLiteralAt(position) || IsLiteralAt(position + 1)) continue;
+      const char32_t stored = rules_.Stored(FormatAt(position), c);
+      if (stored == 0 || rules_.StoredAsRightHalf(FormatAt(position + 1), c) == 0) continue;
+      laying.placed.push_back({position, stored});
+      Place(position + 1, kWideRightHalf, laying);
+      return;
+    }
+    laying.Drop(index);
   }
 
   void Place(int position, char32_t stored, Laying& laying) {
@@ -337,7 +371,17 @@ void InsertLaid(std::u32string_view format, std::u32string& cells, int cursor, c
   for (const Placed& cell : laying.placed) cells[static_cast<size_t>(cell.position - 1)] = cell.ch;
   size_t next = 0;
   for (size_t i = static_cast<size_t>(laying.last); i < cells.size() && next < moved.size(); ++i) {
-    if (is_placeholder(i)) cells[i] = moved[next++];
+    if (!is_placeholder(i)) continue;
+    if (moved[next] == kWideRightHalf) ++next;  // laid with its cluster
+    if (next >= moved.size()) break;
+    const bool wide = next + 1 < moved.size() && moved[next + 1] == kWideRightHalf;
+    if (!wide) {
+      cells[i] = moved[next++];
+    } else if (i + 1 < cells.size() && is_placeholder(i + 1)) {
+      cells[i] = moved[next];
+      cells[++i] = kWideRightHalf;
+      next += 2;
+    }  // else the position stays blank and the cluster goes on to the next
   }
 }
 
@@ -345,19 +389,27 @@ void InsertLaid(std::u32string_view format, std::u32string& cells, int cursor, c
 
 bool FieldEditor::Paste(std::u32string_view text) { return PasteAndFindDropped(text).has_value(); }
 
-std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view text) {
-  if (!has_placeholder_ || text.empty()) return std::nullopt;
+std::optional<size_t> FieldEditor::PasteAndFindDropped(std::u32string_view pasted) {
+  if (!has_placeholder_ || pasted.empty()) return std::nullopt;
+  last_typed_.reset();
+  // The text as the field's codes: under the Unicode rules its clusters in
+  // NFC, each laid as one.
+  std::vector<size_t> starts;
+  const std::u32string text = characters_->Clustered(pasted, &starts);
   const bool amount = IsAmountFormat(format_);
-  const Laying laying =
+  Laying laying =
       amount ? LayAmount(format_, text)
              : MaskWalk(format_, PasteRules(*characters_, case_mode_)).Lay(cursor_pos_, text);
+  if (laying.dropped && *laying.dropped < starts.size()) laying.dropped = starts[*laying.dropped];
   if (!laying.placed.empty()) {
+    const bool had_wide = wide_count_ != 0;
     if (insert_mode_ && !is_decimal_) {
       InsertLaid(format_, field_text_, cursor_pos_, laying, vacant_);
       TextReplaced(static_cast<size_t>(cursor_pos_ - 1));
     } else {
       for (const Placed& cell : laying.placed) Put(static_cast<size_t>(cell.position - 1), cell.ch);
     }
+    if (had_wide || wide_count_ != 0) RepairPairs();
     // After the last character placed; from beyond the end the cursor goes
     // back to the last placeholder, which is where that character went.
     MoveCursorTo(static_cast<int>(std::min(laying.last + 1, static_cast<int>(field_length_))));

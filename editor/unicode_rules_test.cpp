@@ -13,6 +13,7 @@
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
+#include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {
 namespace {
@@ -78,9 +79,28 @@ TEST(UnicodeRules, WhatEachPositionTakes) {
        U"Ł    ",
        0},
       {"and a sign", kFree, U"", 0, {Ch(U'€'), Ch(U'é')}, U"€é   ", 0},
-      {"a wide character rings and changes nothing", kFree, U"ab", 0, {Ch(U'名')}, U"ab   ", 1},
-      {"so does an emoji", kFree, U"ab", 0, {Ch(U'\U0001F600')}, U"ab   ", 1},
-      {"a combining mark", kFree, U"ab", 0, {Ch(U'\u0301')}, U"ab   ", 1},
+      {"a wide character fills two positions",
+       kFree,
+       U"ab",
+       0,
+       {Ch(U'名')},
+       std::u32string{U'名', kWideRightHalf} + U"   ",
+       0},
+      {"so does an emoji",
+       kFree,
+       U"ab",
+       0,
+       {Ch(U'\U0001F600')},
+       std::u32string{U'\U0001F600', kWideRightHalf} + U"   ",
+       0},
+      {"a combining mark with no base", kFree, U"ab", 0, {Ch(U'\u0301')}, U"ab   ", 1},
+      {"a combining mark joins the character typed before it",
+       kFree,
+       U"",
+       0,
+       {Ch(U'e'), Ch(U'\u0301')},
+       U"\u00E9    ",
+       0},
       {"a zero-width character", kFree, U"ab", 0, {Ch(U'\u200B')}, U"ab   ", 1},
       {"a control character", kFree, U"ab", 0, {Ch(U'\x01'), Ch(U'\u0085')}, U"ab   ", 2},
       {"the vacated-cell mark itself", kFree, U"ab", 0, {Ch(kVacantCharacter)}, U"ab   ", 1},
@@ -99,7 +119,7 @@ TEST(UnicodeRules, WhatEachPositionTakes) {
        U"   ",
        0},
       {"a digit position takes ASCII by its rule", U"999", U"", 0, {Ch(U'5'), Ch(U'-')}, U"5- ", 0},
-      {"and nothing beyond ASCII", U"999", U"", 0, {Ch(U'é'), Ch(U'٣'), Ch(U'５')}, U"   ", 1},
+      {"and nothing beyond ASCII", U"999", U"", 0, {Ch(U'é'), Ch(U'٣'), Ch(U'５')}, U"   ", 0},
       {"digits only refuses the punctuation",
        U"999",
        U"",
@@ -199,8 +219,11 @@ TEST(UnicodeRules, PasteDropsWhatDoesNotFitACell) {
       {"into letter positions the separators are skipped", std::u32string(8, U'@'), U"Łódź-Żory", 0,
        U"ŁódźŻory", false},
       {"upper case", std::u32string(4, U'@'), U"josé", 1, U"JOSÉ", false},
-      {"a wide character is dropped", U"#####", U"a名b", 0, U"ab   ", true},
-      {"a combining mark is dropped", U"#####", U"e\u0301x", 0, U"ex   ", true},
+      {"a wide character fills two positions", U"#####", U"a名b", 0,
+       std::u32string{U'a', U'名', kWideRightHalf, U'b', U' '}, false},
+      {"a combining mark goes with its base, in NFC", U"#####", U"e\u0301x", 0, U"\u00E9x   ",
+       false},
+      {"a wide character with one position left is dropped", U"###", U"ab名", 0, U"ab ", true},
   };
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.what);

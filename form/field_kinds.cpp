@@ -519,7 +519,7 @@ Field ChoiceField(const std::vector<std::string>& choices, std::chrono::millisec
   if (choices.empty()) throw std::invalid_argument("a choice field needs at least one choice");
   std::vector<std::u32string> characters;
   for (const std::string& choice : choices) {
-    std::u32string text = Utf8ToFieldCharacters(choice, "choice");
+    std::u32string text = Utf8ToFieldCells(choice, "choice");
     if (text.empty()) throw std::invalid_argument("a choice is empty");
     if (text.front() == U' ' || text.back() == U' ')
       throw std::invalid_argument("the choice '" + choice + "' starts or ends with a space");

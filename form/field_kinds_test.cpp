@@ -193,7 +193,7 @@ TEST(ChoiceField, AValueOpensOnItsChoiceAndOneThatIsNoChoiceIsRefused) {
   MemoryConsole console;
   EXPECT_THROW(RunForm(console, form), std::invalid_argument);
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{}, {"red", "red"}, {""}, {" red"}, {"wide\xE6\x97\xA5"}}) {
+       {std::vector<std::string>{}, {"red", "red"}, {""}, {" red"}, {"bell\x07"}}) {
     EXPECT_THROW(ChoiceField(bad), std::invalid_argument);
   }
 }

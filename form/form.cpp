@@ -33,7 +33,7 @@ std::string DataOf(const Field& field, const std::string& text) { return FieldDa
 // space does hold something else.
 bool IsComplete(const Field& field, const std::string& text) {
   const std::u32string format = ScreenFormat(field);
-  const std::u32string cells = Utf8ToFieldCharacters(text, "text");
+  const std::u32string cells = Utf8ToFieldCells(text, "text");
   for (size_t i = 0; i < format.size(); ++i) {
     if (IsLiteralChar(format[i]) || format[i] == '~') continue;
     if (i >= cells.size() || cells[i] == ' ') return false;
@@ -58,7 +58,7 @@ void Require(bool condition, const std::string& message) {
 void CheckTexts(const FormField& f) {
   const std::string which = "field '" + f.name + "' ";
   Utf8ToFieldCharacters(f.field.format, which + "format");
-  Utf8ToFieldCharacters(f.value, which + "value");
+  Utf8ToFieldCells(f.value, which + "value");
   Utf8TextColumns(f.label, which + "label");
   try {
     DisplayText(f.field, f.value);

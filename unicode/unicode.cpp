@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace fmtinput {
 
@@ -103,8 +108,17 @@ std::u32string DecodeUtf8Lossy(std::string_view utf8, bool& dropped) {
   return out;
 }
 
+namespace {
+void AppendClusterUtf8(std::string& out, char32_t code);
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code > 0x10FFFF && (IsClusterCode(code) || code == kWideRightHalf)) {
+    AppendClusterUtf8(out, code);
+    return;
+  }
+  if (code > 0x10FFFF) code = 0xFFFD;
+  if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
   const auto put = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
   if (code < 0x80) {
     put(code);
@@ -149,6 +163,10 @@ int CharWidth(char32_t code) {
     case UTF8PROC_CATEGORY_CF:  // format: bidi controls, joiners, soft hyphen
     case UTF8PROC_CATEGORY_ZL:
     case UTF8PROC_CATEGORY_ZP: return -1;
+    // A spacing mark (a Devanagari vowel sign after its letter, U+093E)
+    // takes a column of its own, as wcwidth and the terminals that measure
+    // by it have it; utf8proc gives it none.
+    case UTF8PROC_CATEGORY_MC: return 1;
     default: return utf8proc_charwidth(c);
   }
 }
@@ -221,10 +239,217 @@ std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view wha
   return out;
 }
 
+// --- Grapheme clusters ---
+
+namespace {
+
+constexpr char32_t kReplacement = U'\uFFFD';
+// Clusters beyond this many distinct ones in a process come back as U+FFFD:
+// the table is never emptied, so a stream of random marks must not grow it
+// without end.
+constexpr size_t kMaxClusters = size_t{1} << 20;
+
+bool IsScalar(char32_t code) { return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF); }
+
+// The columns of a cluster: its characters' widths added up (a joiner or
+// other format character inside it adds nothing), at most 2; -1 when its
+// first character cannot be shown or is a mark with nothing to go with.
+int WidthOfCluster(std::u32string_view cluster) {
+  const int first = CharWidth(cluster.front());
+  if (first <= 0) return -1;
+  int width = first;
+  for (const char32_t c : cluster.substr(1)) width += std::max(CharWidth(c), 0);
+  return std::min(width, 2);
+}
+
+// The clusters of the process, append-only: a code, once given, stands for
+// its cluster until the process ends.
+class ClusterTable {
+ public:
+  char32_t CodeOf(std::u32string_view cluster) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::u32string key(cluster);
+    if (const auto found = codes_.find(key); found != codes_.end()) return found->second;
+    if (clusters_.size() >= kMaxClusters) return kReplacement;
+    const auto code = static_cast<char32_t>(kFirstClusterCode + clusters_.size());
+    clusters_.push_back(key);
+    widths_.push_back(static_cast<int8_t>(WidthOfCluster(key)));
+    codes_.emplace(std::move(key), code);
+    return code;
+  }
+  std::optional<std::u32string> ClusterOf(char32_t code) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const size_t index = code - kFirstClusterCode;
+    if (code < kFirstClusterCode || index >= clusters_.size()) return std::nullopt;
+    return clusters_[index];
+  }
+  std::optional<int> WidthOf(char32_t code) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const size_t index = code - kFirstClusterCode;
+    if (code < kFirstClusterCode || index >= clusters_.size()) return std::nullopt;
+    return widths_[index];
+  }
+  std::optional<char32_t> BaseOf(char32_t code) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const size_t index = code - kFirstClusterCode;
+    if (code < kFirstClusterCode || index >= clusters_.size()) return std::nullopt;
+    return clusters_[index].front();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::u32string> clusters_;
+  std::vector<int8_t> widths_;  // ClusterWidth of each
+  std::unordered_map<std::u32string, char32_t> codes_;
+};
+
+ClusterTable& Clusters() {
+  static ClusterTable table;
+  return table;
+}
+
+// Calls `each(begin, end)` for every cluster of `text`, as index ranges.
+template <class Each>
+void ForEachCluster(std::u32string_view text, Each each) {
+  size_t begin = 0;
+  utf8proc_int32_t state = 0;
+  for (size_t i = 1; i <= text.size(); ++i) {
+    const bool end = i == text.size();
+    if (!end) {
+      const auto before = static_cast<utf8proc_int32_t>(text[i - 1]);
+      const auto after = static_cast<utf8proc_int32_t>(text[i]);
+      // Controls stand alone, CR LF included: a pasted line end is two
+      // keys, and a cluster never holds a control.
+      const bool joined = IsScalar(text[i - 1]) && IsScalar(text[i]) && text[i - 1] >= 0x20 &&
+                          text[i] >= 0x20 &&
+                          !utf8proc_grapheme_break_stateful(before, after, &state);
+      if (joined && i - begin < kMaxClusterCharacters) continue;
+    }
+    each(begin, i);
+    begin = i;
+    state = 0;
+  }
+}
+
+void AppendClusterUtf8(std::string& out, char32_t code) {
+  if (code == kWideRightHalf) return;
+  for (const char32_t c : ClusterCharacters(code)) AppendUtf8(out, c);
+}
+
+}  // namespace
+
+char32_t ClusterCode(std::u32string_view cluster) {
+  if (cluster.size() == 1) return cluster.front();
+  if (cluster.empty() || cluster.size() > kMaxClusterCharacters) return kReplacement;
+  return Clusters().CodeOf(cluster);
+}
+
+std::u32string ClusterCharacters(char32_t code) {
+  if (code == kWideRightHalf) return {};
+  if (!IsClusterCode(code)) return std::u32string(1, code);
+  return Clusters().ClusterOf(code).value_or(std::u32string(1, kReplacement));
+}
+
+char32_t ClusterBase(char32_t code) {
+  if (!IsClusterCode(code)) return code;
+  return Clusters().BaseOf(code).value_or(kReplacement);
+}
+
+int ClusterWidth(char32_t code) {
+  if (!IsClusterCode(code)) {
+    const int width = CharWidth(code);
+    return width == 0 ? -1 : width;
+  }
+  return Clusters().WidthOf(code).value_or(-1);
+}
+
+bool ContinuesCluster(std::u32string_view cluster, char32_t next) {
+  if (cluster.empty() || cluster.size() >= kMaxClusterCharacters || !IsScalar(next)) return false;
+  utf8proc_int32_t state = 0;
+  for (size_t i = 1; i < cluster.size(); ++i) {
+    if (!IsScalar(cluster[i - 1]) || !IsScalar(cluster[i])) return false;
+    utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(cluster[i - 1]),
+                                     static_cast<utf8proc_int32_t>(cluster[i]), &state);
+  }
+  if (!IsScalar(cluster.back())) return false;
+  return !utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(cluster.back()),
+                                           static_cast<utf8proc_int32_t>(next), &state);
+}
+
+std::u32string ToNfc(std::u32string_view text) {
+  // Below U+0300 every character is its own NFC and none composes with the
+  // one before it: most texts need no look-up at all.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x300; }) ||
+      !std::all_of(text.begin(), text.end(), IsScalar)) {
+    return std::u32string(text);
+  }
+  const std::string utf8 = EncodeUtf8(text);
+  utf8proc_uint8_t* mapped = nullptr;
+  const utf8proc_ssize_t size =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                   static_cast<utf8proc_ssize_t>(utf8.size()), &mapped,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (size < 0) return std::u32string(text);
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
+  std::optional<std::u32string> composed = DecodeUtf8(
+      std::string_view(reinterpret_cast<const char*>(mapped), static_cast<size_t>(size)));
+  return composed ? std::move(*composed) : std::u32string(text);
+}
+
+std::u32string ClusterCodes(std::u32string_view text, std::vector<size_t>* starts) {
+  std::u32string out;
+  out.reserve(text.size());
+  if (starts != nullptr) starts->clear();
+  ForEachCluster(text, [&](size_t begin, size_t end) {
+    if (starts != nullptr) starts->push_back(begin);
+    out.push_back(ClusterCode(ToNfc(text.substr(begin, end - begin))));
+  });
+  return out;
+}
+
+std::u32string Utf8ToFieldCells(std::string_view utf8, std::string_view what) {
+  std::u32string characters;
+  std::vector<size_t> offsets;  // the byte where each character begins
+  characters.reserve(utf8.size());
+  offsets.reserve(utf8.size());
+  ForEachCharacter(utf8, what, [&](char32_t code, size_t offset) {
+    characters.push_back(code);
+    offsets.push_back(offset);
+  });
+  std::u32string cells;
+  cells.reserve(characters.size());
+  ForEachCluster(characters, [&](size_t begin, size_t end) {
+    const std::u32string_view cluster(characters.data() + begin, end - begin);
+    const char32_t code = ClusterCode(ToNfc(cluster));
+    const int width = ClusterWidth(code);
+    if (width < 0) {
+      const int first = CharWidth(cluster.front());
+      const std::string problem = first == 0 ? " has no character to go with" : " cannot be shown";
+      throw EncodingError(what, CodePointName(cluster.front()) + problem, offsets[begin]);
+    }
+    cells.push_back(code);
+    if (width == 2) cells.push_back(kWideRightHalf);
+  });
+  return cells;
+}
+
 int Utf8TextColumns(std::string_view utf8, std::string_view what) {
+  std::u32string characters;
+  std::vector<size_t> offsets;
+  ForEachCharacter(utf8, what, [&](char32_t code, size_t offset) {
+    characters.push_back(code);
+    offsets.push_back(offset);
+  });
   int columns = 0;
-  ForEachCharacter(
-      utf8, what, [&](char32_t code, size_t offset) { columns += ShownWidth(code, what, offset); });
+  ForEachCluster(characters, [&](size_t begin, size_t end) {
+    // A mark with nothing to go with is drawn on a dotted circle, one
+    // column.
+    if (ShownWidth(characters[begin], what, offsets[begin]) == 0) {
+      ++columns;
+      return;
+    }
+    columns += ClusterWidth(ClusterCode(ToNfc(characters.substr(begin, end - begin))));
+  });
   return columns;
 }
 

@@ -39,6 +39,7 @@ TEST(Unicode, CharacterClassesWidthsAndCases) {
       {U'\u540D', 2, true, U'\u540D', U'\u540D'},   // 名: wide
       {U'\U0001F600', 2, false, U'\U0001F600', U'\U0001F600'},  // an emoji: wide
       {U'\u0301', 0, false, U'\u0301', U'\u0301'},              // combining acute accent
+      {U'\u093E', 1, false, U'\u093E', U'\u093E'},              // a spacing vowel sign
       {U'\u200B', -1, false, U'\u200B', U'\u200B'},             // zero-width space (format)
       {U'\u200D', -1, false, U'\u200D', U'\u200D'},             // zero-width joiner
       {U'\u202E', -1, false, U'\u202E', U'\u202E'},             // right-to-left override
@@ -163,6 +164,103 @@ TEST(Unicode, AppendUtf8WritesNoSurrogateOrOutOfRangeValue) {
   AppendUtf8(out, 0xD800);
   AppendUtf8(out, 0x110000);
   EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Clusters as a field and a screen cell hold them: where a text breaks into
+// clusters, each cluster's width (its first character's), and NFC.
+TEST(Unicode, ClustersTheirWidthsAndNfc) {
+  struct Case {
+    const char* what;
+    std::u32string text;
+    std::vector<std::u32string> clusters;  // in NFC
+    std::vector<int> widths;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII: one character each", U"ab", {U"a", U"b"}, {1, 1}},
+      {"a decomposed accent composes", U"e\u0301x", {U"\u00E9", U"x"}, {1, 1}},
+      {"a mark with no precomposed form stays with its base", U"x\u0301", {U"x\u0301"}, {1}},
+      {"Devanagari: vowel signs and the virama join their letters",
+       U"नमस्ते",
+       {U"न", U"म", U"स्", U"ते"},
+       {1, 1, 1, 1}},
+      {"Thai: a vowel above joins", U"กิ", {U"กิ"}, {1}},
+      {"CJK ideographs are wide", U"山田", {U"山", U"田"}, {2, 2}},
+      {"Hangul jamo compose into a syllable", U"\u1100\u1161", {U"\uAC00"}, {2}},
+      {"an emoji with a skin tone", U"\U0001F44D\U0001F3FD", {U"\U0001F44D\U0001F3FD"}, {2}},
+      {"a ZWJ sequence: as wide as its first emoji",
+       U"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       {U"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+       {2}},
+      {"a flag: two regional indicators, two columns",
+       U"\U0001F1EB\U0001F1F7",
+       {U"\U0001F1EB\U0001F1F7"},
+       {2}},
+      {"a spacing vowel sign adds its column", U"नाम", {U"ना", U"म"}, {2, 1}},
+      {"VS16 after a narrow base leaves it narrow", U"\u2714\uFE0F", {U"\u2714\uFE0F"}, {1}},
+      {"CR LF stay two characters", U"\r\n", {U"\r", U"\n"}, {-1, -1}},
+      {"a lone mark cannot be shown", U"\u0301", {U"\u0301"}, {-1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u32string codes = ClusterCodes(c.text);
+    ASSERT_EQ(codes.size(), c.clusters.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+      EXPECT_EQ(ClusterCharacters(codes[i]), c.clusters[i]);
+      EXPECT_EQ(IsClusterCode(codes[i]), c.clusters[i].size() > 1);
+      EXPECT_EQ(ClusterBase(codes[i]), c.clusters[i].front());
+      EXPECT_EQ(ClusterWidth(codes[i]), c.widths[i]);
+      EXPECT_EQ(ClusterCode(c.clusters[i]), codes[i]) << "the same cluster, the same code";
+    }
+    std::u32string joined;
+    for (const std::u32string& cluster : c.clusters) joined += cluster;
+    EXPECT_EQ(EncodeUtf8(codes), EncodeUtf8(joined)) << "a code writes its whole cluster";
+  }
+}
+
+TEST(Unicode, AClusterGrowsOnlyByWhatContinuesIt) {
+  EXPECT_TRUE(ContinuesCluster(U"e", U'\u0301'));
+  EXPECT_TRUE(ContinuesCluster(U"स", U'\u094D'));
+  EXPECT_TRUE(ContinuesCluster(U"\U0001F468\u200D", U'\U0001F469'));
+  EXPECT_TRUE(ContinuesCluster(U"\U0001F1EB", U'\U0001F1F7'));
+  EXPECT_FALSE(ContinuesCluster(U"\U0001F1EB\U0001F1F7", U'\U0001F1EA')) << "a third indicator";
+  EXPECT_FALSE(ContinuesCluster(U"e", U'x'));
+  EXPECT_FALSE(ContinuesCluster(U"", U'\u0301'));
+  // A base and 30 marks, then no more (the stream-safe bound).
+  std::u32string full = U"a" + std::u32string(kMaxClusterCharacters - 1, U'\u0301');
+  EXPECT_FALSE(ContinuesCluster(full, U'\u0301'));
+  full.pop_back();
+  EXPECT_TRUE(ContinuesCluster(full, U'\u0301'));
+}
+
+TEST(Unicode, FieldCellsOfATextAndTheirErrors) {
+  EXPECT_EQ(Utf8ToFieldCells("Jose\xCC\x81"), U"Jos\u00E9");
+  EXPECT_EQ(Utf8ToFieldCells("山a"), (std::u32string{U'山', kWideRightHalf, U'a'}));
+  EXPECT_EQ(EncodeUtf8(Utf8ToFieldCells("नमस्ते")), "नमस्ते");
+  EXPECT_EQ(Utf8ToFieldCells("नमस्ते").size(), 4u);
+  const auto message = [](std::string_view text) {
+    try {
+      Utf8ToFieldCells(text, "value");
+    } catch (const EncodingError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message("a\xCC\x81"), "no error");
+  EXPECT_EQ(message("\xCC\x81"), "value: U+0301 has no character to go with at byte 1");
+  EXPECT_EQ(message("ab\x07"), "value: U+0007 cannot be shown at byte 3");
+  EXPECT_EQ(message("a\xC3"), "value: malformed UTF-8 at byte 2");
+  EXPECT_EQ(Utf8TextColumns("नमस्ते"), 4);
+  EXPECT_EQ(Utf8TextColumns("山田 e\xCC\x81"), 6);
+  EXPECT_EQ(Utf8TextColumns("\xCC\x81"), 1) << "drawn on a dotted circle";
+  EXPECT_EQ(Utf8TextColumns("\U0001F468\u200D\U0001F469"), 2);
+}
+
+TEST(Unicode, NfcComposesAndLeavesTheRestAlone) {
+  EXPECT_EQ(ToNfc(U"Jose\u0301"), U"Jos\u00E9");
+  EXPECT_EQ(ToNfc(U"Jos\u00E9"), U"Jos\u00E9");
+  EXPECT_EQ(ToNfc(U"\u212B"), U"\u00C5") << "a singleton: the Angstrom sign";
+  EXPECT_EQ(ToNfc(U"abc"), U"abc");
+  EXPECT_EQ(ToNfc(std::u32string{U'a', kWideRightHalf}), (std::u32string{U'a', kWideRightHalf}));
 }
 
 }  // namespace

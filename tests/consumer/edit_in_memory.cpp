@@ -46,9 +46,10 @@ int main() {
   name.format = "@@@@@@";
   Expect("display", DisplayText(name, "Zoë"), "Zoë   ");
   Expect("display beyond code page 437", DisplayText(name, "Łódź"), "Łódź  ");
+  Expect("a character two columns wide", DisplayText(name, "名"), "名    ");
   try {
-    DisplayText(name, "名");
-    Expect("a character two columns wide", "accepted", "EncodingError");
+    DisplayText(name, "\x07");
+    Expect("a control character", "accepted", "EncodingError");
   } catch (const EncodingError&) {
   }
   std::string value = "409";

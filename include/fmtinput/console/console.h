@@ -90,21 +90,24 @@ class Console {
   void ShowCursorAt(int row, int column, CursorShape shape);
   // Hides the cursor where it stands.
   void HideCursor();
-  // Writes characters from the cursor in the current colours, each into one
-  // cell as it is, unmeasured; the cursor ends after the last. Characters
-  // that would fall past the last column are dropped. For texts whose every
-  // character is known to show in one cell, such as a field's cells; any
-  // other text goes through Print.
+  // Writes a field's cells from the cursor in the current colours, each
+  // into one cell as it is: a character or a cluster code (see unicode.h),
+  // a wide one into two cells (a wide one with one column left shows a
+  // blank there); a kWideRightHalf after it is passed over, and one leading
+  // the cells leaves its cell as it is. The cursor ends after the last.
+  // Cells that would fall past the last column are dropped. For texts whose
+  // every cluster is known to be shown, such as a field's cells; any other
+  // text goes through Print.
   void PrintCells(std::u32string_view characters);
   // Writes UTF-8 text from the cursor in the current colours; the cursor ends
-  // after the last character. Measured in columns: a wide character takes two
-  // cells (see Cell). Zero-width characters (combining marks) are dropped: a
-  // cell holds one character. What cannot be shown (control and format
-  // characters, malformed UTF-8) is shown as U+FFFD, one cell for each
-  // character or malformed byte, so that nothing of the text ever acts on the
-  // terminal. Text past the last column is dropped; a wide character that
-  // would need one column more leaves the last column blank in the current
-  // colours.
+  // after the last cluster. Measured in columns: a cell holds a grapheme
+  // cluster (a base with its combining marks, in NFC), a wide one takes two
+  // cells (see Cell). A mark with no base is drawn on a dotted circle
+  // (U+25CC). What cannot be shown (control and format characters,
+  // malformed UTF-8) is shown as U+FFFD, one cell for each character or
+  // malformed byte, so that nothing of the text ever acts on the terminal.
+  // Text past the last column is dropped; a wide cluster that would need one
+  // column more leaves the last column blank in the current colours.
   void Print(std::string_view utf8);
   // Where the next character would go.
   int CursorRow() const { return screen_.cursor.row; }

@@ -68,13 +68,15 @@ class Color {
   uint32_t value_ = 0;  // a palette index, or kDirect and the three parts
 };
 
-// One cell of the screen: the character it shows, in its colours. A wide
-// character (two columns on a terminal) takes two cells: the first holds it
+// One cell of the screen: the grapheme cluster it shows, in its colours: a
+// character, or a cluster code standing for several (ClusterCode in
+// <fmtinput/unicode/unicode.h>). A wide cluster (two columns on a terminal)
+// takes two cells: the first holds it
 // with width 2, the second is its continuation (width 0, character 0) and
 // shows its right half. The console never splits a pair: writing over either
 // half blanks the other.
 struct Cell {
-  char32_t ch = U' ';             // the character shown
+  char32_t ch = U' ';             // the character or cluster code shown
   Color fg = NamedColor::kWhite;  // its colour
   Color bg = NamedColor::kBlack;  // the cell's colour
   uint8_t width = 1;              // columns the character takes; 0 marks a continuation

@@ -79,6 +79,20 @@ class FieldCharacters : public KeyFilter {
   // Turns cells of a field text into the characters they show on the
   // screen, one cell each, in place (a vacated cell shows blank).
   virtual void ShowCells(std::u32string& cells) const = 0;
+  // The positions a code takes: 2 for a wide cluster, whose right half
+  // (kWideRightHalf) fills the next position, else 1 (the default).
+  virtual int CellsOf(char32_t /*code*/) const { return 1; }
+  // The code of the cluster `before` continued by `code` (a combining mark,
+  // a vowel sign, a joiner and what it joins), when `code` continues it;
+  // nullopt, the default, when it begins a cluster of its own.
+  virtual std::optional<char32_t> Joined(char32_t /*before*/, char32_t /*code*/) const {
+    return std::nullopt;
+  }
+  // A pasted or given text as the codes the field stores, one per
+  // position's worth (the default: each character as it is); `starts`, when
+  // given, receives the index in `text` where each begins.
+  virtual std::u32string Clustered(std::u32string_view text,
+                                   std::vector<size_t>* starts = nullptr) const;
 
   // A key is taken unless it is a character typed without modifiers that
   // the set lacks.
@@ -87,15 +101,21 @@ class FieldCharacters : public KeyFilter {
   }
 };
 
-// The Unicode rules: the field holds Unicode characters. A free position
-// takes every printable character one column wide, '@' every letter and
+// The Unicode rules: a position holds a grapheme cluster (a base with its
+// marks, one code: see ClusterCode in <fmtinput/unicode/unicode.h>), in
+// NFC. A key that continues the cluster before the cursor joins it (e
+// then U+0301 is U+00E9) instead of taking a position; a mark with no
+// cluster to join is refused with the bell. A position class judges a
+// cluster by its base: a free position takes every cluster that can be
+// shown, '@' every letter with its marks (CJK ideographs are letters) and
 // the space, the digit positions, '*' and '~' what they take of ASCII
-// (AcceptCharacter); case modes use the Unicode case mappings (a mapping
-// that is not one character to one, such as sharp s to upper case, keeps
-// the character). A character that is not one column wide (wide CJK and
-// emoji, combining marks, zero-width and control characters) is refused
-// with the bell when typed and dropped from a paste. kVacantCharacter marks
-// a vacated cell.
+// (AcceptCharacter). A wide cluster (two columns) fills two adjacent
+// positions that both take it, the second holding kWideRightHalf; where
+// only one is left it is refused with the bell. Case modes use the Unicode
+// case mappings on the base (a mapping that is not one character to one,
+// such as sharp s to upper case, keeps the character). Control and format
+// characters are refused with the bell when typed and dropped from a paste.
+// kVacantCharacter marks a vacated cell.
 const FieldCharacters& UnicodeCharacters();
 
 // True when some position of format is a placeholder (not a literal).
@@ -275,13 +295,18 @@ class FieldEditor {
   void CharacterKey(char32_t key);
   void NamedKey(KeyCode code);
   void TypeCharacter(char32_t typed);
+  bool JoinCluster(char32_t code);
+  void TypeWide(char32_t typed);
+  void BlankPairOf(size_t index);
+  void RepairPairs();
   void Overtype(char32_t typed);
   void Insert(char32_t typed);
   void Backspace();
   void JumpPastDecimalPoint();
   void CursorLeft();
   void DeleteUnderCursor();
-  void Repack(size_t insert_at, char32_t typed, bool drop_last);
+  void Repack(size_t insert_at, std::u32string_view typed, bool drop_last, bool unpaired = false);
+  void RepackPairs(const char32_t* data, size_t count);
   bool ShiftInserting(size_t at, char32_t typed);
   bool ShiftDeleting(size_t at);
   [[gnu::noinline]] void MoveDataRight(size_t from, size_t count);
@@ -327,6 +352,10 @@ class FieldEditor {
   // after any re-pack; only a text given at the start, or restored from it,
   // can differ).
   size_t vacant_count_ = 0;
+  size_t wide_count_ = 0;  // right halves of wide clusters: none spares the pair checks
+  // The cell the last key typed into, which a mark typed next joins; none
+  // after any other key.
+  std::optional<size_t> last_typed_;
   bool separators_as_format_ = true;
   bool restored_separators_as_format_ = true;
   TextSpan changed_;  // since TakeChangedSpan

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Everything declared below is the library's public interface: exported from
 // a shared build, where the rest stays hidden.
@@ -102,18 +103,22 @@ std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
 // from outside whole, such as pastes.
 std::u32string DecodeUtf8Lossy(std::string_view utf8, bool& dropped);
 
-// Appends `code` to `out` in UTF-8 (one to four bytes). A value that is no
-// Unicode scalar (a surrogate, or above U+10FFFF) is written as U+FFFD.
+// Appends `code` to `out` in UTF-8 (one to four bytes): a character, or
+// what a code above U+10FFFF stands for (see ClusterCode): the characters
+// of its cluster, nothing for kWideRightHalf. A surrogate, or a code above
+// U+10FFFF that no cluster has, is written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
-// The UTF-8 text of the characters, each as AppendUtf8 writes it.
+// The UTF-8 text of the characters (or a field's cells), each as AppendUtf8
+// writes it.
 std::string EncodeUtf8(std::u32string_view text);
 
 // "U+20AC": how messages name a character.
 std::string CodePointName(char32_t code);
 
 // Columns the character takes on a terminal: 1 for most, 2 for wide ones
-// (CJK, most emoji), 0 for combining marks and other zero-width
+// (CJK, most emoji), 1 for a spacing mark (as wcwidth has it: U+093E),
+// 0 for the other combining marks and zero-width
 // characters. -1 for what is not shown at all: control characters (C0, DEL,
 // C1), surrogates, unassigned code points, line and paragraph separators and
 // format characters (bidirectional controls, zero-width joiners), which a
@@ -133,6 +138,81 @@ bool IsLetter(char32_t code);
 char32_t ToUpper(char32_t code);
 char32_t ToLower(char32_t code);
 
+// --- Grapheme clusters ---
+//
+// What a reader sees as one character is an extended grapheme cluster
+// (Unicode's UAX #29, as utf8proc segments it): a base with its combining
+// marks, a Devanagari letter with its vowel sign and virama, an emoji with
+// its modifiers and joined emoji. Fields and screen cells hold one cluster
+// each, as one char32_t code: a cluster of one character is that character,
+// a longer one a cluster code above U+10FFFF that stands for it (ClusterCode).
+//
+// A cluster's width is its characters' widths added up, at most 2: 2 for
+// East Asian Wide and Fullwidth characters and for emoji of emoji
+// presentation, 1 for the rest, 0 for combining marks and for the joiners
+// and selectors inside it. So a Devanagari letter with a vowel sign above
+// is one column and one with a spacing vowel sign (ना) two, as terminals
+// that measure by wcwidth draw them; a flag (two regional indicators) is
+// two columns, a VS16 after a narrow base leaves it one, and an emoji ZWJ
+// sequence is two however many emoji it joins. Terminals disagree most on
+// the last: xterm and libvterm draw each joined emoji in two columns of its
+// own. Wherever a terminal draws a cluster of several characters at
+// another width, the renderer places the cursor again after it, so the
+// rest of the row stays in its columns.
+
+// The most characters a cluster holds: a base and 30 marks, Unicode's
+// stream-safe bound (UAX #15). A mark beyond it begins no new cluster and is
+// refused.
+inline constexpr size_t kMaxClusterCharacters = 31;
+
+// In a field's text, the cell after a wide cluster: its right half, which
+// holds nothing of its own. Never a Unicode scalar, never a cluster code.
+inline constexpr char32_t kWideRightHalf = 0x7FFFFFFF;
+
+// The first cluster code: the codes from here to kWideRightHalf stand for
+// clusters of more than one character.
+inline constexpr char32_t kFirstClusterCode = 0x40000000;
+
+// True for a cluster code that ClusterCode gave for a cluster of more than
+// one character (or one in its range that none was given for).
+constexpr bool IsClusterCode(char32_t code) {
+  return code >= kFirstClusterCode && code < kWideRightHalf;
+}
+
+// The code of a cluster (characters, already in NFC): its character when it
+// has one, else a code above U+10FFFF, the same for the same cluster for the
+// life of the process (an append-only table, safe to use from any thread).
+// U+FFFD for an empty cluster or one longer than kMaxClusterCharacters.
+char32_t ClusterCode(std::u32string_view cluster);
+
+// The characters a code stands for: itself for a character, the cluster for
+// a cluster code, nothing for kWideRightHalf, U+FFFD for a code above
+// U+10FFFF that no cluster has.
+std::u32string ClusterCharacters(char32_t code);
+
+// The first character of the cluster a code stands for: what a position
+// class judges it by (a letter with its marks is a letter).
+char32_t ClusterBase(char32_t code);
+
+// The columns the cluster of a code takes (see above); -1 when it cannot
+// be shown (its first character is a control or format character, or it
+// is a lone mark, width 0).
+int ClusterWidth(char32_t code);
+
+// True when `next` continues the cluster `cluster` (no grapheme break
+// between them, by UAX #29's extended rules) and the cluster has room for
+// it (kMaxClusterCharacters).
+bool ContinuesCluster(std::u32string_view cluster, char32_t next);
+
+// The characters in Unicode normalisation form C (canonical composition):
+// e followed by U+0301 is U+00E9. Characters that are no Unicode scalar are
+// kept as they are.
+std::u32string ToNfc(std::u32string_view text);
+
+// The clusters of a text in NFC, one code each (ClusterCode); `starts`,
+// when given, receives the index in `text` where each cluster begins.
+std::u32string ClusterCodes(std::u32string_view text, std::vector<size_t>* starts = nullptr);
+
 // A UTF-8 text that cannot be shown where it is to go: not valid UTF-8, or
 // holding a character that cannot be shown there (a control character, one
 // that does not fit a field's cell, one a character set lacks). what()
@@ -145,16 +225,24 @@ struct EncodingError : std::invalid_argument {
   EncodingError(std::string_view what, std::string_view problem, size_t offset);
 };
 
-// The characters of a UTF-8 text that is to stand in a field's cells (a
-// format, a value): every one printable and one column wide. Throws
-// EncodingError naming `what` for malformed UTF-8, a character that cannot
-// be shown (a control or format character) or one that is not one column
-// wide (a wide CJK character or emoji, a combining mark), with its byte.
+// The characters of a UTF-8 text that is to stand in a field's cells one
+// character to a cell (a format): every one printable and one column wide.
+// Throws EncodingError naming `what` for malformed UTF-8, a character that
+// cannot be shown (a control or format character) or one that is not one
+// column wide (a wide CJK character or emoji, a combining mark), with its
+// byte.
 std::u32string Utf8ToFieldCharacters(std::string_view utf8, std::string_view what = "text");
+
+// The cells of a UTF-8 text that is to stand in a field (a value, a text
+// given): normalised to NFC, one cluster code a cell (ClusterCode), a wide
+// cluster followed by kWideRightHalf. Throws EncodingError naming `what`
+// for malformed UTF-8 or a cluster that cannot be shown (a control or
+// format character, a mark with no base), with its byte.
+std::u32string Utf8ToFieldCells(std::string_view utf8, std::string_view what = "text");
 
 // The columns a UTF-8 text takes on the screen, for the texts drawn beside
 // the fields (labels, prompts, help, messages): every printable character
-// may stand in it, a wide one counts two columns, a combining mark none.
+// may stand in it, a wide cluster counts two columns, its marks none.
 // Throws EncodingError naming `what` for malformed UTF-8 or a character
 // that cannot be shown (a control or format character), with its byte.
 int Utf8TextColumns(std::string_view utf8, std::string_view what = "text");
