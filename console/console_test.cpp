@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/legacy_console.h"
+#include "fmtinput/unicode/unicode.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -104,7 +104,7 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
     const char* what;
     int column;
     std::string text;
-    bool cp437;  // written with PrintText
+    bool cells;  // written with PrintCells, one cell a character
     std::string shown;
     std::vector<int> widths;
   };
@@ -119,7 +119,7 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
        " 文 x",
        {1, 2, 0, 1, 1}},
       {"a whole pair", 1, "cd", false, "cd前x", {1, 1, 2, 0, 1}},
-      {"code page 437 text over a right half", 4, "\x82", true, "名 éx", {2, 0, 1, 1, 1}},
+      {"a cell's character over a right half", 4, "é", true, "名 éx", {2, 0, 1, 1, 1}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -128,8 +128,8 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
     console.Print("名前x");
     console.SetColor(kWhite, kBlack);
     console.MoveCursor(1, c.column);
-    if (c.cp437) {
-      LegacyConsole(console).PrintText(c.text);
+    if (c.cells) {
+      console.PrintCells(DecodeUtf8(c.text).value());
     } else {
       console.Print(c.text);
     }
@@ -139,13 +139,15 @@ TEST(ConsolePrint, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   }
 }
 
-TEST(ConsolePrint, Cp437TextFillsOneCellPerByteWithItsGlyph) {
+TEST(ConsolePrint, PrintCellsPutsEachCharacterInOneCellUnmeasured) {
   MemoryConsole console;
-  using std::string_view_literals::operator""sv;
-  LegacyConsole(console).PrintText("\x82\x9C\x1b\x01\x00\xFF\x7F"sv);
+  console.PrintCells(U"\u00E9\u00A3\u2190\u263A  \u2302");
   EXPECT_EQ(Cells(console.screen(), 1, 1, 7), "é£\u2190\u263A  \u2302");
   EXPECT_EQ(Widths(console.screen(), 1, 1, 7), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(console.CursorColumn(), 8);
+  console.MoveCursor(1, 79);
+  console.PrintCells(U"abc");  // what falls past the last column is dropped
+  EXPECT_EQ(Cells(console.screen(), 1, 79, 2), "ab");
 }
 
 TEST(ConsolePrint, RowTextIsTheRowInUtf8) {

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/key_string.h"
-#include "fmtinput/legacy/legacy_console.h"
 
 namespace fmtinput {
 namespace {
@@ -204,7 +202,7 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
     EXPECT_EQ(console.CursorColumn(), c.columns);
     // Text stops at the right edge, the cursor after the last cell.
     console.MoveCursor(c.rows, 1);
-    LegacyConsole(console).PrintText(std::string(static_cast<size_t>(c.columns) + 5, 'x'));
+    console.Print(std::string(static_cast<size_t>(c.columns) + 5, 'x'));
     EXPECT_EQ(console.screen().RowText(c.rows), std::string(static_cast<size_t>(c.columns), 'x'));
     EXPECT_EQ(console.CursorColumn(), c.columns + 1);
     // Clearing blanks every row in the current colours.
@@ -221,7 +219,7 @@ TEST(ConsoleSize, DrawingKeepsToTheScreensSize) {
 TEST(ConsoleSize, AMemoryConsoleResizedKeepsWhatFits) {
   MemoryConsole console(25, 80);
   console.MoveCursor(2, 75);
-  LegacyConsole(console).PrintText("hello");
+  console.Print("hello");
   console.Resize(40, 120);
   EXPECT_EQ(console.Rows(), 40);
   EXPECT_EQ(console.Columns(), 120);
@@ -236,9 +234,9 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
   {
     SCOPED_TRACE("ReadInput tells of it");
     MemoryConsole console;
-    console.PushKey(KeyOf("a"));
+    console.PushKey(Key::Char('a'));
     console.PushResize(40, 120);
-    console.PushKey(KeyOf("b"));
+    console.PushKey(Key::Char('b'));
     EXPECT_EQ(console.ReadInput(), (Console::Input{Kind::kKey, Key::Char('a')}));
     EXPECT_EQ(console.Columns(), 80) << "not before its turn";
     EXPECT_EQ(console.ReadInput().kind, Kind::kResize);
@@ -248,14 +246,14 @@ TEST(ConsoleSize, AQueuedResizeTakesEffectInItsTurn) {
     EXPECT_EQ(console.keys_read(), 2) << "a resize is no key";
   }
   {
-    SCOPED_TRACE("WaitKey and PollKey pass it by");
+    SCOPED_TRACE("ReadKey and TryReadKey pass it by");
     MemoryConsole console;
     console.PushResize(10, 20);
-    console.PushKey(KeyOf("a"));
+    console.PushKey(Key::Char('a'));
     console.PushResize(12, 30);
-    EXPECT_EQ(LegacyConsole(console).WaitKey(), "a");
+    EXPECT_EQ(console.ReadKey(), Key::Char('a'));
     EXPECT_EQ(console.Columns(), 20);
-    EXPECT_EQ(LegacyConsole(console).PollKey(), "");
+    EXPECT_EQ(console.TryReadKey(), std::nullopt);
     EXPECT_EQ(console.Rows(), 12);
     EXPECT_EQ(console.Columns(), 30);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -270,7 +268,7 @@ TEST(ConsoleSize, AQueuedTimeoutIsNoResize) {
   MemoryConsole console(25, 80);
   console.PushResize(0, 0);
   console.PushTimeout();
-  console.PushKey(KeyOf("a"));
+  console.PushKey(Key::Char('a'));
   const std::optional<Console::Input> resize = console.ReadInputFor(std::chrono::seconds(1));
   ASSERT_TRUE(resize);
   EXPECT_EQ(resize->kind, Kind::kResize) << "a resize to 0 x 0 is read as a timeout";

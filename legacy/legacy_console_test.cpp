@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
@@ -11,6 +12,16 @@
 
 namespace fmtinput {
 namespace {
+
+TEST(LegacyConsole, PrintTextFillsOneCellPerByteWithItsGlyph) {
+  MemoryConsole console;
+  using std::string_view_literals::operator""sv;
+  LegacyConsole(console).PrintText("\x82\x9C\x1b\x01\x00\xFF\x7F"sv);
+  const std::string shown = "é£\u2190\u263A  \u2302";
+  EXPECT_EQ(console.screen().RowText(1).substr(0, shown.size()), shown);
+  for (int column = 1; column <= 7; ++column) EXPECT_EQ(console.screen().At(1, column).width, 1);
+  EXPECT_EQ(console.CursorColumn(), 8);
+}
 
 TEST(LegacyConsole, PrintNumberIsASignCellTheDigitsAndASpace) {
   struct Case {
