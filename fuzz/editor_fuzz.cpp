@@ -155,7 +155,7 @@ void CheckResult(const std::string& result) {
 // What one key read looked like in the direct run.
 struct Moment {
   std::string field_text;
-  int16_t cursor_pos;
+  int cursor_pos;
   int16_t insert_mode;
 };
 
@@ -329,7 +329,7 @@ bool PastesBackWhole(const std::string& text, std::string_view format, CaseMode 
 void CheckPaste(FieldEditor& editor, const std::string& pasted, const int& bells) {
   const std::string format = CharactersToBytes(editor.format());
   const std::string before = CharactersToBytes(editor.field_text());
-  const int16_t cursor = editor.cursor_pos();
+  const int cursor = editor.cursor_pos();
   const int bells_before = bells;
   const bool dropped = PasteBytes(editor, pasted);
   const std::string after = CharactersToBytes(editor.field_text());
@@ -484,7 +484,7 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
     if (!plain_character && key_string.size() != 1) continue;
     const char32_t c = plain_character ? key.character : CharactersFrom(key_string).front();
     const std::u32string text_before = editor.field_text();
-    const int16_t cursor_before = editor.cursor_pos();
+    const int cursor_before = editor.cursor_pos();
     editor.HandleCharacter(c);
     if (!IsKeyCode(c) && CharWidth(c) != 1) {
       Check(bells == before + 1);
