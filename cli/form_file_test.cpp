@@ -33,8 +33,8 @@ std::string Read(const std::string& path) {
 // A form file of `text` in the test's folder.
 std::string WriteForm(const std::string& text) {
   static int count = 0;
-  const std::string path = ::testing::TempDir() + "form_file_test_" + std::to_string(getpid()) +
-                           "_" + std::to_string(++count) + ".json";
+  std::string path = ::testing::TempDir() + "form_file_test_" + std::to_string(getpid()) + "_" +
+                     std::to_string(++count) + ".json";
   std::ofstream(path) << text;
   return path;
 }
@@ -71,6 +71,11 @@ std::string Printed(Request request, const std::string& keys) {
 // and by a file of docs/forms/, with what is typed into them. A form of
 // options gives a single field as --format; its file gives a form of one
 // field: the same field, only laid out as a form.
+// The documented user check, as docs/forms/user.json has it.
+const std::string kUserCheck =
+    std::string("if getent passwd \"$FORMATTED_INPUT_VALUE\" >/dev/null;\n") +
+    "               then echo taken; exit 1; fi";
+
 struct DocumentedForm {
   std::vector<std::string> options;
   std::string file;
@@ -89,9 +94,7 @@ const DocumentedForm kDocumentedForms[] = {
      "phone-default.json",
      "\r"},
     {{"--format", "@@@@@@@@", "--prompt", "User: ", "--lower", "--required", "--pattern", "[a-z]+",
-      "--check",
-      "if getent passwd \"$FORMATTED_INPUT_VALUE\" >/dev/null;\n               then echo taken; "
-      "exit 1; fi"},
+      "--check", kUserCheck},
      "user.json",
      "ZZQXJW\r"},
     {{"--format", "9999", "--prompt", "PIN: ", "--secret", "--complete"}, "pin.json", "1234\r"},

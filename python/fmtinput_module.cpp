@@ -49,7 +49,10 @@ json ToJson(const py::handle& value, const std::string& path) {
         throw py::value_error(path + ": a key is not a str: " + py::repr(key).cast<std::string>());
       }
       const std::string name = key.cast<std::string>();
-      object[name] = ToJson(item, path.empty() ? name : path + "." + name);
+      std::string at = path;
+      if (!at.empty()) at += '.';
+      at += name;
+      object[name] = ToJson(item, at);
     }
     return object;
   }
@@ -84,7 +87,10 @@ cli::Request RequestOf(const json& description, cli::FormShape shape) {
 
 // The child's answer on the pipe: a byte for how it ended, then texts, each
 // as its length (4 bytes) and its bytes.
-enum Answer : char { kSubmitted = 'S', kCancelled = 'C', kTimedOut = 'T', kFailed = 'F' };
+constexpr char kSubmitted = 'S';
+constexpr char kCancelled = 'C';
+constexpr char kTimedOut = 'T';
+constexpr char kFailed = 'F';
 
 void PutText(std::string& out, const std::string& text) {
   const auto size = static_cast<uint32_t>(text.size());
@@ -133,11 +139,9 @@ void WriteAll(int fd, const std::string& bytes) {
       PutText(out, run.error);
     } else {
       const cli::Outcome& outcome = *run.outcome;
-      switch (outcome.end) {
-        case cli::Outcome::End::kSubmitted: out += kSubmitted; break;
-        case cli::Outcome::End::kCancelled: out += kCancelled; break;
-        case cli::Outcome::End::kTimedOut: out += kTimedOut; break;
-      }
+      out += outcome.end == cli::Outcome::End::kSubmitted   ? kSubmitted
+             : outcome.end == cli::Outcome::End::kCancelled ? kCancelled
+                                                            : kTimedOut;
       const std::vector<std::string>& values = request.formatted ? outcome.text : outcome.data;
       for (size_t i = 0; i < request.fields.size() && i < values.size(); ++i) {
         const std::string& name = request.fields[i].name;
