@@ -16,7 +16,6 @@
 
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/editor/field.h"
-#include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -24,13 +23,13 @@ namespace fmtinput {
 namespace {
 
 // Edits an empty phone field on a terminal console with these options,
-// after `prompt` (legacy text) at the region's start; 99 when the console
+// after `prompt` at the region's start; 99 when the console
 // cannot be had.
 int EditPhoneInline(const TerminalOptions& options, const char* prompt = "") {
   try {
     TerminalConsole console(0, 1, options);
     console.MoveCursor(1, 1);
-    if (*prompt != '\0') LegacyConsole(console).PrintText(prompt);
+    if (*prompt != '\0') console.Print(prompt);
     Field phone;
     phone.format = "(999) 999-9999";
     EditField(console, phone, "");
@@ -247,7 +246,7 @@ TEST(TerminalConsoleInline, ATerminalThatDoesNotAnswerHoldsTheFieldAMomentOnly) 
                                               .rows = 1,
                                               .columns = 20});
       console.MoveCursor(1, 1);
-      LegacyConsole(console).PrintText("Code:");
+      console.Print("Code:");
       const std::optional<Console::Input> input = console.ReadInputFor(std::chrono::seconds(30));
       if (!input) return 3;
       return input->kind == Console::Input::Kind::kKey && input->key == Key::Char('x') ? 0 : 1;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fmtinput/console/terminal_console.h"
-#include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -26,15 +25,15 @@ void DrawSized(Console& console, int resizes) {
   const int rows = console.Rows();
   const int columns = console.Columns();
   console.MoveCursor(1, 1);
-  LegacyConsole(console).PrintText("<" + std::to_string(rows) + "x" + std::to_string(columns) +
-                                   " resized " + std::to_string(resizes));
+  console.Print("<" + std::to_string(rows) + "x" + std::to_string(columns) + " resized " +
+                std::to_string(resizes));
   console.MoveCursor(1, columns);
-  LegacyConsole(console).PrintText(">");
+  console.Print(">");
   console.MoveCursor(rows, 1);
-  LegacyConsole(console).PrintText("[");
+  console.Print("[");
   console.SetColor(kBlack, kWhite);
   console.MoveCursor(rows, columns - 4);
-  LegacyConsole(console).PrintText("field");
+  console.Print("field");
   console.SetColor(kWhite, kBlack);
   console.ShowCursorAt(rows, static_cast<int>(columns - 4), CursorShape::kUnderline);
 }
@@ -104,11 +103,11 @@ TEST(TerminalConsoleFollowingSize, WhatFitsIsKeptAcrossAResize) {
     try {
       TerminalConsole console(0, 1, kFollow);
       console.MoveCursor(2, 5);
-      LegacyConsole(console).PrintText("kept");
+      console.Print("kept");
       console.MoveCursor(2, 95);
-      LegacyConsole(console).PrintText("cut");
+      console.Print("cut");
       console.ShowCursorAt(2, 9, CursorShape::kUnderline);
-      while (LegacyConsole(console).WaitKey() != "e") {
+      while (console.ReadKey() != Key::Char('e')) {
       }
       return console.Rows() == 12 && console.Columns() == 50 ? 0 : 1;
     } catch (const TerminalError&) {
@@ -138,9 +137,9 @@ TEST(TerminalConsoleInline, ARegionWiderThanEightyColumns) {
       TerminalConsole console(0, 1,
                               TerminalOptions{.inline_region = true, .rows = 2, .columns = 150});
       console.MoveCursor(2, 1);
-      LegacyConsole(console).PrintText(std::string(149, '-') + "|");
+      console.Print(std::string(149, '-') + "|");
       console.ShowCursorAt(2, 150, CursorShape::kUnderline);
-      while (LegacyConsole(console).WaitKey() != "e") {
+      while (console.ReadKey() != Key::Char('e')) {
       }
       return console.Columns() == 150 ? 0 : 1;
     } catch (const TerminalError&) {
