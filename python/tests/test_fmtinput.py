@@ -149,6 +149,21 @@ def test_ctrl_c_raises_keyboard_interrupt_and_hands_the_terminal_back():
     assert t.modes() == t.before
 
 
+def test_a_python_killed_meanwhile_hands_the_terminal_back():
+    import signal
+
+    t = Terminal("result = fmtinput.prompt('999', prompt='Code: ')")
+    t.read_until(b"Enter done")
+    assert t.modes() != t.before  # raw while it asks
+    os.kill(t.pid, signal.SIGTERM)
+    _, status = os.waitpid(t.pid, 0)
+    assert os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM
+    deadline = time.monotonic() + TIMEOUT
+    while t.modes() != t.before:  # the field's process hands it back as it ends
+        assert time.monotonic() < deadline, t.modes()
+        time.sleep(0.01)
+
+
 def test_standard_output_stays_free():
     t = Terminal(
         """
@@ -215,3 +230,20 @@ def test_the_exceptions_are_errors_of_the_module():
     assert issubclass(fmtinput.Cancelled, fmtinput.Error)
     assert issubclass(fmtinput.TimedOut, fmtinput.Error)
     assert fmtinput.prompt.__doc__ and fmtinput.form.__doc__
+
+
+def test_the_documented_example():
+    """docs/python.md's first example, typed into as its comments say."""
+    page = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "python.md")
+    with open(page, encoding="utf-8") as text:
+        example = text.read().split("```python\n", 1)[1].split("```", 1)[0]
+    t = Terminal(example + "\nresult = True\n")
+    t.read_until(b"Phone: ")
+    t.read_until(b"Enter done")
+    t.send("5551234567\r")
+    t.read_until(b"Sign up")
+    t.read_until(b"Ctrl+X cancel")
+    t.send("Ann Lee\r01022000\r\r")
+    assert t.answer() == {"result": True}
+    assert b"5551234567" in t.seen
+    assert b"{'name': 'Ann Lee', 'born': '01022000', 'ship': 'N', 'zip': None}" in t.seen
