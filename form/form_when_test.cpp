@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/form/form.h"
 #include "fmtinput/form/rules.h"
-#include "fmtinput/legacy/key_string.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
 namespace {
 
-using namespace test_keys;
+using namespace test_key;
 
 // Paid (Y, N or blank); a receipt number, required, asked only when paid is Y; a
 // note asked when paid is Y or N (matched); a last field always asked.
@@ -51,20 +50,15 @@ Form PaidForm() {
   return form;
 }
 
-void PushKeys(MemoryConsole& console, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (key.size() == 2 && key[0] == '\0') {
-      console.PushKey(KeyOf(key));
-    } else {
-      for (char c : key) console.PushKey(KeyOf(std::string(1, c)));
-    }
-  }
+// Queues a script: a key as itself, a text as one key per character.
+void PushKeys(MemoryConsole& console, const std::vector<KeyStep>& script) {
+  for (const Key& key : KeysOf(script)) console.PushKey(key);
 }
 
 TEST(FormWhen, AFieldIsAskedOrPassedOverAsItsConditionSays) {
   const struct {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<KeyStep> keys;
     std::map<std::string, std::string> values;
     std::vector<std::string> skipped;
     std::string receipt_row;  // row 3 when the form ended
