@@ -1,4 +1,4 @@
-#include "cli/check_command.h"
+#include "check_command.h"
 
 #include <fcntl.h>
 #include <poll.h>

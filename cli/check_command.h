@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/showable_line.h"
+#include "showable_line.h"
 
 namespace fmtinput::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/checks.h"
+#include "checks.h"
 
 #include <CLI/CLI.hpp>
 

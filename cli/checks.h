@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/check_command.h"
-#include "cli/request.h"
+#include "check_command.h"
 #include "fmtinput/form/form.h"
 #include "fmtinput/form/rules.h"
+#include "request.h"
 
 namespace CLI {
 class App;

@@ -1,4 +1,4 @@
-#include "cli/checks.h"
+#include "checks.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,11 +12,11 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/command_line.h"
-#include "cli/run.h"
-#include "cli/test_requests.h"
+#include "command_line.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/key_string.h"
+#include "run.h"
+#include "test_requests.h"
 
 namespace fmtinput::cli {
 namespace {

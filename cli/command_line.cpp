@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,12 +11,12 @@
 
 #include <fmtinput/version.h>
 
-#include "cli/checks.h"
-#include "cli/form_file.h"
-#include "cli/output.h"
+#include "checks.h"
 #include "fmtinput/form/field_kinds.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
+#include "form_file.h"
+#include "output.h"
 
 namespace fmtinput::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
+#include "request.h"
 
 namespace fmtinput::cli {
 

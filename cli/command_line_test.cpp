@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include <fmtinput/version.h>
 
-#include "cli/test_requests.h"
 #include "fmtinput/unicode/unicode.h"
+#include "test_requests.h"
 
 namespace fmtinput::cli {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/run.h"
+#include "command_line.h"
 #include "fmtinput/console/memory_console.h"
+#include "run.h"
 
 namespace fmtinput::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/form_file.h"
+#include "form_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "cli/command_line.h"
+#include "command_line.h"
 #include "fmtinput/form/rules.h"
 
 namespace fmtinput::cli {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/request.h"
+#include "command_line.h"
+#include "request.h"
 
 namespace fmtinput::cli {
 

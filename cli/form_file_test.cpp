@@ -1,4 +1,4 @@
-#include "cli/form_file.h"
+#include "form_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/output.h"
-#include "cli/run.h"
+#include "command_line.h"
 #include "fmtinput/console/memory_console.h"
+#include "output.h"
+#include "run.h"
 
 namespace fmtinput::cli {
 namespace {

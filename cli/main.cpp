@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/output.h"
-#include "cli/terminal_run.h"
+#include "command_line.h"
+#include "output.h"
+#include "terminal_run.h"
 
 namespace {
 

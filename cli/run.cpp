@@ -1,8 +1,8 @@
-#include "cli/run.h"
+#include "run.h"
 
 #include <algorithm>
 
-#include "cli/checks.h"
+#include "checks.h"
 #include "fmtinput/editor/field.h"
 #include "fmtinput/form/rules.h"
 #include "fmtinput/unicode/unicode.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/screen.h"
 #include "fmtinput/form/form.h"
 #include "fmtinput/form/line_mode.h"
+#include "request.h"
 
 namespace fmtinput::cli {
 

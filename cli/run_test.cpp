@@ -1,4 +1,4 @@
-#include "cli/run.h"
+#include "run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/output.h"
-#include "cli/test_requests.h"
+#include "command_line.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/key_string.h"
+#include "output.h"
+#include "test_requests.h"
 
 namespace fmtinput::cli {
 namespace {

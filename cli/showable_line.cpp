@@ -1,4 +1,4 @@
-#include "cli/showable_line.h"
+#include "showable_line.h"
 
 #include <string>
 #include <vector>

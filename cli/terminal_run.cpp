@@ -1,4 +1,4 @@
-#include "cli/terminal_run.h"
+#include "terminal_run.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -11,9 +11,9 @@
 #include <exception>
 #include <memory>
 
-#include "cli/run.h"
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/form/line_mode.h"
+#include "run.h"
 
 namespace fmtinput::cli {
 

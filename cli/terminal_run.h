@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/request.h"
+#include "request.h"
 
 namespace fmtinput::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/request.h"
+#include "request.h"
 
 namespace fmtinput::cli::test {
 

@@ -40,37 +40,6 @@ function(fi_set_options target)
   endif()
 endfunction()
 
-# fi_header_root(<target> <PUBLIC|PRIVATE> <header>...): puts on <target>'s
-# include path a folder of the build tree in which exactly the given headers
-# (named from the repository root, as they are included: "console/renderer.h")
-# are found, each as a one-line header that includes the real one. A target
-# reaches its own private headers under their usual names this way, and a
-# header it was not given is not found, where the repository root on the
-# path would let it reach every folder's. Diagnostics and clang-tidy still
-# see the real file. A header dropped from the list goes from the folder at
-# the next configure, so that a build left in place does not keep reaching it.
-function(fi_header_root target scope)
-  set(root ${PROJECT_BINARY_DIR}/header-roots/${target})
-  set(made "")
-  foreach(header IN LISTS ARGN)
-    set(real ${PROJECT_SOURCE_DIR}/${header})
-    if(NOT EXISTS ${real})
-      message(FATAL_ERROR "${target}: no header ${header} in the repository")
-    endif()
-    file(CONFIGURE OUTPUT ${root}/${header} CONTENT "#pragma once\n#include \"${real}\"\n" @ONLY)
-    list(APPEND made ${root}/${header})
-  endforeach()
-  file(GLOB_RECURSE found LIST_DIRECTORIES false ${root}/*)
-  foreach(stale IN LISTS found)
-    if(NOT stale IN_LIST made)
-      file(REMOVE ${stale})
-    endif()
-  endforeach()
-  if(made)
-    target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
-  endif()
-endfunction()
-
 # fi_check_private_headers(<name> <private>): stops the configure when a
 # layer's private header is not in its own folder.
 function(fi_check_private_headers name private)
@@ -91,11 +60,14 @@ endfunction()
 # with the package. HEADERS are its public headers, named as they are
 # included ("fmtinput/console/console.h"): the layer's HEADERS file set,
 # with include/ as its base, which its users see and which is installed.
-# PRIVATE_HEADERS are the headers beside its sources that its sources reach
-# as "console/renderer.h" and the like; they must lie in the layer's own
-# folder. Nothing else of the repository is on its include path, so that a layer
-# that includes another layer's private header does not build (the layering
-# check, tests/layering.cmake, shows it). In a shared build only what the
+# PRIVATE_HEADERS are the headers beside its sources, private to the layer:
+# they must lie in its own folder, and its sources include them by their
+# bare names ("renderer.h"), which the compiler finds beside the including
+# file. No folder of the repository is on a layer's include path (only
+# include/ and the build tree's include/), so a layer that includes another
+# layer's private header does not build (the layering check,
+# tests/layering.cmake, shows it); and since every folder is one layer, a
+# bare name finds only the layer's own. In a shared build only what the
 # public headers declare is exported.
 function(fi_add_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_NAME" "SOURCES;HEADERS;PRIVATE_HEADERS;DEPENDS")
@@ -116,7 +88,6 @@ function(fi_add_library name)
   target_sources(${name} PUBLIC
     FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/include FILES ${arg_HEADERS})
   fi_check_private_headers(${name} "${arg_PRIVATE_HEADERS}")
-  fi_header_root(${name} PRIVATE ${arg_PRIVATE_HEADERS})
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
   endif()
@@ -191,7 +162,7 @@ function(fi_check_legacy_edge legacy_target)
   file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/include/fmtinput/*.h)
   list(FILTER headers EXCLUDE REGEX "/include/fmtinput/legacy/")
   # The private headers of the core layers, beside their sources.
-  foreach(dir IN ITEMS unicode format console editor form)
+  foreach(dir IN ITEMS unicode format console terminal editor form)
     file(GLOB private ${PROJECT_SOURCE_DIR}/${dir}/*.h)
     list(FILTER private EXCLUDE REGEX "_test\\.h$|/test_[^/]*\\.h$")
     list(APPEND headers ${private})

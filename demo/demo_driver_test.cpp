@@ -1,4 +1,4 @@
-#include "demo/demo_driver.h"
+#include "demo_driver.h"
 
 #include <gtest/gtest.h>
 

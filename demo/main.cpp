@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "demo/demo_driver.h"
+#include "demo_driver.h"
 #include "fmtinput/console/terminal_console.h"
 
 int main() {

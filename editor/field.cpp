@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/field_text.h"
+#include "field_text.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/cp437.h"
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "test_keys.h"
 
 namespace fmtinput {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/field_text.h"
+#include "field_text.h"
 #include "fmtinput/unicode/unicode.h"
 
 namespace fmtinput {

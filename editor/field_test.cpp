@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
+#include "test_keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {

@@ -1,4 +1,4 @@
-#include "editor/field_text.h"
+#include "field_text.h"
 
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"

@@ -28,12 +28,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ command -v clang-tidy-14 >/dev/null 2>&1 && tidy=clang-tidy-14
 
 # Only the checkout's own headers are checked, not the build folders'.
 root_re=$(printf '%s' "$root" | sed 's/[]\\.^$*+?(){}|[]/\\&/g')
-header_filter="^$root_re/(unicode|format|console|editor|form|cli|demo|examples|docs|testing|tests|bench|fuzz|include)/"
+header_filter="^$root_re/(unicode|format|console|terminal|editor|form|cli|demo|examples|docs|testing|tests|bench|fuzz|include)/"
 jobs=${TIDY_JOBS:-$(nproc)}
 logs=$(mktemp -d "${TMPDIR:-/tmp}/fi-tidy.XXXXXX")
 trap 'rm -rf "$logs"' EXIT

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "demo/demo_driver.h"
-#include "testing/pty_terminal.h"
-#include "testing/screen_rows.h"
+#include "pty_terminal.h"
+#include "screen_rows.h"
 
 namespace fmtinput {
 

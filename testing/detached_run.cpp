@@ -1,4 +1,4 @@
-#include "testing/detached_run.h"
+#include "detached_run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

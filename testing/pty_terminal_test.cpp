@@ -1,6 +1,6 @@
 // The harness itself, on programs whose output is known: the other suites
 // trust what it says about colours, environment, signals and exit status.
-#include "testing/pty_terminal.h"
+#include "pty_terminal.h"
 
 #include <signal.h>
 

@@ -11,7 +11,7 @@
 #include "fmtinput/console/screen.h"
 #include "fmtinput/legacy/cp437.h"
 #include "fmtinput/unicode/unicode.h"
-#include "testing/pty_terminal.h"
+#include "pty_terminal.h"
 
 namespace fmtinput {
 

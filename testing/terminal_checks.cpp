@@ -1,4 +1,4 @@
-#include "testing/terminal_checks.h"
+#include "terminal_checks.h"
 
 #include <unistd.h>
 

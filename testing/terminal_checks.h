@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fmtinput/console/screen.h"
-#include "testing/pty_terminal.h"
+#include "pty_terminal.h"
 
 namespace fmtinput {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field_probe.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
@@ -16,7 +17,6 @@
 #include "testing/demo_screen.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
-#include "tests/field_probe.h"
 
 namespace fmtinput {
 namespace {

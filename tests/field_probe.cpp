@@ -1,4 +1,4 @@
-#include "tests/field_probe.h"
+#include "field_probe.h"
 
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/legacy_console.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "field_probe.h"
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/legacy/legacy_console.h"
-#include "tests/field_probe.h"
 
 namespace {
 

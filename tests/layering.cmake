@@ -1,28 +1,32 @@
 # Included by the top-level CMakeLists.txt once every target is made.
 #
 # The layering check: a file that includes one header, compiled with the
-# include path of one target (its own folders and what its dependencies
-# give it), the way that target's sources are. A target reaches its own
-# private headers and the public ones; another layer's private header, or a
-# program's, is not found. Each case is a test: <target> <header> <found?>.
+# include path of one target (the public headers and what its dependencies
+# give it), the way that target's sources are. No folder of the repository
+# is on a layer's or a program library's path: another layer's private
+# header, or a program's, is not found, whether named with its folder or
+# bare. A layer's own private headers are found beside its sources, by
+# their bare names, which the build itself shows. Each case is a test:
+# <target> <header> <found?>.
 set(fi_layering_cases
-  fi_terminal console/renderer.h yes       # its own, in a folder it shares
-  fi_console console/renderer.h no         # the same folder, another layer's
   fi_console fmtinput/console/console.h yes
-  fi_editor editor/field_text.h yes
-  fi_editor console/key_decoder.h no
+  fi_console terminal/renderer.h no        # the terminal backend's, a layer above
+  fi_console renderer.h no                 # nor by its bare name from elsewhere
+  fi_terminal fmtinput/console/console.h yes
+  fi_terminal editor/field_text.h no
+  fi_editor terminal/key_decoder.h no
   fi_form fmtinput/editor/field.h yes
   fi_form editor/field_text.h no
+  fi_form field_text.h no
   fi_legacy editor/field_text.h no
   fi_legacy fmtinput/editor/field_session.h yes
-  fi_legacy console/renderer.h no
-  fi_demo demo/demo_driver.h yes
+  fi_legacy terminal/renderer.h no
   fi_demo editor/field_text.h no
-  fi_field_probe console/terminal_session.h no
+  fi_field_probe terminal/terminal_session.h no
   fi_vterm_harness demo/demo_driver.h no
-  fi_cli cli/run.h yes
   fi_cli editor/field_text.h no
-  editor_test console/renderer.h yes)      # the tests see the whole tree
+  fi_cli cli/run.h no                      # a program's own, by bare name only
+  editor_test terminal/renderer.h yes)     # the tests see the whole tree
 set(probes ${PROJECT_BINARY_DIR}/tests/layering)
 while(fi_layering_cases)
   list(POP_FRONT fi_layering_cases target header found)

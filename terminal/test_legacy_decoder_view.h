@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "console/key_decoder.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/legacy/cp437.h"
 #include "fmtinput/legacy/key_string.h"
+#include "key_decoder.h"
 
 namespace fmtinput {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/test_legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
+#include "key_decoder.h"
+#include "test_legacy_decoder_view.h"
 
 namespace fmtinput {
 

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/renderer.h"
 #include "fmtinput/console/screen.h"
 #include "fmtinput/console/terminal_console.h"
+#include "key_decoder.h"
+#include "renderer.h"
 
 namespace fmtinput {
 

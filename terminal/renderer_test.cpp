@@ -1,7 +1,7 @@
 // The renderer's frames, shown on a real pseudo-terminal read by libvterm:
 // what the terminal shows must be the model, cell by cell, with the cursor's
 // place, visibility and shape, for a full redraw and for every difference.
-#include "console/renderer.h"
+#include "renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "terminal_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 // LegacyDecoder); the Keys themselves are checked where they say more than
 // a KeyString can (modifiers the PC has no code for, characters outside
 // code page 437, control bytes as Ctrl+letter).
-#include "console/key_decoder.h"
+#include "key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "console/test_legacy_decoder_view.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
 #include "fmtinput/legacy/cp437.h"
+#include "test_legacy_decoder_view.h"
 
 namespace fmtinput {
 

@@ -1,7 +1,7 @@
 #include "fmtinput/console/terminal_console.h"
 
-#include "console/terminal_session.h"
-#include "console/terminal_signals.h"
+#include "terminal_session.h"
+#include "terminal_signals.h"
 
 #include <poll.h>
 #include <signal.h>
