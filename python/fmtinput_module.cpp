@@ -75,6 +75,10 @@ void AddKeywords(json& description, const py::kwargs& keywords) {
   for (const auto& [key, value] : keywords) {
     if (value.is_none()) continue;
     const std::string name = key.cast<std::string>();
+    // The values come back as the call's result, never printed anywhere.
+    if (name == "output" || name == "output_fd") {
+      throw py::value_error(name + ": not an option here (the values are returned)");
+    }
     description[name] = ToJson(value, name);
   }
 }

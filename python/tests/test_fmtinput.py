@@ -202,6 +202,8 @@ def test_standard_output_stays_free():
          "fields[0].colour: not a key of a field"),
         (lambda: fmtinput.form([{"name": "a", "format": object()}]), "fields[0].format"),
         (lambda: fmtinput.form([{"name": "a", "format": "99"}], timeout=-1), "timeout"),
+        (lambda: fmtinput.form([{"name": "a", "format": "99"}], output="json"),
+         "output: not an option here"),
     ],
 )
 def test_a_bad_argument_raises_value_error_naming_it(call, words):
