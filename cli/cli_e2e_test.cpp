@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -1219,6 +1220,54 @@ TEST_F(CommandOnTerminal, DumbTerminalAsksALineAtATime) {
   for (const char byte : raw) {
     EXPECT_TRUE(byte == '\n' || byte == '\r' || static_cast<unsigned char>(byte) >= 0x20)
         << "byte " << static_cast<int>(byte) << " in " << raw;
+  }
+}
+
+// Whether the locale `name` can be set: made by localedef (scripts/test.sh
+// makes de_DE.UTF-8 and fr_FR.UTF-8). In CI a missing locale is a failure.
+bool HaveLocale(const char* name) {
+  const char* const was = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string before = was == nullptr ? "C" : was;
+  const bool have = std::setlocale(LC_MESSAGES, name) != nullptr;
+  std::setlocale(LC_MESSAGES, before.c_str());
+  return have;
+}
+
+#define NEED_LOCALE(name)                                                                 \
+  do {                                                                                    \
+    if (!HaveLocale(name)) {                                                              \
+      if (std::getenv("CI") != nullptr) FAIL() << "no locale " << (name);                 \
+      GTEST_SKIP() << "no locale " << (name) << ": localedef -i ... -f UTF-8 " << (name); \
+    }                                                                                     \
+  } while (false)
+
+// A '*' position takes the letters the user's language says yes and no
+// with, and stores Y and N: J under German, O under French.
+TEST_F(CommandOnTerminal, YesNoTakesTheLocalesLetters) {
+  struct Case {
+    const char* locale;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "j", "Y"},
+      {"de_DE.UTF-8", "N", "N"},
+      {"fr_FR.UTF-8", "o", "Y"},
+      {"C", "j", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    NEED_LOCALE(c.locale);
+    PtyTerminal term;
+    term.Spawn({"/bin/sh", "-c",
+                R"(unset LC_ALL LC_MESSAGES; "$FI" --format '*' --prompt 'Paid: ' > "$D/out"; )"
+                R"(echo $? > "$D/status")"},
+               {"FI=" + std::string(kCommand), "D=" + dir_, std::string("LANG=") + c.locale});
+    ASSERT_TRUE(term.WaitFor([&] { return term.CursorVisible(); })) << term.ScreenText();
+    term.Send(c.typed);
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), std::string(c.stored) + "\n");
   }
 }
 

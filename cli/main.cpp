@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -147,6 +148,10 @@ int Run(Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The user's language for the letters a yes/no position takes (and the
+  // texts); the rest of the locale (numbers, character classes) stays "C",
+  // so that what the command reads and prints does not change with it.
+  std::setlocale(LC_MESSAGES, "");
   const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.request) {
     std::fputs(parsed.out.c_str(), stdout);

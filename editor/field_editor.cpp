@@ -1,8 +1,11 @@
 #include "fmtinput/editor/field_editor.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,7 +67,11 @@ class Unicode final : public FieldCharacters {
   std::optional<char32_t> CodeOf(char32_t character) const override { return character; }
   bool FitsACell(char32_t code) const override { return ClusterWidth(code) > 0; }
   char32_t Accepted(char32_t format_char, char32_t code) const override {
-    if (!IsClusterCode(code)) return AcceptCharacter(format_char, code);
+    if (!IsClusterCode(code)) {
+      const char32_t accepted = AcceptCharacter(format_char, code);
+      if (accepted != 0 || format_char != U'*') return accepted;
+      return LocaleYesNo(code);
+    }
     const char32_t base = ClusterBase(code);
     return AcceptCharacter(format_char, base) == base ? code : 0;
   }
@@ -115,6 +122,36 @@ std::u32string FieldCharacters::Clustered(std::u32string_view text,
     for (size_t i = 0; i < text.size(); ++i) (*starts)[i] = i;
   }
   return std::u32string(text);
+}
+
+namespace {
+
+// Whether `code` is a letter of the first bracket expression of a
+// locale's yes or no expression ("^[+1jJyY]"), either case.
+bool InAnswerLetters(const char* expression, char32_t code) {
+  if (expression == nullptr) return false;
+  const std::string_view text(expression);
+  const size_t open = text.find('[');
+  const size_t close = open == std::string_view::npos ? open : text.find(']', open + 1);
+  if (close == std::string_view::npos) return false;
+  const std::optional<std::u32string> letters = DecodeUtf8(text.substr(open + 1, close - open - 1));
+  if (!letters) return false;
+  const char32_t lower = ToLower(code);
+  return std::any_of(letters->begin(), letters->end(), [&](char32_t letter) {
+    const bool sign = letter < 0x80 &&
+                      !((letter >= U'a' && letter <= U'z') || (letter >= U'A' && letter <= U'Z'));
+    return !sign && ToLower(letter) == lower;
+  });
+}
+
+}  // namespace
+
+char32_t LocaleYesNo(char32_t code) {
+  if (code == U'Y' || code == U'y') return U'Y';
+  if (code == U'N' || code == U'n') return U'N';
+  if (InAnswerLetters(nl_langinfo(YESEXPR), code)) return U'Y';
+  if (InAnswerLetters(nl_langinfo(NOEXPR), code)) return U'N';
+  return 0;
 }
 
 const FieldCharacters& UnicodeCharacters() {

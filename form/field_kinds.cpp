@@ -357,7 +357,9 @@ class ChoiceKind {
           next = (current + 1) % choices_.size();
           break;
         }
-        if (!TypeAhead(key.character, next)) return Answer::kRefused;
+        if (!TypeAhead(key.character, next) && !TypeAheadYesNo(key.character, next)) {
+          return Answer::kRefused;
+        }
         break;
       case KeyCode::kRight: next = (current + 1) % choices_.size(); break;
       case KeyCode::kLeft: next = (current + choices_.size() - 1) % choices_.size(); break;
@@ -370,6 +372,14 @@ class ChoiceKind {
     }
     Put(next, state);
     return Answer::kTaken;
+  }
+
+  // A yes/no choice takes the letters the locale answers with: J picks
+  // "Yes" (or "Y") in German, as Y does, when no choice starts with J.
+  bool TypeAheadYesNo(char32_t letter, size_t& next) {
+    const char32_t answer = LocaleYesNo(letter);
+    if (answer == 0 || ToLower(letter) == ToLower(answer)) return false;
+    return TypeAhead(answer, next);
   }
 
   Answer Paste(std::string_view text, State& state) const {

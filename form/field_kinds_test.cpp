@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,65 @@ TEST(ChoiceField, AValueOpensOnItsChoiceAndOneThatIsNoChoiceIsRefused) {
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{}, {"red", "red"}, {""}, {" red"}, {"bell\x07"}}) {
     EXPECT_THROW(ChoiceField(bad), std::invalid_argument);
+  }
+}
+
+}  // namespace
+}  // namespace fmtinput
+
+namespace fmtinput {
+namespace {
+
+// The user's locale for messages while it lives: its yes and no letters.
+class MessagesLocale {
+ public:
+  explicit MessagesLocale(const char* name) {
+    const char* const was = std::setlocale(LC_MESSAGES, nullptr);
+    before_ = was == nullptr ? "C" : was;
+    set_ = std::setlocale(LC_MESSAGES, name) != nullptr;
+  }
+  ~MessagesLocale() { std::setlocale(LC_MESSAGES, before_.c_str()); }
+  MessagesLocale(const MessagesLocale&) = delete;
+  MessagesLocale& operator=(const MessagesLocale&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  std::string before_;
+  bool set_ = false;
+};
+
+// A '*' position and a yes/no choice take the locale's letters besides Y
+// and N, and hold Y and N (a choice: the one the letter stands for).
+TEST(YesNoLetters, TheLocalesLettersAreYAndN) {
+  struct Case {
+    const char* locale;
+    std::u32string typed;
+    const char* yes_no;  // what a '*' field holds
+    const char* choice;  // what a choice of yes|no|maybe holds
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", U"j", "Y", "yes"},
+      {"de_DE.UTF-8", U"J", "Y", "yes"},
+      {"de_DE.UTF-8", U"n", "n", "no"},
+      {"fr_FR.UTF-8", U"o", "Y", "yes"},
+      {"fr_FR.UTF-8", U"y", "y", "yes"},
+      {"C", U"j", "", "yes"},  // refused: the choice stays on the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const MessagesLocale locale(c.locale);
+    if (!locale.set()) {
+      if (std::getenv("CI") != nullptr) FAIL() << "no locale " << c.locale;
+      GTEST_SKIP() << "no locale " << c.locale << " (scripts/test.sh makes it as root)";
+    }
+    EXPECT_EQ(RunField({.format = "*"}, Typed(c.typed)).result.values.at("f"), c.yes_no);
+    EXPECT_EQ(RunField(ChoiceField({"yes", "no", "maybe"}), Typed(c.typed)).result.values.at("f"),
+              c.choice);
+  }
+  // A choice that starts with the letter itself is picked by it.
+  const MessagesLocale german("de_DE.UTF-8");
+  if (german.set()) {
+    EXPECT_EQ(RunField(ChoiceField({"nein", "ja"}), Typed(U"j")).result.values.at("f"), "ja");
   }
 }
 

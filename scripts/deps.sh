@@ -51,11 +51,39 @@ install_packages() {
 # bash-completion's helpers), zsh and fish; the Debian package is built
 # with dpkg-dev (dpkg-shlibdeps finds its Depends). The form files of
 # formatted-input are read with nlohmann-json; the Python module is built
-# with pybind11 for Debian's python3 and tested with its pytest.
+# with pybind11 for Debian's python3 and tested with its pytest. gettext's
+# msgfmt compiles the translations (po/) and xgettext makes their
+# template; the locales package makes the locales their tests run under.
 PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pybind11)
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev gettext)
 TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev tmux nlohmann-json3-dev
-  bash-completion zsh fish dpkg-dev "${PYTHON_PACKAGES[@]}" python3-pytest)
+  bash-completion zsh fish dpkg-dev "${PYTHON_PACKAGES[@]}" python3-pytest locales)
+# The locales the tests of the translations and the yes/no letters need.
+TEST_LOCALES=(de_DE fr_FR)
+
+# need_locales NAME...: makes the UTF-8 locales (de_DE, fr_FR) that the
+# tests of the translations and of the yes/no letters run under, with
+# localedef from the locales package. Not root, it says what to run; the
+# tests that need a locale missing skip, naming it.
+need_locales() {
+  local name missing=()
+  for name in "$@"; do
+    locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These locales are missing: ${missing[*]}; their tests will be skipped. As root:" >&2
+    for name in "${missing[@]}"; do echo "  localedef -i $name -f UTF-8 $name.UTF-8" >&2; done
+    return 0
+  fi
+  for name in "${missing[@]}"; do
+    echo "== Making the locale $name.UTF-8" >&2
+    localedef -i "$name" -f UTF-8 "$name.UTF-8" >&2 || {
+      echo "localedef failed for $name.UTF-8" >&2
+      exit 1
+    }
+  done
+}
 
 # Every script configures with a preset of CMakePresets.json (cmake --preset
 # NAME), each building in build/NAME with Ninja.

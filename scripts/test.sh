@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+need_locales "${TEST_LOCALES[@]}"
 
 werror=${FI_WERROR:-OFF}
 sanitize=${FI_SANITIZE:-}

@@ -116,7 +116,20 @@ class FieldCharacters : public KeyFilter {
 // such as sharp s to upper case, keeps the character). Control and format
 // characters are refused with the bell when typed and dropped from a paste.
 // kVacantCharacter marks a vacated cell.
+//
+// A '*' position takes, besides Y and N, the letters the user's locale
+// answers yes and no with (LocaleYesNo: J and N in German, O and N in
+// French), and stores them as Y and N, so that the data does not depend on
+// the locale. (FormattedInput's code page set takes Y and N alone.)
 const FieldCharacters& UnicodeCharacters();
+
+// 'Y' when `code` is one of the letters the current locale answers yes
+// with (the letters of nl_langinfo(YESEXPR)'s first bracket, either case),
+// 'N' for one of NOEXPR's, else 0. Y and N themselves are 'Y' and 'N' in
+// every locale; digits and signs in those expressions are not letters and
+// give 0. The locale is the program's (setlocale(LC_ALL, "") sets the
+// user's; a program that sets none is in "C": Y and N alone).
+char32_t LocaleYesNo(char32_t code);
 
 // True when some position of format is a placeholder (not a literal).
 bool HasPlaceholder(std::u32string_view format);
