@@ -656,14 +656,27 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
   if (vacant_count_ != 0 || wide_count_ != 0 || !separators_as_format_ || holds_data_[at] == 0)
     return false;
   const int* positions = data_positions_.data();
-  const size_t last = data_positions_.size() - 1;
   const size_t from = DataIndexOf(at);
   const char32_t first = from > 0 ? field_text_[static_cast<size_t>(positions[0])] : typed;
   if (first == U' ') return false;  // the re-pack would trim the blank and move everything
+  const size_t changed_to = LastChangedByMoveRight(from, 1);
   MoveDataRight(from, 1);
   field_text_[at] = typed;
-  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  changed_.Add({at, static_cast<size_t>(positions[changed_to]) + 1});
   return true;
+}
+
+// The last data position that moving the data of `from` on `count`
+// positions right can change: past the last one that holds more than a
+// blank, moved on by `count`, blanks move onto blanks. A key typed at the
+// end of the text changes a cell or two, not the rest of the field.
+size_t FieldEditor::LastChangedByMoveRight(size_t from, size_t count) const {
+  const int* positions = data_positions_.data();
+  const size_t last = data_positions_.size() - 1;
+  size_t held_end = last + 1;  // one past the last data position that holds a character
+  while (held_end > from && field_text_[static_cast<size_t>(positions[held_end - 1])] == U' ')
+    --held_end;
+  return std::min(held_end + count, last + 1) - 1;
 }
 
 // The data of data positions `from` on moves `count` data positions right,
@@ -801,12 +814,13 @@ size_t FieldEditor::InsertRun(std::span<const Key> keys) {
   }
   const size_t count = run_.size();
   if (count == 0) return 0;
+  const size_t changed_to = LastChangedByMoveRight(from, count);
   MoveDataRight(from, count);
   for (size_t k = 0; k < count; ++k)
     field_text_[static_cast<size_t>(positions[from + k])] = run_[k];
   cursor_pos_ = cursor;
   last_typed_ = static_cast<size_t>(positions[from + count - 1]);
-  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  changed_.Add({at, static_cast<size_t>(positions[changed_to]) + 1});
   return count;
 }
 

@@ -321,6 +321,7 @@ class FieldEditor {
   void Repack(size_t insert_at, std::u32string_view typed, bool drop_last, bool unpaired = false);
   void RepackPairs(const char32_t* data, size_t count);
   bool ShiftInserting(size_t at, char32_t typed);
+  size_t LastChangedByMoveRight(size_t from, size_t count) const;
   bool ShiftDeleting(size_t at);
   [[gnu::noinline]] void MoveDataRight(size_t from, size_t count);
   [[gnu::noinline]] void MoveDataLeft(size_t from, size_t count);
