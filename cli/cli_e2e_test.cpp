@@ -2244,4 +2244,115 @@ TEST_F(CommandOnTerminal, ATimeoutThatSubmits) {
   }
 }
 
+// Golden screens of clusters on libvterm: Devanagari in the prompt and in
+// the field, typed key by key and pasted, each cluster in its cell with
+// its marks; what comes back is what was typed, byte for byte.
+TEST_F(CommandOnTerminal, DevanagariInThePromptAndTheFieldComesBackByteForByte) {
+  const std::string kHindi = "नमस्ते";
+  for (const bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "typed");
+    PtyTerminal term;
+    RunScript(R"("$FI" --prompt 'नाम: ' --format '&&&&&&&&&&' > "$D/out")", term);
+    ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+    // "नाम: " is five columns: ना (the vowel sign takes a column of its
+    // own) two, म one, the colon and the space; the field from column 6.
+    EXPECT_EQ(term.CursorCol(), 6);
+    term.Send(pasted ? "\x1b[200~" + kHindi + "\x1b[201~" : kHindi);
+    ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == "नाम: " + kHindi; }))
+        << term.ScreenText();
+    // libvterm keeps the spacing vowel sign in a cell of its own, the
+    // column that the cluster's second one is.
+    EXPECT_EQ(term.Cell(1, 1).chars, U"न");
+    EXPECT_EQ(term.Cell(1, 2).chars, U"ा");
+    EXPECT_EQ(term.Cell(1, 3).chars, U"म");
+    // The field's clusters: न, म, स with its virama, त with its vowel sign.
+    EXPECT_EQ(term.Cell(1, 6).chars, U"न");
+    EXPECT_EQ(term.Cell(1, 7).chars, U"म");
+    EXPECT_EQ(term.Cell(1, 8).chars, U"स्");
+    EXPECT_EQ(term.Cell(1, 9).chars, U"ते");
+    EXPECT_EQ(term.CursorCol(), 10);  // field(6) + four clusters
+    term.Send("\r");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("out"), kHindi + "\n");
+  }
+}
+
+// A decomposed accent typed is the composed letter in the field and in
+// what comes back.
+TEST_F(CommandOnTerminal, ADecomposedAccentComesBackComposed) {
+  RunScript(R"("$FI" --format '&&&&&&' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("Jose\xCC\x81");  // e, then U+0301
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == "José"; })) << term_.ScreenText();
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "Jos\xC3\xA9\n");
+}
+
+// CJK up to the right edge: a field that ends in column 80 takes 山田太郎名,
+// two columns each, the last in columns 79 and 80; a letter field takes the
+// same ideographs.
+TEST_F(CommandOnTerminal, WideCharactersFillAFieldUpToTheRightEdge) {
+  const std::string prompt(70, 'x');
+  RunScript("\"$FI\" --prompt '" + prompt + R"(' --format '&&&&&&&&&&' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  term_.Send("山田太郎名");
+  ASSERT_TRUE(term_.WaitFor([&] { return Row(term_, 1) == prompt + "山田太郎名"; }))
+      << term_.ScreenText();
+  for (int column = 71; column <= 79; column += 2) {
+    EXPECT_EQ(term_.Cell(1, column).width, 2) << column;
+    EXPECT_TRUE(term_.Cell(1, column + 1).continuation) << column;
+  }
+  EXPECT_EQ(term_.Cell(1, 79).chars, U"名");
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "山田太郎名\n");
+
+  PtyTerminal letters;
+  RunScript(R"("$FI" --format '@@@@@@@@' > "$D/out")", letters);
+  ASSERT_TRUE(WaitForInterface(letters, 2)) << letters.ScreenText();
+  letters.Send("山田太郎");
+  ASSERT_TRUE(letters.WaitFor([&] { return Row(letters, 1) == "山田太郎"; }))
+      << letters.ScreenText();
+  EXPECT_EQ(letters.CursorCol(), 7);  // on 郎 (columns 7 and 8): the field is full
+  letters.Send("\r");
+  EXPECT_EQ(letters.WaitExit(), 0);
+  EXPECT_EQ(File("out"), "山田太郎\n");
+}
+
+// Where terminals disagree on a cluster's width, what libvterm draws of
+// each: a flag (two regional indicators), a VS16 after a narrow base and a
+// ZWJ sequence, each followed by "x". The field counts the flag two
+// columns, the VS16 one, the ZWJ sequence two; libvterm agrees on the
+// first two (the flag as two one-column indicators) and draws the joined
+// emoji each in two columns of its own, which the renderer's move after
+// the cluster puts right again: the "x" after it stands where the field
+// has it.
+TEST_F(CommandOnTerminal, ClustersTerminalsDisagreeOnAsLibvtermDrawsThem) {
+  RunScript(R"("$FI" --format '&&&&&&&&&&' > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  const std::string kFlag = "\U0001F1EB\U0001F1F7";
+  const std::string kCheck = "\u2714\uFE0F";
+  const std::string kFamily = "\U0001F468\u200D\U0001F469";
+  term_.Send("\x1b[200~" + kFlag + "x" + kCheck + "x" + kFamily + "x\x1b[201~");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.Cell(1, 8).chars == U"x"; })) << term_.ScreenText();
+  // The flag: libvterm draws each indicator in a column of its own, two
+  // columns as the field counts them.
+  EXPECT_EQ(term_.Cell(1, 1).chars, U"\U0001F1EB");
+  EXPECT_EQ(term_.Cell(1, 2).chars, U"\U0001F1F7");
+  EXPECT_EQ(term_.Cell(1, 3).chars, U"x");
+  // The VS16 stays with its narrow base: one column.
+  EXPECT_EQ(term_.Cell(1, 4).chars, U"\u2714\uFE0F");
+  EXPECT_EQ(term_.Cell(1, 5).chars, U"x");
+  // The family: libvterm keeps the first emoji and the joiner in columns 6
+  // and 7 and draws the second emoji after them, where the renderer's move
+  // to column 8 then writes the "x" over it.
+  EXPECT_EQ(term_.Cell(1, 6).chars, U"\U0001F468\u200D");
+  EXPECT_EQ(term_.Cell(1, 6).width, 2);
+  EXPECT_EQ(term_.Cell(1, 8).chars, U"x");
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), kFlag + "x" + kCheck + "x" + kFamily + "x\n");
+}
+
 }  // namespace fmtinput

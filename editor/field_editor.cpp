@@ -268,7 +268,10 @@ void FieldEditor::NormaliseCursor() {
     MoveToLastPlaceholder();
   }
   // Never on the right half of a wide cluster: on the cluster.
-  if (wide_count_ != 0 && field_text_[Index(cursor_pos_)] == kWideRightHalf) --cursor_pos_;
+  if (wide_count_ != 0 && cursor_pos_ > 1 && field_text_[Index(cursor_pos_)] == kWideRightHalf &&
+      IsPlaceholder(cursor_pos_ - 1)) {
+    --cursor_pos_;
+  }
 }
 
 void FieldEditor::MoveToLastPlaceholder() { cursor_pos_ = PlaceholderAtOrBefore(field_length_); }

@@ -381,9 +381,14 @@ void RunPastes(std::string value, std::string_view format, int16_t case_mode,
 // zero-width, combining, controls, the vacated-cell mark, and values that
 // are no Unicode scalar at all.
 constexpr char32_t kTrickyCharacters[] = {
-    U'\u00E9',        U'\u0141',     U'\u00DF', U'\u00FF',  U'\u00A0', U'\u20AC', U'\u0416',
-    U'\u540D',        U'\U0001F600', U'\u0301', U'\u200B',  U'\u202E', U'\u0085', U'\u2028',
-    kVacantCharacter, 0xD800,        0x110000,  0x7FFFFFFF, U'\uFF15', U'\u0663'};
+    U'\u00E9', U'\u0141', U'\u00DF', U'\u00FF', U'\u00A0', U'\u20AC', U'\u0416', U'\u540D',
+    U'\U0001F600', U'\u0301', U'\u200B', U'\u202E', U'\u0085', U'\u2028', kVacantCharacter, 0xD800,
+    0x110000, 0x7FFFFFFF, U'\uFF15', U'\u0663',
+    // What clusters are made of: a Devanagari letter, its spacing vowel
+    // sign, a vowel sign above and the virama, an ideograph, the joiner
+    // and what it joins, a regional indicator, the emoji selector.
+    U'\u0928', U'\u093E', U'\u0947', U'\u094D', U'\u5C71', U'\u200D', U'\U0001F468', U'\U0001F1EB',
+    U'\uFE0F', U'e'};
 
 // The characters of a text taken from fuzz bytes: ASCII as itself, a byte
 // 0x80-0xEF as one of the tricky characters, and 0xF0-0xFF followed by
@@ -445,7 +450,15 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
         Check(text[i] == format[i]);
       } else if (text[i] != U' ' && text[i] != kVacantCharacter &&
                  !std::binary_search(opened.begin(), opened.end(), text[i])) {
-        Check(CharWidth(text[i]) == 1);
+        // A cluster that can be shown, a wide one with its right half after
+        // it; a right half only after a wide one.
+        if (text[i] == kWideRightHalf) {
+          Check(i > 0 && ClusterWidth(text[i - 1]) == 2);
+        } else {
+          Check(ClusterWidth(text[i]) >= 1);
+          if (ClusterWidth(text[i]) == 2)
+            Check(i + 1 < text.size() && text[i + 1] == kWideRightHalf);
+        }
       }
     }
     const std::u32string result = FieldResult(text, format);
@@ -486,11 +499,12 @@ void RunUnicode(std::string_view format_bytes, std::string_view value_bytes, int
     const std::u32string text_before = editor.field_text();
     const int cursor_before = editor.cursor_pos();
     editor.HandleCharacter(c);
-    if (!IsKeyCode(c) && CharWidth(c) != 1) {
-      Check(bells == before + 1);
+    Check(bells <= before + 1);
+    // A character that cannot stand as a cluster of its own (a mark, a
+    // joiner, a control) joins the one before it, or rings and changes
+    // nothing.
+    if (!IsKeyCode(c) && ClusterWidth(c) < 1 && bells == before + 1) {
       Check(editor.field_text() == text_before && editor.cursor_pos() == cursor_before);
-    } else {
-      Check(bells <= before + 1);
     }
   }
   check_field();
