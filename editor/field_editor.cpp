@@ -474,15 +474,22 @@ bool FieldEditor::JoinCluster(char32_t code) {
 // there is one: a cell about to be written never leaves half a pair.
 void FieldEditor::BlankPairOf(size_t index) {
   if (wide_count_ == 0) return;
-  if (field_text_[index] == kWideRightHalf && index > 0) Put(index - 1, U' ');
-  if (index + 1 < field_text_.size() && field_text_[index + 1] == kWideRightHalf)
+  // Only placeholders: a default given unchecked may hold a right half
+  // beside a literal, which stays as the format has it.
+  const auto placeholder = [this](size_t i) { return IsPlaceholder(static_cast<int>(i + 1)); };
+  if (field_text_[index] == kWideRightHalf && index > 0 && placeholder(index - 1))
+    Put(index - 1, U' ');
+  if (index + 1 < field_text_.size() && field_text_[index + 1] == kWideRightHalf &&
+      placeholder(index + 1)) {
     Put(index + 1, U' ');
+  }
 }
 
 // After cells were laid by a paste: a right half without its cluster, or a
 // wide cluster without its right half, becomes a blank.
 void FieldEditor::RepairPairs() {
   for (size_t i = 0; i < field_text_.size(); ++i) {
+    if (!IsPlaceholder(static_cast<int>(i + 1))) continue;
     const char32_t c = field_text_[i];
     if (c == kWideRightHalf) {
       if (i == 0 || characters_->CellsOf(field_text_[i - 1]) != 2) Put(i, U' ');
