@@ -50,52 +50,59 @@ SECTIONS
     *(.text._ZN8fmtinput8Renderer6SetPenERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_3PenE .text._ZN8fmtinput8Renderer6SetPenERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_3PenE.*)  /* fmtinput::Renderer::SetPen */
     *(.text._ZNK8fmtinput10KeyDecoder7PendingEv .text._ZNK8fmtinput10KeyDecoder7PendingEv.*)  /* fmtinput::KeyDecoder::Pending */
     *(.text._ZNK8fmtinput15TerminalSession8KeyReadyEv .text._ZNK8fmtinput15TerminalSession8KeyReadyEv.*)  /* fmtinput::TerminalSession::KeyReady */
-    *(.text._ZNK8fmtinput8Renderer11LastTextRowERKSt6vectorIsSaIsEE .text._ZNK8fmtinput8Renderer11LastTextRowERKSt6vectorIsSaIsEE.*)  /* fmtinput::Renderer::LastTextRow */
+    *(.text._ZNK8fmtinput8Renderer11LastTextRowERKSt6vectorIiSaIiEE .text._ZNK8fmtinput8Renderer11LastTextRowERKSt6vectorIiSaIiEE.*)  /* fmtinput::Renderer::LastTextRow */
     *(.text._ZNK8fmtinput8Renderer13LeaveStateNowEv .text._ZNK8fmtinput8Renderer13LeaveStateNowEv.*)  /* fmtinput::Renderer::LeaveStateNow */
     *(.text._ZN8fmtinput12TerminalHeldEv .text._ZN8fmtinput12TerminalHeldEv.*)  /* fmtinput::TerminalHeld */
     *(.text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZN8fmtinput15TerminalSession5WriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput::TerminalSession::Write */
-    *(.text._ZN8fmtinput9CharWidthEDi .text._ZN8fmtinput9CharWidthEDi.*)  /* fmtinput::CharWidth */
-    *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
-    *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
-    *(.text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE .text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE.*)  /* fmtinput::FieldSession::Cycle::TakeKeys */
     *(.text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE .text._ZN8fmtinput12_GLOBAL__N_19AsEnteredERKNS_5FieldERKNS_3KeyE.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput15TerminalConsole9ReadInputEv .text._ZN8fmtinput15TerminalConsole9ReadInputEv.*)  /* fmtinput::TerminalConsole::ReadInput */
     *(.text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE .text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE.*)  /* fmtinput::TerminalSession::WaitUntilKeyReady */
     *(.text._ZN8fmtinput15TerminalSession9TakeInputEv .text._ZN8fmtinput15TerminalSession9TakeInputEv.*)  /* fmtinput::TerminalSession::TakeInput */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E9_M_invokeERKSt9_Any_dataS4_ .text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E9_M_invokeERKSt9_Any_dataS4_.*)  /* std::_Function_handler<fmtinput::KeyRole  */
+    *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
+    *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
+    *(.text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE .text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE.*)  /* fmtinput::FieldSession::Cycle::TakeKeys */
     /* most keys */
     *(.text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendUtf8 */
     *(.text._ZN8fmtinput7Console10MoveCursorEii .text._ZN8fmtinput7Console10MoveCursorEii.*)  /* fmtinput::Console::MoveCursor */
     *(.text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Console::PrintCells */
     *(.text._ZN8fmtinput11FieldEditor15NormaliseCursorEv .text._ZN8fmtinput11FieldEditor15NormaliseCursorEv.*)  /* fmtinput::FieldEditor::NormaliseCursor */
     *(.text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE .text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE.*)  /* fmtinput::FieldEditor::HandleKey */
-    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
+    *(.text._ZN8fmtinput9CharWidthEDi .text._ZN8fmtinput9CharWidthEDi.*)  /* fmtinput::CharWidth */
     *(.text._ZNK8fmtinput12_GLOBAL__N_17Unicode9ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE .text._ZNK8fmtinput12_GLOBAL__N_17Unicode9ShowCellsERNSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEE.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb .text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEsb.*)  /* fmtinput::Renderer::DrawRow */
+    *(.text._ZN8fmtinput15AcceptCharacterEDiDi .text._ZN8fmtinput15AcceptCharacterEDiDi.*)  /* fmtinput::AcceptCharacter */
+    *(.text._ZNK8fmtinput11FieldEditor10AcceptedAtEiDi .text._ZNK8fmtinput11FieldEditor10AcceptedAtEiDi.*)  /* fmtinput::FieldEditor::AcceptedAt */
+    *(.text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEib .text._ZN8fmtinput8Renderer7DrawRowERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_6ScreenEib.*)  /* fmtinput::Renderer::DrawRow */
+    *(.text._ZN8fmtinput8Renderer9WriteCellERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_4CellENS0_8PositionEi .text._ZN8fmtinput8Renderer9WriteCellERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_4CellENS0_8PositionEi.*)  /* fmtinput::Renderer::WriteCell */
     *(.text._ZdlPv .text._ZdlPv.*)  /* operator delete */
     *(.text._ZdlPvm .text._ZdlPvm.*)  /* operator delete */
     *(.text._Znwm .text._Znwm.*)  /* operator new */
     *(.text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE .text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE.*)  /* fmtinput::Renderer::RewriteMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE .text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE.*)  /* fmtinput::Renderer::RelativeMove[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EsNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EiNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EiNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
     *(.text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi .text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic .text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput12ClusterWidthEDi .text._ZN8fmtinput12ClusterWidthEDi.*)  /* fmtinput::ClusterWidth */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_17Unicode7CellsOfEDi .text._ZNK8fmtinput12_GLOBAL__N_17Unicode7CellsOfEDi.*)  /* fmtinput:: */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_replace_aux */
+    *(.text._ZN8fmtinput11AppendGlyphERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput11AppendGlyphERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendGlyph */
     *(.text._ZN8fmtinput11FieldEditor13MoveDataRightEmm .text._ZN8fmtinput11FieldEditor13MoveDataRightEmm.*)  /* fmtinput::FieldEditor::MoveDataRight */
+    *(.text._ZNK8fmtinput12_GLOBAL__N_17Unicode6JoinedEDiDi .text._ZNK8fmtinput12_GLOBAL__N_17Unicode6JoinedEDiDi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput10KeyDecoder10InSequenceEh .text._ZN8fmtinput10KeyDecoder10InSequenceEh.*)  /* fmtinput::KeyDecoder::InSequence */
     *(.text._ZN8fmtinput10KeyDecoder11AfterEscapeEh .text._ZN8fmtinput10KeyDecoder11AfterEscapeEh.*)  /* fmtinput::KeyDecoder::AfterEscape */
     *(.text._ZN8fmtinput10KeyDecoder14FinishSequenceEh .text._ZN8fmtinput10KeyDecoder14FinishSequenceEh.*)  /* fmtinput::KeyDecoder::FinishSequence */
     *(.text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput12_GLOBAL__N_113NumericParamsESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh .text._ZNK8fmtinput10KeyDecoder17TakesCursorReportEh.*)  /* fmtinput::KeyDecoder::TakesCursorReport */
-    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
     *(.text._ZNSt6chrono3_V212steady_clock3nowEv .text._ZNSt6chrono3_V212steady_clock3nowEv.*)  /* std::chrono::_V2::steady_clock::now */
+    *(.text._ZNK8fmtinput11FieldEditor8RunStartEv .text._ZNK8fmtinput11FieldEditor8RunStartEv.*)  /* fmtinput::FieldEditor::RunStart */
     *(.text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE .text._ZN8fmtinput11FieldEditor8NamedKeyENS_7KeyCodeE.*)  /* fmtinput::FieldEditor::NamedKey */
     *(.text._ZN8fmtinput11FieldEditor12CharacterKeyEDi .text._ZN8fmtinput11FieldEditor12CharacterKeyEDi.*)  /* fmtinput::FieldEditor::CharacterKey */
+    *(.text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEi .text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEi.*)  /* fmtinput::IsLiteralPosition */
     /* some keys: moves, the other editing keys, a move to another field */
     *(.text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb .text._ZN8fmtinput12_GLOBAL__N_115LetterModifiersERKSt6vectorIiSaIiEEb.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
     *(.text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput6detail13FieldTextUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::detail::FieldTextUtf8[abi:cxx11] */
-    *(.text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput17IsLiteralPositionESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::IsLiteralPosition */
+    *(.text._ZN8fmtinput11FieldEditor11JoinClusterEDi .text._ZN8fmtinput11FieldEditor11JoinClusterEDi.*)  /* fmtinput::FieldEditor::JoinCluster */
+    *(.text._ZN8fmtinput11FieldEditor13TypeCharacterEDi .text._ZN8fmtinput11FieldEditor13TypeCharacterEDi.*)  /* fmtinput::FieldEditor::TypeCharacter */
     *(.text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE .text._ZN8fmtinput11KeyStringOfB5cxx11ERKNS_3KeyE.*)  /* fmtinput::KeyStringOf[abi:cxx11] */
     *(.text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv .text._ZN8fmtinput15TerminalConsole12TakeKeyInRunEv.*)  /* fmtinput::TerminalConsole::TakeKeyInRun */
     *(.text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE .text._ZN8fmtinput15TerminalConsole7NextKeyENS_7Console7KeyWaitEPKNS_9KeyFilterE.*)  /* fmtinput::TerminalConsole::NextKey */
@@ -117,11 +124,12 @@ SECTIONS
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::EncodeUtf8[abi:cxx11] */
-    *(.text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm .text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm.*)  /* fmtinput::FieldEditor::MoveDataLeft */
+    *(.text._ZN8fmtinput11ClusterCodeESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11ClusterCodeESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::ClusterCode */
     *(.text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv .text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv.*)  /* fmtinput::FieldEditor::IndexPlaceholders */
     *(.text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE .text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE.*)  /* fmtinput::FieldEditor::FieldEditor */
     *(.text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::FieldFormat */
     *(.text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_RKNS_15FieldCharactersE .text._ZN8fmtinput11FieldResultB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEES3_RKNS_15FieldCharactersE.*)  /* fmtinput::FieldResult[abi:cxx11] */
+    *(.text._ZN8fmtinput12ClusterCodesB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEEPSt6vectorImSaImEE .text._ZN8fmtinput12ClusterCodesB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEEPSt6vectorImSaImEE.*)  /* fmtinput::ClusterCodes[abi:cxx11] */
     *(.text._ZN8fmtinput12FieldSessionC2ERNS_7ConsoleERNS_11FieldEditorENS_19FieldSessionOptionsE .text._ZN8fmtinput12FieldSessionC2ERNS_7ConsoleERNS_11FieldEditorENS_19FieldSessionOptionsE.*)  /* fmtinput::FieldSession::FieldSession */
     *(.text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_ .text._ZN8fmtinput12_GLOBAL__N_16DataOfERKNS_5FieldESt17basic_string_viewIDiSt11char_traitsIDiEES7_.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv .text._ZN8fmtinput12_GLOBAL__N_17FormRun10LayOutViewEv.*)  /* fmtinput:: */
@@ -136,11 +144,13 @@ SECTIONS
     *(.text._ZN8fmtinput14HasPlaceholderESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput14HasPlaceholderESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::HasPlaceholder */
     *(.text._ZN8fmtinput15IsDecimalFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput15IsDecimalFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::IsDecimalFormat */
     *(.text._ZN8fmtinput15IsSeparatorCharEDi .text._ZN8fmtinput15IsSeparatorCharEDi.*)  /* fmtinput::IsSeparatorChar */
+    *(.text._ZN8fmtinput16Utf8ToFieldCellsB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput16Utf8ToFieldCellsB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::Utf8ToFieldCells[abi:cxx11] */
     *(.text._ZN8fmtinput17UnicodeCharactersEv .text._ZN8fmtinput17UnicodeCharactersEv.*)  /* fmtinput::UnicodeCharacters */
     *(.text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_ .text._ZN8fmtinput21Utf8ToFieldCharactersB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEES3_.*)  /* fmtinput::Utf8ToFieldCharacters[abi:cxx11] */
     *(.text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Trim[abi:cxx11] */
     *(.text._ZN8fmtinput5FieldC2ERKS0_ .text._ZN8fmtinput5FieldC2ERKS0_.*)  /* fmtinput::Field::Field */
     *(.text._ZN8fmtinput5FieldD2Ev .text._ZN8fmtinput5FieldD2Ev.*)  /* fmtinput::Field::~Field */
+    *(.text._ZN8fmtinput5ToNfcB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput5ToNfcB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::ToNfc[abi:cxx11] */
     *(.text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::Console::Print */
     *(.text._ZN8fmtinput7Console7PutCellEDih .text._ZN8fmtinput7Console7PutCellEDih.*)  /* fmtinput::Console::PutCell */
     *(.text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE .text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE.*)  /* fmtinput::RunForm */
@@ -149,7 +159,7 @@ SECTIONS
     *(.text._ZN8fmtinput9EditFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput9EditFieldERNS_7ConsoleERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::EditField */
     *(.text._ZN8fmtinput9FieldDataB5cxx11ERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput9FieldDataB5cxx11ERKNS_5FieldESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::FieldData[abi:cxx11] */
     *(.text._ZNK8fmtinput12_GLOBAL__N_17FormRun5AskedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text._ZNK8fmtinput12_GLOBAL__N_17FormRun5AskedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.*)  /* fmtinput:: */
-    *(.text._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareERKS4_ .text._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareERKS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare */
+    *(.text._ZNSt13_Bvector_baseISaIbEE13_M_deallocateEv .text._ZNSt13_Bvector_baseISaIbEE13_M_deallocateEv.*)  /* std::_Bvector_base<std::allocator<bool> >::_M_deallocate */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput10FieldPlaceERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS9_E0_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation .text._ZNSt17_Function_handlerIFN8fmtinput10FieldPlaceERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS9_E0_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation.*)  /* std::_Function_handler<fmtinput::FieldPlace  */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput10FieldPlaceES1_EZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS1_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation .text._ZNSt17_Function_handlerIFN8fmtinput10FieldPlaceES1_EZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS1_E3_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation.*)  /* std::_Function_handler<fmtinput::FieldPlace  */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E10_M_managerERSt9_Any_dataRKSH_St18_Manager_operation .text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E10_M_managerERSt9_Any_dataRKSH_St18_Manager_operation.*)  /* std::_Function_handler<fmtinput::KeyRole  */
@@ -157,26 +167,27 @@ SECTIONS
     *(.text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<bool  */
     *(.text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation .text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation.*)  /* std::_Function_handler<void  */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.*)  /* void std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_construct<c */
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_assignERKS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_assignERKS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::basic_string */
-    *(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE22_M_emplace_hint_uniqueIJRKSt21piecewise_construct_tSt5tupleIJRS7_EESJ_IJEEEEESt17_Rb_tree_iteratorIS8_ESt23_Rb_tree_const_iteratorIS8_EDpOT_ .text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE22_M_emplace_hint_uniqueIJRKSt21piecewise_construct_tSt5tupleIJRS7_EESJ_IJEEEEESt17_Rb_tree_iteratorIS8_ESt23_Rb_tree_const_iteratorIS8_EDpOT_.*)  /* std::_Rb_tree_iterator<std::pair<std::__cxx11::basic_string<char, std::char_traits<char>, std::alloc */
-    *(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE24_M_get_insert_unique_posERS7_ .text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE24_M_get_insert_unique_posERS7_.*)  /* std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, std:: */
-    *(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS8_ERS7_ .text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS8_ERS7_.*)  /* std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, std:: */
-    *(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE8_M_eraseEPSt13_Rb_tree_nodeIS8_E .text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_S5_ESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE8_M_eraseEPSt13_Rb_tree_nodeIS8_E.*)  /* std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, std:: */
-    *(.text._ZSt29_Rb_tree_insert_and_rebalancebPSt18_Rb_tree_node_baseS0_RS_ .text._ZSt29_Rb_tree_insert_and_rebalancebPSt18_Rb_tree_node_baseS0_RS_.*)  /* std::_Rb_tree_insert_and_rebalance */
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::operator= */
+    *(.text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm .text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm.*)  /* fmtinput::FieldEditor::MoveDataLeft */
     *(.text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput17PublishLeaveBytesESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::PublishLeaveBytes */
     *(.text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev .text._ZNK8fmtinput15TerminalSession13LeaveBytesNowB5cxx11Ev.*)  /* fmtinput::TerminalSession::LeaveBytesNow[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE .text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIsSaIsEE.*)  /* fmtinput::Renderer::LeaveSequence[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11EsRKSt6vectorIsSaIsEE .text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11EsRKSt6vectorIsSaIsEE.*)  /* fmtinput::Renderer::InlineLeaveMove[abi:cxx11] */
-    *(.text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE .text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIsSaIsEERSt8optionalIsE.*)  /* fmtinput::Renderer::EraseRows[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIiSaIiEE .text._ZNK8fmtinput8Renderer13LeaveSequenceB5cxx11ERKSt6vectorIiSaIiEE.*)  /* fmtinput::Renderer::LeaveSequence[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11EiRKSt6vectorIiSaIiEE .text._ZNK8fmtinput8Renderer15InlineLeaveMoveB5cxx11EiRKSt6vectorIiSaIiEE.*)  /* fmtinput::Renderer::InlineLeaveMove[abi:cxx11] */
+    *(.text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIiSaIiEERSt8optionalIiE .text._ZNK8fmtinput8Renderer9EraseRowsB5cxx11ERKSt6vectorIiSaIiEERSt8optionalIiE.*)  /* fmtinput::Renderer::EraseRows[abi:cxx11] */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::append */
-    *(.text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEs .text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEs.*)  /* fmtinput::FieldEditor::SetText */
+    *(.text._ZN8fmtinput11FieldEditor12TextReplacedEm .text._ZN8fmtinput11FieldEditor12TextReplacedEm.*)  /* fmtinput::FieldEditor::TextReplaced */
+    *(.text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEi .text._ZN8fmtinput11FieldEditor7SetTextESt17basic_string_viewIDiSt11char_traitsIDiEEi.*)  /* fmtinput::FieldEditor::SetText */
     *(.text._ZN8fmtinput14UnicodeToCp437EDi .text._ZN8fmtinput14UnicodeToCp437EDi.*)  /* fmtinput::UnicodeToCp437 */
     *(.text._ZN8fmtinput15TerminalConsole4BeepEv .text._ZN8fmtinput15TerminalConsole4BeepEv.*)  /* fmtinput::TerminalConsole::Beep */
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376CodeOfEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376CodeOfEDi.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376InCaseENS_8CaseModeEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4376InCaseENS_8CaseModeEDi.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379FitsACellEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4379FitsACellEDi.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss .text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEss.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput11FieldEditor13ShiftDeletingEm .text._ZN8fmtinput11FieldEditor13ShiftDeletingEm.*)  /* fmtinput::FieldEditor::ShiftDeleting */
+    *(.text._ZNK8fmtinput15FieldCharacters6JoinedEDiDi .text._ZNK8fmtinput15FieldCharacters6JoinedEDiDi.*)  /* fmtinput::FieldCharacters::Joined */
+    *(.text._ZNK8fmtinput15FieldCharacters7CellsOfEDi .text._ZNK8fmtinput15FieldCharacters7CellsOfEDi.*)  /* fmtinput::FieldCharacters::CellsOf */
+    *(.text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEii .text._ZN8fmtinput12_GLOBAL__N_114CursorPositionEii.*)  /* fmtinput:: */
+    *(.text._ZN8fmtinput11FieldEditor17DeleteUnderCursorEv .text._ZN8fmtinput11FieldEditor17DeleteUnderCursorEv.*)  /* fmtinput::FieldEditor::DeleteUnderCursor */
   }
 }
 INSERT BEFORE .text;
