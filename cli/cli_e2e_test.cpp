@@ -2355,4 +2355,32 @@ TEST_F(CommandOnTerminal, ClustersTerminalsDisagreeOnAsLibvtermDrawsThem) {
   EXPECT_EQ(File("out"), kFlag + "x" + kCheck + "x" + kFamily + "x\n");
 }
 
+// नमस्ते typed and pasted comes back byte for byte in every output.
+TEST_F(CommandOnTerminal, DevanagariComesBackInEveryOutput) {
+  const std::string kHindi = "नमस्ते";
+  const struct {
+    const char* output;
+    std::string printed;
+  } cases[] = {
+      {"lines", kHindi + "\n"},
+      {"shell", "value='" + kHindi + "'\n"},
+      {"json", "{\"value\":\"" + kHindi + "\"}\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool pasted : {false, true}) {
+      SCOPED_TRACE(std::string(c.output) + (pasted ? " pasted" : " typed"));
+      PtyTerminal term;
+      RunScript(
+          "\"$FI\" --output " + std::string(c.output) + R"( --format '&&&&&&&&&&' > "$D/out")",
+          term);
+      ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
+      term.Send(pasted ? "\x1b[200~" + kHindi + "\x1b[201~" : kHindi);
+      ASSERT_TRUE(term.WaitFor([&] { return Row(term, 1) == kHindi; })) << term.ScreenText();
+      term.Send("\r");
+      EXPECT_EQ(term.WaitExit(), 0);
+      EXPECT_EQ(File("out"), c.printed);
+    }
+  }
+}
+
 }  // namespace fmtinput

@@ -765,5 +765,35 @@ TEST(CheckFormField, TheFirstRuleThatFailsGivesTheMessage) {
   }
 }
 
+// A form's fields and labels hold clusters as a single field does: Hindi in
+// the label and in a free field, typed and pasted, comes back byte for
+// byte; 山田太郎 in a letter field is drawn in 8 columns.
+TEST(Form, ClustersInLabelsAndFieldsComeBackWhole) {
+  Form form;
+  form.fields = {
+      {.name = "name", .label = "नाम: ", .row = 2, .column = 1, .field = {.format = "&&&&&&&&&&"}},
+      {.name = "family", .label = "姓: ", .row = 3, .column = 1, .field = {.format = "@@@@@@@@"}}};
+  for (const bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "typed");
+    MemoryConsole console;
+    if (pasted) {
+      console.PushPaste("नमस्ते");
+      console.PushKey(Key::Named(KeyCode::kEnter));
+      console.PushPaste("山田太郎");
+    } else {
+      PushKeys(console, {"नमस्ते", kEnter, "山田太郎"});
+    }
+    PushKeys(console, {kPgDn});
+    const FormResult result = RunForm(console, form);
+    EXPECT_EQ(result.Value("name"), "नमस्ते");
+    EXPECT_EQ(result.Value("family"), "山田太郎");
+    EXPECT_EQ(Row(console, 2), "नाम: नमस्ते");
+    EXPECT_EQ(Row(console, 3), "姓: 山田太郎");
+    // "姓: " is four columns; the ideographs take columns 5 to 12.
+    EXPECT_EQ(console.screen().At(3, 11).width, 2);
+    EXPECT_TRUE(console.screen().At(3, 12).IsContinuation());
+  }
+}
+
 }  // namespace
 }  // namespace fmtinput
