@@ -1271,6 +1271,57 @@ TEST_F(CommandOnTerminal, YesNoTakesTheLocalesLetters) {
   }
 }
 
+// The help line and the rules' messages in the user's language (the
+// library's texts and the command's), English under C.
+TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    const char* form_help;
+    const char* required;
+    const char* prompt_help;
+    const char* range;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8",
+       "Enter weiter  ↑ zurück  BildAb senden  Einfg Modus  Esc Original  Strg+X Abbruch",
+       "A: ein Wert ist erforderlich", "Enter fertig  Einfg Modus  Esc Original  Strg+X Abbruch",
+       "N: muss zwischen 10 und 20 liegen"},
+      {"fr_FR.UTF-8",
+       "Entrée suiv.  ↑ préc.  PgSuiv envoi  Inser mode  Échap rétablir  Ctrl+X annuler",
+       "A: une valeur est requise", "Entrée valider  Inser mode  Échap rétablir  Ctrl+X annuler",
+       "N: doit être entre 10 et 20"},
+      {"C", kFormHelpLine, "A: a value is required", kPromptHelp, "N: must be from 10 to 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    NEED_LOCALE(c.locale);
+    const std::vector<std::string> env = {
+        "FI=" + std::string(kCommand), "D=" + dir_, std::string("LANG=") + c.locale,
+        std::string("FORMATTED_INPUT_LOCALEDIR=") + FI_LOCALE_BUILD_DIR};
+    PtyTerminal form;
+    form.Spawn({"/bin/sh", "-c",
+                R"(unset LC_ALL LC_MESSAGES; "$FI" --field a 'A:' 99 --required --field b 'B:' 9 )"
+                R"(> /dev/null)"},
+               env);
+    ASSERT_TRUE(form.WaitForText(3, c.form_help)) << form.ScreenText();
+    form.Send("\r");
+    ASSERT_TRUE(form.WaitForText(4, c.required)) << form.ScreenText();
+    form.Send("\x18");
+    EXPECT_EQ(form.WaitExit(), 1);  // cancelled
+
+    PtyTerminal prompt;
+    prompt.Spawn({"/bin/sh", "-c",
+                  R"(unset LC_ALL LC_MESSAGES; "$FI" --format 99 --range 10..20 --prompt 'N: ' )"
+                  R"(> /dev/null)"},
+                 env);
+    ASSERT_TRUE(prompt.WaitForText(2, c.prompt_help)) << prompt.ScreenText();
+    prompt.Send("5\r");
+    ASSERT_TRUE(prompt.WaitForText(3, c.range)) << prompt.ScreenText();
+    prompt.Send("\x18");
+    EXPECT_EQ(prompt.WaitExit(), 1);
+  }
+}
+
 // A form in the line mode (--accessible): its fields in order, a choice
 // field's choices numbered, a default kept by Enter, a rule's refusal
 // asked again; Ctrl+D cancels with status 1.

@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "output.h"
 #include "terminal_run.h"
+#include "texts.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ bool CanWriteTo(int fd, std::string& error) {
 // The exit status of an outcome, its result written first.
 int Report(const Request& request, const Outcome& outcome) {
   if (!WriteAll(request.output_fd, FormatOutcome(request, outcome))) {
-    return Fail(std::string("cannot write the result: ") + std::strerror(errno));
+    return Fail(std::string(Tr("cannot write the result: ")) + std::strerror(errno));
   }
   switch (outcome.end) {
     case Outcome::End::kSubmitted: return exit_status::kSubmitted;
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
   // The user's language for the letters a yes/no position takes (and the
   // texts); the rest of the locale (numbers, character classes) stays "C",
   // so that what the command reads and prints does not change with it.
-  std::setlocale(LC_MESSAGES, "");
+  UseTheUsersLanguage();
   const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.request) {
     std::fputs(parsed.out.c_str(), stdout);

@@ -6,6 +6,7 @@
 #include "fmtinput/editor/field.h"
 #include "fmtinput/form/rules.h"
 #include "fmtinput/unicode/unicode.h"
+#include "texts.h"
 
 namespace fmtinput::cli {
 
@@ -98,7 +99,9 @@ Layout LayOut(const Request& request, Display display, int rows, int columns) {
   layout.header_row = static_cast<int>(at.header);
   layout.help_row = static_cast<int>(at.help);
   layout.status_row = static_cast<int>(at.status);
-  const std::string help = request.form ? std::string(kFormHelp) : std::string(kSingleFieldHelp);
+  // As wide as the help shown, in the user's language.
+  const std::string help =
+      request.form ? std::string(LibraryTr(kFormHelp)) : std::string(Tr(kSingleFieldHelp));
   // Without the help row the interface keeps the help's width all the same:
   // the rules' messages need that room.
   int widest = std::max(std::min<int>(Width(help), columns), HeaderEnd(request, left, columns));
@@ -181,7 +184,7 @@ Form ToForm(const Request& request, const Layout& layout) {
   // writes 7 on 0 as those): no blocks of black on a light-themed terminal.
   form.text = {NamedColor::kWhite, NamedColor::kBlack};
   form.message = {NamedColor::kWhite, NamedColor::kBlack};
-  if (!request.form) form.help = kSingleFieldHelp;
+  if (!request.form) form.help = Tr(kSingleFieldHelp);
   form.idle_timeout = request.timeout;
   form.idle_timeout_submits = request.timeout_submits;
   return form;

@@ -12,6 +12,7 @@
 #include "fmtinput/form/form.h"
 #include "fmtinput/form/line_mode.h"
 #include "request.h"
+#include "texts.h"
 
 namespace fmtinput::cli {
 
@@ -66,7 +67,8 @@ Layout LayOut(const Request& request, Display display, int rows = Screen::kDefau
 int InlineColumns(const Layout& layout, int terminal_columns);
 
 // The help line of a single field: only the keys that do something there.
-inline constexpr const char* kSingleFieldHelp = "Enter done  Ins mode  Esc restore  Ctrl+X cancel";
+inline constexpr const char* kSingleFieldHelp =
+    N_("Enter done  Ins mode  Esc restore  Ctrl+X cancel");
 
 // The form that runs the request at the layout's places: labels padded so
 // that the fields start at their field_column, the request's rules and

@@ -14,6 +14,7 @@
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/form/line_mode.h"
 #include "run.h"
+#include "texts.h"
 
 namespace fmtinput::cli {
 
@@ -62,8 +63,8 @@ std::unique_ptr<Console> OpenConsole(int tty, Display display, const Layout& lay
 }
 
 constexpr const char* kNotInTheForeground =
-    "not in the terminal's foreground (run under timeout(1)? use --timeout or timeout "
-    "--foreground)";
+    N_("not in the terminal's foreground (run under timeout(1)? use --timeout or timeout "
+       "--foreground)");
 
 // True when this process is not in the terminal's foreground process group
 // and that group is its parent's own, as timeout(1) makes one for the
@@ -84,11 +85,11 @@ TerminalRun RunLines(Request& request, int tty, int tty_errno,
                      const std::function<std::string(Request&)>& before_asking) {
   TerminalRun run;
   if (tty < 0) {
-    run.error = std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno);
+    run.error = std::string(Tr("no terminal to ask on: /dev/tty: ")) + std::strerror(tty_errno);
     return run;
   }
   if (UnderAWrapperInTheBackground(tty)) {
-    run.error = kNotInTheForeground;
+    run.error = Tr(kNotInTheForeground);
     return run;
   }
   if (before_asking) {
@@ -131,11 +132,11 @@ TerminalRun RunOnTerminal(Request& request,
     return run;
   }
   if (tty < 0) {
-    run.error = std::string("no terminal to ask on: /dev/tty: ") + std::strerror(tty_errno);
+    run.error = std::string(Tr("no terminal to ask on: /dev/tty: ")) + std::strerror(tty_errno);
     return run;
   }
   if (UnderAWrapperInTheBackground(tty)) {
-    run.error = kNotInTheForeground;
+    run.error = Tr(kNotInTheForeground);
     return run;
   }
   if (before_asking) {

@@ -10,14 +10,19 @@
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
+#include "texts.h"
 
 namespace fmtinput {
 
 namespace {
 
 // The texts of the two built-in rules.
-constexpr const char* kRequired = "a value is required";
-constexpr const char* kIncomplete = "every position must be filled";
+constexpr const char* kRequired = N_("a value is required");
+constexpr const char* kIncomplete = N_("every position must be filled");
+// The public kFormHelp, marked for the catalogues.
+constexpr std::string_view kFormHelpText =
+    N_("Enter/Tab next  Up back  PgDn submit  Ins mode  Esc restore  Ctrl+X cancel");
+static_assert(kFormHelpText == kFormHelp);
 
 // The field's format as the editor takes it: characters, cut to the widest
 // field.
@@ -371,11 +376,11 @@ void FormRun::DrawSigns() {
   console_.SetColor(form_.text.foreground, form_.text.background);
   if (view_.offset > view_.lowest) {
     console_.MoveCursor(view_.top, 1);
-    console_.Print("\u2191 more above");
+    console_.Print(Tr("↑ more above"));
   }
   if (view_.offset < view_.highest) {
     console_.MoveCursor(view_.bottom, 1);
-    console_.Print("\u2193 more below");
+    console_.Print(Tr("↓ more below"));
   }
 }
 
@@ -402,7 +407,8 @@ void FormRun::DrawAll() {
   DrawSigns();
   hint_columns_ = 0;  // the rows were drawn afresh
   ShowHint();
-  DrawLine(lines[0], form_.help, form_.text);
+  // The help of the library's own is the user's language's; a caller's, as given.
+  DrawLine(lines[0], form_.help == kFormHelp ? std::string(Tr(kFormHelp)) : form_.help, form_.text);
   DrawLine(lines[1], message_, form_.message);
   drawn_lines_ = lines;
   std::vector<int> transient;
@@ -816,10 +822,10 @@ FieldCheck CheckFromMessage(std::function<std::string(const std::string& data)> 
 std::optional<std::string> CheckFormField(const FormField& field, const std::string& text) {
   const std::string data = DataOf(field.field, text);
   if (data.empty()) {
-    if (field.required) return FormMessage(field, kRequired);
+    if (field.required) return FormMessage(field, Tr(kRequired));
     return std::nullopt;
   }
-  if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, kIncomplete);
+  if (field.complete && !IsComplete(field.field, text)) return FormMessage(field, Tr(kIncomplete));
   std::vector<const FieldCheck*> checks;
   for (const FieldRule& rule : field.rules) {
     if (rule.check) checks.push_back(&rule.check);

@@ -13,15 +13,16 @@
 
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
+#include "texts.h"
 
 namespace fmtinput {
 
 namespace {
 
-constexpr const char* kNotADate = "not a date";
-constexpr const char* kIncompleteDate = "not a complete date";
-constexpr const char* kNotANumber = "not a number";
-constexpr const char* kNoMatch = "not in the expected form";
+constexpr const char* kNotADate = N_("not a date");
+constexpr const char* kIncompleteDate = N_("not a complete date");
+constexpr const char* kNotANumber = N_("not a number");
+constexpr const char* kNoMatch = N_("not in the expected form");
 
 // ---------------------------------------------------------------------------
 // Dates
@@ -87,17 +88,17 @@ std::optional<std::string> DateDigits(std::string_view data, size_t wanted, std:
   for (const char c : data) {
     if (c == '.') continue;  // a literal of the format kept in the data
     if (c == ' ') {
-      error = kIncompleteDate;
+      error = Tr(kIncompleteDate);
       return std::nullopt;
     }
     if (c < '0' || c > '9') {
-      error = kNotADate;
+      error = Tr(kNotADate);
       return std::nullopt;
     }
     digits.push_back(c);
   }
   if (digits.size() != wanted) {
-    error = kIncompleteDate;
+    error = Tr(kIncompleteDate);
     return std::nullopt;
   }
   return digits;
@@ -405,16 +406,16 @@ std::string CheckDate(const DateLayout& layout, std::string_view data, bool quot
   std::string error;
   const std::optional<std::string> digits = DateDigits(data, layout.digits, error);
   if (!digits) return error;
-  if (!quote_value) return CheckDate(layout, data).empty() ? std::string() : kNotADate;
+  if (!quote_value) return CheckDate(layout, data).empty() ? std::string() : Tr(kNotADate);
   const auto part = [&](const DatePart& p) { return digits->substr(p.offset, p.digits); };
   const int day = std::stoi(part(layout.day));
   const int month = std::stoi(part(layout.month));
   const int year = std::stoi(part(layout.year));
   if (month < 1 || month > 12)
-    return std::string(kNotADate) + ": there is no month " + part(layout.month);
+    return std::string(Tr(kNotADate)) + ": there is no month " + part(layout.month);
   if (year == 0 && layout.year.digits == 4)
-    return std::string(kNotADate) + ": there is no year 0000";
-  if (day == 0) return std::string(kNotADate) + ": there is no day 00";
+    return std::string(Tr(kNotADate)) + ": there is no year 0000";
+  if (day == 0) return std::string(Tr(kNotADate)) + ": there is no day 00";
   const int days = DaysInMonth(month, year, layout.year.digits);
   if (day <= days) return {};
   std::string when = MonthName(month);
@@ -423,7 +424,7 @@ std::string CheckDate(const DateLayout& layout, std::string_view data, bool quot
     when += ' ';
     when += part(layout.year);
   }
-  return std::string(kNotADate) + ": " + when + " has " + std::to_string(days) + " days";
+  return std::string(Tr(kNotADate)) + ": " + when + " has " + std::to_string(days) + " days";
 }
 
 // ---------------------------------------------------------------------------
@@ -476,12 +477,16 @@ NumberRange ParseRange(std::string_view text) {
 
 std::string CheckRange(const NumberRange& range, std::string_view data) {
   const std::optional<Decimal> number = ParseDecimal(data);
-  if (!number) return kNotANumber;
+  if (!number) return Tr(kNotANumber);
   const bool low = range.min && Compare(*number, *range.min) < 0;
   const bool high = range.max && Compare(*number, *range.max) > 0;
   if (!low && !high) return {};
-  if (range.min && range.max) return "must be from " + range.min_text + " to " + range.max_text;
-  return low ? "must be at least " + range.min_text : "must be at most " + range.max_text;
+  if (range.min && range.max) {
+    return Fill(Tr("must be from {min} to {max}"),
+                {{"min", range.min_text}, {"max", range.max_text}});
+  }
+  return low ? Fill(Tr("must be at least {min}"), {{"min", range.min_text}})
+             : Fill(Tr("must be at most {max}"), {{"max", range.max_text}});
 }
 
 // ---------------------------------------------------------------------------
@@ -553,7 +558,7 @@ FieldRule PatternRule(const std::string& regex, std::string message) {
   const Pattern pattern(regex);
   FieldRule rule;
   rule.check = [pattern, message = std::move(message)](const std::string& data) {
-    return Verdict(Failed(pattern.Matches(data) ? std::string() : kNoMatch, message));
+    return Verdict(Failed(pattern.Matches(data) ? std::string() : Tr(kNoMatch), message));
   };
   return rule;
 }
