@@ -1,4 +1,5 @@
 #include "checks.h"
+#include "texts.h"
 
 #include <CLI/CLI.hpp>
 
@@ -53,19 +54,22 @@ void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current,
         ->option_text(type);
   };
   add("--date", "DMY|MDY|YMD",
-      "Refuse a value that is not a date that exists\n(a digit that can make none, as typed)",
+      Tr("Refuse a value that is not a date that exists\n(a digit that can make none, as typed)"),
       &FieldRules::date);
   add("--range", "MIN..MAX",
-      "Refuse a value that is not a number in MIN..MAX\n(ends included, either may be left out)",
+      Tr("Refuse a value that is not a number in MIN..MAX\n(ends included, either may be left "
+         "out)"),
       &FieldRules::range);
   add("--pattern", "REGEX",
-      "Refuse a value that the POSIX extended regular\nexpression does not match whole (on bytes)",
+      Tr("Refuse a value that the POSIX extended regular\nexpression does not match whole (on "
+         "bytes)"),
       &FieldRules::pattern);
-  add("--message", "TEXT", "The message of --date, --range and --pattern\nwhen they refuse a value",
+  add("--message", "TEXT",
+      Tr("The message of --date, --range and --pattern\nwhen they refuse a value"),
       &FieldRules::message);
   add("--check", "COMMAND",
-      "Refuse a value for which sh -c COMMAND fails\n(the value on stdin and in "
-      "FORMATTED_INPUT_VALUE;\nits first output line the message; 5 s at most)",
+      Tr("Refuse a value for which sh -c COMMAND fails\n(the value on stdin and in "
+         "FORMATTED_INPUT_VALUE;\nits first output line the message; 5 s at most)"),
       &FieldRules::command);
 }
 

@@ -1280,17 +1280,19 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     const char* required;
     const char* prompt_help;
     const char* range;
+    const char* upper;  // --upper in --help
   };
   const Case cases[] = {
       {"de_DE.UTF-8",
        "Enter weiter  ↑ zurück  BildAb senden  Einfg Modus  Esc Original  Strg+X Abbruch",
        "A: ein Wert ist erforderlich", "Enter fertig  Einfg Modus  Esc Original  Strg+X Abbruch",
-       "N: muss zwischen 10 und 20 liegen"},
+       "N: muss zwischen 10 und 20 liegen", "Getippte Buchstaben als Großbuchstaben speichern"},
       {"fr_FR.UTF-8",
        "Entrée suiv.  ↑ préc.  PgSuiv envoi  Inser mode  Échap rétablir  Ctrl+X annuler",
        "A: une valeur est requise", "Entrée valider  Inser mode  Échap rétablir  Ctrl+X annuler",
-       "N: doit être entre 10 et 20"},
-      {"C", kFormHelpLine, "A: a value is required", kPromptHelp, "N: must be from 10 to 20"},
+       "N: doit être entre 10 et 20", "Enregistrer les lettres tapées en majuscules"},
+      {"C", kFormHelpLine, "A: a value is required", kPromptHelp, "N: must be from 10 to 20",
+       "Store typed letters in upper case"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -1319,6 +1321,11 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     ASSERT_TRUE(prompt.WaitForText(3, c.range)) << prompt.ScreenText();
     prompt.Send("\x18");
     EXPECT_EQ(prompt.WaitExit(), 1);
+
+    PtyTerminal help;
+    help.Spawn({"/bin/sh", "-c", R"(unset LC_ALL LC_MESSAGES; "$FI" --help > "$D/out")"}, env);
+    EXPECT_EQ(help.WaitExit(), 0);
+    EXPECT_NE(File("out").find(c.upper), std::string::npos) << File("out");
   }
 }
 

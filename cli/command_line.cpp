@@ -17,6 +17,7 @@
 #include "fmtinput/unicode/unicode.h"
 #include "form_file.h"
 #include "output.h"
+#include "texts.h"
 
 namespace fmtinput::cli {
 
@@ -126,20 +127,22 @@ void AddFieldOptions(CLI::App& app, Given& given) {
            name, [&given, set] { set(given.Current()); }, help)
         ->trigger_on_parse();
   };
-  flag("--upper", "Store typed letters in upper case", [](Scope& s) { s.upper = true; });
-  flag("--lower", "Store typed letters in lower case", [](Scope& s) { s.lower = true; });
-  flag("--required", "Refuse to submit an empty field", [](Scope& s) { s.rules.required = true; });
-  flag("--complete", "Refuse to submit a field with an empty position",
+  flag("--upper", Tr("Store typed letters in upper case"), [](Scope& s) { s.upper = true; });
+  flag("--lower", Tr("Store typed letters in lower case"), [](Scope& s) { s.lower = true; });
+  flag("--required", Tr("Refuse to submit an empty field"),
+       [](Scope& s) { s.rules.required = true; });
+  flag("--complete", Tr("Refuse to submit a field with an empty position"),
        [](Scope& s) { s.rules.complete = true; });
-  flag("--secret", "Draw the field's characters as '*' (a PIN)", [](Scope& s) { s.secret = true; });
-  flag("--digits-only", "Digit positions take only digits (and the space)",
+  flag("--secret", Tr("Draw the field's characters as '*' (a PIN)"),
+       [](Scope& s) { s.secret = true; });
+  flag("--digits-only", Tr("Digit positions take only digits (and the space)"),
        [](Scope& s) { s.options.digits_only = true; });
-  flag("--backspace-everywhere", "Backspace clears at every kind of position",
+  flag("--backspace-everywhere", Tr("Backspace clears at every kind of position"),
        [](Scope& s) { s.options.backspace_everywhere = true; });
-  flag("--decimal-point-jumps", "'.' moves to the first place after the point",
+  flag("--decimal-point-jumps", Tr("'.' moves to the first place after the point"),
        [](Scope& s) { s.options.decimal_point_jumps = true; });
   flag("--overtype",
-       "Open in overtype mode, End to the last position\n(else insert, End after the text)",
+       Tr("Open in overtype mode, End to the last position\n(else insert, End after the text)"),
        [](Scope& s) { s.overtype = true; });
   AddCheckOptions(
       app, [&given]() -> FieldRules& { return given.Current().rules; },
@@ -155,7 +158,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
              if (slot) throw CLI::ValidationError("--text", "given twice for the same fields");
              slot = positions;
            },
-           "A free-text field of N positions (N '&')")
+           Tr("A free-text field of N positions (N '&')"))
         ->trigger_on_parse()
         ->type_name("N")
         ->option_text("N");
@@ -176,9 +179,9 @@ void AddFieldOptions(CLI::App& app, Given& given) {
         ->option_text(type);
   };
   kind("--number", "SPEC",
-       "A number field such as -9,999,999.99 (- for\nnegatives, , grouping, . decimals)",
+       Tr("A number field such as -9,999,999.99 (- for\nnegatives, , grouping, . decimals)"),
        &Scope::number);
-  kind("--choices", "A|B|C", "A field that holds one of the choices", &Scope::choices);
+  kind("--choices", "A|B|C", Tr("A field that holds one of the choices"), &Scope::choices);
 }
 
 // An option that takes a value, shown in --help and in messages as `type`
@@ -194,22 +197,23 @@ constexpr const char* kChoice = "--choice";
 // --format is always built: ToRequest asks whether it was given.
 void AddSingleAndFormOptions(CLI::App& app, Given& given) {
   const Wanted& wanted = given.wanted;
-  given.format_option = ShowAs(
-      app.add_option("--format", given.format, "One field of this format (see formatted-input(1))"),
-      "FORMAT");
+  given.format_option =
+      ShowAs(app.add_option("--format", given.format,
+                            Tr("One field of this format (see formatted-input(1))")),
+             "FORMAT");
   CLI::Option* prompt = nullptr;
   CLI::Option* name = nullptr;
   if (wanted("--value")) {
     given.value_option = ShowAs(
-        app.add_option("--value", given.value, "Its default value (else stdin's first line)"),
+        app.add_option("--value", given.value, Tr("Its default value (else stdin's first line)")),
         "VALUE");
   }
   if (wanted("--prompt"))
-    prompt = ShowAs(app.add_option("--prompt", given.prompt, "Text drawn before it"), "TEXT");
+    prompt = ShowAs(app.add_option("--prompt", given.prompt, Tr("Text drawn before it")), "TEXT");
   if (wanted("--name")) {
-    name = ShowAs(
-        app.add_option("--name", given.name, "Its name for shell and json output; default: value"),
-        "NAME");
+    name = ShowAs(app.add_option("--name", given.name,
+                                 Tr("Its name for shell and json output; default: value")),
+                  "NAME");
   }
   // Its arguments were taken by TakeFieldArguments: CLI11 sees their index.
   CLI::Option* field = nullptr;
@@ -220,7 +224,7 @@ void AddSingleAndFormOptions(CLI::App& app, Given& given) {
                    [&given](size_t index) {
                      given.fields.push_back({given.field_args.at(index), {}});
                    },
-                   "A field of a form (repeat for each field)")
+                   Tr("A field of a form (repeat for each field)"))
                 ->trigger_on_parse();
     ShowAs(field, "NAME LABEL FORMAT [VALUE]");
   }
@@ -230,7 +234,7 @@ void AddSingleAndFormOptions(CLI::App& app, Given& given) {
                     [&given](size_t index) {
                       given.fields.push_back({given.field_args.at(index), {}, true});
                     },
-                    "A choice field of a form, CHOICES as a|b|c")
+                    Tr("A choice field of a form, CHOICES as a|b|c"))
                  ->trigger_on_parse();
     ShowAs(choice, "NAME LABEL CHOICES [VALUE]");
   }
@@ -261,48 +265,48 @@ void AddOutputOptions(CLI::App& app, Given& given) {
   const Wanted& wanted = given.wanted;
   if (wanted("--output")) {
     ShowAs(app.add_option("--output", given.output,
-                          "lines (a value a line), shell (NAME='value'), json"),
+                          Tr("lines (a value a line), shell (NAME='value'), json")),
            "lines|shell|json")
         ->check(CLI::IsMember({"lines", "shell", "json"}));
   }
   if (wanted("--output-fd")) {
     ShowAs(app.add_option("--output-fd", given.output_fd,
-                          "Write the result to descriptor N, not stdout"),
+                          Tr("Write the result to descriptor N, not stdout")),
            "N")
         ->check(DescriptorCheck());
   }
   if (wanted("--formatted")) {
     app.add_flag("--formatted", given.formatted,
-                 "Print the fields as shown, laid into their formats");
+                 Tr("Print the fields as shown, laid into their formats"));
   }
   if (wanted("--full-screen"))
-    app.add_flag("--full-screen", given.full_screen, "Draw on the whole terminal, not inline");
+    app.add_flag("--full-screen", given.full_screen, Tr("Draw on the whole terminal, not inline"));
   if (wanted("--accessible")) {
     app.add_flag("--accessible", given.accessible,
-                 "Ask a line at a time: no cursor moves, no colour\n(a screen reader)");
+                 Tr("Ask a line at a time: no cursor moves, no colour\n(a screen reader)"));
   }
   if (wanted("--header"))
-    ShowAs(app.add_option("--header", given.header, "Text drawn above the fields"), "TEXT");
+    ShowAs(app.add_option("--header", given.header, Tr("Text drawn above the fields")), "TEXT");
   if (wanted("--no-help"))
-    app.add_flag("--no-help", given.no_help, "Leave out the row of the keys' help");
+    app.add_flag("--no-help", given.no_help, Tr("Leave out the row of the keys' help"));
   if (wanted("--secret-char")) {
     ShowAs(app.add_option("--secret-char", given.secret_char,
-                          "The character --secret draws; default: *"),
+                          Tr("The character --secret draws; default: *")),
            "C");
   }
-  given.timeout_option = ShowAs(
-      app.add_option("--timeout", given.timeout, "End after SECONDS without a key (status 124)"),
-      "SECONDS");
+  given.timeout_option = ShowAs(app.add_option("--timeout", given.timeout,
+                                               Tr("End after SECONDS without a key (status 124)")),
+                                "SECONDS");
   // Read before CLI11 sees the rest (ParseCommandLine): here for --help.
   if (wanted("--form")) {
     ShowAs(app.add_option("--form", given.form_file,
-                          "Read the fields and options from a JSON file\n(options given here "
-                          "override the file's)"),
+                          Tr("Read the fields and options from a JSON file\n(options given here "
+                             "override the file's)")),
            "FILE");
   }
   if (wanted("--timeout-submits")) {
     app.add_flag("--timeout-submits", given.timeout_submits,
-                 "When --timeout passes, submit the fields if they\npass every rule (status 0)")
+                 Tr("When --timeout passes, submit the fields if they\npass every rule (status 0)"))
         ->needs(given.timeout_option);
   }
 }
@@ -310,7 +314,7 @@ void AddOutputOptions(CLI::App& app, Given& given) {
 void BuildApp(CLI::App& app, Given& given) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
-                       "Print the version and exit");
+                       Tr("Print the version and exit"));
   AddSingleAndFormOptions(app, given);
   AddFieldOptions(app, given);
   AddOutputOptions(app, given);
@@ -790,10 +794,10 @@ std::optional<std::set<std::string, std::less<>>> NamedOptions(
 // One parse with the options `wanted` builds; *version set when the result
 // is --version's.
 ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* version = nullptr) {
-  CLI::App app{
-      "Masked prompts and forms for shell scripts: asks for values in formatted\n"
-      "fields on the terminal and prints them.",
-      kProgram};
+  CLI::App app{Tr("Masked prompts and forms for shell scripts: asks for values in formatted\n"
+                  "fields on the terminal and prints them."),
+               kProgram};
+  app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
   Given given;
   given.wanted = std::move(wanted);
   BuildApp(app, given);

@@ -4,8 +4,8 @@
 // looked up. Without a catalogue for the language, the English text.
 #pragma once
 
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +24,7 @@ constexpr const char* N_(const char* english) { return english; }
 
 // `text` with every "{name}" of `names` replaced by its value, in order:
 // the translations put the values where their language wants them.
-std::string Fill(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> names);
+std::string Fill(std::string text,
+                 std::initializer_list<std::pair<std::string_view, std::string>> names);
 
 }  // namespace fmtinput
