@@ -1079,11 +1079,12 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        "starting with "
        "a digit), which --output shell needs" +
            usage},
-      // The screen model is 80 columns wide: a prompt and field beyond it
-      // are a usage error, found before the terminal is looked for; one
-      // that fits gets as far as looking (inline from column 1, full screen
-      // from column 3).
-      {{"--format", std::string(79, '9'), "--prompt", "> "},
+      // The screen model is 80 columns wide: a field longer than the room
+      // after its prompt scrolls, but a prompt that leaves it fewer than
+      // three columns is a usage error, found before the terminal is looked
+      // for; one that fits gets as far as looking (inline from column 1,
+      // full screen from column 3).
+      {{"--format", "999", "--prompt", std::string(78, 'P')},
        2,
        "",
        "formatted-input: --format: the prompt and the field would end at column 81; the screen has "
@@ -1092,7 +1093,7 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        2,
        "",
        "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
-      {{"--format", std::string(77, '9'), "--prompt", "> ", "--full-screen"},
+      {{"--format", "999", "--prompt", std::string(76, 'P'), "--full-screen"},
        2,
        "",
        "formatted-input: --format: the prompt and the field would end at column 81; the screen has "
@@ -1113,11 +1114,11 @@ TEST(CommandWithoutTerminal, NoTerminalAndBadUsageSayWhyWithStatusTwo) {
        "formatted-input: --name SECONDS: a variable the shell sets or reads itself, which --output "
        "shell must not set; use a prefix, such as form_SECONDS" +
            usage},
-      // Longer than a field can hold: the message names where it would end.
+      // Longer than the screen: the field scrolls; only the terminal is missing.
       {{"--format", std::string(40000, '9')},
        2,
        "",
-       "formatted-input: --format: the field would end at column 40000; the screen has 80\n"},
+       "formatted-input: no terminal to ask on: /dev/tty: No such device or address\n"},
       {{"--version"}, 0, std::string("formatted-input ") + FMTINPUT_VERSION_STRING + "\n", ""},
   };
   for (const auto& c : cases) {
@@ -1517,9 +1518,14 @@ TEST_F(CommandOnTerminal, APromptAndFieldAsWideAsTheTerminalAllows) {
     term.Send("\r");
     EXPECT_EQ(term.WaitExit(), 0);
     if (c.column + 13 + c.width - 1 < 160) continue;
+    // One column more scrolls: the window ends in the last column with the
+    // mark of what is hidden.
     PtyTerminal beyond(25, 160);
     beyond.Spawn(args(c.width + 1));
-    EXPECT_EQ(beyond.WaitExit(), 2) << "one column more ends on column 161";
+    ASSERT_TRUE(WaitForInterface(beyond, c.full_screen ? 24 : 2)) << beyond.ScreenText();
+    EXPECT_EQ(beyond.Cell(c.row, 160).chars, U"\u203A");
+    beyond.Send("\x18");
+    EXPECT_EQ(beyond.WaitExit(), 1);
   }
 }
 
@@ -2439,6 +2445,34 @@ TEST_F(CommandOnTerminal, DevanagariComesBackInEveryOutput) {
       EXPECT_EQ(File("out"), c.printed);
     }
   }
+}
+
+// A field longer than the terminal scrolls: 200 free positions after
+// "Note: " on 80 columns take 150 characters, the window keeping the
+// cursor in view with '‹' where text is hidden on the left and '›' on the
+// right; Home brings the start into view; what comes back is all of it.
+TEST_F(CommandOnTerminal, AFieldLongerThanTheTerminalScrolls) {
+  std::string typed;
+  for (int i = 0; i < 150; ++i) typed += static_cast<char>('a' + i % 26);
+  RunScript(R"("$FI" --prompt 'Note: ' --format ")" + std::string(200, '&') + R"(" > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(term_.Cell(1, 80).chars, U"\u203A");  // more of the field to the right
+  term_.Send(typed);
+  // The window of columns 7 to 80 (74 positions) ends one after the
+  // cursor: position 151 in column 79, '‹' in column 7, '›' in column 80.
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorCol() == 79; })) << term_.ScreenText();
+  EXPECT_EQ(term_.Cell(1, 7).chars, U"\u2039");
+  EXPECT_EQ(term_.Cell(1, 80).chars, U"\u203A");
+  EXPECT_EQ(Row(term_, 1).substr(0, 6), "Note: ");
+  // Position 150 (the last typed, 't') just left of the cursor.
+  EXPECT_EQ(term_.Cell(1, 78).chars,
+            std::u32string(1, static_cast<char32_t>(static_cast<unsigned char>(typed.back()))));
+  term_.Send("\x1b[H");  // Home
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorCol() == 7; })) << term_.ScreenText();
+  EXPECT_EQ(Row(term_, 1), "Note: " + typed.substr(0, 73) + "\u203A");
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), typed + "\n");
 }
 
 }  // namespace fmtinput

@@ -112,7 +112,12 @@ Layout LayOut(const Request& request, Display display, int rows, int columns) {
     const int field_column = place.column + Width(place.label);
     // The whole format, not the part of it a field can hold: the message
     // names where the field given would really end.
-    const int end = field_column + Width(field.format) - 1;
+    int end = field_column + Width(field.format) - 1;
+    // A field longer than the room up to the right edge scrolls in a window
+    // of that room (EditField's), which needs three columns at least: the
+    // cursor's and a mark at each edge.
+    constexpr int kLeastWindow = 3;
+    if (end > columns && field_column + kLeastWindow - 1 <= columns) end = columns;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
       const char* const what = field.label.empty() ? "the field"

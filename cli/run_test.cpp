@@ -173,23 +173,27 @@ TEST(Layout, WhatDoesNotFitIsNamed) {
   Request wide = PhonePrompt();
   wide.fields[0].format = std::string(71, '9');  // 3 + 7 + 71 - 1 = 80: fits
   EXPECT_NO_THROW(LayOut(wide, Display::kFullScreen));
-  wide.fields[0].format += '9';
+  wide.fields[0].format += '9';  // longer than the room: it scrolls
+  EXPECT_NO_THROW(LayOut(wide, Display::kFullScreen));
+  // A prompt that leaves the field fewer than three columns for its
+  // window: 3 + 76 = 79, and 79 + 72 - 1.
+  wide.fields[0].label = std::string(76, 'P');
   try {
     LayOut(wide, Display::kFullScreen);
     ADD_FAILURE() << "no LayoutError";
   } catch (const LayoutError& error) {
     EXPECT_STREQ(error.what(),
-                 "--format: the prompt and the field would end at column 81; the screen has 80");
+                 "--format: the prompt and the field would end at column 150; the screen has 80");
   }
   Request form = ThreeFieldForm();
-  form.fields[1].label = std::string(60, 'L');
+  form.fields[1].label = std::string(68, 'L');
   try {
     LayOut(form, Display::kInline, 25, 70);
     ADD_FAILURE() << "no LayoutError";
   } catch (const LayoutError& error) {
-    // The first field already: 1 + 60 + 1 + 10 - 1.
+    // The first field already, two columns left for it: 1 + 68 + 1 + 10 - 1.
     EXPECT_STREQ(error.what(),
-                 "--field name: the label and the field would end at column 71; the screen has 70");
+                 "--field name: the label and the field would end at column 79; the screen has 70");
   }
   Request many = ThreeFieldForm();
   many.fields.resize(22, many.fields[0]);  // rows 2-23, help 24, status 25: fits

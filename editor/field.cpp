@@ -212,6 +212,8 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   if (!HasPlaceholder(screen.format)) return {"", TextToUtf8(screen.cells), ExitKey::kNone, {}};
 
   session.place = {console.CursorRow(), console.CursorColumn()};
+  session.scrolls = true;
+  session.width = field.width;
   FieldOptions options = field.options;
   options.insert_fills_last = options.insert_fills_last || field.insert_mode;
   options.end_after_text = options.end_after_text || field.insert_mode;

@@ -55,10 +55,56 @@ struct DrawnRow {
   }
 };
 
-// A block cursor in insert mode, an underline in overtype mode.
-void ShowFieldCursor(Console& console, FieldPlace place, const FieldEditor& editor) {
-  console.ShowCursorAt(place.row, CellColumn(place.column, editor.cursor_pos()),
+// A block cursor in insert mode, an underline in overtype mode; `first`
+// is the first position shown.
+void ShowFieldCursor(Console& console, FieldPlace place, const FieldEditor& editor, int first = 1) {
+  console.ShowCursorAt(place.row, CellColumn(place.column, editor.cursor_pos() - first + 1),
                        editor.insert_mode() ? CursorShape::kBlock : CursorShape::kUnderline);
+}
+
+constexpr char32_t kHiddenLeft = U'\u2039';   // ‹
+constexpr char32_t kHiddenRight = U'\u203A';  // ›
+
+// The first position of a window `view` columns wide on a field of
+// `length` positions that shows the cursor, moved from `first` no more
+// than it must: the cursor stays off the edge marks.
+int WindowStart(int first, int cursor, int length, int view) {
+  first = std::clamp(first, 1, length - view + 1);
+  const auto low = [](int f) { return f + (f > 1 ? 1 : 0); };
+  const auto high = [&](int f) {
+    const int last = f + view - 1;
+    return last - (last < length ? 1 : 0);
+  };
+  if (cursor < low(first)) first = std::max(1, cursor - 1);
+  if (cursor > high(first)) first = std::min(length - view + 1, cursor - view + 2);
+  return first;
+}
+
+// The window of the field from position `first`, `view` columns, with its
+// edge marks; a wide cluster cut by an edge shows blank.
+void DrawWindow(Console& console, FieldPlace place, const FieldEditor& editor, char32_t mask,
+                int first, int view) {
+  const int length = editor.field_length();
+  const auto from = static_cast<size_t>(first - 1);
+  const auto count = static_cast<size_t>(view);
+  const std::u32string_view text = std::u32string_view(editor.field_text()).substr(from, count);
+  const std::u32string_view format = std::u32string_view(editor.format()).substr(from);
+  std::u32string cells = mask != 0 ? detail::MaskedText(text, format, mask) : std::u32string(text);
+  editor.characters().ShowCells(cells);
+  if (cells.front() == kWideRightHalf) cells.front() = U' ';
+  if (first > 1) {
+    cells.front() = kHiddenLeft;
+    if (cells.size() > 1 && cells[1] == kWideRightHalf) cells[1] = U' ';
+  }
+  if (first + view - 1 < length) {
+    const size_t last = cells.size() - 1;
+    if (cells[last] == kWideRightHalf || editor.characters().CellsOf(cells[last]) == 2) {
+      if (cells[last] == kWideRightHalf) cells[last - 1] = U' ';
+    }
+    cells[last] = kHiddenRight;
+  }
+  console.MoveCursor(place.row, std::clamp(place.column, 1, console.Columns()));
+  console.PrintCells(cells);
 }
 
 // True when the reader with `filter` (nullptr: every key) takes the key.
@@ -219,10 +265,20 @@ class FieldSession::Cycle {
     if (!drawn_ || !drawn_->StillShown(screen, at_row)) {
       changed_ = {0, s_.editor_.field_text().size()};
     }
-    DrawCells(console, place, s_.editor_, s_.options_.mask, changed_);
+    const int length = s_.editor_.field_length();
+    const int start = std::clamp(place.column, 1, console.Columns());
+    int view = console.Columns() - start + 1;
+    if (s_.options_.width > 0) view = std::min(view, s_.options_.width);
+    if (s_.options_.scrolls && length > view && view >= 3) {
+      first_ = WindowStart(first_, s_.editor_.cursor_pos(), length, view);
+      DrawWindow(console, place, s_.editor_, s_.options_.mask, first_, view);
+    } else {
+      first_ = 1;
+      DrawCells(console, place, s_.editor_, s_.options_.mask, changed_);
+    }
     drawn_ = DrawnRow{screen.Id(), at_row, screen.RowWrites(static_cast<int>(at_row))};
     changed_ = {};
-    ShowFieldCursor(console, place, s_.editor_);
+    ShowFieldCursor(console, place, s_.editor_, first_);
   }
 
   KeyRole RoleOf(const Key& key) const {
@@ -268,6 +324,7 @@ class FieldSession::Cycle {
   CycleReader reader_;
   TextSpan changed_;
   std::optional<DrawnRow> drawn_;
+  int first_ = 1;         // the first position a scrolled field shows
   std::vector<Key> run_;  // keys at hand taken together (keys_in_runs)
 };
 

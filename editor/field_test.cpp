@@ -873,5 +873,51 @@ TEST(Clusters, EditingKeysTakeAWideClusterWhole) {
   }
 }
 
+// A field with more positions than its width shows a window that keeps the
+// cursor in view, '‹' and '›' where text is hidden; Home and End bring
+// either end into view.
+TEST(ScrolledField, AWindowKeepsTheCursorInViewWithEdgeMarks) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;  // before Enter
+    std::string shown;      // the field's 8 columns
+    int cursor_column;
+  };
+  std::vector<Key> typed;
+  for (const char c : std::string("abcdefghij"))
+    typed.push_back(Key::Char(static_cast<char32_t>(c)));
+  std::vector<Key> home = typed;
+  home.push_back(Key::Named(KeyCode::kHome));
+  std::vector<Key> end = home;
+  end.push_back(Key::Named(KeyCode::kEnd));
+  const Case kCases[] = {
+      {"nothing typed: the start, more on the right", {}, "       \u203A", 1},
+      // Position 11 after ten characters: the window 5-12, '‹' over 5.
+      {"typed past the width", typed, "\u2039fghij \u203A", 7},
+      {"Home", home, "abcdefg\u203A", 1},
+      // End goes after the text: position 11 again.
+      {"End", end, "\u2039fghij \u203A", 7},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console;
+    for (const Key& key : c.keys) console.PushKey(key);
+    console.PushKey(Key::Named(KeyCode::kEnter));
+    int cursor_column = 0;
+    std::string shown;
+    Field field{.format = std::string(20, '&'), .width = 8};
+    field.may_end = [&](const EditResult&) {
+      cursor_column = console.CursorColumn();
+      shown = Cells(console.screen(), 1, 1, 8);
+      return true;
+    };
+    const EditResult result = EditField(console, field, "");
+    EXPECT_EQ(result.data, c.keys.empty() ? "" : "abcdefghij");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(cursor_column, c.cursor_column);
+    EXPECT_EQ(console.screen().At(1, 9).ch, U' ') << "nothing beyond the width";
+  }
+}
+
 }  // namespace
 }  // namespace fmtinput

@@ -151,6 +151,10 @@ struct Field {
   // FormattedInput's fields, which open in overtype mode, End to the last
   // position.
   bool insert_mode = true;
+  // The most columns the field shows (0: up to the screen's right edge).
+  // A field with more positions than it shows scrolls: a window of it that
+  // keeps the cursor in view, '‹' and '›' where text is hidden.
+  int width = 0;
   // A kind with rules of its own (a number, a choice); nullopt: the format's.
   std::optional<FieldKind> kind{};
   // Asked after every key and paste that changes the field, with the text

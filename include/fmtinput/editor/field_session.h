@@ -38,6 +38,13 @@ enum class KeyRole : uint8_t {
 struct FieldSessionOptions {
   // Where the field is.
   FieldPlace place{};
+  // A field whose positions do not fit between its place and the screen's
+  // right edge, or into `width` columns when that is more than 0, shows a
+  // window of itself that keeps the cursor in view, with a mark at an edge
+  // where text is hidden ('‹' at the left, '›' at the right). false: it is
+  // cut off at the right edge, as FormattedInput's field is.
+  bool scrolls = false;
+  int width = 0;
   // What each key is, asked at every key (so that what it looks at may
   // change meanwhile). Unset: the exit keys (ExitKeyOf) end the session,
   // every other key edits.
