@@ -1282,18 +1282,21 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     const char* prompt_help;
     const char* range;
     const char* upper;  // --upper in --help
+    const char* line;   // a field asked in the line mode
   };
   const Case cases[] = {
       {"de_DE.UTF-8",
        "Enter weiter  ↑ zurück  BildAb senden  Einfg Modus  Esc Original  Strg+X Abbruch",
        "A: ein Wert ist erforderlich", "Enter fertig  Einfg Modus  Esc Original  Strg+X Abbruch",
-       "N: muss zwischen 10 und 20 liegen", "Getippte Buchstaben als Großbuchstaben speichern"},
+       "N: muss zwischen 10 und 20 liegen", "Getippte Buchstaben als Großbuchstaben speichern",
+       "PLZ, 5 Ziffern [Enter behält 12345]:"},
       {"fr_FR.UTF-8",
        "Entrée suiv.  ↑ préc.  PgSuiv envoi  Inser mode  Échap rétablir  Ctrl+X annuler",
        "A: une valeur est requise", "Entrée valider  Inser mode  Échap rétablir  Ctrl+X annuler",
-       "N: doit être entre 10 et 20", "Enregistrer les lettres tapées en majuscules"},
+       "N: doit être entre 10 et 20", "Enregistrer les lettres tapées en majuscules",
+       "PLZ, 5 chiffres [Entrée garde 12345]:"},
       {"C", kFormHelpLine, "A: a value is required", kPromptHelp, "N: must be from 10 to 20",
-       "Store typed letters in upper case"},
+       "Store typed letters in upper case", "PLZ, 5 digits [Enter keeps 12345]:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -1327,6 +1330,15 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     help.Spawn({"/bin/sh", "-c", R"(unset LC_ALL LC_MESSAGES; "$FI" --help > "$D/out")"}, env);
     EXPECT_EQ(help.WaitExit(), 0);
     EXPECT_NE(File("out").find(c.upper), std::string::npos) << File("out");
+
+    PtyTerminal lines;
+    lines.Spawn({"/bin/sh", "-c",
+                 R"(unset LC_ALL LC_MESSAGES; "$FI" --accessible --format 99999 --value 12345 )"
+                 R"(--prompt 'PLZ: ' > /dev/null)"},
+                env);
+    ASSERT_TRUE(lines.WaitForText(1, c.line)) << lines.ScreenText();
+    lines.Send("\n");
+    EXPECT_EQ(lines.WaitExit(), 0);
   }
 }
 

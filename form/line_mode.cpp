@@ -13,6 +13,7 @@
 
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
+#include "texts.h"
 
 namespace fmtinput {
 
@@ -73,8 +74,9 @@ std::string LabelStem(std::string_view label) {
   return std::string(label);
 }
 
+// The text for `count` ("{count} digits"), the count put in.
 std::string Counted(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  return Fill(TrPlural(one, many, count), {{"count", std::to_string(count)}});
 }
 
 // The field's text for a line typed into it, laid as a default value is:
@@ -189,13 +191,13 @@ std::optional<std::string> TerminalLines::ReadLine(bool secret) {
 std::string DescribeField(const Field& field) {
   if (field.kind) {
     if (!field.kind->choices.empty()) {
-      return "one of the " + Counted(field.kind->choices.size(), "choice", "choices") +
-             " by its number";
+      return Counted(field.kind->choices.size(), "one of the {count} choice by its number",
+                     "one of the {count} choices by its number");
     }
-    return "a number";
+    return Tr("a number");
   }
   const std::optional<std::u32string> format = DecodeUtf8(field.format);
-  if (!format) return "text";
+  if (!format) return Tr("text");
   size_t digits = 0, letters = 0, yes_no = 0, spaces = 0, others = 0;
   bool literals = false;
   for (const char32_t c : *format) {
@@ -216,15 +218,15 @@ std::string DescribeField(const Field& field) {
   const size_t all = digits + letters + yes_no + spaces + others;
   std::string words;
   if (all == digits) {
-    words = Counted(digits, "digit", "digits");
+    words = Counted(digits, "{count} digit", "{count} digits");
   } else if (all == letters) {
-    words = Counted(letters, "letter", "letters");
+    words = Counted(letters, "{count} letter", "{count} letters");
   } else if (all == yes_no && all == 1) {
-    words = "Y or N";
+    words = Tr("Y or N");
   } else {
-    words = "up to " + Counted(all, "character", "characters");
+    words = Counted(all, "up to {count} character", "up to {count} characters");
   }
-  if (literals) words += " as " + field.format;
+  if (literals) words = Fill(Tr("{what} as {format}"), {{"what", words}, {"format", field.format}});
   return words;
 }
 
@@ -241,7 +243,7 @@ std::string LineQuestion(std::string_view label, const Field& field, std::string
   if (!value.empty()) {
     std::string shown;
     if (field.secret) {
-      shown = "the value given";
+      shown = Tr("the value given");
     } else {
       try {
         shown = FieldData(field, DisplayText(field, value));
@@ -249,7 +251,7 @@ std::string LineQuestion(std::string_view label, const Field& field, std::string
         shown = std::string(value);
       }
     }
-    if (!shown.empty()) question += " [Enter keeps " + shown + "]";
+    if (!shown.empty()) question += " " + Fill(Tr("[Enter keeps {value}]"), {{"value", shown}});
   }
   return question + ": ";
 }

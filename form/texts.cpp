@@ -6,7 +6,10 @@
 
 namespace fmtinput {
 
-const char* Tr(const char* english) {
+namespace {
+
+// Binds the domain once, before its first text is looked up.
+void BindDomain() {
   static std::once_flag bound;
   std::call_once(bound, [] {
     // A program that bound the domain itself (to an uninstalled build's
@@ -17,7 +20,18 @@ const char* Tr(const char* english) {
     }
     bind_textdomain_codeset(kTextDomain, "UTF-8");
   });
+}
+
+}  // namespace
+
+const char* Tr(const char* english) {
+  BindDomain();
   return dgettext(kTextDomain, english);
+}
+
+const char* TrPlural(const char* one, const char* many, unsigned long count) {
+  BindDomain();
+  return dngettext(kTextDomain, one, many, count);
 }
 
 std::string Fill(std::string text,

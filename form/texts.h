@@ -18,6 +18,10 @@ inline constexpr const char* kTextDomain = "fmtinput";
 // sets no locale gets it as it is). xgettext finds the texts by this name.
 const char* Tr(const char* english);
 
+// `one` or `many` for `count` in the language of LC_MESSAGES, as that
+// language counts (its plural forms).
+const char* TrPlural(const char* one, const char* many, unsigned long count);
+
 // Marks a text for the catalogues where it is defined, to be looked up with
 // Tr where it is used.
 constexpr const char* N_(const char* english) { return english; }

@@ -11,7 +11,7 @@ status=0
 check() {
   domain=$1
   shift
-  (cd "$src" && xgettext -C --from-code=UTF-8 --keyword=Tr --keyword=N_ --package-name=formatted-input \
+  (cd "$src" && xgettext -C --from-code=UTF-8 --keyword=Tr --keyword=N_ --keyword=TrPlural:1,2 --keyword=Counted:2,3 --package-name=formatted-input \
     -o "$out/$domain.pot" "$@")
   for lang in de fr; do
     if ! msgcmp "$src/po/$domain/$lang.po" "$out/$domain.pot"; then
