@@ -80,8 +80,7 @@ struct Given {
   Scope& Current() { return fields.empty() ? all : fields.back().scope; }
 };
 
-const char* const kFooter =
-    R"(Field options (--upper ... --check) given before the first
+const char* const kFooter = N_(R"(Field options (--upper ... --check) given before the first
 --field hold for every field; given after a --field, for that field alone.
 
 Keys: Enter submits (in a form: the next field, on the last submits;
@@ -118,7 +117,7 @@ cut). --full-screen takes the whole terminal instead, whatever its size; a
 form of more fields than it has rows scrolls.
 
 When standard input is not a terminal, the defaults not given come from
-its lines, one a field. See formatted-input(1).)";
+its lines, one a field. See formatted-input(1).)");
 
 void AddFieldOptions(CLI::App& app, Given& given) {
   const auto flag = [&](const char* name, const char* help, auto set) {
@@ -312,7 +311,7 @@ void AddOutputOptions(CLI::App& app, Given& given) {
 }
 
 void BuildApp(CLI::App& app, Given& given) {
-  app.footer(kFooter);
+  app.footer(Tr(kFooter));
   app.set_version_flag("--version", std::string(kProgram) + " " + FMTINPUT_VERSION_STRING,
                        Tr("Print the version and exit"));
   AddSingleAndFormOptions(app, given);
