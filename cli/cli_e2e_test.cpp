@@ -1281,22 +1281,26 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     const char* required;
     const char* prompt_help;
     const char* range;
-    const char* upper;  // --upper in --help
-    const char* line;   // a field asked in the line mode
+    const char* upper;   // --upper in --help
+    const char* line;    // a field asked in the line mode
+    const char* notice;  // of a terminal one row high: its first row
   };
   const Case cases[] = {
       {"de_DE.UTF-8",
        "Enter weiter  ↑ zurück  BildAb senden  Einfg Modus  Esc Original  Strg+X Abbruch",
        "A: ein Wert ist erforderlich", "Enter fertig  Einfg Modus  Esc Original  Strg+X Abbruch",
        "N: muss zwischen 10 und 20 liegen", "Getippte Buchstaben als Großbuchstaben speichern",
-       "PLZ, 5 Ziffern [Enter behält 12345]:"},
+       "PLZ, 5 Ziffern [Enter behält 12345]:",
+       "Dieses Formular braucht einen größeren Bildschirm (mindestens 4 Zeilen)."},
       {"fr_FR.UTF-8",
        "Entrée suiv.  ↑ préc.  PgSuiv envoi  Inser mode  Échap rétablir  Ctrl+X annuler",
        "A: une valeur est requise", "Entrée valider  Inser mode  Échap rétablir  Ctrl+X annuler",
        "N: doit être entre 10 et 20", "Enregistrer les lettres tapées en majuscules",
-       "PLZ, 5 chiffres [Entrée garde 12345]:"},
+       "PLZ, 5 chiffres [Entrée garde 12345]:",
+       "Ce formulaire demande un écran plus grand (au moins 4 lignes). Ctrl+X annule."},
       {"C", kFormHelpLine, "A: a value is required", kPromptHelp, "N: must be from 10 to 20",
-       "Store typed letters in upper case", "PLZ, 5 digits [Enter keeps 12345]:"},
+       "Store typed letters in upper case", "PLZ, 5 digits [Enter keeps 12345]:",
+       "This form needs a larger screen (4 rows at least). Ctrl+X cancels."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -1339,6 +1343,14 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
     ASSERT_TRUE(lines.WaitForText(1, c.line)) << lines.ScreenText();
     lines.Send("\n");
     EXPECT_EQ(lines.WaitExit(), 0);
+
+    PtyTerminal low(1, 80);
+    low.Spawn({"/bin/sh", "-c",
+               R"(unset LC_ALL LC_MESSAGES; "$FI" --full-screen --format 999 > /dev/null)"},
+              env);
+    ASSERT_TRUE(low.WaitForText(1, c.notice)) << low.ScreenText();
+    low.Send("\x18");
+    EXPECT_EQ(low.WaitExit(), 1);
   }
 }
 

@@ -426,12 +426,21 @@ void FormRun::DrawNotice() {
   // It names what the screen lacks: columns, rows or both.
   std::vector<std::string> wanted;
   if (console_.Columns() < needed_columns_) {
-    wanted.push_back(std::to_string(needed_columns_) + " columns");
+    const auto columns = static_cast<unsigned long>(needed_columns_);
+    wanted.push_back(Fill(TrPlural("{count} column", "{count} columns", columns),
+                          {{"count", std::to_string(columns)}}));
   }
-  if (!FitsRows(console_.Rows())) wanted.push_back(std::to_string(NeededRows()) + " rows");
-  const std::string needs = wanted.size() == 2 ? wanted[0] + " and " + wanted[1] : wanted.front();
-  const std::string text = "This form needs a larger screen (" + needs + " at least). " +
-                           KeyName(form_.cancel_key) + " cancels.";
+  if (!FitsRows(console_.Rows())) {
+    const auto rows = static_cast<unsigned long>(NeededRows());
+    wanted.push_back(
+        Fill(TrPlural("{count} row", "{count} rows", rows), {{"count", std::to_string(rows)}}));
+  }
+  const std::string needs = wanted.size() == 2 ? Fill(Tr("{columns} and {rows}"),
+                                                      {{"columns", wanted[0]}, {"rows", wanted[1]}})
+                                               : wanted.front();
+  const std::string text =
+      Fill(Tr("This form needs a larger screen ({needs} at least). {key} cancels."),
+           {{"needs", needs}, {"key", KeyName(form_.cancel_key)}});
   const auto width = static_cast<size_t>(console_.Columns());
   std::vector<int> rows;
   size_t at = 0;
@@ -440,6 +449,9 @@ void FormRun::DrawNotice() {
     if (end < text.size()) {
       const size_t space = text.rfind(' ', end);
       if (space != std::string::npos && space > at) end = space;
+      // A word longer than the row is cut between two characters, never
+      // inside one (a translation's letters may take more than a byte).
+      while (end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     }
     console_.MoveCursor(row, 1);
     console_.Print(text.substr(at, end - at));
