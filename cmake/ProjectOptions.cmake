@@ -15,6 +15,14 @@ function(fi_set_options target)
   if(FI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12's optimiser reports overlaps in the standard library's own
+  # string concatenation ("{" + name, " " + text) that cannot happen (GCC
+  # bugs 105329 and 105651); -Wrestrict then stops every optimised build
+  # under -Werror. It stays on for the other compilers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(FI_PGO STREQUAL "generate")
     # Atomic counters: a program's signal handlers and threads count too.
     target_compile_options(${target} PRIVATE -fprofile-generate=${FI_PGO_DIR} -fprofile-update=atomic)

@@ -419,11 +419,7 @@ std::string CheckDate(const DateLayout& layout, std::string_view data, bool quot
   const int days = DaysInMonth(month, year, layout.year.digits);
   if (day <= days) return {};
   std::string when = MonthName(month);
-  if (month == 2) {
-    // Appended in two steps: GCC 12 at -O3 sees a false overlap in " " + part.
-    when += ' ';
-    when += part(layout.year);
-  }
+  if (month == 2) when += " " + part(layout.year);
   return std::string(Tr(kNotADate)) + ": " + when + " has " + std::to_string(days) + " days";
 }
 
