@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -397,6 +398,15 @@ std::u32string ToNfc(std::u32string_view text) {
 }
 
 std::u32string ClusterCodes(std::u32string_view text, std::vector<size_t>* starts) {
+  // Printable ASCII, the common text of labels, prompts and help lines: every
+  // character a cluster of its own, its own code. No cluster breaks to find.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x20 && c < 0x7F; })) {
+    if (starts != nullptr) {
+      starts->resize(text.size());
+      std::iota(starts->begin(), starts->end(), size_t{0});
+    }
+    return std::u32string(text);
+  }
   std::u32string out;
   out.reserve(text.size());
   if (starts != nullptr) starts->clear();
@@ -408,6 +418,10 @@ std::u32string ClusterCodes(std::u32string_view text, std::vector<size_t>* start
 }
 
 std::u32string Utf8ToFieldCells(std::string_view utf8, std::string_view what) {
+  // Printable ASCII: a cell a character, as it is.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return {utf8.begin(), utf8.end()};
+  }
   std::u32string characters;
   std::vector<size_t> offsets;  // the byte where each character begins
   characters.reserve(utf8.size());
