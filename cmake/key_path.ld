@@ -28,6 +28,7 @@ SECTIONS
     *(.text._ZN8fmtinput10KeyDecoder6GroundEh .text._ZN8fmtinput10KeyDecoder6GroundEh.*)  /* fmtinput::KeyDecoder::Ground */
     *(.text._ZN8fmtinput11FieldEditor15TakeChangedSpanEv .text._ZN8fmtinput11FieldEditor15TakeChangedSpanEv.*)  /* fmtinput::FieldEditor::TakeChangedSpan */
     *(.text._ZN8fmtinput12FieldSession3RunEv .text._ZN8fmtinput12FieldSession3RunEv.*)  /* fmtinput::FieldSession::Run */
+    *(.text._ZN8fmtinput12FieldSession5Cycle4DrawEv .text._ZN8fmtinput12FieldSession5Cycle4DrawEv.*)  /* fmtinput::FieldSession::Cycle::Draw */
     *(.text._ZN8fmtinput13SignalNotesFdEv .text._ZN8fmtinput13SignalNotesFdEv.*)  /* fmtinput::SignalNotesFd */
     *(.text._ZN8fmtinput14InputKeptSoFarEv .text._ZN8fmtinput14InputKeptSoFarEv.*)  /* fmtinput::InputKeptSoFar */
     *(.text._ZN8fmtinput15ReadingTerminalC2Ev .text._ZN8fmtinput15ReadingTerminalC2Ev.*)  /* fmtinput::ReadingTerminal::ReadingTerminal */
@@ -59,13 +60,13 @@ SECTIONS
     *(.text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE .text._ZN8fmtinput15TerminalSession17WaitUntilKeyReadyEbSt8optionalINSt6chrono8durationIlSt5ratioILl1ELl1000EEEEE.*)  /* fmtinput::TerminalSession::WaitUntilKeyReady */
     *(.text._ZN8fmtinput15TerminalSession9TakeInputEv .text._ZN8fmtinput15TerminalSession9TakeInputEv.*)  /* fmtinput::TerminalSession::TakeInput */
     *(.text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E9_M_invokeERKSt9_Any_dataS4_ .text._ZNSt17_Function_handlerIFN8fmtinput7KeyRoleERKNS0_3KeyEEZNS0_9EditFieldERNS0_7ConsoleERKNS0_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlS4_E1_E9_M_invokeERKSt9_Any_dataS4_.*)  /* std::_Function_handler<fmtinput::KeyRole  */
+    /* most keys */
     *(.text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor10HandleKeysESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::HandleKeys */
     *(.text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE .text._ZN8fmtinput11FieldEditor9InsertRunESt4spanIKNS_3KeyELm18446744073709551615EE.*)  /* fmtinput::FieldEditor::InsertRun */
     *(.text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE .text._ZN8fmtinput12FieldSession5Cycle8TakeKeysERKNS_3KeyE.*)  /* fmtinput::FieldSession::Cycle::TakeKeys */
-    /* most keys */
-    *(.text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendUtf8 */
     *(.text._ZN8fmtinput7Console10MoveCursorEii .text._ZN8fmtinput7Console10MoveCursorEii.*)  /* fmtinput::Console::MoveCursor */
     *(.text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput7Console10PrintCellsESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Console::PrintCells */
+    *(.text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput10AppendUtf8ERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendUtf8 */
     *(.text._ZN8fmtinput11FieldEditor15NormaliseCursorEv .text._ZN8fmtinput11FieldEditor15NormaliseCursorEv.*)  /* fmtinput::FieldEditor::NormaliseCursor */
     *(.text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE .text._ZN8fmtinput11FieldEditor9HandleKeyERKNS_3KeyE.*)  /* fmtinput::FieldEditor::HandleKey */
     *(.text._ZN8fmtinput9CharWidthEDi .text._ZN8fmtinput9CharWidthEDi.*)  /* fmtinput::CharWidth */
@@ -80,9 +81,9 @@ SECTIONS
     *(.text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE .text._ZNK8fmtinput8Renderer11RewriteMoveB5cxx11ERKNS_6ScreenENS0_8PositionE.*)  /* fmtinput::Renderer::RewriteMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE .text._ZNK8fmtinput8Renderer12RelativeMoveB5cxx11ENS0_8PositionE.*)  /* fmtinput::Renderer::RelativeMove[abi:cxx11] */
     *(.text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EiNS0_8PositionE .text._ZNK8fmtinput8Renderer18CarriageReturnMoveB5cxx11EiNS0_8PositionE.*)  /* fmtinput::Renderer::CarriageReturnMove[abi:cxx11] */
+    *(.text._ZN8fmtinput12ClusterWidthEDi .text._ZN8fmtinput12ClusterWidthEDi.*)  /* fmtinput::ClusterWidth */
     *(.text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi .text._ZN8fmtinput12_GLOBAL__N_112AppendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic .text._ZN8fmtinput12_GLOBAL__N_18CsiCountEic.*)  /* fmtinput:: */
-    *(.text._ZN8fmtinput12ClusterWidthEDi .text._ZN8fmtinput12ClusterWidthEDi.*)  /* fmtinput::ClusterWidth */
     *(.text._ZNK8fmtinput12_GLOBAL__N_17Unicode7CellsOfEDi .text._ZNK8fmtinput12_GLOBAL__N_17Unicode7CellsOfEDi.*)  /* fmtinput:: */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_replace_aux */
     *(.text._ZN8fmtinput11AppendGlyphERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi .text._ZN8fmtinput11AppendGlyphERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi.*)  /* fmtinput::AppendGlyph */
@@ -124,7 +125,6 @@ SECTIONS
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage43711IsTypedCodeEDi.*)  /* fmtinput:: */
     *(.text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi .text._ZNK8fmtinput12_GLOBAL__N_111CodePage4378AcceptedEDiDi.*)  /* fmtinput:: */
     *(.text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput10EncodeUtf8B5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::EncodeUtf8[abi:cxx11] */
-    *(.text._ZN8fmtinput11ClusterCodeESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11ClusterCodeESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::ClusterCode */
     *(.text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv .text._ZN8fmtinput11FieldEditor17IndexPlaceholdersEv.*)  /* fmtinput::FieldEditor::IndexPlaceholders */
     *(.text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE .text._ZN8fmtinput11FieldEditorC2ESt17basic_string_viewIDiSt11char_traitsIDiEES4_NS_8CaseModeESt8functionIFvvEENS_12FieldOptionsERKNS_15FieldCharactersE.*)  /* fmtinput::FieldEditor::FieldEditor */
     *(.text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput11FieldFormatESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::FieldFormat */
@@ -150,7 +150,6 @@ SECTIONS
     *(.text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput4TrimB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::Trim[abi:cxx11] */
     *(.text._ZN8fmtinput5FieldC2ERKS0_ .text._ZN8fmtinput5FieldC2ERKS0_.*)  /* fmtinput::Field::Field */
     *(.text._ZN8fmtinput5FieldD2Ev .text._ZN8fmtinput5FieldD2Ev.*)  /* fmtinput::Field::~Field */
-    *(.text._ZN8fmtinput5ToNfcB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE .text._ZN8fmtinput5ToNfcB5cxx11ESt17basic_string_viewIDiSt11char_traitsIDiEE.*)  /* fmtinput::ToNfc[abi:cxx11] */
     *(.text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE .text._ZN8fmtinput7Console5PrintESt17basic_string_viewIcSt11char_traitsIcEE.*)  /* fmtinput::Console::Print */
     *(.text._ZN8fmtinput7Console7PutCellEDih .text._ZN8fmtinput7Console7PutCellEDih.*)  /* fmtinput::Console::PutCell */
     *(.text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE .text._ZN8fmtinput7RunFormERNS_7ConsoleERKNS_4FormE.*)  /* fmtinput::RunForm */
@@ -167,7 +166,6 @@ SECTIONS
     *(.text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_ .text._ZNSt17_Function_handlerIFbRKN8fmtinput10EditResultEEZNS0_12_GLOBAL__N_17FormRun12CurrentFieldEvEUlS3_E_E9_M_invokeERKSt9_Any_dataS3_.*)  /* std::_Function_handler<bool  */
     *(.text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation .text._ZNSt17_Function_handlerIFvvEZN8fmtinput9EditFieldERNS1_7ConsoleERKNS1_5FieldESt17basic_string_viewIcSt11char_traitsIcEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation.*)  /* std::_Function_handler<void  */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.*)  /* void std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_construct<c */
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_assignERKS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_assignERKS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::basic_string */
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_ .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_.*)  /* std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::operator= */
     *(.text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm .text._ZN8fmtinput11FieldEditor12MoveDataLeftEmm.*)  /* fmtinput::FieldEditor::MoveDataLeft */
