@@ -448,6 +448,10 @@ std::u32string Utf8ToFieldCells(std::string_view utf8, std::string_view what) {
 }
 
 int Utf8TextColumns(std::string_view utf8, std::string_view what) {
+  // Printable ASCII: a column a character.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return static_cast<int>(utf8.size());
+  }
   std::u32string characters;
   std::vector<size_t> offsets;
   ForEachCharacter(utf8, what, [&](char32_t code, size_t offset) {
