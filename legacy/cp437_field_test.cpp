@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "fmtinput/editor/field_editor.h"
+#include "fmtinput/legacy/key_string.h"
+
 namespace fmtinput {
 namespace {
 
@@ -52,6 +55,19 @@ TEST(AcceptKey, DigitLimitIsAnUpperBoundOnly) {
   for (int code = 1; code < 256; ++code) {
     EXPECT_EQ(AcceptKey("1", Char(code)), code <= '1' ? code : 0) << code;
   }
+}
+
+TEST(Cp437Keys, KeyStringsOfCodePage437BytesTypeTheCharacterShown) {
+  int bells = 0;
+  FieldEditor editor(U"###", U"   ", CaseMode::kAsTyped, [&bells] { ++bells; });
+  editor.HandleKey(KeyOf("\x82"));  // é in code page 437
+  editor.HandleKey(KeyOf("\x9C"));  // £
+  EXPECT_EQ(editor.field_text(), U"é£ ");
+  // The legacy rules keep the byte, and type nothing above 126.
+  FieldEditor legacy = CodePage437Editor("###", "   ", CaseMode::kAsTyped, {});
+  legacy.HandleKey(KeyOf("\x82"));
+  EXPECT_EQ(legacy.field_text(), U"   ");
+  EXPECT_EQ(&legacy.characters(), &CodePage437Characters());
 }
 
 }  // namespace
