@@ -1,9 +1,11 @@
-// The editor's keys against a plain reference: the same rules written the
-// straightforward way, every step a walk over the format and every re-pack a
-// chain of whole-text transforms. The editor indexes its format and re-packs
-// in place; this suite holds it to the reference key for key (field text,
-// cursor, insert mode and bells) on random formats, values and keys,
-// including fields as wide as the editor takes.
+// The editor under the code page 437 rules against a plain reference: the
+// same rules written the straightforward way on bytes and KeyStrings, every
+// step a walk over the format and every re-pack a chain of whole-text
+// transforms. The editor indexes its format and re-packs in place; this
+// suite holds it to the reference key for key (field text, cursor, insert
+// mode and bells) on random formats, values and keys, including fields as
+// wide as the editor takes, and holds keys taken in runs to keys taken one
+// at a time under both sets of rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
-#include "test_keys.h"
 
 namespace fmtinput {
 namespace {
