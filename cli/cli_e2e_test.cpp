@@ -1354,6 +1354,49 @@ TEST_F(CommandOnTerminal, TextsInTheUsersLanguage) {
   }
 }
 
+// A bad usage is told in the user's language, the values it quotes in
+// their places; under C byte for byte the English message.
+TEST_F(CommandOnTerminal, BadUsageInTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "--format 99 --upper --lower",
+       "formatted-input: --upper und --lower schließen einander aus\n"
+       "'formatted-input --help' zeigt die Optionen.\n"},
+      {"de_DE.UTF-8", "--format 99 --timeout 1.2345",
+       "formatted-input: --timeout '1.2345': höchstens 3 Stellen nach dem Punkt\n"
+       "'formatted-input --help' zeigt die Optionen.\n"},
+      {"fr_FR.UTF-8", "--field x X: '' --text 3 --number 99",
+       "formatted-input: --field x: --text, --number et --choices s'excluent\n"
+       "Lancer 'formatted-input --help' pour voir les options.\n"},
+      {"fr_FR.UTF-8", "--choices 'a|b' --value c",
+       "formatted-input: --value 'c' : ne fait pas partie des choix\n"
+       "Lancer 'formatted-input --help' pour voir les options.\n"},
+      {"C", "--format 99 --upper --lower",
+       "formatted-input: --upper and --lower exclude each other\n"
+       "Run 'formatted-input --help' for the options.\n"},
+      {"C", "--choices 'a|b' --value c",
+       "formatted-input: --value 'c': not one of the choices\n"
+       "Run 'formatted-input --help' for the options.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.args);
+    NEED_LOCALE(c.locale);
+    PtyTerminal term;
+    term.Spawn({"/bin/sh", "-c",
+                std::string(R"(unset LC_ALL LC_MESSAGES; "$FI" )") + c.args +
+                    R"( > /dev/null 2> "$D/err"; echo $? > "$D/status")"},
+               {"FI=" + std::string(kCommand), "D=" + dir_, std::string("LANG=") + c.locale,
+                std::string("FORMATTED_INPUT_LOCALEDIR=") + FI_LOCALE_BUILD_DIR});
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "2\n");
+    EXPECT_EQ(File("err"), c.err);
+  }
+}
+
 // A form in the line mode (--accessible): its fields in order, a choice
 // field's choices numbered, a default kept by Enter, a rule's refusal
 // asked again; Ctrl+D cancels with status 1.

@@ -394,8 +394,10 @@ void RefuseAsciiControls(const std::string& text, const std::string& option) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
-      throw UsageError(option + ": a control character (code " + std::to_string(byte) +
-                       ") at byte " + std::to_string(i + 1) + " cannot be shown");
+      throw UsageError(Fill(
+          Tr("{option}: a control character (code {code}) at byte {byte} "
+             "cannot be shown"),
+          {{"option", option}, {"code", std::to_string(byte)}, {"byte", std::to_string(i + 1)}}));
     }
   }
 }
@@ -445,15 +447,20 @@ void CheckValue(const FieldRequest& field, const std::string& value, const std::
     const bool no_choice =
         !field.choices.empty() && !value.empty() &&
         std::find(field.choices.begin(), field.choices.end(), value) == field.choices.end();
-    if (no_choice) throw UsageError(option + " '" + value + "': not one of the choices");
-    if (field.number && !NumberData(ParseNumberSpec(*field.number), value))
-      throw UsageError(option + " '" + value + "': not a number the field '" + *field.number +
-                       "' holds");
+    if (no_choice) {
+      throw UsageError(Fill(Tr("{option} '{value}': not one of the choices"),
+                            {{"option", option}, {"value", value}}));
+    }
+    if (field.number && !NumberData(ParseNumberSpec(*field.number), value)) {
+      throw UsageError(Fill(Tr("{option} '{value}': not a number the field '{number}' holds"),
+                            {{"option", option}, {"value", value}, {"number", *field.number}}));
+    }
     CheckDefault(field, value, option);
   } catch (const UsageError&) {
     if (!field.secret) throw;
-    throw UsageError(option + ": the value cannot stand in the field '" + field.format +
-                     "' (a --secret value is not quoted)");
+    throw UsageError(Fill(Tr("{option}: the value cannot stand in the field '{format}' (a "
+                             "--secret value is not quoted)"),
+                          {{"option", option}, {"format", field.format}}));
   }
 }
 
@@ -462,7 +469,8 @@ void CheckFormat(const std::string& format, const std::string& option) {
   const bool editable = std::any_of(characters.begin(), characters.end(),
                                     [](char32_t c) { return !IsLiteralChar(c); });
   if (!editable)
-    throw UsageError(option + " '" + format + "': the format has no position to type in");
+    throw UsageError(Fill(Tr("{option} '{format}': the format has no position to type in"),
+                          {{"option", option}, {"format", format}}));
 }
 
 // --required and --complete ask for something typed; in a format whose every
@@ -473,7 +481,7 @@ void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
   // A number or a choice is as long as it is: no position of it is to be
   // filled, and --complete would refuse every shorter one.
   if (field.rules.complete && (field.number || !field.choices.empty()))
-    throw UsageError(where + "--complete is for a format's fields, not --number or --choices");
+    throw UsageError(where + Tr("--complete is for a format's fields, not --number or --choices"));
   const std::u32string characters = FieldText(field.format, "FORMAT");
   const bool takes_more = std::any_of(characters.begin(), characters.end(),
                                       [](char32_t c) { return c != '~' && !IsLiteralChar(c); });
@@ -481,8 +489,9 @@ void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
   for (const auto& [on, rule] : {std::pair{field.rules.required, "--required"},
                                  std::pair{field.rules.complete, "--complete"}}) {
     if (on) {
-      throw UsageError(where + rule + " can never be met: every position of the format '" +
-                       field.format + "' takes only the space");
+      throw UsageError(where + Fill(Tr("{rule} can never be met: every position of the format "
+                                       "'{format}' takes only the space"),
+                                    {{"rule", rule}, {"format", field.format}}));
     }
   }
 }
@@ -490,7 +499,7 @@ void CheckRulesCanBeMet(const FieldRequest& field, const std::string& where) {
 CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
   for (const Scope* scope : {&own, &all}) {
     if (scope->upper && scope->lower)
-      throw UsageError(where + "--upper and --lower exclude each other");
+      throw UsageError(where + Tr("--upper and --lower exclude each other"));
     if (scope->upper) return CaseMode::kUpper;
     if (scope->lower) return CaseMode::kLower;
   }
@@ -523,8 +532,9 @@ std::string TextFormat(const std::string& positions) {
       std::all_of(positions.begin(), positions.end(), [](char c) { return c >= '0' && c <= '9'; });
   const long count = digits ? std::stol(positions) : 0;
   if (count < 1 || count > kMostTextPositions) {
-    throw UsageError("--text '" + positions + "': give the positions, 1 to " +
-                     std::to_string(kMostTextPositions));
+    throw UsageError(
+        Fill(Tr("--text '{positions}': give the positions, 1 to {most}"),
+             {{"positions", positions}, {"most", std::to_string(kMostTextPositions)}}));
   }
   return std::string(static_cast<size_t>(count), '&');
 }
@@ -579,7 +589,8 @@ void SetFormat(FieldRequest& field, const std::string& given, const Scope& all, 
       ++count;
       which = option;
     }
-    if (count > 1) throw UsageError(where + "--text, --number and --choices exclude each other");
+    if (count > 1)
+      throw UsageError(where + Tr("--text, --number and --choices exclude each other"));
     return which;
   };
   const std::optional<std::string> own_kind = kind_of(own);
@@ -589,7 +600,8 @@ void SetFormat(FieldRequest& field, const std::string& given, const Scope& all, 
   if (!kind) return;
   if (!given.empty()) {
     if (!own_kind) return;  // a kind for every field leaves a FORMAT given alone
-    throw UsageError(where + *kind + " gives the format; give FORMAT as ''");
+    throw UsageError(where +
+                     Fill(Tr("{option} gives the format; give FORMAT as ''"), {{"option", *kind}}));
   }
   if (scope->text) field.format = TextFormat(*scope->text);
   if (scope->number) MakeNumberField(field, *scope->number);
@@ -600,7 +612,7 @@ void SetFormat(FieldRequest& field, const std::string& given, const Scope& all, 
 char32_t SecretChar(const std::string& text) {
   const std::u32string characters = FieldText(text, "--secret-char");
   if (characters.size() != 1) {
-    throw UsageError("--secret-char '" + text + "': give one character");
+    throw UsageError(Fill(Tr("--secret-char '{text}': give one character"), {{"text", text}}));
   }
   return characters[0];
 }
@@ -621,19 +633,17 @@ std::chrono::milliseconds TimeoutOf(const std::string& text) {
   };
   if (whole.empty() || !digits(whole) || !digits(fraction) ||
       (point != std::string::npos && fraction.empty())) {
-    throw UsageError(bad + "not a number of seconds (such as 30 or 2.5)");
+    throw UsageError(bad + Tr("not a number of seconds (such as 30 or 2.5)"));
   }
-  if (fraction.size() > 3) throw UsageError(bad + "at most 3 places after the point");
+  if (fraction.size() > 3) throw UsageError(bad + Tr("at most 3 places after the point"));
+  const std::string too_long =
+      bad + Fill(Tr("at most {most} seconds"), {{"most", std::to_string(kMostTimeoutSeconds)}});
   const size_t first = whole.find_first_not_of('0');
-  if (first != std::string::npos && whole.size() - first > 7) {
-    throw UsageError(bad + "at most " + std::to_string(kMostTimeoutSeconds) + " seconds");
-  }
+  if (first != std::string::npos && whole.size() - first > 7) throw UsageError(too_long);
   const long long seconds = std::stoll(whole);
   const long long ms = seconds * 1000 + std::stoll((fraction + "000").substr(0, 3));
-  if (ms <= 0) throw UsageError(bad + "must be more than 0");
-  if (ms > kMostTimeoutSeconds * 1000) {
-    throw UsageError(bad + "at most " + std::to_string(kMostTimeoutSeconds) + " seconds");
-  }
+  if (ms <= 0) throw UsageError(bad + Tr("must be more than 0"));
+  if (ms > kMostTimeoutSeconds * 1000) throw UsageError(too_long);
   return std::chrono::milliseconds(ms);
 }
 
@@ -650,7 +660,7 @@ Request SingleField(const Given& given) {
        {std::pair{"--text", &given.all.text}, std::pair{"--number", &given.all.number},
         std::pair{"--choices", &given.all.choices}}) {
     if (given.format_option->count() > 0 && *kind)
-      throw UsageError(std::string("--format and ") + option + " exclude each other");
+      throw UsageError(Fill(Tr("--format and {option} exclude each other"), {{"option", option}}));
   }
   SetFormat(field, given.format, given.all, Scope{}, "");
   field.value = given.value;
@@ -661,7 +671,7 @@ Request SingleField(const Given& given) {
   CheckValue(field, field.value, "--value");
   CheckLabelText(field.label, "--prompt");
   if (const std::string bad = ChecksError(field); !bad.empty()) throw UsageError(bad);
-  if (field.name.empty()) throw UsageError("--name: the name is empty");
+  if (field.name.empty()) throw UsageError(Tr("--name: the name is empty"));
   Request request;
   request.fields.push_back(std::move(field));
   return request;
@@ -687,8 +697,8 @@ Request Form(const Given& given) {
       field.value = given_field.args[3];
       field.value_given = true;
     }
-    if (name.empty()) throw UsageError("--field: a field's NAME is empty");
-    if (!names.insert(name).second) throw UsageError(where + "the name is given to two fields");
+    if (name.empty()) throw UsageError(Tr("--field: a field's NAME is empty"));
+    if (!names.insert(name).second) throw UsageError(where + Tr("the name is given to two fields"));
     CheckFormat(field.format, option + name + " FORMAT");
     CheckRulesCanBeMet(field, where);
     CheckValue(field, field.value, option + name + " VALUE");
@@ -705,27 +715,29 @@ Request Form(const Given& given) {
 void CheckName(const std::string& name, const std::string& where, OutputMode output) {
   if (output == OutputMode::kShell) {
     if (!IsShellName(name)) {
-      throw UsageError(where +
-                       ": not a shell variable name (letters, digits and _, not starting with a "
-                       "digit), which --output shell needs");
+      throw UsageError(where + ": " +
+                       Tr("not a shell variable name (letters, digits and _, not starting with a "
+                          "digit), which --output shell needs"));
     }
     if (IsShellSpecialName(name)) {
-      throw UsageError(where +
-                       ": a variable the shell sets or reads itself, which --output shell must "
-                       "not set; use a prefix, such as form_" +
-                       name);
+      throw UsageError(where + ": " +
+                       Fill(Tr("a variable the shell sets or reads itself, which --output shell "
+                               "must not set; use a prefix, such as form_{name}"),
+                            {{"name", name}}));
     }
     return;
   }
   if (const std::optional<size_t> bad = FindInvalidUtf8(name)) {
-    throw UsageError(where + ": the name is not UTF-8 (malformed at byte " +
-                     std::to_string(*bad + 1) + ")");
+    throw UsageError(where + ": " +
+                     Fill(Tr("the name is not UTF-8 (malformed at byte {byte})"),
+                          {{"byte", std::to_string(*bad + 1)}}));
   }
   const std::u32string characters = DecodeUtf8(name).value_or(std::u32string());
   for (char32_t c : characters) {
     if (!IsPrintable(c)) {
-      throw UsageError(where + ": the name holds " + CodePointName(c) +
-                       ", a control or format character");
+      throw UsageError(where + ": " +
+                       Fill(Tr("the name holds {character}, a control or format character"),
+                            {{"character", CodePointName(c)}}));
     }
   }
 }
@@ -733,7 +745,7 @@ void CheckName(const std::string& name, const std::string& where, OutputMode out
 Request ToRequest(const Given& given) {
   const bool kind = given.all.text || given.all.number || given.all.choices;
   if (given.fields.empty() && given.format_option->count() == 0 && !kind) {
-    throw UsageError("give --format for one field, or --field for each field of a form");
+    throw UsageError(Tr("give --format for one field, or --field for each field of a form"));
   }
   Request request = given.fields.empty() ? SingleField(given) : Form(given);
   request.output = OutputOf(given.output);
@@ -844,8 +856,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 // The message for a mistake, CLI11's or ours: either may quote an argument,
 // so the whole of it is made visible.
 std::string UsageMessage(const std::string& what) {
-  return std::string(kProgram) + ": " + VisibleText(what) + "\nRun '" + kProgram +
-         " --help' for the options.\n";
+  return std::string(kProgram) + ": " + VisibleText(what) + "\n" +
+         Fill(Tr("Run '{program} --help' for the options."), {{"program", kProgram}}) + "\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -886,8 +898,9 @@ std::string TakeDefaultLines(Request& request, const std::vector<std::string>& l
     std::string line = lines[i];
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string where =
-        "standard input, line " + std::to_string(i + 1) + " (the default of " +
-        (request.form ? "--field " + field.name : std::string("--format")) + ")";
+        Fill(Tr("standard input, line {line} (the default of {option})"),
+             {{"line", std::to_string(i + 1)},
+              {"option", request.form ? "--field " + field.name : std::string("--format")}});
     try {
       CheckValue(field, line, where);
     } catch (const UsageError& error) {

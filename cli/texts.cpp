@@ -3,8 +3,11 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace fmtinput::cli {
 
@@ -27,5 +30,27 @@ void UseTheUsersLanguage() {
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
 
 const char* LibraryTr(const char* english) { return dgettext(kLibraryDomain, english); }
+
+std::string Fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string>> names) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    bool filled = false;
+    if (text[at] == '{') {
+      for (const auto& [name, value] : names) {
+        if (text.compare(at + 1, name.size(), name) == 0 && at + 1 + name.size() < text.size() &&
+            text[at + 1 + name.size()] == '}') {
+          out += value;
+          at += name.size() + 2;
+          filled = true;
+          break;
+        }
+      }
+    }
+    if (!filled) out += text[at++];
+  }
+  return out;
+}
 
 }  // namespace fmtinput::cli

@@ -3,6 +3,11 @@
 // ("fmtinput"). Without a catalogue for the language, the English text.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace fmtinput::cli {
 
 // Sets the program's language from the environment (LC_MESSAGES only: the
@@ -21,5 +26,11 @@ const char* LibraryTr(const char* english);
 // Marks a text for the catalogues where it is defined; Tr looks it up
 // where it is used.
 constexpr const char* N_(const char* english) { return english; }
+
+// `text` with each "{name}" of `names` replaced by its value, in one pass
+// over `text` (a value holding "{name}" stays as it is): a translation puts
+// the values where its language wants them.
+std::string Fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string>> names);
 
 }  // namespace fmtinput::cli
