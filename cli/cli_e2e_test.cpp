@@ -991,9 +991,13 @@ TEST_F(CommandOnTerminal, ACheckRunningWhenTheCommandEndsEndsWithIt) {
     SCOPED_TRACE(c.what);
     PtyTerminal term;
     const termios before = term.SlaveTermios();
-    term.Spawn({kCommand, "--format", "999", "--check",
-                "echo $$ > '" + pids + ".new'; sleep 1050 & echo $! >> '" + pids + ".new'; mv '" +
-                    pids + ".new' '" + pids + "'; sleep 1051"});
+    // The check writes its own pid and its background child's to a new
+    // file and renames it, so that the test reads both or neither.
+    std::string check = "echo $$ > '";
+    check.append(pids).append(".new'; sleep 1050 & echo $! >> '");
+    check.append(pids).append(".new'; mv '").append(pids).append(".new' '");
+    check.append(pids).append("'; sleep 1051");
+    term.Spawn({kCommand, "--format", "999", "--check", check});
     ASSERT_TRUE(WaitForInterface(term, 2)) << term.ScreenText();
     term.Send("1\r");
     ASSERT_TRUE(term.WaitFor([&] { return access(pids.c_str(), F_OK) == 0; }));

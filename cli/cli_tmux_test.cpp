@@ -173,9 +173,11 @@ TEST(InlineFormInTmux, KeepsTheOutputAboveAcrossResizes) {
       Tmux tmux(dir, history ? 2000 : 0);
       std::string script = std::string("clear; seq 30; '") + kCommand + "'";
       for (int i = 1; i <= 6; ++i) {
-        script += " --field f" + std::to_string(i) + " F" + std::to_string(i) + ": 999";
+        const std::string n = std::to_string(i);
+        script.append(" --field f").append(n).append(" F").append(n).append(": 999");
       }
-      script += " > '" + dir + "/out'; echo $? > '" + dir + "/status'\n";
+      script.append(" > '").append(dir).append("/out'; echo $? > '").append(dir);
+      script.append("/status'\n");
       ASSERT_TRUE(tmux.Start(script));
       // Eight rows from row 12: seven lines scrolled, lines 27-30 above.
       ASSERT_TRUE(tmux.WaitFor([](const auto& rows) { return ShowsSixFields(rows, 5, ""); }))

@@ -32,7 +32,7 @@ class ScriptedLines : public LineIo {
 TEST(LineMode, SaysWhatAFieldTakesInWords) {
   struct Case {
     Field field;
-    const char* words;
+    const char* words = "";
   };
   const Case cases[] = {
       {{.format = "(999) 999-9999"}, "10 digits as (999) 999-9999"},
