@@ -2546,4 +2546,29 @@ TEST_F(CommandOnTerminal, AFieldLongerThanTheTerminalScrolls) {
   EXPECT_EQ(File("out"), typed + "\n");
 }
 
+// --width 20 on a field of 40 free positions: it shows a window of 20
+// columns even on an 80-column terminal, and 30 characters typed come back
+// whole.
+TEST_F(CommandOnTerminal, WidthShowsAWindowOfThatManyColumns) {
+  std::string typed;
+  for (int i = 0; i < 30; ++i) typed += static_cast<char>('a' + i % 26);
+  RunScript(R"("$FI" --prompt 'Note: ' --text 40 --width 20 > "$D/out")");
+  ASSERT_TRUE(WaitForInterface(term_, 2)) << term_.ScreenText();
+  EXPECT_EQ(term_.Cell(1, 26).chars, U"\u203A");  // the window's last column
+  term_.Send(typed);
+  // Columns 7 to 26: the cursor on position 31 in column 25, '‹' in 7.
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CursorCol() == 25; })) << term_.ScreenText();
+  EXPECT_EQ(term_.Cell(1, 7).chars, U"\u2039");
+  EXPECT_EQ(term_.Cell(1, 26).chars, U"\u203A");
+  EXPECT_EQ(term_.Cell(1, 24).chars,
+            std::u32string(1, static_cast<char32_t>(static_cast<unsigned char>(typed.back()))));
+  // Nothing of the field beyond its 20 columns.
+  const std::string row = Row(term_, 1);
+  EXPECT_EQ(row.substr(0, 6), "Note: ");
+  EXPECT_EQ(row.substr(row.size() - 3), "\u203A") << row;
+  term_.Send("\r");
+  EXPECT_EQ(term_.WaitExit(), 0);
+  EXPECT_EQ(File("out"), typed + "\n");
+}
+
 }  // namespace fmtinput

@@ -36,6 +36,7 @@ struct Scope {
   std::optional<std::string> text;     // --text N: the field's format, N free positions
   std::optional<std::string> number;   // --number SPEC: a number field
   std::optional<std::string> choices;  // --choices 'a|b|c': a choice field
+  std::optional<std::string> width;    // --width N: the most columns the field shows
   bool upper = false;
   bool lower = false;
   bool secret = false;
@@ -181,6 +182,19 @@ void AddFieldOptions(CLI::App& app, Given& given) {
        Tr("A number field such as -9,999,999.99 (- for\nnegatives, , grouping, . decimals)"),
        &Scope::number);
   kind("--choices", "A|B|C", Tr("A field that holds one of the choices"), &Scope::choices);
+  if (given.wanted("--width")) {
+    app.add_option_function<std::string>(
+           "--width",
+           [&given](const std::string& columns) {
+             std::optional<std::string>& slot = given.Current().width;
+             if (slot) throw CLI::ValidationError("--width", "given twice for the same fields");
+             slot = columns;
+           },
+           Tr("Show at most N columns of the field; a longer\none scrolls within them"))
+        ->trigger_on_parse()
+        ->type_name("N")
+        ->option_text("N");
+  }
 }
 
 // An option that takes a value, shown in --help and in messages as `type`
@@ -506,6 +520,24 @@ CaseMode CaseOf(const Scope& all, const Scope& own, const std::string& where) {
   return CaseMode::kAsTyped;
 }
 
+// The least --width: a window of the cursor's column and a mark at each
+// edge. The most: a field's widest.
+constexpr long kLeastWidth = 3;
+constexpr long kMostWidth = 32767;
+
+// The columns of --width N.
+int WidthColumns(const std::string& columns) {
+  const bool digits =
+      !columns.empty() && columns.size() <= 5 &&
+      std::all_of(columns.begin(), columns.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const long count = digits ? std::stol(columns) : 0;
+  if (count < kLeastWidth || count > kMostWidth) {
+    throw UsageError("--width '" + columns + "': give the columns, " + std::to_string(kLeastWidth) +
+                     " to " + std::to_string(kMostWidth));
+  }
+  return static_cast<int>(count);
+}
+
 FieldRequest Combine(const Scope& all, const Scope& own, const std::string& where) {
   FieldRequest field;
   field.case_mode = CaseOf(all, own, where);
@@ -518,6 +550,8 @@ FieldRequest Combine(const Scope& all, const Scope& own, const std::string& wher
       all.options.decimal_point_jumps || own.options.decimal_point_jumps;
   if (all.secret || own.secret) field.secret = U'*';
   field.overtype = all.overtype || own.overtype;
+  const std::optional<std::string>& width = own.width ? own.width : all.width;
+  if (width) field.width = WidthColumns(*width);
   CombineChecks(all.rules, own.rules, field.rules);
   return field;
 }

@@ -59,6 +59,20 @@ TEST(TextOption, GivesAFreeTextFieldOfNPositions) {
             "--field a: --text gives the format; give FORMAT as ''");
 }
 
+// --width is scoped as the rules are: a field's own over every field's.
+TEST(WidthOption, TheMostColumnsAFieldShows) {
+  const ParseResult result = Parse({"--width", "10", "--field", "a", "A", "", "--text", "40",
+                                    "--width", "20", "--field", "b", "B", "99"});
+  ASSERT_TRUE(result.request) << result.err;
+  EXPECT_EQ(result.request->fields[0].width, 20);
+  EXPECT_EQ(result.request->fields[1].width, 10);
+  EXPECT_EQ(Parse({"--format", "99"}).request->fields[0].width, 0);
+  EXPECT_EQ(Mistake({"--format", "99", "--width", "2"}),
+            "--width '2': give the columns, 3 to 32767");
+  EXPECT_EQ(Mistake({"--format", "99", "--width", "x"}),
+            "--width 'x': give the columns, 3 to 32767");
+}
+
 TEST(TimeoutSubmits, NeedsATimeout) {
   const ParseResult result = Parse({"--format", "99", "--timeout", "2", "--timeout-submits"});
   ASSERT_TRUE(result.request);

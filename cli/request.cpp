@@ -13,6 +13,7 @@ Field ToField(const FieldRequest& request) {
   field.options = request.options;
   field.secret = request.secret;
   field.insert_mode = !request.overtype;
+  field.width = request.width;
   field.options.end_after_text = !request.overtype;
   return field;
 }

@@ -67,6 +67,9 @@ struct FieldRequest {
   // position, as FormattedInput's; otherwise in insert mode, End after the
   // text, as the fields of most programs.
   bool overtype = false;
+  // --width N: the most columns the field shows, a longer one scrolling
+  // within them (Field::width); 0: up to the screen's right edge.
+  int width = 0;
   // --number SPEC: a number field (NumberField), the format its own.
   std::optional<std::string> number = std::nullopt;
   // --choices, --choice: a choice field (ChoiceField) of these, the format

@@ -113,6 +113,8 @@ Layout LayOut(const Request& request, Display display, int rows, int columns) {
     // The whole format, not the part of it a field can hold: the message
     // names where the field given would really end.
     int end = field_column + Width(field.format) - 1;
+    // A --width narrower than the field: the field ends there, scrolling.
+    if (field.width > 0) end = std::min(end, field_column + field.width - 1);
     // A field longer than the room up to the right edge scrolls in a window
     // of that room (EditField's), which needs three columns at least: the
     // cursor's and a mark at each edge.

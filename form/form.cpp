@@ -176,7 +176,9 @@ FormRun::FormRun(Console& console, const Form& form)
     label_columns_.push_back(Utf8TextColumns(f.label, "label"));
     texts_.push_back(DisplayText(f.field, f.value));
     opening_.push_back(DataOf(f.field, texts_.back()));
-    const int width = label_columns_.back() + static_cast<int>(ScreenFormat(f.field).size());
+    int shown = static_cast<int>(ScreenFormat(f.field).size());
+    if (f.field.width > 0) shown = std::min(shown, f.field.width);  // it scrolls within those
+    const int width = label_columns_.back() + shown;
     widest = std::max(widest, f.column + width - 1);
     top_row_ = std::min(top_row_, f.row);
     bottom_row_ = std::max(bottom_row_, f.row);

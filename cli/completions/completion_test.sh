@@ -86,6 +86,8 @@ cases=(
   "--timeout |"
   "--te|--text"
   "--text |"
+  "--field a 'A:' '' --text 40 --wi|--width"
+  "--width |"
 )
 
 # complete_bash LINE [helpers]: what the completion function offers for

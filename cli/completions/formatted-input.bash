@@ -42,7 +42,7 @@ _formatted_input() {
       return
       ;;
     --format | --value | --prompt | --name | --range | --pattern | --message | --check | --header | --output-fd | \
-      --secret-char | --timeout | --text | --number | --choices)
+      --secret-char | --timeout | --text | --number | --choices | --width)
       COMPREPLY=()
       return
       ;;
@@ -61,7 +61,7 @@ _formatted_input() {
   local single='--format --value --prompt --name'
   local field_opts='--upper --lower --required --complete --secret --digits-only
     --backspace-everywhere --decimal-point-jumps --date --range --pattern --check --message --text --overtype
-    --number --choices'
+    --number --choices --width'
   local common='--output --output-fd --formatted --full-screen --accessible --header --no-help
     --secret-char --timeout --timeout-submits'
   local offer="$field_opts $common"

@@ -34,6 +34,7 @@ complete -c formatted-input -l text -x -d 'A free-text field of N positions'
 complete -c formatted-input -l overtype -d 'Open in overtype mode, End to the last position'
 complete -c formatted-input -l number -x -d 'A number field of SPEC such as -9,999,999.99'
 complete -c formatted-input -l choices -x -d 'A field that holds one of the choices a|b|c'
+complete -c formatted-input -l width -x -d 'Show at most N columns of the field, a longer one scrolling'
 
 complete -c formatted-input -l output -x -a "lines\t'One value a line' shell\t\"NAME='value' lines\" json\t'One JSON object'" -d 'How the values are printed'
 complete -c formatted-input -l formatted -d 'Print the fields as shown, laid into their formats'
