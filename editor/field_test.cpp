@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/formatted_input.h"
-#include "fmtinput/legacy/key_string.h"
-#include "fmtinput/legacy/legacy_console.h"
-#include "test_keys.h"
+#include "fmtinput/unicode/unicode.h"
+#include "testing/keys.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {
@@ -18,109 +16,14 @@ namespace {
 
 using enum NamedColor;
 
-using namespace test_keys;
+using namespace test_key;
 
 constexpr int kRow = 11;
 constexpr int kColumn = 20;
 
-// What one call left behind, whichever door it went through.
-struct Outcome {
-  std::string data;
-  std::string text;  // the field's cells on screen
-  int exit = 0;
-  Screen screen;
-  int bells = 0;
-};
-
-struct DoorCase {
-  std::string format;
-  std::string value;
-  int case_mode;
-  std::vector<std::string> keys;  // the last one ends the field
-};
-
-// Both doors see the same keys; Up and Down are exit keys only at the end of
-// the script, so that every key before it is an editing key in both.
-const DoorCase kDoorCases[] = {
-    {"(999) 999-9999", "5550123456", 1, {kRight, "1", kIns, "2", kDel, kBackspace, kEnter}},
-    {"(999) 999-9999", "", 1, {"1", "2", "a", "3", kLeft, kLeft, kBackspace, kTab}},
-    {"999.99 ", "77.24", 1, {kIns, kRight, kRight, "1", "2", kRight, kDel, kEnter}},
-    {"99999.99", "123.45", 1, {kEnd, "9", kHome, "7", kEsc, "4", kDown}},
-    {"ACC NO:@99-9999", "K318206", 0, {"x", "9", kEnd, kIns, "5", kPgUp}},
-    {std::string(15, '@'), "quendal t vorax", 2, {"Q", kRight, "Z", kIns, " ", "A", kUp}},
-    {"(Y/N):*", "", 1, {"x", "y", kBackspace, kPgDn}},
-    {"Press TAB key to Continue (enter to exit):~", "", 1, {"a", " ", kEnter}},
-    {"19/39/99", "123187", 1, {"4", "4", "9", "2", kDelChar, kEnter}},
-    // Keys a caller may choose as end keys are editing keys without them:
-    // F10 does nothing, 'q' is typed. (A control character such as Ctrl+X
-    // rings in EditField: see the Unicode rules' test below.)
-    {"###", "", 1, {"a", ExtendedKey(68), "q", kTab}},
-};
-
-Outcome ThroughFormattedInput(const DoorCase& c) {
-  MemoryConsole console;
-  console.MoveCursor(kRow, kColumn);
-  for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
-  std::string value = c.value;
-  int16_t case_mode = static_cast<int16_t>(c.case_mode), exit = 0, on = 1;
-  Outcome out;
-  out.data = FormattedInput(console, value, c.format, case_mode, exit, on, on, on, on, on, on);
-  out.exit = exit;
-  out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
-  out.screen = console.screen();
-  out.bells = console.bells();
-  return out;
-}
-
-Outcome ThroughEditField(const DoorCase& c) {
-  MemoryConsole console;
-  console.MoveCursor(kRow, kColumn);
-  for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
-  // Overtype, as FormattedInput's fields open.
-  Field field{
-      .format = c.format, .case_mode = static_cast<CaseMode>(c.case_mode), .insert_mode = false};
-  field.exit_keys = ExitKeys::All();
-  const EditResult result = EditField(console, field, c.value);
-  Outcome out;
-  out.data = result.data;
-  out.exit = static_cast<int>(result.exit);
-  out.text = console.screen().RowText(kRow).substr(kColumn - 1, c.format.size());
-  std::string shown = out.text;  // a vacated cell is shown blank: a space in the result
-  std::replace(shown.begin(), shown.end(), '\xFF', ' ');
-  EXPECT_EQ(result.text, shown);
-  out.screen = console.screen();
-  out.bells = console.bells();
-  return out;
-}
-
-TEST(EditField, AControlCharacterIsRefusedWithTheBellWhereFormattedInputIgnoresIt) {
-  const DoorCase c{"###", "", 1, {"\x18", "a", ExtendedKey(68), "\x01", "q", kTab}};
-  const Outcome legacy = ThroughFormattedInput(c);
-  const Outcome modern = ThroughEditField(c);
-  EXPECT_EQ(legacy.data, "AQ");
-  EXPECT_EQ(modern.data, "AQ");
-  EXPECT_EQ(legacy.bells, 0);
-  EXPECT_EQ(modern.bells, 2);
-}
-
-TEST(EditField, DoesWhatFormattedInputDoesKeyForKey) {
-  for (const DoorCase& c : kDoorCases) {
-    SCOPED_TRACE(c.format + " from '" + c.value + "'");
-    const Outcome legacy = ThroughFormattedInput(c);
-    const Outcome modern = ThroughEditField(c);
-    EXPECT_EQ(modern.data, legacy.data);
-    EXPECT_EQ(modern.text, legacy.text);
-    EXPECT_EQ(modern.exit, legacy.exit);
-    EXPECT_EQ(modern.bells, legacy.bells);
-    // The same cells, colours and cursor, but for the colour that is current
-    // afterwards: FormattedInput leaves 7 on 0, EditField the caller's.
-    EXPECT_TRUE(modern.screen == legacy.screen);
-  }
-}
-
 TEST(EditField, EndsOnlyOnTheExitKeysOfItsSet) {
   MemoryConsole console;
-  for (const std::string& key : {kUp, kTab, std::string("5"), kDown}) console.PushKey(KeyOf(key));
+  for (const Key& key : {kUp, kTab, Typed(U'5'), kDown}) console.PushKey(key);
   Field field{.format = "999", .insert_mode = false};
   field.exit_keys = {ExitKey::kDown};
   const EditResult result = EditField(console, field, "12");
@@ -141,7 +44,7 @@ TEST(EditField, UsesTheCallersColoursAndPutsTheConsolesBack) {
   MemoryConsole console;
   console.SetColor(kBrightYellow, kBlue);
   console.MoveCursor(3, 5);
-  console.PushKey(KeyOf(kEnter));
+  console.PushKey(kEnter);
   Field field{.format = "@@"};
   field.active = {kBrightWhite, kRed};
   EditField(console, field, "ab");
@@ -188,7 +91,7 @@ TEST(DrawField, ShowsTheValueAsTheEditorWouldFirstShowIt) {
     // What the editor shows when it opens on the same value.
     MemoryConsole edited;
     edited.MoveCursor(5, 10);
-    edited.PushKey(KeyOf(kEnter));
+    edited.PushKey(kEnter);
     EXPECT_EQ(EditField(edited, field, c.value).text, c.shown);
   }
 }
@@ -237,7 +140,7 @@ TEST(DisplayText, LaysADefaultInAsAPasteIsOrCellForCellWhenItIsAFieldText) {
 TEST(DisplayText, TheTextAndTheDataOfAFieldOpenTheSameField) {
   struct Case {
     std::string format;
-    std::vector<std::string> keys;  // typed into the field opened on "", then Enter
+    std::vector<KeyStep> keys;  // typed into the field opened on "", then Enter
     // The data alone opens the same field: not when blanks the user left
     // between digits are in it, which a paste takes for separators.
     bool data_reopens = true;
@@ -255,8 +158,8 @@ TEST(DisplayText, TheTextAndTheDataOfAFieldOpenTheSameField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.format);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
-    console.PushKey(KeyOf(kEnter));
+    for (const Key& key : KeysOf(c.keys)) console.PushKey(key);
+    console.PushKey(kEnter);
     const Field field{.format = c.format};
     const EditResult typed = EditField(console, field, "");
     EXPECT_EQ(FieldData(field, typed.text), typed.data);
@@ -325,7 +228,7 @@ TEST(DisplayText, ADefaultWithACharacterTheFieldRefusesIsAnError) {
     }
     // Refused before anything is drawn or read.
     MemoryConsole console;
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     EXPECT_THROW(EditField(console, field, c.value), std::invalid_argument);
     EXPECT_THROW(DrawField(console, field, c.value), ValueRefused);
     EXPECT_EQ(console.keys_read(), 0);
@@ -360,22 +263,6 @@ TEST(FieldData, ADecimalFieldWithNoDigitTypedIsEmpty) {
   }
 }
 
-TEST(EditField, AnUntouchedDecimalFieldReturnsTheEmptyDataWhereFormattedInputReturnsItsZeros) {
-  MemoryConsole console;
-  console.PushKey(KeyOf(kEnter));
-  const EditResult result = EditField(console, Field{.format = "99999.99"}, "");
-  EXPECT_EQ(result.data, "");
-  EXPECT_EQ(result.text, "     .00");
-
-  MemoryConsole legacy;
-  legacy.PushKey(KeyOf(kEnter));
-  std::string value;
-  int16_t case_mode = 0, exit = 0, on = 1;
-  EXPECT_EQ(FormattedInput(legacy, value, "99999.99", case_mode, exit, on, on, on, on, on, on),
-            ".00");
-  EXPECT_EQ(value, "     .00");
-}
-
 TEST(DrawField, DrawsInTheFieldsInactiveColoursByDefault) {
   MemoryConsole console;
   Field field{.format = "99"};
@@ -389,7 +276,7 @@ TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
                                   "José Müller-Łukasz", "Жанна", "a\u00A0b", "ÿ"}) {
     SCOPED_TRACE(value);
     MemoryConsole console;
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     Field field{.format = std::string(20, '#')};
     const EditResult result = EditField(console, field, value);
     EXPECT_EQ(result.data, value);
@@ -410,8 +297,8 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
     const char* what;
     std::string format;
     std::string value;
-    std::vector<std::string> keys;  // Enter ends each
-    std::string pasted;             // UTF-8, as the console gives a paste
+    std::vector<KeyStep> keys;  // Enter ends each
+    std::string pasted;         // UTF-8, as the console gives a paste
     CaseMode case_mode;
     std::string data;
   };
@@ -435,16 +322,16 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
       {"typed into a letter field",
        std::string(20, '@'),
        "",
-       {"J", "o", "s", "\x82", " ", "M", "\x81", "l", "l", "e", "r"},
+       {"J", "o", "s", "é", " ", "M", "ü", "l", "l", "e", "r"},
        "",
        CaseMode::kAsTyped,
        "José Müller"},
       {"pasted into a free field", std::string(20, '#'), "", {}, kName, CaseMode::kAsTyped, kName},
-      {"typed in upper case", "@@@@", "", {"j", "o", "s", "\x82"}, "", CaseMode::kUpper, "JOSÉ"},
+      {"typed in upper case", "@@@@", "", {"j", "o", "s", "é"}, "", CaseMode::kUpper, "JOSÉ"},
       {"kept in upper case where the mapping is not one to one",
        "@@@@@",
        "",
-       {"s", "t", "r", "a", "\xE1"},
+       {"s", "t", "r", "a", "ß"},
        "",
        CaseMode::kUpper,
        "STRAß"},
@@ -452,9 +339,9 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) console.PushKey(KeyOf(key));
+    for (const Key& key : KeysOf(c.keys)) console.PushKey(key);
     if (!c.pasted.empty()) console.PushPaste(c.pasted);
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     const Field field{.format = c.format, .case_mode = c.case_mode};
     const EditResult result = EditField(console, field, c.value);
     EXPECT_EQ(result.data, c.data);
@@ -497,7 +384,7 @@ TEST(Utf8Boundary, AKeyThatDoesNotFitACellRingsAndChangesNothing) {
     MemoryConsole console;
     console.PushKey(Key::Char(c));
     console.PushKey(Key::Char(U'Ł'));
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     const EditResult result =
         EditField(console, Field{.format = "####", .insert_mode = false}, "ab");
     EXPECT_EQ(result.data, "Łb");
@@ -524,7 +411,7 @@ TEST(Utf8Boundary, ACharacterThatDoesNotFitACellIsAClearError) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message_part);
     MemoryConsole console;
-    console.PushKey(KeyOf(kEnter));
+    console.PushKey(kEnter);
     try {
       EditField(console, Field{.format = c.format}, c.value);
       ADD_FAILURE() << "no error";
@@ -657,19 +544,14 @@ TEST(EditField, ALineFeedIsEnter) {
     EXPECT_EQ(console.PendingKeys(), 0u);
     EXPECT_EQ(console.bells(), c.bells);
   }
-  // FormattedInput keeps its keys: a line feed does nothing there.
-  const Outcome legacy = ThroughFormattedInput({"#99", "", 1, {"1", "\n", "2", kEnter}});
-  EXPECT_EQ(legacy.data, "12");
-  EXPECT_EQ(legacy.exit, static_cast<int>(ExitKey::kEnter));
 }
 
 TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
   MemoryConsole console;
   // Overtype 'a', then insert mode; Enter and 'q' refused; 'b' goes in
   // where the cursor stood, in insert mode still; the second Enter ends it.
-  for (const std::string& key :
-       {std::string("a"), kIns, kEnter, std::string("q"), std::string("b"), kEnter}) {
-    console.PushKey(KeyOf(key));
+  for (const Key& key : {Typed(U'a'), kIns, kEnter, Typed(U'q'), Typed(U'b'), kEnter}) {
+    console.PushKey(key);
   }
   std::vector<EditResult> asked;
   Field field{.format = "@@@@", .end_keys = {Key::Char('q')}, .insert_mode = false};
@@ -679,7 +561,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
     // the field.
     console.SetColor(kBrightWhite, kRed);
     console.MoveCursor(25, 1);
-    LegacyConsole(console).PrintText("refused");
+    console.Print("refused");
     return asked.size() == 3;
   };
   console.MoveCursor(3, 5);
@@ -698,8 +580,7 @@ TEST(EditField, MayEndRefusingKeepsTheFieldAsItIs) {
 
 TEST(EditField, EscAfterARefusalRestoresTheFieldAsItOpened) {
   MemoryConsole console;
-  for (const std::string& key : {std::string("1"), kEnter, kEsc, kEnter})
-    console.PushKey(KeyOf(key));
+  for (const Key& key : {Typed(U'1'), kEnter, kEsc, kEnter}) console.PushKey(key);
   int asks = 0;
   Field field{.format = "999", .may_end = [&](const EditResult&) { return ++asks == 2; }};
   EXPECT_EQ(EditField(console, field, "42"),
@@ -712,10 +593,10 @@ TEST(EditField, AResizeLosesNothingTyped) {
   MemoryConsole console;
   console.MoveCursor(kRow, kColumn);
   Field phone{.format = "(999) 999-9999"};
-  for (const char* key : {"5", "5"}) console.PushKey(KeyOf(key));
+  for (const Key& key : {Typed(U'5'), Typed(U'5')}) console.PushKey(key);
   console.PushResize(30, 100);
-  console.PushKey(KeyOf("1"));
-  console.PushKey(KeyOf(kEnter));
+  console.PushKey(Typed(U'1'));
+  console.PushKey(kEnter);
   std::vector<int> cursor_columns;
   console.OnKeyRead([&](const MemoryConsole& c) { cursor_columns.push_back(c.CursorColumn()); });
   const EditResult result = EditField(console, phone);
@@ -760,7 +641,7 @@ TEST(Clusters, TypedPastedAndGivenTheyComeBackWhole) {
       MemoryConsole console;
       const std::u32string characters = DecodeUtf8(c.input).value();
       for (const char32_t ch : characters) console.PushKey(Key::Char(ch));
-      console.PushKey(KeyOf(kEnter));
+      console.PushKey(kEnter);
       const EditResult result = EditField(console, field, "");
       EXPECT_EQ(result.data, c.data);
       EXPECT_EQ(Row(console.screen(), 1), c.shown);
@@ -770,7 +651,7 @@ TEST(Clusters, TypedPastedAndGivenTheyComeBackWhole) {
       SCOPED_TRACE("pasted");
       MemoryConsole console;
       console.PushPaste(c.input);
-      console.PushKey(KeyOf(kEnter));
+      console.PushKey(kEnter);
       const EditResult result = EditField(console, field, "");
       EXPECT_EQ(result.data, c.data);
       EXPECT_EQ(Row(console.screen(), 1), c.shown);
@@ -779,7 +660,7 @@ TEST(Clusters, TypedPastedAndGivenTheyComeBackWhole) {
     {
       SCOPED_TRACE("given");
       MemoryConsole console;
-      console.PushKey(KeyOf(kEnter));
+      console.PushKey(kEnter);
       const EditResult result = EditField(console, field, c.input);
       EXPECT_EQ(result.data, c.data);
       EXPECT_EQ(Row(console.screen(), 1), c.shown);
@@ -792,12 +673,12 @@ TEST(Clusters, TypedPastedAndGivenTheyComeBackWhole) {
 TEST(Clusters, WideCharactersAreDrawnInTwoColumnsEach) {
   MemoryConsole console;
   console.PushPaste("山田太郎");
-  console.PushKey(KeyOf(kEnter));
+  console.PushKey(kEnter);
   EditField(console, Field{.format = std::string(10, '&')}, "");
   const Screen& screen = console.screen();
-  for (int16_t column = 1; column <= 8; column += 2) {
+  for (int column = 1; column <= 8; column += 2) {
     EXPECT_EQ(screen.At(1, column).width, 2) << column;
-    EXPECT_TRUE(screen.At(1, static_cast<int16_t>(column + 1)).IsContinuation()) << column;
+    EXPECT_TRUE(screen.At(1, column + 1).IsContinuation()) << column;
   }
   EXPECT_EQ(screen.At(1, 9).ch, U' ');
   EXPECT_EQ(Cells(screen, 1, 1, 8), "山田太郎");
@@ -811,7 +692,7 @@ TEST(Clusters, EditingKeysTakeAWideClusterWhole) {
     const char* what;
     std::string format;
     std::string value;
-    std::vector<std::string> keys;
+    std::vector<KeyStep> keys;
     std::string data;
     int bells;
   };
@@ -854,17 +735,8 @@ TEST(Clusters, EditingKeysTakeAWideClusterWhole) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MemoryConsole console;
-    for (const std::string& key : c.keys) {
-      if (key.size() > 1 && key[0] == '\0') {
-        console.PushKey(KeyOf(key));
-      } else {
-        const std::u32string characters = DecodeUtf8(key).value();
-        for (const char32_t ch : characters) {
-          console.PushKey(ch < 0x80 ? KeyOf(std::string(1, static_cast<char>(ch))) : Key::Char(ch));
-        }
-      }
-    }
-    console.PushKey(KeyOf(kEnter));
+    for (const Key& key : KeysOf(c.keys)) console.PushKey(key);
+    console.PushKey(kEnter);
     // Overtype to start with: the cases that insert say so with Ins.
     const EditResult result =
         EditField(console, Field{.format = c.format, .insert_mode = false}, c.value);
