@@ -302,6 +302,19 @@ std::string DisplayText(const Field& field, std::string_view value) {
   return TextToUtf8(screen.cells);
 }
 
+namespace {
+
+// The columns a field drawn at the cursor shows: up to the right edge, at
+// most field.width.
+size_t ShownColumns(const Console& console, const Field& field) {
+  const int start = std::clamp(console.CursorColumn(), 1, console.Columns());
+  int view = console.Columns() - start + 1;
+  if (field.width > 0) view = std::min(view, field.width);
+  return static_cast<size_t>(view);
+}
+
+}  // namespace
+
 void DrawField(Console& console, const Field& field, std::string_view value, Colors colors) {
   const char32_t mask = MaskOf(field);
   const ScreenField screen = ToScreen(field, value);
@@ -310,6 +323,14 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   console.SetColor(colors.foreground, colors.background);
   std::u32string text = screen.cells;
   if (mask != 0) text = detail::MaskedText(text, screen.format, mask);
+  // A field longer than its place shows as EditField opens it: a window
+  // from its start, '›' in its last column where the rest is hidden.
+  const size_t view = ShownColumns(console, field);
+  if (text.size() > view && view >= 3) {
+    text.resize(view);
+    if (text.back() == kWideRightHalf) text[view - 2] = U' ';  // a wide cluster cut by the mark
+    text.back() = U'\u203A';
+  }
   console.Print(TextToUtf8(text));
 }
 

@@ -326,7 +326,10 @@ void FormRun::DrawInactive(size_t index) {
   if (!asked_[index]) {
     const ColorScope colors(console_);
     console_.SetColor(form_.text.foreground, form_.text.background);
-    console_.Print(std::string(ScreenFormat(form_.fields[index].field).size(), ' '));
+    const Field& field = form_.fields[index].field;
+    size_t blank = ScreenFormat(field).size();
+    if (field.width > 0) blank = std::min(blank, static_cast<size_t>(field.width));
+    console_.Print(std::string(blank, ' '));
     return;
   }
   DrawField(console_, ReentryField(form_.fields[index].field), texts_[index]);

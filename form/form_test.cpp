@@ -390,6 +390,60 @@ TEST(Form, DrawsEveryFieldAndTheHelpAndStatusLines) {
   EXPECT_EQ(console.Background(), kBlue);
 }
 
+// A field the form is not editing that is longer than its place shows as
+// it opens: a window from its start, '›' in its last column, no further;
+// its whole value comes back.
+TEST(Form, LongFieldsNotBeingEditedShowTheWindowTheyOpenIn) {
+  std::string letters;
+  for (int i = 0; i < 90; ++i) letters += static_cast<char>('a' + i % 26);
+  const std::string wide = std::string(72, 'x') + "\u5C71yy";  // 山 in positions 73-74
+  Form form;
+  form.fields = {
+      {.name = "code", .label = "Code: ", .row = 2, .column = 1, .field = {.format = "&&&"}},
+      {.name = "note",
+       .label = "Note: ",
+       .row = 3,
+       .column = 1,
+       .field = {.format = std::string(40, '&'), .width = 20},
+       .value = letters.substr(0, 30)},
+      {.name = "long",
+       .label = "Text: ",
+       .row = 4,
+       .column = 1,
+       .field = {.format = std::string(100, '&')},
+       .value = letters},
+      {.name = "wide",
+       .label = "Wide: ",
+       .row = 5,
+       .column = 1,
+       .field = {.format = std::string(100, '&')},
+       .value = wide},
+  };
+  MemoryConsole console;
+  Screen first_key;
+  console.OnKeyRead([&](const MemoryConsole& c) {
+    if (c.keys_read() == 0) first_key = c.screen();
+  });
+  PushKeys(console, {kPgDn});
+  const FormResult result = RunForm(console, form);
+  const struct {
+    const char* when;
+    const Screen& screen;
+  } cases[] = {{"before the first key", first_key}, {"after the form", console.screen()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    // 20 columns from column 7; 74 up to the right edge.
+    EXPECT_EQ(c.screen.RowText(3),
+              "Note: " + letters.substr(0, 19) + "\u203A" + std::string(54, ' '));
+    EXPECT_EQ(c.screen.RowText(4), "Text: " + letters.substr(0, 73) + "\u203A");
+    // A wide cluster cut by the mark shows blank.
+    EXPECT_EQ(c.screen.RowText(5), "Wide: " + std::string(72, 'x') + " \u203A");
+  }
+  EXPECT_EQ(result.values.at("note"), letters.substr(0, 30));
+  EXPECT_EQ(result.values.at("long"), letters);
+  EXPECT_EQ(result.values.at("wide"), wide);
+}
+
 TEST(Form, AFieldEnteredAgainShowsWhatItWasLeftWith) {
   // Blanks the user typed stay where they are: nothing closes up when the
   // field is drawn inactive or opened again.

@@ -253,8 +253,10 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
 std::string DisplayText(const Field& field, std::string_view value);
 
 // Draws the field with value at the console's cursor as EditField would first
-// show it, in colors, for a field that is not being edited. The cursor ends
-// after the field, its visibility unchanged; the console's colours are put
+// show it, in colors, for a field that is not being edited: one longer than
+// the room up to the right edge (or than field.width) as the window EditField
+// opens, from its start, '›' in its last column. The cursor ends after what
+// is drawn, its visibility unchanged; the console's colours are put
 // back. A secret field is drawn masked, as EditField draws it. Same errors
 // as DisplayText, and std::invalid_argument for a secret character that
 // cannot stand in a cell.
