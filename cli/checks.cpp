@@ -45,7 +45,7 @@ void AddCheckOptions(CLI::App& app, std::function<FieldRules&()> current,
            name,
            [current, name, member](const std::string& text) {
              std::optional<std::string>& slot = current().*member;
-             if (slot) throw CLI::ValidationError(name, "given twice for the same fields");
+             if (slot) throw CLI::ValidationError(name, Tr("given twice for the same fields"));
              slot = text;
            },
            help)
@@ -103,7 +103,7 @@ std::string ChecksError(const FieldRequest& field) {
     error = attempt("--pattern '" + Quoted(*rules.pattern, kQuotedPatternBytes) + "'",
                     [&] { Pattern{*rules.pattern}; });
   if (error.empty() && rules.message) {
-    if (rules.message->empty()) return "--message: the message is empty";
+    if (rules.message->empty()) return Tr("--message: the message is empty");
     try {
       Utf8TextColumns(*rules.message, "--message");
     } catch (const EncodingError& bad) {
@@ -111,7 +111,7 @@ std::string ChecksError(const FieldRequest& field) {
     }
   }
   if (error.empty() && rules.command && rules.command->empty())
-    error = "--check: the command is empty";
+    error = Tr("--check: the command is empty");
   return error;
 }
 

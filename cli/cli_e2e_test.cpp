@@ -1379,6 +1379,18 @@ TEST_F(CommandOnTerminal, BadUsageInTheUsersLanguage) {
       {"fr_FR.UTF-8", "--choices 'a|b' --value c",
        "formatted-input: --value 'c' : ne fait pas partie des choix\n"
        "Lancer 'formatted-input --help' pour voir les options.\n"},
+      {"de_DE.UTF-8", "--format 99 --bogus",
+       "formatted-input: Dieses Argument wurde nicht erwartet: --bogus\n"
+       "'formatted-input --help' zeigt die Optionen.\n"},
+      {"fr_FR.UTF-8", "--format 99 --output xml",
+       "formatted-input: --output : xml n'est pas dans {lines,shell,json}\n"
+       "Lancer 'formatted-input --help' pour voir les options.\n"},
+      {"C", "--format 99 --bogus",
+       "formatted-input: The following argument was not expected: --bogus\n"
+       "Run 'formatted-input --help' for the options.\n"},
+      {"C", "--format 99 --output xml",
+       "formatted-input: --output: xml not in {lines,shell,json}\n"
+       "Run 'formatted-input --help' for the options.\n"},
       {"C", "--format 99 --upper --lower",
        "formatted-input: --upper and --lower exclude each other\n"
        "Run 'formatted-input --help' for the options.\n"},
@@ -1398,6 +1410,31 @@ TEST_F(CommandOnTerminal, BadUsageInTheUsersLanguage) {
     EXPECT_EQ(term.WaitExit(), 0);
     EXPECT_EQ(File("status"), "2\n");
     EXPECT_EQ(File("err"), c.err);
+  }
+}
+
+// CLI11's headings in --help in the user's language too.
+TEST_F(CommandOnTerminal, HelpHeadingsInTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    const char* usage;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "Aufruf: formatted-input [OPTIONEN]\n", "\nOptionen:\n"},
+      {"fr_FR.UTF-8", "Utilisation: formatted-input [OPTIONS]\n", "\nOptions:\n"},
+      {"C", "Usage: formatted-input [OPTIONS]\n", "\nOptions:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    NEED_LOCALE(c.locale);
+    PtyTerminal term;
+    term.Spawn({"/bin/sh", "-c", R"(unset LC_ALL LC_MESSAGES; "$FI" --help > "$D/out")"},
+               {"FI=" + std::string(kCommand), "D=" + dir_, std::string("LANG=") + c.locale,
+                std::string("FORMATTED_INPUT_LOCALEDIR=") + FI_LOCALE_BUILD_DIR});
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_NE(File("out").find(c.usage), std::string::npos) << File("out");
+    EXPECT_NE(File("out").find(c.options), std::string::npos) << File("out");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <regex>
 #include <set>
 #include <stdexcept>
 
@@ -29,6 +30,43 @@ constexpr const char* kProgram = "formatted-input";
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// CLI11's message for a mistake, in the user's language. CLI11 makes its
+// messages in English as it throws them, so the common ones are known by
+// their English form and told again from their parts ({name} in the text
+// for each part the pattern takes, in order); any other stays as it is.
+std::string InTheUsersLanguage(const std::string& what) {
+  struct Known {
+    const char* pattern;
+    const char* english;
+    const char* names[3];
+  };
+  static const Known known[] = {
+      {"The following argument was not expected: (.*)",
+       N_("The following argument was not expected: {arguments}"),
+       {"arguments", "", ""}},
+      {"The following arguments were not expected: (.*)",
+       N_("The following arguments were not expected: {arguments}"),
+       {"arguments", "", ""}},
+      {"(\\S+): ([0-9]+) required (\\S+) missing",
+       N_("{option}: {count} required {type} missing"),
+       {"option", "count", "type"}},
+      {"(\\S+): At least ([0-9]+) required but received ([0-9]+)",
+       N_("{option}: At least {count} required but received {received}"),
+       {"option", "count", "received"}},
+      {"(\\S+): (.*) not in (\\{.*\\})",
+       N_("{option}: {value} not in {choices}"),
+       {"option", "value", "choices"}},
+  };
+  for (const Known& k : known) {
+    std::smatch parts;
+    if (!std::regex_match(what, parts, std::regex(k.pattern))) continue;
+    const auto part = [&parts](size_t i) { return i < parts.size() ? parts[i].str() : ""; };
+    return Fill(Tr(k.english),
+                {{k.names[0], part(1)}, {k.names[1], part(2)}, {k.names[2], part(3)}});
+  }
+  return what;
+}
 
 // What the field options given in one place say: before the first --field
 // they hold for every field, after a --field for that field alone.
@@ -155,7 +193,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
            "--text",
            [&given](const std::string& positions) {
              std::optional<std::string>& slot = given.Current().text;
-             if (slot) throw CLI::ValidationError("--text", "given twice for the same fields");
+             if (slot) throw CLI::ValidationError("--text", Tr("given twice for the same fields"));
              slot = positions;
            },
            Tr("A free-text field of N positions (N '&')"))
@@ -170,7 +208,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
            name,
            [&given, name, member](const std::string& text) {
              std::optional<std::string>& slot = given.Current().*member;
-             if (slot) throw CLI::ValidationError(name, "given twice for the same fields");
+             if (slot) throw CLI::ValidationError(name, Tr("given twice for the same fields"));
              slot = text;
            },
            help)
@@ -267,7 +305,8 @@ CLI::Validator DescriptorCheck() {
         const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
           return c >= '0' && c <= '9';
         });
-        return digits ? std::string() : "not a descriptor (0, 1, 2, ...): " + text;
+        return digits ? std::string()
+                      : Fill(Tr("not a descriptor (0, 1, 2, ...): {text}"), {{"text", text}});
       },
       "", "descriptor");
 }
@@ -357,7 +396,9 @@ std::vector<std::string> FieldArguments(const std::vector<std::string>& args, si
   if (first) taken.push_back(*first);
   while (taken.size() < 3 && at < args.size()) taken.push_back(args[at++]);
   if (taken.size() < 3) {
-    throw UsageError(option + ": At least 3 required but received " + std::to_string(taken.size()));
+    // In CLI11's words, as the other options' arguments that are missing.
+    throw UsageError(InTheUsersLanguage(option + ": At least 3 required but received " +
+                                        std::to_string(taken.size())));
   }
   if (at < args.size() && args[at].rfind("--", 0) != 0 && args[at] != "-h") {
     taken.push_back(args[at++]);
@@ -842,6 +883,11 @@ ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* ver
   CLI::App app{Tr("Masked prompts and forms for shell scripts: asks for values in formatted\n"
                   "fields on the terminal and prints them."),
                kProgram};
+  // CLI11's own words in the help: its headings, and the group every
+  // option is in (set before any option is made, the help flag too).
+  app.get_formatter()->label("Usage", Tr("Usage"));
+  app.get_formatter()->label("OPTIONS", Tr("OPTIONS"));
+  app.option_defaults()->group(Tr("Options"));
   app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
   Given given;
   given.wanted = std::move(wanted);
@@ -863,7 +909,7 @@ ParseResult Parse(const std::vector<std::string>& args, Wanted wanted, bool* ver
     if (version != nullptr) *version = true;
   } catch (const CLI::ParseError& error) {
     result.status = exit_status::kUsage;
-    result.err = error.what();
+    result.err = InTheUsersLanguage(error.what());
   } catch (const UsageError& error) {
     result.status = exit_status::kUsage;
     result.err = error.what();

@@ -64,7 +64,7 @@ bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::strin
     if (got < 0) {
       // Input that cannot be read (a directory, a device that fails) is no
       // empty input: a field would open, and submit, without its default.
-      error = std::string("standard input: ") + std::strerror(errno);
+      error = std::string(Tr("standard input: ")) + std::strerror(errno);
       return false;
     }
     if (byte == '\n') {
@@ -74,8 +74,9 @@ bool ReadLines(int fd, size_t count, std::vector<std::string>& lines, std::strin
       continue;
     }
     if (line.size() == kMaxDefaultLine) {
-      error = "standard input, line " + std::to_string(lines.size() + 1) + ": longer than " +
-              std::to_string(kMaxDefaultLine) + " bytes";
+      error = Fill(
+          Tr("standard input, line {line}: longer than {most} bytes"),
+          {{"line", std::to_string(lines.size() + 1)}, {"most", std::to_string(kMaxDefaultLine)}});
       return false;
     }
     line += byte;
@@ -104,15 +105,16 @@ bool CanWriteTo(int fd, std::string& error) {
   const int flags = fcntl(fd, F_GETFL);
   // Descriptor 1 is where the result goes unless --output-fd says another:
   // named as what the user gave, or left as it was.
-  const std::string which = fd == STDOUT_FILENO ? std::string("standard output (descriptor 1)")
-                                                : "--output-fd " + std::to_string(fd) +
-                                                      ": descriptor " + std::to_string(fd);
+  const std::string which = fd == STDOUT_FILENO ? std::string(Tr("standard output (descriptor 1)"))
+                                                : Fill(Tr("--output-fd {fd}: descriptor {fd}"),
+                                                       {{"fd", std::to_string(fd)}});
   if (flags < 0) {
-    error = which + " is not open (" + std::strerror(errno) + ")";
+    error = Fill(Tr("{descriptor} is not open ({reason})"),
+                 {{"descriptor", which}, {"reason", std::strerror(errno)}});
     return false;
   }
   if ((flags & O_ACCMODE) == O_RDONLY) {
-    error = which + " is open for reading only";
+    error = Fill(Tr("{descriptor} is open for reading only"), {{"descriptor", which}});
     return false;
   }
   return true;

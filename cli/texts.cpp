@@ -25,6 +25,9 @@ void UseTheUsersLanguage() {
     // UTF-8 whatever LC_CTYPE says: the terminal is taken to be UTF-8.
     bind_textdomain_codeset(domain, "UTF-8");
   }
+  // The C library's own texts (strerror's, quoted in the messages) in
+  // UTF-8 as well, not cut down to the "C" character set's ASCII.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
