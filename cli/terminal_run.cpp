@@ -124,9 +124,12 @@ TerminalRun RunOnTerminal(Request& request,
   const winsize size = TerminalSize(tty);
   Layout layout;
   try {
-    layout =
-        LayOut(request, display, LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::kMaxRows),
-               LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns));
+    // The size the screen keeps of it (Screen::ClampRows): no more cells
+    // than a screen holds.
+    const int columns = LayoutSize(size.ws_col, Screen::kDefaultColumns, Screen::kMaxColumns);
+    const int rows =
+        LayoutSize(size.ws_row, Screen::kDefaultRows, Screen::ClampRows(Screen::kMaxRows, columns));
+    layout = LayOut(request, display, rows, columns);
   } catch (const LayoutError& error) {
     run.error = error.what();
     return run;

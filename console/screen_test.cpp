@@ -35,8 +35,15 @@ TEST(Screen, SizeIsClampedToItsBounds) {
   } kCases[] = {
       {0, 0, 1, 1},
       {-3, 5, 1, 5},
-      {Screen::kMaxRows, Screen::kMaxColumns, Screen::kMaxRows, Screen::kMaxColumns},
-      {Screen::kMaxRows + 1, Screen::kMaxColumns + 1, Screen::kMaxRows, Screen::kMaxColumns},
+      {Screen::kMaxRows, Screen::kMaxCells / Screen::kMaxRows, Screen::kMaxRows,
+       Screen::kMaxCells / Screen::kMaxRows},
+      {Screen::kMaxRows + 1, 80, Screen::kMaxRows, 80},
+      {25, Screen::kMaxColumns, 25, Screen::kMaxColumns},
+      {3, Screen::kMaxColumns + 1, 3, Screen::kMaxColumns},
+      // More cells than kMaxCells: the columns kept, fewer rows.
+      {Screen::kMaxRows, Screen::kMaxColumns, Screen::kMaxCells / Screen::kMaxColumns,
+       Screen::kMaxColumns},
+      {65535, 65535, Screen::kMaxCells / Screen::kMaxColumns, Screen::kMaxColumns},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));

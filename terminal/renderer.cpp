@@ -149,8 +149,8 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
 // The layout as drawn: an inline region's size within the screen's bounds,
 // a full screen the PC screen's.
 RenderLayout Bounded(RenderLayout layout) {
-  layout.rows = std::clamp<int>(layout.rows, 1, Screen::kMaxRows);
-  layout.columns = std::clamp<int>(layout.columns, 1, Screen::kMaxColumns);
+  layout.rows = Screen::ClampRows(layout.rows, layout.columns);
+  layout.columns = Screen::ClampColumns(layout.columns);
   if (!layout.inline_region) {
     layout.rows = Screen::kDefaultRows;
     layout.columns = Screen::kDefaultColumns;
@@ -193,8 +193,8 @@ Renderer::Renderer(CursorDialect dialect, bool monochrome, RenderLayout layout)
       front_(layout_.rows, layout_.columns) {}
 
 void Renderer::Resize(int rows, int columns) {
-  layout_.rows = std::clamp<int>(rows, 1, Screen::kMaxRows);
-  layout_.columns = std::clamp<int>(columns, 1, Screen::kMaxColumns);
+  layout_.rows = Screen::ClampRows(rows, columns);
+  layout_.columns = Screen::ClampColumns(columns);
   Invalidate();
 }
 

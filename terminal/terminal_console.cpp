@@ -670,8 +670,8 @@ void TerminalSession::FollowSize() {
     return;
   }
   if (!FollowsSize()) return;
-  const auto rows = static_cast<int>(std::min(rows_, int{Screen::kMaxRows}));
-  const auto columns = static_cast<int>(std::min(columns_, int{Screen::kMaxColumns}));
+  const int rows = Screen::ClampRows(rows_, columns_);
+  const int columns = Screen::ClampColumns(columns_);
   if (rows == screen_.Rows() && columns == screen_.Columns()) return;
   screen_.Resize(rows, columns);
   renderer_.Resize(rows, columns);

@@ -76,6 +76,16 @@ TEST(TerminalConsoleFollowingSize, TheWholeTerminalIsDrawn) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+// Wider than a thousand columns, as a tmux window or a small font on a wall
+// of monitors can be: the whole terminal is the screen still.
+TEST(TerminalConsoleFollowingSize, ATerminalOfThousandsOfColumnsIsDrawnWhole) {
+  PtyTerminal term(20, 2500);
+  term.SpawnFunction(&SizedUntilEnd);
+  ASSERT_TRUE(term.WaitFor([&] { return ShowsSized(term, 0); })) << term.RowText(1).substr(0, 40);
+  term.Send("e");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
 TEST(TerminalConsoleFollowingSize, EveryResizeIsFollowedAndTold) {
   PtyTerminal term(25, 80);
   term.SpawnFunction(&SizedUntilEnd);

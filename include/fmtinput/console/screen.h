@@ -112,14 +112,27 @@ class Screen {
   // legacy call and the demo draw on.
   static constexpr int kDefaultRows = 25;
   static constexpr int kDefaultColumns = 80;
-  // The largest size kept; a terminal reporting more is shown in part.
+  // The largest size kept; a terminal reporting more is shown in part (its
+  // top left). The columns go to tmux's largest window, 10000 columns, the
+  // widest a terminal we know of takes; the cells are bounded as well, so
+  // that a size reported wrong (65535 x 65535, TIOCGWINSZ's most) costs no
+  // more than a million cells (16 MB) a screen: a screen of more columns
+  // than kMaxCells / kMaxRows keeps fewer rows.
   static constexpr int kMaxRows = 1000;
-  static constexpr int kMaxColumns = 1000;
+  static constexpr int kMaxColumns = 10000;
+  static constexpr int kMaxCells = 1000000;
 
-  // A screen of blank cells (spaces, white on black); rows and columns are clamped
-  // to 1..kMaxRows and 1..kMaxColumns.
+  // The rows and columns kept of a size: columns clamped to 1..kMaxColumns,
+  // rows to 1..kMaxRows and to kMaxCells in all.
+  static int ClampColumns(int columns) { return std::clamp<int>(columns, 1, kMaxColumns); }
+  static int ClampRows(int rows, int columns) {
+    return std::clamp<int>(rows, 1, std::min(kMaxRows, kMaxCells / ClampColumns(columns)));
+  }
+
+  // A screen of blank cells (spaces, white on black); rows and columns are
+  // clamped as ClampRows and ClampColumns say.
   explicit Screen(int rows = kDefaultRows, int columns = kDefaultColumns)
-      : rows_(ClampRows(rows)),
+      : rows_(ClampRows(rows, columns)),
         columns_(ClampColumns(columns)),
         cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)),
         row_writes_(static_cast<size_t>(rows_)) {}
@@ -162,7 +175,7 @@ class Screen {
   // lie within both sizes keep their contents; new cells are blank. The
   // cursor is clamped into the new screen (its column to columns + 1).
   void Resize(int rows, int columns) {
-    rows = ClampRows(rows);
+    rows = ClampRows(rows, columns);
     columns = ClampColumns(columns);
     if (rows == rows_ && columns == columns_) return;
     const auto new_columns = static_cast<size_t>(columns);
@@ -222,8 +235,6 @@ class Screen {
   }
 
  private:
-  static int ClampRows(int rows) { return std::clamp<int>(rows, 1, kMaxRows); }
-  static int ClampColumns(int columns) { return std::clamp<int>(columns, 1, kMaxColumns); }
   size_t Index(int row, int column) const {
     return static_cast<size_t>(row - 1) * static_cast<size_t>(columns_) +
            static_cast<size_t>(column - 1);

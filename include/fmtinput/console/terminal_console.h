@@ -167,7 +167,7 @@ struct TerminalOptions {
   int first_row_columns = 0;
   // The region's size, which is the screen model's: Rows() and Columns()
   // are the region's.
-  int rows = 25;     // 1 to Screen::kMaxRows
+  int rows = 25;     // 1 to Screen::kMaxRows (fewer on a screen of many columns: Screen::ClampRows)
   int columns = 80;  // 1 to Screen::kMaxColumns
   // Inline, when 1 to columns - 1: the region narrows with the terminal,
   // down to min_columns (a narrower terminal shows the notice), and widens
