@@ -20,6 +20,6 @@ check() {
     fi
   done
 }
-check fmtinput $(cd "$src" && ls form/*.cpp | grep -v _test)
+check fmtinput $(cd "$src" && ls form/*.cpp terminal/*.cpp | grep -v _test)
 check formatted-input $(cd "$src" && ls cli/*.cpp cli/*.h | grep -v _test)
 exit $status

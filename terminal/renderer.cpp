@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "fmtinput/unicode/unicode.h"
+#include "texts.h"
 
 namespace fmtinput {
 
 namespace {
+
+using terminal_texts::Fill;
+using terminal_texts::Tr;
 
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetPen = "\x1b[0m";
@@ -119,7 +123,25 @@ bool RowHasText(const Screen& screen, int row) {
   });
 }
 
-// Splits the notice into lines of at most `width` characters at spaces.
+// The characters of UTF-8 `text` (its bytes that begin one).
+size_t CharCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+// The bytes of the first `count` characters of UTF-8 `text`.
+size_t BytesOfChars(std::string_view text, size_t count) {
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == count) break;
+  }
+  return at;
+}
+
+// Splits the notice into lines of at most `width` characters at spaces; a
+// word longer than a line is cut between two characters (a translation's
+// letters may take more than a byte; each takes one column).
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   std::string line;
@@ -129,13 +151,14 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
     if (end == std::string_view::npos) end = text.size();
     std::string word(text.substr(start, end - start));
     start = end + 1;
-    while (word.size() > width) {  // a word longer than the line is cut
+    while (CharCount(word) > width) {  // a word longer than the line is cut
       if (!line.empty()) lines.push_back(std::move(line));
       line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
+      const size_t cut = BytesOfChars(word, width);
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
     }
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
+    if (!line.empty() && CharCount(line) + 1 + CharCount(word) > width) {
       lines.push_back(std::move(line));
       line.clear();
     }
@@ -638,18 +661,21 @@ std::string Renderer::RenderTooSmall(int rows, int columns) {
     // The sizes first: a region of one row shows only the first line.
     const int needed = std::max<int>(layout_.columns, FirstRowEnd());
     if (columns < needed) {
-      text = "Needs " + std::to_string(needed) + " columns, has " + std::to_string(columns) +
-             ". Please make the terminal wider.";
+      text = Fill(Tr("Needs {needed} columns, has {has}. Please make the terminal wider."),
+                  {{"needed", std::to_string(needed)}, {"has", std::to_string(columns)}});
     } else {
-      text = "Needs " + std::to_string(layout_.rows) + " rows, has " + std::to_string(rows) +
-             ". Please make the terminal taller.";
+      text = Fill(Tr("Needs {needed} rows, has {has}. Please make the terminal taller."),
+                  {{"needed", std::to_string(layout_.rows)}, {"has", std::to_string(rows)}});
     }
     max_lines = std::min(max_lines, static_cast<size_t>(layout_.rows));
   } else {
     out += kClearDisplay;
-    text = "This program needs a terminal of at least " + std::to_string(layout_.columns) +
-           " columns by " + std::to_string(layout_.rows) + " rows; this one has " +
-           std::to_string(columns) + " by " + std::to_string(rows) + ". Please make it larger.";
+    text = Fill(Tr("This program needs a terminal of at least {columns} columns by {rows} rows; "
+                   "this one has {has_columns} by {has_rows}. Please make it larger."),
+                {{"columns", std::to_string(layout_.columns)},
+                 {"rows", std::to_string(layout_.rows)},
+                 {"has_columns", std::to_string(columns)},
+                 {"has_rows", std::to_string(rows)}});
   }
   // One column is kept free so that no line ends in the last column.
   const size_t width = static_cast<size_t>(std::max(columns - 1 - shift_, 1));

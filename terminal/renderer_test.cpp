@@ -4,7 +4,10 @@
 #include "renderer.h"
 
 #include <gtest/gtest.h>
+#include <libintl.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -1162,6 +1165,39 @@ TEST(RendererInline, TooNarrowNoticeStaysInTheRegion) {
                 RenderLayout{.inline_region = true, .rows = 5, .columns = 60});
   low.Display(tall.RenderTooSmall(3, 80));
   EXPECT_NE(low.ScreenText().find("Needs 5 rows, has 3."), std::string::npos) << low.ScreenText();
+}
+
+// The notice in the user's language: the library's catalogue, the sizes
+// in their places, the rows counted and cut in characters, not bytes.
+TEST(RendererInline, TooSmallNoticeInTheUsersLanguage) {
+  const char* const was = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string before = was == nullptr ? "C" : was;
+  if (std::setlocale(LC_MESSAGES, "de_DE.UTF-8") == nullptr) {
+    if (std::getenv("CI") != nullptr) FAIL() << "no locale de_DE.UTF-8";
+    GTEST_SKIP() << "no locale de_DE.UTF-8";
+  }
+  bindtextdomain("fmtinput", FI_LOCALE_BUILD_DIR);
+  PtyTerminal term(25, 80);
+  Renderer renderer(CursorDialect::kXterm, false,
+                    RenderLayout{.inline_region = true, .rows = 2, .columns = 90});
+  term.Display(renderer.RenderTooSmall(25, 80));
+  const std::string text = term.RowText(1) + " " + term.RowText(2);
+  // Rows of 14 characters: "größer machen." fits one (16 bytes); rows of
+  // 3: "größer" is cut between two letters.
+  PtyTerminal narrow(25, 15);
+  Renderer full(CursorDialect::kXterm, false,
+                RenderLayout{.inline_region = false, .rows = 2, .columns = 90});
+  narrow.Display(full.RenderTooSmall(25, 15));
+  PtyTerminal tiny(60, 4);
+  Renderer tiny_full(CursorDialect::kXterm, false,
+                     RenderLayout{.inline_region = false, .rows = 2, .columns = 90});
+  tiny.Display(tiny_full.RenderTooSmall(60, 4));
+  std::setlocale(LC_MESSAGES, before.c_str());
+  EXPECT_NE(text.find("Braucht 90 Spalten, hat 80. Bitte das Terminal breiter machen."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(narrow.ScreenText().find("größer machen."), std::string::npos) << narrow.ScreenText();
+  EXPECT_NE(tiny.ScreenText().find("grö \nßer"), std::string::npos) << tiny.ScreenText();
 }
 
 }  // namespace
