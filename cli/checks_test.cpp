@@ -14,9 +14,9 @@
 
 #include "command_line.h"
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/key_string.h"
 #include "run.h"
 #include "test_requests.h"
+#include "testing/keys.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -310,7 +310,8 @@ TEST(FieldChecks, TheFormShowsTheirMessage) {
   request.fields[0].rules.date = "DMY";
   request.fields[0].overtype = true;  // the day typed again over the one given
   MemoryConsole console;
-  for (const char key : std::string("\r29\r")) console.PushKey(KeyOf(std::string(1, key)));
+  for (const Key& key : test_key::KeysOf({test_key::kEnter, "29", test_key::kEnter}))
+    console.PushKey(key);
   std::string status_row;
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 2) status_row = c.screen().RowText(25);

@@ -11,9 +11,9 @@
 
 #include "command_line.h"
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/key_string.h"
 #include "output.h"
 #include "test_requests.h"
+#include "testing/keys.h"
 
 namespace fmtinput::cli {
 namespace {
@@ -254,7 +254,7 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
   EXPECT_EQ(form.fields[1].label, "Größe:     ");
   EXPECT_EQ(form.fields[2].label, "Preis (€): ");
   MemoryConsole console;
-  console.PushKey(KeyOf(std::string(1, key::kCtrlX)));
+  console.PushKey(test_key::kCtrlX);
   std::vector<int> first_cells;  // the column where each field's first cell is
   console.OnKeyRead([&](const MemoryConsole& c) {
     for (int row = 1; row <= 3; ++row) {
@@ -267,8 +267,18 @@ TEST(RunRequest, LabelsBeyondAsciiArePaddedByColumnsAndTheFieldsLineUp) {
   EXPECT_EQ(first_cells, (std::vector<int>{12, 12, 12}));
 }
 
+// The key a character of a typed script stands for: '\r' Enter, '\t' Tab,
+// '\x1b' Esc, '\x18' Ctrl+X, any other the character.
+Key KeyFor(char c) {
+  if (c == '\r') return test_key::kEnter;
+  if (c == '\t') return test_key::kTab;
+  if (c == '\x1b') return test_key::kEsc;
+  if (c == '\x18') return test_key::kCtrlX;
+  return test_key::Typed(static_cast<unsigned char>(c));
+}
+
 void Type(MemoryConsole& console, const std::string& keys) {
-  for (char key : keys) console.PushKey(KeyOf(std::string(1, key)));
+  for (char key : keys) console.PushKey(KeyFor(key));
 }
 
 // The keys these tests type were written for fields in overtype mode
@@ -343,7 +353,7 @@ TEST(RunRequest, ABrokenRuleKeepsTheUserInTheFieldWithItsMessage) {
 TEST(RunRequest, AFormWithTheOthersShownAndValuesInFieldOrder) {
   MemoryConsole console;
   Type(console, "Ann\t5551234567");
-  console.PushKey(KeyOf(ExtendedKey(scan::kDown)));
+  console.PushKey(test_key::kDown);
   std::string screen_in_second;
   console.OnKeyRead([&](const MemoryConsole& c) {
     if (c.keys_read() == 4) screen_in_second = Row(c, 2) + "|" + Row(c, 3) + "|" + Row(c, 4);
@@ -368,9 +378,8 @@ std::string RunCommand(const std::vector<std::string>& args, const std::string& 
   EXPECT_EQ(parsed.err, "");
   if (!parsed.request) return "(not run)";
   MemoryConsole console;
-  for (const char key : keys)
-    console.PushKey(KeyOf(key == '>' ? ExtendedKey(scan::kRight) : std::string(1, key)));
-  console.PushKey(KeyOf("\r"));
+  for (const char key : keys) console.PushKey(key == '>' ? test_key::kRight : KeyFor(key));
+  console.PushKey(test_key::kEnter);
   const Outcome outcome = RunFullScreen(console, *parsed.request);
   std::string printed = FormatOutcome(*parsed.request, outcome);
   if (!printed.empty() && printed.back() == '\n') printed.pop_back();
