@@ -1204,27 +1204,31 @@ TEST_F(CommandOnTerminal, RequiredRefusesAnUntouchedDecimalField) {
   EXPECT_EQ(File("out"), "5.00\n");
 }
 
-// TERM=dumb cannot take cursor moves: the line mode asks a line at a time,
-// lines of text only. A line the mask cannot take is refused with its
-// message and asked again.
+// A terminal that cannot move the cursor, or that TERM does not name (unset
+// or empty), is asked a line at a time: lines of text only. A line the mask
+// cannot take is refused with its message and asked again.
 TEST_F(CommandOnTerminal, DumbTerminalAsksALineAtATime) {
-  term_.Spawn({"/bin/sh", "-c",
-               R"(v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
-               R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")"},
-              {"FI=" + std::string(kCommand), "D=" + dir_, "TERM=dumb"});
-  ASSERT_TRUE(term_.WaitForText(1, "Phone, 10 digits as (999) 999-9999:")) << term_.ScreenText();
-  term_.Send("12ab\n");
-  ASSERT_TRUE(term_.WaitForText(3, "Phone, 10 digits as (999) 999-9999:")) << term_.ScreenText();
-  EXPECT_EQ(Row(term_, 2), "Phone: 'a' (U+0061) at character 3 finds no place in the field");
-  term_.Send("5551234567\n");
-  EXPECT_EQ(term_.WaitExit(), 0);
-  EXPECT_EQ(File("status"), "0\n");
-  EXPECT_EQ(File("out"), "5551234567");
-  // Nothing but text and line ends: no escape sequence, no other control.
-  const std::string raw = term_.RawOutputSince(0);
-  for (const char byte : raw) {
-    EXPECT_TRUE(byte == '\n' || byte == '\r' || static_cast<unsigned char>(byte) >= 0x20)
-        << "byte " << static_cast<int>(byte) << " in " << raw;
+  for (const char* set : {"export TERM=dumb", "unset TERM", "export TERM="}) {
+    SCOPED_TRACE(set);
+    PtyTerminal term;
+    term.Spawn({"/bin/sh", "-c",
+                std::string(set) + R"(; v=$("$FI" --format '(999) 999-9999' --prompt 'Phone: '); )"
+                                   R"(echo $? > "$D/status"; printf %s "$v" > "$D/out")"},
+               {"FI=" + std::string(kCommand), "D=" + dir_});
+    ASSERT_TRUE(term.WaitForText(1, "Phone, 10 digits as (999) 999-9999:")) << term.ScreenText();
+    term.Send("12ab\n");
+    ASSERT_TRUE(term.WaitForText(3, "Phone, 10 digits as (999) 999-9999:")) << term.ScreenText();
+    EXPECT_EQ(Row(term, 2), "Phone: 'a' (U+0061) at character 3 finds no place in the field");
+    term.Send("5551234567\n");
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_EQ(File("status"), "0\n");
+    EXPECT_EQ(File("out"), "5551234567");
+    // Nothing but text and line ends: no escape sequence, no other control.
+    const std::string raw = term.RawOutputSince(0);
+    for (const char byte : raw) {
+      EXPECT_TRUE(byte == '\n' || byte == '\r' || static_cast<unsigned char>(byte) >= 0x20)
+          << "byte " << static_cast<int>(byte) << " in " << raw;
+    }
   }
 }
 

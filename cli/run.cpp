@@ -227,7 +227,8 @@ Outcome RunRequest(Console& console, const Request& request, const Layout& layou
 bool WantsLineMode(const Request& request, const char* accessible, const char* term) {
   if (request.accessible) return true;
   if (accessible != nullptr && std::string_view(accessible) == "1") return true;
-  return term != nullptr && std::string_view(term) == "dumb";
+  // Without a TERM that names the terminal its sequences are not known.
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
 }
 
 Outcome RunRequestLines(LineIo& io, const Request& request) {

@@ -89,7 +89,8 @@ Outcome RunRequestLines(LineIo& io, const Request& request);
 
 // Whether the request is asked in the line mode: --accessible,
 // FORMATTED_INPUT_ACCESSIBLE=1, or TERM=dumb (a terminal that cannot move
-// the cursor), given those two variables' values (nullptr: not set).
+// the cursor), unset or empty (a terminal not named, whose sequences are
+// not known), given those two variables' values (nullptr: not set).
 bool WantsLineMode(const Request& request, const char* accessible, const char* term);
 
 }  // namespace fmtinput::cli
