@@ -1039,6 +1039,9 @@ Ran RunWithoutTerminal(const std::vector<std::string>& args) {
     dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    // A terminal named as the harness's are: without TERM the command
+    // would take the line mode, which lays nothing out.
+    setenv("TERM", "xterm-256color", 1);
     std::vector<char*> argv = {const_cast<char*>(kCommand)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -28,6 +28,9 @@ class Terminal:
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             os.close(reader)
+            # The pty is read as an xterm; without TERM the command would
+            # ask in the line mode.
+            os.environ["TERM"] = "xterm-256color"
             script = textwrap.dedent(
                 """
                 import json, os, sys, fmtinput
