@@ -225,7 +225,7 @@ void AddFieldOptions(CLI::App& app, Given& given) {
            "--width",
            [&given](const std::string& columns) {
              std::optional<std::string>& slot = given.Current().width;
-             if (slot) throw CLI::ValidationError("--width", "given twice for the same fields");
+             if (slot) throw CLI::ValidationError("--width", Tr("given twice for the same fields"));
              slot = columns;
            },
            Tr("Show at most N columns of the field; a longer\none scrolls within them"))
@@ -573,8 +573,10 @@ int WidthColumns(const std::string& columns) {
       std::all_of(columns.begin(), columns.end(), [](char c) { return c >= '0' && c <= '9'; });
   const long count = digits ? std::stol(columns) : 0;
   if (count < kLeastWidth || count > kMostWidth) {
-    throw UsageError("--width '" + columns + "': give the columns, " + std::to_string(kLeastWidth) +
-                     " to " + std::to_string(kMostWidth));
+    throw UsageError(Fill(Tr("--width '{columns}': give the columns, {least} to {most}"),
+                          {{"columns", columns},
+                           {"least", std::to_string(kLeastWidth)},
+                           {"most", std::to_string(kMostWidth)}}));
   }
   return static_cast<int>(count);
 }
