@@ -79,23 +79,24 @@ bool UnderAWrapperInTheBackground(int tty) {
   return foreground > 0 && foreground != group && group == getppid();
 }
 
+// What stops a run before anything is asked, in either mode: no terminal,
+// a wrapper that keeps us in the background, or the caller's own step
+// before asking; "" when the run may go on.
+std::string BeforeAsking(Request& request, int tty, int tty_errno,
+                         const std::function<std::string(Request&)>& before_asking) {
+  if (tty < 0)
+    return std::string(Tr("no terminal to ask on: /dev/tty: ")) + std::strerror(tty_errno);
+  if (UnderAWrapperInTheBackground(tty)) return Tr(kNotInTheForeground);
+  return before_asking ? before_asking(request) : std::string();
+}
+
 // The request in the line mode on tty (its open's errno when it is -1):
 // lines of text only, the terminal left in its own line editing.
 TerminalRun RunLines(Request& request, int tty, int tty_errno,
                      const std::function<std::string(Request&)>& before_asking) {
   TerminalRun run;
-  if (tty < 0) {
-    run.error = std::string(Tr("no terminal to ask on: /dev/tty: ")) + std::strerror(tty_errno);
-    return run;
-  }
-  if (UnderAWrapperInTheBackground(tty)) {
-    run.error = Tr(kNotInTheForeground);
-    return run;
-  }
-  if (before_asking) {
-    run.error = before_asking(request);
-    if (!run.error.empty()) return run;
-  }
+  run.error = BeforeAsking(request, tty, tty_errno, before_asking);
+  if (!run.error.empty()) return run;
   try {
     TerminalLines lines(tty, tty);
     run.outcome = RunRequestLines(lines, request);
@@ -134,18 +135,8 @@ TerminalRun RunOnTerminal(Request& request,
     run.error = error.what();
     return run;
   }
-  if (tty < 0) {
-    run.error = std::string(Tr("no terminal to ask on: /dev/tty: ")) + std::strerror(tty_errno);
-    return run;
-  }
-  if (UnderAWrapperInTheBackground(tty)) {
-    run.error = Tr(kNotInTheForeground);
-    return run;
-  }
-  if (before_asking) {
-    run.error = before_asking(request);
-    if (!run.error.empty()) return run;
-  }
+  run.error = BeforeAsking(request, tty, tty_errno, before_asking);
+  if (!run.error.empty()) return run;
   try {
     const std::unique_ptr<Console> console = OpenConsole(tty, display, layout, request.form);
     run.outcome = RunRequest(*console, request, layout);
