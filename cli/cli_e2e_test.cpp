@@ -2295,6 +2295,14 @@ TEST_F(CommandOnTerminal, InsertModeAndEndAfterTheText) {
       {"a domain typed on after End", "--text 40 --value jose@example", "\x1b[F.org",
        "jose@example.org"},
       {"a phone typed full", "--format '(999) 999-9999'", "5551234567", "5551234567"},
+      // Backspace takes the character before the cursor, and insert mode
+      // closes the text up behind it.
+      {"Backspace after End takes what was typed last", "--format 99999999 --value 1234",
+       "\x1b[F5\x7f", "1234"},
+      {"Backspace in the middle closes up", "--format 99999999 --value 1234", "\x1b[H\x1b[C\x7f",
+       "234"},
+      {"--overtype: Backspace blanks under the cursor", "--overtype --format 99999999 --value 1234",
+       "\x1b[F\x7f", "1234"},
       {"--overtype as FormattedInput",
        "--overtype --format '&&&&&&&&&&&&&&&&&&&&' --value 'Zoë Smith'",
        "\x1b[H\x1b[C\x1b[C\x1b[C A.", "Zoë A.ith"},

@@ -217,6 +217,7 @@ EditResult EditField(Console& console, const Field& field, std::string_view valu
   FieldOptions options = field.options;
   options.insert_fills_last = options.insert_fills_last || field.insert_mode;
   options.end_after_text = options.end_after_text || field.insert_mode;
+  options.backspace_before_cursor = options.backspace_before_cursor || field.insert_mode;
   FieldEditor editor(
       screen.format, screen.cells, field.case_mode, [&console] { console.Beep(); }, options);
   if (field.insert_mode) editor.HandleKey(Key::Named(KeyCode::kIns));

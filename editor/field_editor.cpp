@@ -594,6 +594,20 @@ void FieldEditor::Insert(char32_t typed) {
 
 void FieldEditor::Backspace() {
   if (cursor_pos_ == 1) return;
+  if (options_.backspace_before_cursor) {
+    int before = PlaceholderAtOrBefore(cursor_pos_ - 1);
+    // The right half of a wide cluster: the cluster is removed from its start.
+    if (before > 1 && field_text_[Index(before)] == kWideRightHalf) --before;
+    if (before == 0) return;  // nothing on the left
+    cursor_pos_ = before;
+    if (insert_mode_ && !is_decimal_) {
+      DeleteUnderCursor();
+    } else {
+      BlankPairOf(Index(cursor_pos_));
+      Put(Index(cursor_pos_), U' ');
+    }
+    return;
+  }
   if (IsPlaceholder(cursor_pos_)) {
     BlankPairOf(Index(cursor_pos_));
     Put(Index(cursor_pos_), U' ');

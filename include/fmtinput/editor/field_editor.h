@@ -182,6 +182,11 @@ struct FieldOptions {
   // insert mode (a phone number, digit by digit) takes its last character.
   // (The plain rule rings the bell and puts nothing in.)
   bool insert_fills_last = false;
+  // Backspace removes the character before the cursor, as line editors do:
+  // the cursor goes to the placeholder on its left, which insert mode then
+  // closes up as Del does and overtype mode blanks. (The plain rule blanks
+  // the position under the cursor and then moves left.)
+  bool backspace_before_cursor = false;
 
   friend bool operator==(const FieldOptions&, const FieldOptions&) = default;
 };
