@@ -629,9 +629,14 @@ void FieldEditor::JumpPastDecimalPoint() {
     if (i < Index(cursor_pos_)) typed.push_back(field_text_[i]);
   }
   typed = Trim(StripChar(typed, vacant_));
-  const size_t blanks = places.size() - typed.size();
-  for (size_t k = 0; k < places.size(); ++k) {
-    Put(places[k], k < blanks ? U' ' : typed[k - blanks]);
+  // Laid out again right-aligned, unless a wide cluster is in the field:
+  // its two halves must stay side by side, which the integer places need
+  // not be, so then only the cursor moves.
+  if (wide_count_ == 0) {
+    const size_t blanks = places.size() - typed.size();
+    for (size_t k = 0; k < places.size(); ++k) {
+      Put(places[k], k < blanks ? U' ' : typed[k - blanks]);
+    }
   }
   // The position after the point, 1-based; with none inside the field (the
   // point last) the cursor goes to the last placeholder.
