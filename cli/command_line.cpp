@@ -72,7 +72,7 @@ std::string InTheUsersLanguage(const std::string& what) {
 // they hold for every field, after a --field for that field alone.
 struct Scope {
   std::optional<std::string> text;     // --text N: the field's format, N free positions
-  std::optional<std::string> number;   // --number SPEC: a number field
+  std::optional<std::string> number;   // --number: a number field
   std::optional<std::string> choices;  // --choices 'a|b|c': a choice field
   std::optional<std::string> width;    // --width N: the most columns the field shows
   bool upper = false;
@@ -639,7 +639,7 @@ void MakeChoiceField(FieldRequest& field, const std::string& text, const std::st
   }
 }
 
-// Makes the field a number field of SPEC.
+// Makes the field a number field of the pattern --number gives.
 void MakeNumberField(FieldRequest& field, const std::string& spec) {
   try {
     field.format = NumberField(spec).format;

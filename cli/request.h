@@ -70,7 +70,7 @@ struct FieldRequest {
   // --width N: the most columns the field shows, a longer one scrolling
   // within them (Field::width); 0: up to the screen's right edge.
   int width = 0;
-  // --number SPEC: a number field (NumberField), the format its own.
+  // --number: a number field (NumberField), the format its own.
   std::optional<std::string> number = std::nullopt;
   // --choices, --choice: a choice field (ChoiceField) of these, the format
   // its own. Empty: the format's field.

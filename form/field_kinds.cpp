@@ -23,7 +23,7 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 // ---------------------------------------------------------------------------
 
 // A number as a number field holds it: the integer without leading zeros
-// ("" for 0), the decimals always as many as the SPEC has.
+// ("" for 0), the decimals always as many as the pattern has.
 struct Number {
   bool shown = false;  // anything typed: otherwise the field is blank
   bool negative = false;
@@ -48,7 +48,7 @@ void DropLeadingZeros(std::u32string& integer) {
 
 // The number a text writes: blanks at either end, an optional sign, digits
 // (grouped with ',' or not), an optional '.' and decimals. nullopt when it
-// is no number or does not fit the SPEC. "" and "-" are the blank field.
+// is no number or does not fit the pattern. "" and "-" are the blank field.
 std::optional<Number> ReadNumber(const NumberSpec& spec, std::u32string_view text) {
   const size_t first = text.find_first_not_of(U' ');
   if (first == std::u32string_view::npos) return Number{};
@@ -78,7 +78,7 @@ std::optional<Number> ReadNumber(const NumberSpec& spec, std::u32string_view tex
     number.fraction.push_back(c);
   }
   DropLeadingZeros(number.integer);
-  // Decimals beyond the SPEC's count only when they are zeros ("1.500").
+  // Decimals beyond the pattern's count only when they are zeros ("1.500").
   while (number.fraction.size() > static_cast<size_t>(spec.decimals)) {
     if (number.fraction.back() != U'0') return std::nullopt;
     number.fraction.pop_back();

@@ -126,7 +126,7 @@ TEST(NumberField, PastesAndValuesAreReadAsNumbers) {
   form.fields = {{.name = "f", .field = NumberField("9,999"), .value = "12345"}};
   MemoryConsole console;
   EXPECT_THROW(RunForm(console, form), ValueRefused);
-  form.fields[0].value = "-5";  // no negatives in this SPEC
+  form.fields[0].value = "-5";  // no negatives in this pattern
   EXPECT_THROW(RunForm(console, form), ValueRefused);
 }
 

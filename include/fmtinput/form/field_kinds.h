@@ -23,7 +23,7 @@
 
 namespace fmtinput {
 
-// What a number field's SPEC says, such as "-9,999,999.99": a leading '-'
+// What a number field's pattern says, such as "-9,999,999.99": a leading '-'
 // allows negative numbers, the '9's are the digits (before the '.' the
 // integer's most, after it the decimals), a ',' among the integer's digits
 // groups them, the group as long as the run of '9's after the last ','.
@@ -36,29 +36,29 @@ struct NumberSpec {
   friend bool operator==(const NumberSpec&, const NumberSpec&) = default;
 };
 
-// Reads a SPEC; throws std::invalid_argument saying what is wrong with one
+// Reads a number pattern; throws std::invalid_argument saying what is wrong with one
 // that is not of that shape (at most 30 digits in all).
 NumberSpec ParseNumberSpec(std::string_view spec);
 
 // A number field of `spec`: digits typed go into the integer part, which
 // shows grouped ("1,234,567") as it grows; '.' goes to the decimals, which
-// are typed over (shown to as many places as the SPEC has, "0" padded);
-// '-' switches the sign wherever the cursor is (only when the SPEC allows
+// are typed over (shown to as many places as the pattern has, "0" padded);
+// '-' switches the sign wherever the cursor is (only when the pattern allows
 // negatives; '+' makes it positive); Backspace and Del take the digit
 // before and under the cursor, never a separator; Left, Right, Home and End
 // move among the digits; a paste is read as a number ("-1,234.5",
 // "1234.50") and replaces the field's, refused with the bell when it is
 // none or too long. Any other character is refused with the bell. The data
-// is the plain number, as many decimals as the SPEC has ("-1234567.50";
+// is the plain number, as many decimals as the pattern has ("-1234567.50";
 // "" for a field with nothing typed); the field shows it with its grouping
 // ("-1,234,567.50"), from its first cell. A value opens the field as a
 // paste lays one in (ValueRefused for one that is not a number the field
-// holds). Throws std::invalid_argument for a bad SPEC.
+// holds). Throws std::invalid_argument for a bad pattern.
 Field NumberField(std::string_view spec);
 
 // The data of a number field: the plain number a text shows (a number
 // field's EditResult::text, or a number as typed: "-1,234.5" gives
-// "-1234.50" for a SPEC of two decimals); nullopt when it is not one the
+// "-1234.50" for a pattern of two decimals); nullopt when it is not one the
 // field holds.
 std::optional<std::string> NumberData(const NumberSpec& spec, std::string_view text);
 
