@@ -91,7 +91,9 @@
 // Every program's screen is checked against a model of its edit line after
 // every key, so a program that drops or mangles keys is noticed, not timed.
 // Every wait has a time limit, and an alarm ends the whole run. The Markdown
-// table goes to stdout, progress and problems to stderr.
+// table goes to stdout, progress and problems to stderr; a run in which any
+// program did not show what its model expected ends with status 3 after
+// its table.
 //
 // The parts: common.h (keys, time limits, the workload), screen_model
 // (what each program's screen should show), programs (how each is started),
@@ -214,6 +216,16 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// A program that did not show what its model expected measured something
+// else than the table says: the run fails, so that a change of behaviour the
+// models were not told of cannot pass as a figure.
+int ExitStatus(const FigureBook& book) {
+  for (const auto& [name, figures] : book) {
+    if (!figures.problems.empty()) return 3;
+  }
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   alarm(kWatchdogSeconds);  // the default action ends the run; the ptys close, the programs get SIGHUP
@@ -235,7 +247,7 @@ int Main(int argc, char** argv) {
     RunStartups({&set.demo, &set.whiptail, &set.dialog, &set.bash}, work.Starts(), book);
     RunCommandLineStartups(set, work.Starts(), book);
     PrintTable(set, book, work);
-    return 0;
+    return ExitStatus(book);
   }
   RunLongFormats({&set.long_format, &set.short_format}, options.work, book);
   if (!options.long_only) {
@@ -248,7 +260,7 @@ int Main(int argc, char** argv) {
   }
   PrintTable(set, book, options.work);
   if (options.show_bytes) PrintKeyOutputs(book);
-  return 0;
+  return ExitStatus(book);
 }
 
 }  // namespace

@@ -144,11 +144,14 @@ class ProbeField final : public LineModel {
     return std::string(key);
   }
 
+  // What EditField turns on for a field opened in insert mode, as the
+  // command opens its fields (editor/field.cpp).
   static FieldOptions Options(FieldEditing editing) {
     FieldOptions options;
     if (editing == FieldEditing::kCommand) {
       options.end_after_text = true;
       options.insert_fills_last = true;
+      options.backspace_before_cursor = true;
     }
     return options;
   }
