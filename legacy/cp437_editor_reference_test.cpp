@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/format/transforms.h"
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
+#include "legacy/test_key_strings.h"
 
 namespace fmtinput {
 namespace {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
@@ -15,6 +14,7 @@
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
+#include "legacy/test_key_strings.h"
 
 namespace fmtinput {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
 #include "fmtinput/editor/field_editor.h"
@@ -16,6 +15,7 @@
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
+#include "legacy/test_key_strings.h"
 
 namespace fmtinput {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field.h"
 #include "fmtinput/legacy/formatted_input.h"
 #include "fmtinput/legacy/key_string.h"
+#include "legacy/test_key_strings.h"
 
 namespace fmtinput {
 namespace {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "editor/test_keys.h"
 #include "fmtinput/console/memory_console.h"
 #include "fmtinput/editor/field_editor.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
+#include "legacy/test_key_strings.h"
 #include "testing/screen_rows.h"
 
 namespace fmtinput {

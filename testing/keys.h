@@ -24,6 +24,7 @@ inline constexpr Key kUp = Key::Named(KeyCode::kUp);
 inline constexpr Key kDown = Key::Named(KeyCode::kDown);
 inline constexpr Key kPgUp = Key::Named(KeyCode::kPgUp);
 inline constexpr Key kPgDn = Key::Named(KeyCode::kPgDn);
+inline constexpr Key kF1 = Key::Named(KeyCode::kF1);
 inline constexpr Key kCtrlX = Key::Ctrl(U'x');
 inline constexpr Key kCtrlBackspace = Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
 

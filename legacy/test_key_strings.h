@@ -1,4 +1,4 @@
-// KeyStrings and fields shared by the editor's tests.
+// KeyStrings and fields shared by the legacy adapter's tests.
 #pragma once
 
 #include <string>
