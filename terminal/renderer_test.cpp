@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "fmtinput/console/memory_console.h"
-#include "fmtinput/legacy/cp437.h"
+#include "fmtinput/unicode/unicode.h"
 #include "testing/pty_terminal.h"
 #include "testing/screen_rows.h"
 
@@ -23,24 +23,44 @@ namespace {
 
 using enum NamedColor;
 
-// The character a terminal shows for a model cell's character: the
-// character itself (0 is a blank).
-char32_t ExpectedGlyph(char32_t ch) { return ch == 0 ? U' ' : ch; }
-
-// The cell that Console::PrintText makes of a byte: its code page 437 glyph.
-Cell Cp437Cell(int byte, Color fg, Color bg) {
-  return Cell{Cp437ToUnicode(static_cast<uint8_t>(byte)), fg, bg};
+// The characters a terminal shows for a model cell's character: the
+// character itself (0 is a blank), or a cluster code's characters.
+std::u32string ExpectedGlyph(char32_t ch) {
+  if (ch == 0) return U" ";
+  return IsClusterCode(ch) ? ClusterCharacters(ch) : std::u32string(1, ch);
 }
 
-char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
-  return cell.chars.empty() ? U' ' : cell.chars[0];
+std::u32string ShownGlyph(const PtyTerminal::CellInfo& cell) {
+  return cell.chars.empty() ? U" " : cell.chars;
 }
 
-void Put(Screen& screen, int row, int column, std::string_view text, Color fg, Color bg) {
-  for (char ch : text) {
+// Each character of a UTF-8 text into a cell of its own: for narrow
+// characters, the way a console writes them.
+void Put(Screen& screen, int row, int column, std::string_view utf8, Color fg, Color bg) {
+  const std::u32string text = DecodeUtf8(utf8).value();
+  for (const char32_t ch : text) {
     if (column > Screen::kDefaultColumns) break;
-    screen.At(row, column++) = Cp437Cell(static_cast<unsigned char>(ch), fg, bg);
+    screen.At(row, column++) = Cell{ch, fg, bg};
   }
+}
+
+// Characters every terminal shows as themselves in one column, none of
+// them a control (C0 or C1): printable ASCII, Latin-1's upper half but the
+// soft hyphen (a format character, shown as U+FFFD), box drawing and
+// blocks, and signs, arrows and Greek letters from elsewhere.
+std::u32string ShownCharacters() {
+  std::u32string characters;
+  for (char32_t ch = 0x20; ch <= 0x7E; ++ch) characters += ch;
+  for (char32_t ch = 0xA0; ch <= 0xFF; ++ch) {
+    if (ch != 0xAD) characters += ch;
+  }
+  for (char32_t ch = 0x2500; ch <= 0x259F; ++ch) characters += ch;
+  characters +=
+      U"\u0393\u0398\u03A3\u03A6\u03A9\u03B1\u03B4\u03B5\u03C0\u03C3\u03C4\u03C6"
+      U"\u2022\u2190\u2191\u2192\u2193\u2194\u2195\u2219\u221A\u221E\u2229\u2248"
+      U"\u2261\u2264\u2265\u2302\u25A0\u25B2\u25BA\u25BC\u25C4\u263A\u263C\u2665"
+      U"\u2666\u2663\u2660\u266A\u266B\u20AC";
+  return characters;
 }
 
 // Every escape sequence in the output starts with CSI and ends in one of the
@@ -102,8 +122,9 @@ class RendererTest : public ::testing::Test {
                         << static_cast<uint32_t>(want.ch) << std::dec << " width "
                         << int{want.width} << " " << PcPaletteIndex(want.fg) << " on "
                         << PcPaletteIndex(want.bg) << " shows U+" << std::hex
-                        << static_cast<uint32_t>(ShownGlyph(got)) << std::dec << " " << got.fg_index
-                        << " on " << got.bg_index << "\n"
+                        << static_cast<uint32_t>(ShownGlyph(got)[0]) << std::dec << " ("
+                        << got.chars.size() << " characters) " << got.fg_index << " on "
+                        << got.bg_index << "\n"
                         << term_.ScreenText();
           return;
         }
@@ -194,29 +215,44 @@ TEST_F(RendererTest, ColoursBecomeTheirSgr) {
   }
 }
 
-TEST_F(RendererTest, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
+// Every character of a table of those a screen shows, each drawn as
+// itself; then a text that would clear the screen, change colours, move and
+// ring if its characters reached the terminal as themselves: its controls
+// show as U+FFFD (0 as a blank) and act on nothing.
+TEST_F(RendererTest, EveryShownCharacterIsDrawnAsItselfAndActsOnNothing) {
   Show();
-  for (int byte = 0; byte < 256; ++byte) {
-    screen_.At(static_cast<int>(1 + byte / 64), static_cast<int>(1 + byte % 64)) =
-        Cp437Cell(byte, kWhite, kBlack);
+  const std::u32string characters = ShownCharacters();
+  for (size_t i = 0; i < characters.size(); ++i) {
+    screen_.At(static_cast<int>(1 + i / 64), static_cast<int>(1 + i % 64)) =
+        Cell{characters[i], kWhite, kBlack};
   }
-  // A text that would clear the screen, change colours, move and ring if its
-  // bytes reached the terminal as themselves.
-  using std::string_view_literals::operator""sv;
-  Put(screen_, 12, 1,
-      "\x1b[2J\x1b[31m\r\n\b\x07\x1b"
-      "c\x00\x9b"
-      "2J"sv,
-      kBrightYellow, kBlue);
   screen_.cursor = CursorState{10, 5, true, CursorShape::kUnderline};
-  const std::string bytes = Show();
+  std::string bytes = Show();
   EXPECT_TRUE(OnlyRendererControls(bytes));
   ExpectTerminalShowsModel();
+  EXPECT_EQ(term_.Cell(1, 1).chars, U" ");
+  EXPECT_EQ(term_.Cell(2, 32).chars, U"\u00A0");
+  EXPECT_EQ(term_.Cell(4, 64).chars, U"\u2541") << "box drawing shows as itself";
+
+  using std::string_view_literals::operator""sv;
+  const std::u32string_view text =
+      U"\x1b[2J\x1b[31m\r\n\b\x07\x1b"
+      U"c\x00\x9b"
+      U"2J"sv;
+  int column = 1;
+  for (const char32_t ch : text) screen_.At(12, column++) = Cell{ch, kBrightYellow, kBlue};
+  bytes = Show();
+  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_EQ(Row(term_, 12), "\uFFFD[2J\uFFFD[31m\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDc \uFFFD2J");
+  for (int c = 1; c < column; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(term_.Cell(12, c).fg_index, PcPaletteIndex(kBrightYellow));
+    EXPECT_EQ(term_.Cell(12, c).bg_index, PcPaletteIndex(kBlue));
+  }
   EXPECT_EQ(term_.Bells(), 0);
   EXPECT_EQ(term_.ScrolledLines(), 0);
-  EXPECT_EQ(term_.Cell(1, 1).chars, U" ") << "byte 0 is a blank cell";
-  EXPECT_EQ(term_.Cell(4, 64).chars, U" ") << "byte 255 is a blank cell";
-  EXPECT_EQ(term_.Cell(1, 28).chars, U"\u2190") << "ESC shows as its glyph";
+  EXPECT_EQ(term_.CursorRow(), 10);
+  EXPECT_EQ(term_.CursorCol(), 5);
 }
 
 TEST_F(RendererTest, SmallChangesCostFewBytes) {
@@ -322,6 +358,14 @@ TEST(RendererCursorMoves, AMoveBackAlongTheRowTakesTheFewestBytes) {
 }
 
 TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
+  // The characters of the cells written: those a screen shows as
+  // themselves, and clusters of a base and marks, one column each, which
+  // the renderer writes in one piece.
+  std::u32string characters = ShownCharacters();
+  characters += ClusterCode(U"g\u0308");
+  characters += ClusterCode(U"a\u0332");
+  characters += ClusterCode(U"\u2500\u0338");
+  const int last = static_cast<int>(characters.size()) - 1;
   std::mt19937 random(20240611);
   const auto pick = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -340,7 +384,7 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       const Color fg = Color::Indexed(static_cast<uint8_t>(pick(0, 15)));
       const Color bg = Color::Indexed(static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 15) : 0));
       for (int length = pick(1, 6); length > 0 && column <= Screen::kDefaultColumns; --length) {
-        screen_.At(row, column++) = Cp437Cell(pick(0, 255), fg, bg);
+        screen_.At(row, column++) = Cell{characters[static_cast<size_t>(pick(0, last))], fg, bg};
       }
     }
     if (pick(0, 1) == 0) {
