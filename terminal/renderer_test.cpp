@@ -428,7 +428,7 @@ TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
   EXPECT_EQ(Row(term_, 3), "名前: 山田");
   EXPECT_EQ(term_.Cell(3, 1).width, 2);
   EXPECT_TRUE(term_.Cell(3, 2).continuation);
-  EXPECT_EQ(term_.Cell(3, 3).bg_index, 7);
+  EXPECT_EQ(term_.Cell(3, 3).bg_index, PcPaletteIndex(kWhite));
   EXPECT_EQ(Row(term_, 4, 77), "ab名");
   EXPECT_EQ(term_.Cell(4, 79).chars, U"名");
   EXPECT_EQ(Row(term_, 5, 78), "abc");
@@ -939,7 +939,7 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
     // The prompt in the terminal's own colours, the field in its own.
     EXPECT_EQ(term.Cell(c.expected_top, 1).bg_index, PtyTerminal::kDefaultColour);
     EXPECT_EQ(term.Cell(c.expected_top, 1).fg_index, PtyTerminal::kDefaultColour);
-    EXPECT_EQ(term.Cell(c.expected_top, 8).bg_index, 7);
+    EXPECT_EQ(term.Cell(c.expected_top, 8).bg_index, PcPaletteIndex(kWhite));
 
     // A key's change costs what it costs on the full screen: the glyph.
     Put(screen, 1, 9, "9", kBlack, kWhite);
