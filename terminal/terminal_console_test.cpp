@@ -19,13 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "fmtinput/legacy/key_string.h"
-#include "fmtinput/legacy/legacy_console.h"
 #include "testing/detached_run.h"
+#include "testing/keys.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_checks.h"
 
@@ -33,14 +34,19 @@ namespace fmtinput {
 namespace {
 
 using enum NamedColor;
+using test_key::Typed;
 
 using Script = std::function<void(TerminalConsole&)>;
 
 constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
 
-// Most cases are about the fixed 80x25 screen that the legacy call and the
-// demo ask for; those about a screen that follows the terminal say so.
+// Most cases run on the fixed 80x25 screen, whose notice shows on a smaller
+// terminal; those about a screen that follows the terminal say so.
 constexpr TerminalOptions kFixedScreen{.screen_size = ScreenSize::kFixed};
+
+// The cursor's shapes as libvterm reports them (PtyTerminal::CursorShape).
+constexpr int kShownBlock = 1;
+constexpr int kShownUnderline = 2;
 
 int RunOnConsole(const Script& script) {
   try {
@@ -52,18 +58,17 @@ int RunOnConsole(const Script& script) {
   }
 }
 
-// The key's bytes in hex ("0d", "00 48"), as the scripts show them.
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (!out.empty()) out.push_back(' ');
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 15]);
-  }
-  return out;
-}
+// A key read without waiting as the scripts show it: its name ("a",
+// "Enter", "Ctrl+X"), or nothing when no key waited.
+std::string NameOf(const std::optional<Key>& key) { return key ? KeyName(*key) : std::string(); }
+
+// A reader that takes only ASCII characters (and every named key), as a
+// field of a narrower character set than Unicode would be.
+class AsciiOnly final : public KeyFilter {
+ public:
+  bool Takes(const Key& key) const override { return !key.IsCharacter() || key.character < 0x80; }
+};
+const AsciiOnly kAsciiOnly;
 
 // Waits until stdin has at least `count` bytes waiting, without reading them.
 void WaitForTypedBytes(int count) {
@@ -80,11 +85,11 @@ void DrawScene(Console& console) {
   console.SetColor(kWhite, kBlack);
   console.ClearScreen();
   console.MoveCursor(3, 18);
-  LegacyConsole(console).PrintText("Test Formatted Input");
+  console.Print("Test Formatted Input");
   console.MoveCursor(11, 8);
-  LegacyConsole(console).PrintText("Enter Data: ");
+  console.Print("Enter Data: ");
   console.SetColor(kBlack, kWhite);
-  LegacyConsole(console).PrintText("(   )    -    ");
+  console.Print("(   )    -    ");
   console.SetColor(kWhite, kBlack);
   console.ShowCursorAt(11, 21, CursorShape::kUnderline);
 }
@@ -93,9 +98,9 @@ void DrawScene(Console& console) {
 void SceneUntilEnd(TerminalConsole& console) {
   DrawScene(console);
   for (;;) {
-    const std::string key = LegacyConsole(console).WaitKey();
-    if (key == "e") LegacyConsole(console).EndProgram();
-    if (key == "a") std::abort();
+    const Key key = console.ReadKey();
+    if (key == Typed(U'e')) console.Exit(0);
+    if (key == Typed(U'a')) std::abort();
   }
 }
 
@@ -113,8 +118,10 @@ class ConsoleOnPty {
   bool SceneShown() {
     return term.RowText(3).substr(17, 20) == "Test Formatted Input" &&
            term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    " && term.CursorVisible() &&
-           term.CursorRow() == 11 && term.CursorCol() == 21 && term.CursorShape() == 2 &&
-           term.Cell(11, 20).bg_index == 7 && term.Cell(11, 19).bg_index == 0;
+           term.CursorRow() == 11 && term.CursorCol() == 21 &&
+           term.CursorShape() == kShownUnderline &&
+           term.Cell(11, 20).bg_index == PcPaletteIndex(kWhite) &&
+           term.Cell(11, 19).bg_index == PcPaletteIndex(kBlack);
   }
 
   void WaitForScene() {
@@ -132,27 +139,29 @@ TEST_F(TerminalConsoleTest, ShowsCellsColoursAndCursorAfterConsoleCalls) {
     DrawScene(console);
     console.SetColor(kBrightYellow, kBlue);
     console.MoveCursor(20, 1);
-    LegacyConsole(console).PrintNumber(-12);
-    LegacyConsole(console).PrintText("X");
+    console.Print("-12 ");
+    console.Print("X");
     console.ShowCursorAt(11, 21, CursorShape::kUnderline);
-    LegacyConsole(console).WaitKey();
+    console.ReadKey();
     console.ShowCursorAt(11, 25, CursorShape::kBlock);  // insert mode: a block
-    LegacyConsole(console).WaitKey();
+    console.ReadKey();
     console.HideCursor();
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.ReadKey();
+    console.Exit(0);
   });
   WaitForScene();
   EXPECT_EQ(term.RowText(20).substr(0, 6), "-12 X ");
   const PtyTerminal::CellInfo number = term.Cell(20, 1);
-  EXPECT_EQ(number.fg_index, 14);
-  EXPECT_EQ(number.bg_index, 1) << "PC 1 is blue";
-  EXPECT_EQ(term.Cell(11, 21).fg_index, 0);
-  EXPECT_EQ(term.Cell(11, 21).bg_index, 7);
-  EXPECT_EQ(term.Cell(1, 1).bg_index, 0) << "the cleared screen is 7 on 0, not the default colours";
+  EXPECT_EQ(number.fg_index, PcPaletteIndex(kBrightYellow));
+  EXPECT_EQ(number.bg_index, PcPaletteIndex(kBlue));
+  EXPECT_EQ(term.Cell(11, 21).fg_index, PcPaletteIndex(kBlack));
+  EXPECT_EQ(term.Cell(11, 21).bg_index, PcPaletteIndex(kWhite));
+  EXPECT_EQ(term.Cell(1, 1).bg_index, PcPaletteIndex(kBlack))
+      << "the cleared screen is white on black, not the default colours";
 
   term.Send(" ");
-  ASSERT_TRUE(term.WaitFor([&] { return term.CursorShape() == 1 && term.CursorCol() == 25; }));
+  ASSERT_TRUE(
+      term.WaitFor([&] { return term.CursorShape() == kShownBlock && term.CursorCol() == 25; }));
   EXPECT_TRUE(term.CursorVisible());
   EXPECT_EQ(term.CursorRow(), 11);
 
@@ -163,23 +172,28 @@ TEST_F(TerminalConsoleTest, ShowsCellsColoursAndCursorAfterConsoleCalls) {
   EXPECT_EQ(term.ScrolledLines(), 0);
 }
 
-TEST_F(TerminalConsoleTest, ControlBytesInATextAreDrawnAsGlyphs) {
+// Nothing of a printed text acts on the terminal: every control character
+// (C0 and C1, the 8-bit CSI among them) and every malformed byte is one cell
+// of U+FFFD, the rest is drawn as it is.
+TEST_F(TerminalConsoleTest, ControlCharactersInATextAreDrawnAsReplacementCharacters) {
   Start([](TerminalConsole& console) {
     DrawScene(console);
     console.MoveCursor(5, 1);
-    LegacyConsole(console).PrintText(
+    console.Print(
         std::string("\x1b[2J\x1b[31mX\r\n\b\x07\x00\x1b"
-                    "c|",
-                    18));
+                    "c|\xc2\x9b"
+                    "2J\xff|",
+                    24));
     console.ShowCursorAt(11, 21, CursorShape::kUnderline);
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.ReadKey();
+    console.Exit(0);
   });
-  ASSERT_TRUE(term.WaitForText(5, "|")) << term.ScreenText();
-  EXPECT_EQ(term.RowText(5), Utf8(U"\u2190[2J\u2190[31mX\u266a\u25d9\u25d8\u2022 \u2190c|") +
-                                 std::string(80 - 18, ' '));
+  ASSERT_TRUE(term.WaitForText(5, "2J\uFFFD|")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(5), Utf8(U"\uFFFD[2J\uFFFD[31mX\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDc|"
+                                  U"\uFFFD2J\uFFFD|") +
+                                 std::string(80 - 23, ' '));
   EXPECT_TRUE(SceneShown()) << "nothing was cleared or moved\n" << term.ScreenText();
-  EXPECT_EQ(term.Cell(5, 10).fg_index, 7) << "no colour changed";
+  EXPECT_EQ(term.Cell(5, 10).fg_index, PcPaletteIndex(kWhite)) << "no colour changed";
   EXPECT_EQ(term.Bells(), 0);
   term.Send("x");
   EXPECT_EQ(term.WaitExit(), 0);
@@ -193,13 +207,13 @@ TEST_F(TerminalConsoleTest, TypingOneCharacterCostsAFewBytes) {
     std::string field = "(   )    -    ";
     int column = 21;
     for (;;) {
-      const std::string key = LegacyConsole(console).WaitKey();
-      if (key == "e") LegacyConsole(console).EndProgram();
-      field[static_cast<size_t>(column - 20)] = key[0];
+      const Key key = console.ReadKey();
+      if (key == Typed(U'e')) console.Exit(0);
+      field[static_cast<size_t>(column - 20)] = static_cast<char>(key.character);
       ++column;
       console.SetColor(kBlack, kWhite);
       console.MoveCursor(11, 20);
-      LegacyConsole(console).PrintText(field);
+      console.Print(field);
       console.SetColor(kWhite, kBlack);
       console.ShowCursorAt(11, column, CursorShape::kUnderline);
     }
@@ -251,11 +265,11 @@ TEST(TerminalConsoleSmall, NoticeUntilLargeEnoughWhileTheProgramGoesOn) {
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      const std::string key = LegacyConsole(console).WaitKey();  // the first key that acts
+      const Key key = console.ReadKey();  // the first key that acts
       console.MoveCursor(12, 1);
-      LegacyConsole(console).PrintText("typed " + key);
-      LegacyConsole(console).WaitKey();
-      LegacyConsole(console).EndProgram();
+      console.Print("typed " + KeyName(key));
+      console.ReadKey();
+      console.Exit(0);
     });
   });
   ASSERT_TRUE(term.WaitFor([&] {
@@ -286,18 +300,18 @@ TEST(TerminalConsoleSmall, KeysTypedBeforeTheNoticeWaitForTheScreen) {
   term.SpawnFunction([] {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
-      LegacyConsole(console).PollKey();  // drawn
+      console.TryReadKey();  // drawn
       WaitForTypedBytes(2);
-      const std::string first =
-          LegacyConsole(console).PollKey();  // reads both, hands out the first
+      const std::string first = NameOf(console.TryReadKey());  // reads both, hands out the first
       console.MoveCursor(12, 1);
-      LegacyConsole(console).PrintText("got " + first);
-      LegacyConsole(console).SleepSeconds(2);  // meanwhile the terminal is made too small
-      const std::string key = LegacyConsole(console).WaitKey();
+      console.Print("got " + first);
+      // Meanwhile the terminal is made too small.
+      console.WaitForKeyPress(std::chrono::seconds(2));
+      const Key key = console.ReadKey();
       console.MoveCursor(12, 1);
-      LegacyConsole(console).PrintText("then " + key);
-      LegacyConsole(console).WaitKey();
-      LegacyConsole(console).EndProgram();
+      console.Print("then " + KeyName(key));
+      console.ReadKey();
+      console.Exit(0);
     });
   });
   ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
@@ -324,10 +338,9 @@ TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
     return RunOnConsole([](TerminalConsole& console) {
       DrawScene(console);
       console.MoveCursor(17, 8);
-      LegacyConsole(console).PrintText(
-          "ExitCode :  6 and text that runs beyond the sixtieth_column");
-      LegacyConsole(console).SleepSeconds(1);  // the notice shows
-      LegacyConsole(console).EndProgram();
+      console.Print("ExitCode :  6 and text that runs beyond the sixtieth_column");
+      console.WaitForKeyPress(std::chrono::seconds(1));  // the notice shows
+      console.Exit(0);
     });
   });
   EXPECT_EQ(term.WaitExit(), 0);
@@ -340,43 +353,55 @@ TEST(TerminalConsoleSmall, EndingWhileTooSmallLeavesTheScreensText) {
   ExpectHandedBack(term, before, 18);
 }
 
-// Keys typed on the pty, read by WaitKey or by a PollKey loop.
-TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
+// Keys typed on the pty, read by ReadKey or by a TryReadKey loop, as Keys:
+// characters as their code points (beyond ASCII too), control bytes
+// as Ctrl and their letter, and the modifiers kept. The script shows each
+// key's name and whether it is the key expected.
+TEST(TerminalConsoleKeys, TypedKeysArriveAsKeys) {
   struct Case {
     const char* what;
     std::string typed;
-    std::string key;
+    Key key;
   };
   const Case cases[] = {
-      {"letter", "a", "a"},
-      {"Enter is CR, not LF", "\r", "\r"},
-      {"erase character is Backspace", "\x7f", "\x08"},
-      {"the other of 8 and 127", "\x08", "\x7f"},
-      {"Tab", "\t", "\t"},
-      {"Ctrl+S is a key, not flow control", "\x13", "\x13"},
-      {"Ctrl+V is a key, not literal-next", "\x16", "\x16"},
-      {"Up", "\x1b[A", ExtendedKey(scan::kUp)},
-      {"Home in SS3 form", "\x1bOH", ExtendedKey(scan::kHome)},
-      {"Del", "\x1b[3~", ExtendedKey(scan::kDel)},
-      {"PgDn", "\x1b[6~", ExtendedKey(scan::kPgDn)},
-      {"lone Esc after the quiet time", "\x1b", "\x1b"},
-      {"letter after Esc", "z", "z"},
+      {"letter", "a", Typed(U'a')},
+      {"Enter is CR, not LF", "\r", test_key::kEnter},
+      {"erase character is Backspace", "\x7f", test_key::kBackspace},
+      {"the other of 8 and 127", "\x08", test_key::kCtrlBackspace},
+      {"Tab", "\t", test_key::kTab},
+      {"Ctrl+S is a key, not flow control", "\x13", Key::Ctrl(U's')},
+      {"Ctrl+V is a key, not literal-next", "\x16", Key::Ctrl(U'v')},
+      {"Up", "\x1b[A", test_key::kUp},
+      {"Home in SS3 form", "\x1bOH", test_key::kHome},
+      {"Del", "\x1b[3~", test_key::kDel},
+      {"PgDn", "\x1b[6~", test_key::kPgDn},
+      {"lone Esc after the quiet time", "\x1b", test_key::kEsc},
+      {"letter after Esc", "z", Typed(U'z')},
+      {"euro sign", "\xe2\x82\xac", Typed(U'\u20AC')},
+      {"L with stroke", "\xc5\x81", Typed(U'\u0141')},
+      {"e acute", "\xc3\xa9", Typed(U'\u00E9')},
+      {"Shift+Up", "\x1b[1;2A", Key::Named(KeyCode::kUp, Modifiers::kShift)},
+      {"Ctrl+X", "\x18", test_key::kCtrlX},
+      {"Alt+x", "\x1bx", Key::Alt(U'x')},
   };
+  std::vector<Key> expected_keys;
+  for (const Case& test : cases) expected_keys.push_back(test.key);
   for (const bool polling : {false, true}) {
-    SCOPED_TRACE(polling ? "PollKey loop" : "WaitKey");
+    SCOPED_TRACE(polling ? "TryReadKey loop" : "ReadKey");
     PtyTerminal term;
-    term.SpawnFunction([polling] {
-      return RunOnConsole([polling](TerminalConsole& console) {
-        LegacyConsole(console).PrintText("ready");
-        for (int count = 1;; ++count) {
-          std::string key =
-              polling ? LegacyConsole(console).PollKey() : LegacyConsole(console).WaitKey();
-          while (key.empty()) {
+    term.SpawnFunction([polling, &expected_keys] {
+      return RunOnConsole([polling, &expected_keys](TerminalConsole& console) {
+        console.Print("ready");
+        for (size_t count = 1;; ++count) {
+          std::optional<Key> key = polling ? console.TryReadKey() : console.ReadKey();
+          while (!key) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            key = LegacyConsole(console).PollKey();
+            key = console.TryReadKey();
           }
+          const bool expected = count <= expected_keys.size() && *key == expected_keys[count - 1];
           console.MoveCursor(2, 1);
-          LegacyConsole(console).PrintText(std::to_string(count) + ": " + Hex(key) + "      ");
+          console.Print(std::to_string(count) + ": " + KeyName(*key) +
+                        (expected ? " as expected" : " unexpected") + "      ");
         }
       });
     });
@@ -385,77 +410,23 @@ TEST(TerminalConsoleKeys, TypedKeysArriveAsKeyStrings) {
     for (const Case& test : cases) {
       SCOPED_TRACE(test.what);
       term.Send(test.typed);
-      const std::string expected = std::to_string(++count) + ": " + Hex(test.key) + " ";
+      const std::string expected =
+          std::to_string(++count) + ": " + KeyName(test.key) + " as expected ";
       EXPECT_TRUE(term.WaitForText(2, expected)) << "want " << expected << "\n" << term.RowText(2);
     }
   }
 }
 
-// The core reads give Keys: characters beyond code page 437 as themselves,
-// modifiers the PC had no code for kept. The legacy reads, in the same run,
-// drop a character without a KeyString and hand out the next key.
-TEST(TerminalConsoleKeys, TypedKeysArriveAsKeysAndTheLegacyReadsDropWhatHasNoKeyString) {
-  const struct {
-    const char* what;
-    std::string typed;
-    std::string shown;  // KeyName of the key, or for the legacy reads its KeyString
-  } cases[] = {
-      {"letter", "a", "a"},
-      {"euro sign", "\xe2\x82\xac", "\xe2\x82\xac"},
-      {"L with stroke", "\xc5\x81", "\xc5\x81"},
-      {"e acute", "\xc3\xa9", "\xc3\xa9"},
-      {"Shift+Up", "\x1b[1;2A", "Shift+Up"},
-      {"Ctrl+X", "\x18", "Ctrl+X"},
-      {"Alt+x", "\x1bx", "Alt+X"},
-      {"legacy: the euro sign dropped, the next key read",
-       "\xe2\x82\xac"
-       "b",
-       "62"},
-      {"legacy: e acute as its byte", "\xc3\xa9", "82"},
-  };
-  PtyTerminal term;
-  term.SpawnFunction([] {
-    return RunOnConsole([](TerminalConsole& console) {
-      LegacyConsole(console).PrintText("ready");
-      for (int count = 1;; ++count) {
-        std::string shown;
-        if (count <= 3) {
-          shown = KeyName(console.ReadKey());
-        } else if (count <= 7) {
-          std::optional<Key> key = console.TryReadKey();
-          while (!key) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            key = console.TryReadKey();
-          }
-          shown = KeyName(*key);
-        } else {
-          shown = Hex(LegacyConsole(console).WaitKey());
-        }
-        console.MoveCursor(2, 1);
-        console.Print(std::to_string(count) + ": " + shown + "      ");
-      }
-    });
-  });
-  ASSERT_TRUE(term.WaitForText(1, "ready"));
-  int count = 0;
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.what);
-    term.Send(test.typed);
-    const std::string expected = std::to_string(++count) + ": " + test.shown + " ";
-    EXPECT_TRUE(term.WaitForText(2, expected)) << "want " << expected << "\n" << term.RowText(2);
-  }
-}
-
 // Shows every key read on row 2, one after another, until "e".
 void EchoKeys(TerminalConsole& console) {
-  LegacyConsole(console).PrintText("ready");
+  console.Print("ready");
   std::string shown;
   for (;;) {
-    const std::string key = LegacyConsole(console).WaitKey();
-    if (key == "e") LegacyConsole(console).EndProgram();
-    shown += Hex(key) + "|";
+    const Key key = console.ReadKey();
+    if (key == Typed(U'e')) console.Exit(0);
+    shown += KeyName(key) + "|";
     console.MoveCursor(2, 1);
-    LegacyConsole(console).PrintText(shown);
+    console.Print(shown);
   }
 }
 
@@ -470,10 +441,10 @@ TEST(TerminalConsoleKeys, SplitArrowKeyHonoursTheEscapeDelay) {
     const char* keys;
   };
   const Case cases[] = {
-      {"default delay, a gap beyond the old 35 ms", {"ESCDELAY"}, 60, "00 4d|"},
-      {"ESCDELAY=400, gaps of 150 ms", {"ESCDELAY=400"}, 150, "00 4d|"},
-      {"ESCDELAY=10, gaps of 150 ms", {"ESCDELAY=10"}, 150, "1b|5b|43|"},
-      {"ESCDELAY not a number: the default", {"ESCDELAY=fast"}, 60, "00 4d|"},
+      {"default delay, a gap beyond the old 35 ms", {"ESCDELAY"}, 60, "Right|"},
+      {"ESCDELAY=400, gaps of 150 ms", {"ESCDELAY=400"}, 150, "Right|"},
+      {"ESCDELAY=10, gaps of 150 ms", {"ESCDELAY=10"}, 150, "Esc|[|C|"},
+      {"ESCDELAY not a number: the default", {"ESCDELAY=fast"}, 60, "Right|"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -485,7 +456,7 @@ TEST(TerminalConsoleKeys, SplitArrowKeyHonoursTheEscapeDelay) {
       term.WaitFor([] { return false; }, test.gap_ms);
     }
     term.Send("x");  // after the arrow, whatever it became
-    EXPECT_TRUE(term.WaitForText(2, std::string(test.keys) + "78|")) << term.RowText(2);
+    EXPECT_TRUE(term.WaitForText(2, std::string(test.keys) + "x|")) << term.RowText(2);
     term.Send("e");
     EXPECT_EQ(term.WaitExit(), 0);
   }
@@ -555,10 +526,10 @@ TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
       }
     } else {
       EXPECT_FALSE(field.reverse);
-      EXPECT_EQ(field.fg_index, 0);
-      EXPECT_EQ(field.bg_index, 7);
-      EXPECT_EQ(title.fg_index, 7);
-      EXPECT_EQ(title.bg_index, 0);
+      EXPECT_EQ(field.fg_index, PcPaletteIndex(kBlack));
+      EXPECT_EQ(field.bg_index, PcPaletteIndex(kWhite));
+      EXPECT_EQ(title.fg_index, PcPaletteIndex(kWhite));
+      EXPECT_EQ(title.bg_index, PcPaletteIndex(kBlack));
     }
     term.Send("e");
     EXPECT_EQ(term.WaitExit(), 0);
@@ -571,67 +542,61 @@ TEST(TerminalConsoleColours, NoColorDrawsTheFieldInReverseVideo) {
 TEST(TerminalConsoleSetUp, RefusesADumbTerminal) {
   PtyTerminal term;
   const termios before = term.SlaveTermios();
-  term.SpawnFunction(
-      [] {
-        return RunOnConsole([](TerminalConsole& console) { LegacyConsole(console).EndProgram(); });
-      },
-      {"TERM=dumb"});
+  term.SpawnFunction([] { return RunOnConsole([](TerminalConsole& console) { console.Exit(0); }); },
+                     {"TERM=dumb"});
   EXPECT_EQ(term.WaitExit(), kNotStarted);
   EXPECT_EQ(term.BytesReceived(), 0u) << "nothing reached the terminal";
   EXPECT_EQ(term.SlaveTermios().c_lflag, before.c_lflag);
 }
 
-// The legacy pause of a minute, then the key read after it (in hex) and one
-// more key to end.
-void SleepThenReadAKey(TerminalConsole& console) {
-  LegacyConsole legacy(console);
-  legacy.PrintText("sleeping");
-  legacy.SleepSeconds(60);
-  console.MoveCursor(2, 1);
-  legacy.PrintText("woke, then read " + Hex(legacy.PollKey()));
-  legacy.WaitKey();
-  legacy.EndProgram();
-}
-
-TEST_F(TerminalConsoleTest, SleepEndsOnAKeyPressedDuringItAndKeepsTheKey) {
-  Start(SleepThenReadAKey);
-  ASSERT_TRUE(term.WaitForText(1, "sleeping"));
-  term.Send("x");
-  EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
-  term.Send(" ");
-  EXPECT_EQ(term.WaitExit(), 0);
-}
-
-// A character without a KeyString, typed during the pause, is no key to the
-// legacy readers: it neither ends the pause nor is read after it.
-TEST_F(TerminalConsoleTest, SleepIsNotEndedByACharacterWithoutAKeyString) {
-  Start(SleepThenReadAKey);
-  ASSERT_TRUE(term.WaitForText(1, "sleeping"));
-  term.Send("\xe2\x82\xac");
-  ASSERT_TRUE(term.WaitForQuiet(300));
-  EXPECT_EQ(term.RowText(2).find("woke"), std::string::npos) << term.ScreenText();
-  term.Send("x");
-  EXPECT_TRUE(term.WaitForText(2, "woke, then read 78", 20000)) << term.ScreenText();
-  term.Send(" ");
-  EXPECT_EQ(term.WaitExit(), 0);
-}
-
-// To a reader of Keys every key is a key press: a character outside code
-// page 437 ends the core's wait, stays queued and is then read as itself.
-TEST_F(TerminalConsoleTest, TheCoreWaitIsEndedByAnyKeyForAReaderOfKeys) {
-  Start([](TerminalConsole& console) {
-    console.Print("waiting");
-    console.WaitForKeyPress(std::chrono::seconds(60));
-    console.MoveCursor(2, 1);
-    console.Print("woke, then read " + KeyName(console.ReadKey()));
-    console.ReadKey();
-    console.Exit(0);
-  });
-  ASSERT_TRUE(term.WaitForText(1, "waiting"));
-  term.Send("\xe2\x82\xac");
-  EXPECT_TRUE(term.WaitForText(2, "woke, then read \u20AC", 20000)) << term.ScreenText();
-  term.Send(" ");
-  EXPECT_EQ(term.WaitExit(), 0);
+// A wait of a minute for a key press, ended early by a key: the keys then
+// waiting are read without waiting, in order. A reader of every key is woken
+// by any key, a character beyond ASCII included; a reader with a filter only
+// by a key it takes (to it the others are no key press), though they stay
+// queued and are read in their turn.
+TEST(TerminalConsoleWait, AKeyPressEndsTheWaitAndStaysToBeRead) {
+  struct Case {
+    const char* what;
+    const KeyFilter* filter;
+    const char* unseen;  // typed first, no key press to the reader; or nullptr
+    const char* typed;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"a letter", nullptr, nullptr, "x", "x"},
+      {"the euro sign", nullptr, nullptr, "\xe2\x82\xac", "\u20AC"},
+      {"a key the filter does not take, then one it takes", &kAsciiOnly, "\xe2\x82\xac", "x",
+       "\u20AC x"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start([filter = test.filter](TerminalConsole& console) {
+      console.Print("waiting");
+      console.WaitForKeyPress(std::chrono::seconds(60), filter);
+      std::string read;
+      for (std::optional<Key> key = console.TryReadKey(filter); key;
+           key = console.TryReadKey(filter)) {
+        read += (read.empty() ? "" : " ") + KeyName(*key);
+      }
+      console.MoveCursor(2, 1);
+      console.Print("woke, then read " + read + ".");
+      console.ReadKey();
+      console.Exit(0);
+    });
+    ASSERT_TRUE(term.WaitForText(1, "waiting"));
+    if (test.unseen != nullptr) {
+      term.Send(test.unseen);
+      ASSERT_TRUE(term.WaitForQuiet(300));
+      EXPECT_EQ(term.RowText(2).find("woke"), std::string::npos) << term.ScreenText();
+    }
+    term.Send(test.typed);
+    EXPECT_TRUE(term.WaitForText(2, std::string("woke, then read ") + test.read + ".", 20000))
+        << term.ScreenText();
+    term.Send(" ");
+    EXPECT_EQ(term.WaitExit(), 0);
+  }
 }
 
 // A key already waiting when the pause begins, decoded already or still
@@ -640,32 +605,31 @@ TEST_F(TerminalConsoleTest, TheCoreWaitIsEndedByAnyKeyForAReaderOfKeys) {
 // a fault, however fast the machine.
 TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
   Start([](TerminalConsole& console) {
-    LegacyConsole(console).PrintText("go");
-    LegacyConsole(console).PollKey();  // draws; nothing is typed before "go" shows
+    console.Print("go");
+    console.TryReadKey();  // draws; nothing is typed before "go" shows
     for (int round = 1; round <= 3; ++round) {
       WaitForTypedBytes(2);
       // Round 1: read "a" (and decode "b" with it); round 2: read nothing;
       // round 3: as round 1, and the terminal is resized during the pause,
       // which "pausing" (drawn as the pause begins) tells the test.
-      const std::string first = round == 2 ? std::string("-") : LegacyConsole(console).PollKey();
+      const std::string first = round == 2 ? std::string("-") : NameOf(console.TryReadKey());
       if (round == 3) {
         console.MoveCursor(5, 1);
-        LegacyConsole(console).PrintText("pausing");
+        console.Print("pausing");
       }
       const auto start = std::chrono::steady_clock::now();
-      LegacyConsole(console).SleepSeconds(1);
+      console.WaitForKeyPress(std::chrono::seconds(1));
       const auto slept = std::chrono::steady_clock::now() - start;
       const bool full = slept >= std::chrono::seconds(1);
       std::string keys = first;
-      for (std::string key = LegacyConsole(console).PollKey(); !key.empty();
-           key = LegacyConsole(console).PollKey())
-        keys += key;
+      for (std::optional<Key> key = console.TryReadKey(); key; key = console.TryReadKey())
+        keys += KeyName(*key);
       console.MoveCursor(static_cast<int>(round + 1), 1);
-      LegacyConsole(console).PrintText(std::string(full ? "full " : "short ") + keys);
-      LegacyConsole(console).PollKey();  // draws
+      console.Print(std::string(full ? "full " : "short ") + keys);
+      console.TryReadKey();  // draws
     }
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.ReadKey();
+    console.Exit(0);
   });
   ASSERT_TRUE(term.WaitForText(1, "go"));
   term.Send("ab");
@@ -681,20 +645,19 @@ TEST_F(TerminalConsoleTest, SleepIsNotShortenedByKeysAlreadyWaiting) {
 }
 
 TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
-  // A PollKey loop draws (an empty frame) again and again: the bell must go
-  // out with the first frame only.
+  // A TryReadKey loop draws (an empty frame) again and again: the bell must
+  // go out with the first frame only.
   Start([](TerminalConsole& console) {
     const auto poll_until_key = [&console] {
-      while (LegacyConsole(console).PollKey().empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      while (!console.TryReadKey()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
-    LegacyConsole(console).PrintText("ding");
+    console.Print("ding");
     console.Beep();
     console.Beep();
     poll_until_key();
     console.Beep();
     poll_until_key();
-    LegacyConsole(console).EndProgram();
+    console.Exit(0);
   });
   ASSERT_TRUE(term.WaitForText(1, "ding"));
   ASSERT_TRUE(term.WaitForQuiet(300));
@@ -707,43 +670,61 @@ TEST_F(TerminalConsoleTest, BellsRungBeforeAFrameSoundOnce) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
-// A paste that lost something (here a character outside code page 437),
-// handed out key by key as WaitKey does for FormattedInput and the demo,
-// rings once for the whole paste, however many frames are drawn while its
-// keys are taken: each key is shown alone in one cell, and SleepSeconds(0)
-// draws a frame after every key.
-TEST_F(TerminalConsoleTest, APasteTakenKeyByKeyRingsOnceOverManyFrames) {
-  Start([](TerminalConsole& console) {
-    LegacyConsole(console).PrintText("paste");
-    LegacyConsole(console).PollKey();  // draws, asking for bracketed paste
-    std::string keys;
-    for (std::string key = LegacyConsole(console).WaitKey(); key != "!";
-         key = LegacyConsole(console).WaitKey()) {
-      keys += key;
-      console.MoveCursor(2, 1);
-      LegacyConsole(console).PrintText(key);
-      LegacyConsole(console).SleepSeconds(0);
+// A paste that lost something (a malformed byte), or that holds a character
+// the reader's filter does not take, handed out key by key by ReadKey, rings
+// once for the whole paste, however many frames are drawn while its keys are
+// taken: each key is shown alone in one cell, and a wait of no time draws a
+// frame after every key.
+TEST(TerminalConsolePaste, APasteTakenKeyByKeyRingsOnceOverManyFrames) {
+  struct Case {
+    const char* what;
+    const KeyFilter* filter;
+    const char* pasted;
+    const char* took;
+  };
+  const Case cases[] = {
+      {"a malformed byte, dropped", nullptr,
+       "vw\xff"
+       "xyz",
+       "took vwxyz "},
+      {"a character the filter does not take", &kAsciiOnly, "vw\xe2\x82\xacxyz",
+       "took vw\u20ACxyz "},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ConsoleOnPty run;
+    PtyTerminal& term = run.term;
+    run.Start([filter = test.filter](TerminalConsole& console) {
+      console.Print("paste");
+      console.TryReadKey(filter);  // draws, asking for bracketed paste
+      std::string keys;
+      for (Key key = console.ReadKey(filter); key != Typed(U'!'); key = console.ReadKey(filter)) {
+        keys += KeyName(key);
+        console.MoveCursor(2, 1);
+        console.Print(KeyName(key));
+        console.WaitForKeyPress(std::chrono::seconds(0), filter);
+      }
+      console.MoveCursor(3, 1);
+      console.Print("took " + keys);
+      console.ReadKey(filter);
+      console.Exit(0);
+    });
+    ASSERT_TRUE(term.WaitForText(1, "paste"));
+    ASSERT_TRUE(term.WaitForQuiet());
+    const size_t sent_at = term.BytesReceived();
+    term.Send(std::string("\x1b[200~") + test.pasted + "\x1b[201~!");
+    ASSERT_TRUE(term.WaitForText(3, test.took)) << term.ScreenText();
+    ASSERT_TRUE(term.WaitForQuiet());
+    const std::string output = term.RawOutputSince(sent_at);
+    // No control sequence of the terminal's holds these letters: each one
+    // written is a frame that showed it.
+    for (const char key : std::string("vwxy")) {
+      EXPECT_LT(output.find(key), output.find("took")) << key << " was never drawn in a frame";
     }
-    console.MoveCursor(3, 1);
-    LegacyConsole(console).PrintText("took " + keys);
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
-  });
-  ASSERT_TRUE(term.WaitForText(1, "paste"));
-  ASSERT_TRUE(term.WaitForQuiet());
-  const size_t sent_at = term.BytesReceived();
-  term.Send("\x1b[200~vw\xe2\x82\xacxyz\x1b[201~!");  // the euro sign is dropped
-  ASSERT_TRUE(term.WaitForText(3, "took vwxyz ")) << term.ScreenText();
-  ASSERT_TRUE(term.WaitForQuiet());
-  const std::string output = term.RawOutputSince(sent_at);
-  // No control sequence of the terminal's holds these letters: each one
-  // written is a frame that showed it.
-  for (const char key : std::string("vwxy")) {
-    EXPECT_LT(output.find(key), output.find("took")) << key << " was never drawn in a frame";
+    EXPECT_EQ(term.Bells(), 1) << testing::PrintToString(output);
+    term.Send(" ");
+    EXPECT_EQ(term.WaitExit(), 0);
   }
-  EXPECT_EQ(term.Bells(), 1) << testing::PrintToString(output);
-  term.Send(" ");
-  EXPECT_EQ(term.WaitExit(), 0);
 }
 
 // At most 4096 decoded keys wait; the terminal holds the rest, and the writer
@@ -767,10 +748,10 @@ TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
       while (read(gate, &byte, 1) < 0 && errno == EINTR) {
       }
     };
-    LegacyConsole(console).PrintText("ready");
-    LegacyConsole(console).PollKey();  // draws; nothing is typed before "ready" shows
-    wait_for_test();                   // the terminal is full
-    for (int pause = 0; pause < 3; ++pause) LegacyConsole(console).SleepSeconds(1);
+    console.Print("ready");
+    console.TryReadKey();  // draws; nothing is typed before "ready" shows
+    wait_for_test();       // the terminal is full
+    for (int pause = 0; pause < 3; ++pause) console.WaitForKeyPress(std::chrono::seconds(1));
     while (write(paused, "p", 1) < 0 && errno == EINTR) {
     }
     wait_for_test();  // the writing has stopped
@@ -778,12 +759,11 @@ TEST_F(TerminalConsoleTest, PausesWithoutTakingKeysLeaveTheRestInTheTerminal) {
     ioctl(STDIN_FILENO, FIONREAD, &unread);
     tcflush(STDIN_FILENO, TCIFLUSH);  // what the console left to the terminal
     int kept = 0;
-    while (!LegacyConsole(console).PollKey().empty()) ++kept;
+    while (console.TryReadKey()) ++kept;
     console.MoveCursor(2, 1);
-    LegacyConsole(console).PrintText("kept " + std::to_string(kept) +
-                                     (unread > 0 ? " unread" : " none") + ".");
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.Print("kept " + std::to_string(kept) + (unread > 0 ? " unread" : " none") + ".");
+    console.ReadKey();
+    console.Exit(0);
   });
   ASSERT_TRUE(term.WaitForText(1, "ready"));
   const std::string keys(40000, '7');
@@ -838,11 +818,10 @@ TEST(TerminalConsoleEnding, TerminalIsHandedBackOnEveryEnding) {
       run.Start([pausing](TerminalConsole& console) {
         DrawScene(console);
         // A key ends the pause early; the script then reads it like any.
-        if (pausing) LegacyConsole(console).SleepSeconds(60);
-        for (std::string key = LegacyConsole(console).PollKey();;
-             key = LegacyConsole(console).WaitKey()) {
-          if (key == "e") LegacyConsole(console).EndProgram();
-          if (key == "a") std::abort();
+        if (pausing) console.WaitForKeyPress(std::chrono::seconds(60));
+        for (std::optional<Key> key = console.TryReadKey();; key = console.ReadKey()) {
+          if (key == Typed(U'e')) console.Exit(0);
+          if (key == Typed(U'a')) std::abort();
         }
       });
       run.WaitForScene();
@@ -900,16 +879,16 @@ TEST(TerminalConsoleEnding, EveryTerminatingSignalHandsTheTerminalBack) {
 void SceneWithReportAndTransientRows(TerminalConsole& console) {
   DrawScene(console);
   for (int handled = 1;; ++handled) {
-    const std::string key = LegacyConsole(console).WaitKey();
-    if (key == "r" || key == "b") {
+    const Key key = console.ReadKey();
+    if (key == Typed(U'r') || key == Typed(U'b')) {
       console.MoveCursor(20, 5);
-      LegacyConsole(console).PrintText(key == "r" ? "report" : "      ");
+      console.Print(key == Typed(U'r') ? "report" : "      ");
     }
-    if (key == "t") console.SetTransientRows({11});
-    if (key == "T") console.SetTransientRows({20});
-    if (key == "u") console.SetTransientRows({});
+    if (key == Typed(U't')) console.SetTransientRows({11});
+    if (key == Typed(U'T')) console.SetTransientRows({20});
+    if (key == Typed(U'u')) console.SetTransientRows({});
     console.MoveCursor(1, handled);
-    LegacyConsole(console).PrintText(key);
+    console.Print(KeyName(key));
     console.ShowCursorAt(11, 21, CursorShape::kUnderline);
   }
 }
@@ -969,9 +948,9 @@ TEST(TerminalConsoleEnding, KillEndsTheProgramWhileOutputIsStalled) {
       for (char fill = 'A';; fill = fill == 'A' ? 'B' : 'A') {  // full repaints, one after another
         for (int row = 1; row <= 25; ++row) {
           console.MoveCursor(row, 1);
-          LegacyConsole(console).PrintText(std::string(80, fill));
+          console.Print(std::string(80, fill));
         }
-        LegacyConsole(console).PollKey();
+        console.TryReadKey();
       }
     });
     // The kill comes once the terminal takes nothing more.
@@ -996,7 +975,7 @@ TEST(TerminalConsoleEnding, HangUpEndsTheProgram) {
   struct Case {
     const char* what;
     bool ignore_hangup_signal;
-    bool sleeping;  // hung up during SleepSeconds rather than WaitKey
+    bool sleeping;  // hung up during WaitForKeyPress rather than ReadKey
     int status;
   };
   static constexpr Case kCases[] = {
@@ -1012,8 +991,8 @@ TEST(TerminalConsoleEnding, HangUpEndsTheProgram) {
       if (test.ignore_hangup_signal) signal(SIGHUP, SIG_IGN);
       return RunOnConsole([test](TerminalConsole& console) {
         DrawScene(console);
-        if (test.sleeping) LegacyConsole(console).SleepSeconds(60);
-        for (;;) LegacyConsole(console).WaitKey();
+        if (test.sleeping) console.WaitForKeyPress(std::chrono::seconds(60));
+        for (;;) console.ReadKey();
       });
     });
     ASSERT_TRUE(term.WaitForText(3, "Test Formatted Input"));
@@ -1053,7 +1032,7 @@ TEST(TerminalConsoleStop, SigcontTakesTheTerminalAgainAndRedraws) {
       EXPECT_EQ(stopped.c_lflag, run.before.c_lflag);
       EXPECT_EQ(stopped.c_iflag, run.before.c_iflag);
       EXPECT_TRUE(term.CursorVisible());
-      EXPECT_EQ(term.CursorShape(), 1);
+      EXPECT_EQ(term.CursorShape(), kShownBlock) << "the terminal's default shape";
       EXPECT_EQ(term.CursorRow(), 12);
     }
     // The shell writes on the screen; fg continues the program.
@@ -1073,10 +1052,10 @@ TEST_F(TerminalConsoleTest, LinuxConsoleGetsItsOwnCursorShapes) {
   Start(
       [](TerminalConsole& console) {
         DrawScene(console);
-        LegacyConsole(console).WaitKey();
+        console.ReadKey();
         console.ShowCursorAt(11, 21, CursorShape::kBlock);
-        LegacyConsole(console).WaitKey();
-        LegacyConsole(console).EndProgram();
+        console.ReadKey();
+        console.Exit(0);
       },
       {"TERM=linux"});
   ASSERT_TRUE(term.WaitForOutput("\x1b[?2c")) << "underline";
@@ -1097,9 +1076,9 @@ TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {
     } catch (const TerminalError&) {
       refused = true;
     }
-    LegacyConsole(console).PrintText(refused ? "refused" : "accepted");
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.Print(refused ? "refused" : "accepted");
+    console.ReadKey();
+    console.Exit(0);
   });
   ASSERT_TRUE(term.WaitForText(1, "refused")) << term.ScreenText();
   term.Send(" ");
@@ -1158,14 +1137,14 @@ TEST_F(TerminalConsoleTest, ReadInputForEndsAtItsDeadlineOrWithAKey) {
     DrawScene(console);
     const auto shown = [&](const std::optional<Console::Input>& input) {
       console.MoveCursor(1, 1);
-      LegacyConsole(console).PrintText(std::string(40, ' '));
+      console.Print(std::string(40, ' '));
       console.MoveCursor(1, 1);
       console.Print(input ? "key " + KeyName(input->key) : std::string("timed out"));
     };
     shown(console.ReadInputFor(std::chrono::milliseconds(300)));
     for (int i = 0; i < 2; ++i) shown(console.ReadInputFor(std::chrono::seconds(20)));
-    LegacyConsole(console).WaitKey();
-    LegacyConsole(console).EndProgram();
+    console.ReadKey();
+    console.Exit(0);
   });
   WaitForScene();
   ASSERT_TRUE(term.WaitForText(1, "timed out")) << term.ScreenText();
