@@ -1,8 +1,7 @@
 // The key decoder's bracketed paste: whole pastes, pastes split across reads,
 // nested and broken markers, a paste whose end never comes, oversized pastes,
-// and the decoder with pastes turned off. The tables check the pastes as
-// the legacy key calls take them (code page 437, through LegacyDecoder);
-// the UTF-8 text itself is checked where it says more.
+// and the decoder with pastes turned off. A paste is its UTF-8 text, every
+// character kept as it came, and whether any of it was dropped.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,8 +10,10 @@
 #include <vector>
 
 #include "fmtinput/console/console.h"
+#include "fmtinput/console/keys.h"
+#include "fmtinput/unicode/unicode.h"
 #include "key_decoder.h"
-#include "test_legacy_decoder_view.h"
+#include "testing/keys.h"
 
 namespace fmtinput {
 
@@ -21,16 +22,17 @@ void PrintTo(const DecodeResult& result, std::ostream* os);
 
 namespace {
 
+using namespace test_key;
 using Kind = DecodeResult::Kind;
 constexpr int kEscape = KeyDecoder::kEscapeTimeoutMs;
 constexpr int kPasteQuiet = KeyDecoder::kPasteTimeoutMs;
 
-LegacyResult Paste(std::string text, bool dropped = false) {
+DecodeResult Paste(std::string text, bool dropped = false) {
   return {Kind::kPaste, {}, std::move(text), dropped};
 }
-LegacyResult Char(char c) { return {Kind::kKey, std::string(1, c)}; }
-LegacyResult Unknown() { return {Kind::kKey, ExtendedKey(0)}; }
-const LegacyResult kDrop{Kind::kDrop, {}};
+DecodeResult K(Key key) { return {Kind::kKey, key}; }
+const DecodeResult kUnknown = K(Key::Unknown());
+const DecodeResult kDrop{Kind::kDrop, {}};
 
 // Input as it reaches the decoder: bytes, or a quiet time between them.
 struct Step {
@@ -41,10 +43,9 @@ Step Bytes(std::string bytes) { return {std::move(bytes)}; }
 Step Quiet(int ms) { return {{}, ms}; }
 
 // Every result that is not kNeedMore, in order.
-template <typename Decoder>
-auto Decode(Decoder& decoder, const std::vector<Step>& steps) {
-  std::vector<decltype(decoder.Feed(0))> results;
-  const auto note = [&](const auto& result) {
+std::vector<DecodeResult> Decode(KeyDecoder& decoder, const std::vector<Step>& steps) {
+  std::vector<DecodeResult> results;
+  const auto note = [&](const DecodeResult& result) {
     if (result.kind != Kind::kNeedMore) results.push_back(result);
   };
   for (const Step& step : steps) {
@@ -63,7 +64,7 @@ const std::string kEnd = "\x1b[201~";
 struct PasteCase {
   const char* name;
   std::vector<Step> steps;
-  std::vector<LegacyResult> results;
+  std::vector<DecodeResult> results;
   bool pending_after = false;
 };
 
@@ -71,7 +72,7 @@ TEST(KeyDecoderPaste, ReadsBracketedPastes) {
   // clang-format off
   const PasteCase kCases[] = {
       {"a whole paste", {Bytes(kStart + "hello" + kEnd)}, {Paste("hello")}},
-      {"keys around it", {Bytes("a" + kStart + "b" + kEnd + "c")}, {Char('a'), Paste("b"), Char('c')}},
+      {"keys around it", {Bytes("a" + kStart + "b" + kEnd + "c")}, {K(Typed('a')), Paste("b"), K(Typed('c'))}},
       // The start marker is a sequence like any other (a gap of the escape
       // delay would cut it); once in the paste, only the paste's quiet time
       // ends it, inside the end marker too.
@@ -83,70 +84,42 @@ TEST(KeyDecoderPaste, ReadsBracketedPastes) {
        {Bytes(kStart + "a\rb\tc\n\x1b\x1b" "d\x1b[Ae\x1b" + kEnd)},
        {Paste("a\rb\tc\n\x1b\x1b" "d\x1b[Ae\x1b")}},
       {"a start marker inside a paste is dropped", {Bytes(kStart + "a" + kStart + "b" + kEnd + "c")},
-       {Paste("ab"), Char('c')}},
+       {Paste("ab"), K(Typed('c'))}},
       {"the first end marker ends it; a second is an unknown key", {Bytes(kStart + "a" + kEnd + "b" + kEnd)},
-       {Paste("a"), Char('b'), Unknown()}},
-      {"an end marker without a start is an unknown key", {Bytes(kEnd + "x")}, {Unknown(), Char('x')}},
+       {Paste("a"), K(Typed('b')), kUnknown}},
+      {"an end marker without a start is an unknown key", {Bytes(kEnd + "x")}, {kUnknown, K(Typed('x'))}},
       {"broken markers are text", {Bytes(kStart + "a\x1b[202~b\x1b[20\x1b[2001~" + kEnd)},
        {Paste("a\x1b[202~b\x1b[20\x1b[2001~")}},
       {"without its end, the quiet time ends it and the keys are keys again",
        {Bytes(kStart + "abc\r"), Quiet(kPasteQuiet - 1), Bytes("d"), Quiet(kPasteQuiet), Bytes("x\r")},
-       {Paste("abc\rd"), Char('x'), Char('\r')}},
+       {Paste("abc\rd"), K(Typed('x')), K(kEnter)}},
       {"an end marker cut off by the quiet time is dropped",
        {Bytes(kStart + "abc\x1b[20"), Quiet(kPasteQuiet)}, {Paste("abc", true)}},
       {"still waiting for the end", {Bytes(kStart + "abc"), Quiet(kEscape)}, {}, true},
-      {"UTF-8 becomes code page 437; what it lacks is dropped",
-       {Bytes(kStart + "\xc3\xa9\xe2\x82\xac\xc3\xbc" + kEnd)}, {Paste("\x82\x81", true)}},
+      {"UTF-8 as it came, every character kept",
+       {Bytes(kStart + "\xc3\xa9\xe2\x82\xac\xc3\xbc" + kEnd)}, {Paste("\xc3\xa9\xe2\x82\xac\xc3\xbc")}},
+      {"accents, euro, L stroke", {Bytes(kStart + "Jos\xc3\xa9 \xe2\x82\xac \xc5\x81" + kEnd)},
+       {Paste("Jos\xc3\xa9 \xe2\x82\xac \xc5\x81")}},
+      {"four bytes", {Bytes(kStart + "\xf0\x9f\x98\x80!" + kEnd)}, {Paste("\xf0\x9f\x98\x80!")}},
       {"malformed UTF-8 is dropped, the byte after it kept",
        {Bytes(kStart + "a\xc3" "b\xff\xed\xa0\x80" "c" + kEnd)}, {Paste("abc", true)}},
       {"a character cut off by the end marker", {Bytes(kStart + "a\xe2\x96" + kEnd)}, {Paste("a", true)}},
       {"a character split across reads", {Bytes(kStart + "\xe2\x96"), Quiet(kEscape), Bytes("\x91" + kEnd)},
-       {Paste("\xb0")}},
+       {Paste("\xe2\x96\x91")}},
       {"Backspace bytes as the keyboard types them (erase 127)", {Bytes(kStart + "\x7f\b" + kEnd)},
        {Paste("\b\x7f")}},
-      {"an empty paste is nothing", {Bytes(kStart + kEnd + "z")}, {kDrop, Char('z')}},
+      {"an empty paste is nothing", {Bytes(kStart + kEnd + "z")}, {kDrop, K(Typed('z'))}},
       {"an Esc pressed just before the paste is lost with its prefix", {Bytes("\x1b" + kStart + "a" + kEnd)},
        {Paste("a")}},
-      {"CSI 200 with a modifier starts no paste", {Bytes("\x1b[200;2~a")}, {Unknown(), Char('a')}},
+      {"CSI 200 with a modifier starts no paste", {Bytes("\x1b[200;2~a")}, {kUnknown, K(Typed('a'))}},
   };
   // clang-format on
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    LegacyDecoder decoder;
+    KeyDecoder decoder;
     decoder.SetBracketedPaste(true);
     EXPECT_EQ(Decode(decoder, c.steps), c.results);
     EXPECT_EQ(decoder.Pending(), c.pending_after);
-  }
-}
-
-// The paste's text is UTF-8 as it came: every character kept, whatever the
-// code page; only malformed UTF-8 is dropped.
-TEST(KeyDecoderPaste, TheTextIsUtf8WithEveryCharacter) {
-  const struct {
-    const char* name;
-    std::string pasted;
-    std::string text;
-    bool dropped;
-  } kCases[] = {
-      {"outside code page 437", "Jos\xc3\xa9 \xe2\x82\xac \xc5\x81",
-       "Jos\xc3\xa9 \xe2\x82\xac \xc5\x81", false},
-      {"four bytes", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", false},
-      {"malformed",
-       "a\xc3"
-       "b\xff\xed\xa0\x80"
-       "c",
-       "abc", true},
-      {"Backspace bytes", "\x7f\b", "\b\x7f", false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
-    decoder.SetBracketedPaste(true);
-    std::string marked = kStart;
-    marked += c.pasted;
-    marked += kEnd;
-    EXPECT_EQ(Decode(decoder, {Bytes(marked)}),
-              (std::vector<DecodeResult>{{Kind::kPaste, {}, c.text, c.dropped}}));
   }
 }
 
@@ -163,8 +136,7 @@ TEST(KeyDecoderPaste, TheQuietTimeInsideAPasteIsThePastesOrALongerEscapeDelay) {
   slow.SetBracketedPaste(true);
   EXPECT_EQ(Decode(slow, {Bytes(kStart + "a"), Quiet(1999)}), std::vector<DecodeResult>{});
   EXPECT_EQ(slow.QuietTimeMs(), 2000);
-  EXPECT_EQ(Decode(slow, {Quiet(2000)}),
-            (std::vector<DecodeResult>{{Kind::kPaste, {}, "a", false}}));
+  EXPECT_EQ(Decode(slow, {Quiet(2000)}), std::vector{Paste("a")});
 }
 
 TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
@@ -196,7 +168,7 @@ TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
     for (size_t i = 0; i < KeyDecoder::kMaxPasteChars; ++i) kept += c.character;
     EXPECT_TRUE(results[0].text == kept);
     EXPECT_TRUE(results[0].dropped);
-    EXPECT_EQ(results[1], (DecodeResult{Kind::kKey, Key::Char('k')}));
+    EXPECT_EQ(results[1], K(Typed('k')));
     EXPECT_EQ(decoder.PasteChars(), 0u);
   }
 }
@@ -208,7 +180,6 @@ TEST(KeyDecoderPaste, AnOversizedPasteKeepsItsBoundAndDropsTheRest) {
 TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
   const std::string kPasted[] = {"(555) 123-4567\r", "a\tb\n\x7f\b", std::string("x\0y", 3),
                                  "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac\x01\xc5\x81"};
-  const DecodeResult unknown{Kind::kKey, Key::Unknown()};
   for (const std::string& pasted : kPasted) {
     SCOPED_TRACE(testing::PrintToString(pasted));
     std::string marked = kStart;
@@ -218,19 +189,19 @@ TEST(KeyDecoderPaste, OffThePastedBytesAreKeysAsTheTextExpandsTo) {
       KeyDecoder off(static_cast<unsigned char>(erase));
       std::vector<DecodeResult> typed = Decode(off, {Bytes(marked)});
       ASSERT_GE(typed.size(), 2u);
-      EXPECT_EQ(typed.front(), unknown);
-      EXPECT_EQ(typed.back(), unknown);
+      EXPECT_EQ(typed.front(), kUnknown);
+      EXPECT_EQ(typed.back(), kUnknown);
 
       KeyDecoder on(static_cast<unsigned char>(erase));
       on.SetBracketedPaste(true);
       const std::vector<DecodeResult> whole = Decode(on, {Bytes(marked)});
       ASSERT_EQ(whole.size(), 1u);
-      std::vector<DecodeResult> expanded{unknown};
+      std::vector<DecodeResult> expanded{kUnknown};
       const std::u32string characters = DecodeUtf8(whole[0].text).value();
       for (const char32_t character : characters) {
-        expanded.push_back({Kind::kKey, PastedKey(character)});
+        expanded.push_back(K(PastedKey(character)));
       }
-      expanded.push_back(unknown);
+      expanded.push_back(kUnknown);
       EXPECT_EQ(typed, expanded);
     }
   }

@@ -24,9 +24,27 @@ inline constexpr Key kUp = Key::Named(KeyCode::kUp);
 inline constexpr Key kDown = Key::Named(KeyCode::kDown);
 inline constexpr Key kPgUp = Key::Named(KeyCode::kPgUp);
 inline constexpr Key kPgDn = Key::Named(KeyCode::kPgDn);
+inline constexpr Key kBegin = Key::Named(KeyCode::kBegin);
 inline constexpr Key kF1 = Key::Named(KeyCode::kF1);
+inline constexpr Key kF2 = Key::Named(KeyCode::kF2);
+inline constexpr Key kF3 = Key::Named(KeyCode::kF3);
+inline constexpr Key kF4 = Key::Named(KeyCode::kF4);
+inline constexpr Key kF5 = Key::Named(KeyCode::kF5);
+inline constexpr Key kF6 = Key::Named(KeyCode::kF6);
+inline constexpr Key kF7 = Key::Named(KeyCode::kF7);
+inline constexpr Key kF8 = Key::Named(KeyCode::kF8);
+inline constexpr Key kF9 = Key::Named(KeyCode::kF9);
+inline constexpr Key kF10 = Key::Named(KeyCode::kF10);
+inline constexpr Key kF11 = Key::Named(KeyCode::kF11);
+inline constexpr Key kF12 = Key::Named(KeyCode::kF12);
 inline constexpr Key kCtrlX = Key::Ctrl(U'x');
 inline constexpr Key kCtrlBackspace = Key::Named(KeyCode::kBackspace, Modifiers::kCtrl);
+
+// `key` with `mods` held as well: With(kUp, Modifiers::kCtrl) is Ctrl+Up.
+constexpr Key With(Key key, Modifiers mods) {
+  key.mods = key.mods | mods;
+  return key;
+}
 
 // The character key that types `c`.
 constexpr Key Typed(char32_t c) { return Key::Char(c); }
