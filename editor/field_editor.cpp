@@ -700,12 +700,26 @@ bool FieldEditor::ShiftInserting(size_t at, char32_t typed) {
 // blank, moved on by `count`, blanks move onto blanks. A key typed at the
 // end of the text changes a cell or two, not the rest of the field.
 size_t FieldEditor::LastChangedByMoveRight(size_t from, size_t count) const {
-  const int* positions = data_positions_.data();
   const size_t last = data_positions_.size() - 1;
-  size_t held_end = last + 1;  // one past the last data position that holds a character
+  return std::min(HeldEnd(from) + count, last + 1) - 1;
+}
+
+// The last data position that moving the data of `from + count` on `count`
+// positions left can change: the last one that held more than a blank (or
+// `from`), since blanks move onto blanks. Del at the end of the text changes
+// a cell, not the rest of the field.
+size_t FieldEditor::LastChangedByMoveLeft(size_t from) const {
+  return std::max(HeldEnd(from), from + 1) - 1;
+}
+
+// One past the last data position, at `from` or after it, that holds more
+// than a blank; `from` when none does.
+size_t FieldEditor::HeldEnd(size_t from) const {
+  const int* positions = data_positions_.data();
+  size_t held_end = data_positions_.size();
   while (held_end > from && field_text_[static_cast<size_t>(positions[held_end - 1])] == U' ')
     --held_end;
-  return std::min(held_end + count, last + 1) - 1;
+  return held_end;
 }
 
 // The data of data positions `from` on moves `count` data positions right,
@@ -760,9 +774,10 @@ bool FieldEditor::ShiftDeleting(size_t at) {
   char32_t* text = field_text_.data();
   const size_t first_left = from > 0 ? 0 : 1;  // the data position that leads afterwards
   if (first_left <= last && text[positions[first_left]] == U' ') return false;
+  const size_t changed_to = LastChangedByMoveLeft(from);
   MoveDataLeft(from, 1);
   vacant_count_ = 0;
-  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  changed_.Add({at, static_cast<size_t>(positions[changed_to]) + 1});
   return true;
 }
 
@@ -881,8 +896,9 @@ size_t FieldEditor::DeleteRun(std::span<const Key> keys) {
     ++count;
   }
   if (count == 0) return 0;
+  const size_t changed_to = LastChangedByMoveLeft(from);
   MoveDataLeft(from, count);
-  changed_.Add({at, static_cast<size_t>(positions[last]) + 1});
+  changed_.Add({at, static_cast<size_t>(positions[changed_to]) + 1});
   return count;
 }
 

@@ -327,6 +327,8 @@ class FieldEditor {
   void RepackPairs(const char32_t* data, size_t count);
   bool ShiftInserting(size_t at, char32_t typed);
   size_t LastChangedByMoveRight(size_t from, size_t count) const;
+  size_t LastChangedByMoveLeft(size_t from) const;
+  size_t HeldEnd(size_t from) const;
   bool ShiftDeleting(size_t at);
   [[gnu::noinline]] void MoveDataRight(size_t from, size_t count);
   [[gnu::noinline]] void MoveDataLeft(size_t from, size_t count);
