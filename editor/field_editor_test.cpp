@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -613,6 +614,53 @@ TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
   EXPECT_EQ(RunWithOptions(c, {}), std::make_pair(c.plain, c.plain_cursor));
   EXPECT_EQ(RunWithOptions(c, {.digits_only = true, .decimal_point_jumps = true}),
             std::make_pair(c.opted, c.opted_cursor));
+}
+
+
+// The cells a key reports changed are what the terminal is sent: a key at
+// the end of a short text in a wide field changes a cell, not the blanks up
+// to the field's end, whichever way the text moves. Opened as the command
+// opens a field: insert mode, End after the text, Backspace before the
+// cursor.
+TEST(FieldEditor, AKeyReportsTheCellsUpToTheTextsEndChanged) {
+  struct Case {
+    std::vector<KeyStep> keys;  // after End
+    bool as_run;                // given to HandleKeys at once
+    std::u32string text;        // the first cells; blanks follow
+    TextSpan changed;
+  };
+  const Case kCases[] = {
+      {{"5"}, false, U"1234567895", {9, 10}},
+      {{kBackspace}, false, U"12345678", {8, 9}},
+      {{kDel}, false, U"123456789", {9, 10}},
+      {{kHome, kDel}, false, U"23456789", {0, 9}},
+      {{kHome, "0"}, false, U"0123456789", {0, 10}},
+      {{kHome, kDel, kDel, kDel}, true, U"456789", {0, 9}},
+      {{kHome, "0", "0"}, true, U"00123456789", {0, 11}},
+  };
+  const FieldOptions options{
+      .end_after_text = true, .insert_fills_last = true, .backspace_before_cursor = true};
+  const std::u32string format(40, U'&');
+  for (const Case& c : kCases) {
+    FieldEditor editor(format, PrefillField(U"123456789", format), CaseMode::kAsTyped, {}, options);
+    editor.HandleKey(test_key::kIns);
+    editor.HandleKey(test_key::kEnd);
+    const std::vector<Key> keys = test_key::KeysOf(c.keys);
+    // Home is a key of its own: only what follows it is the change looked at.
+    size_t first = 0;
+    if (keys.front() == test_key::kHome) editor.HandleKey(keys[first++]);
+    editor.TakeChangedSpan();
+    if (c.as_run) {
+      editor.HandleKeys(std::span<const Key>(keys).subspan(first));
+    } else {
+      for (size_t k = first; k < keys.size(); ++k) editor.HandleKey(keys[k]);
+    }
+    SCOPED_TRACE(Utf8(c.text));
+    std::u32string expected = c.text;
+    expected.resize(format.size(), U' ');
+    EXPECT_EQ(editor.field_text(), expected);
+    EXPECT_EQ(editor.TakeChangedSpan(), c.changed);
+  }
 }
 
 }  // namespace
