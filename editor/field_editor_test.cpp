@@ -616,7 +616,6 @@ TEST(FieldOptions, TheDecimalPointJumpsEvenWhereDigitsOnlyRefusesIt) {
             std::make_pair(c.opted, c.opted_cursor));
 }
 
-
 // The cells a key reports changed are what the terminal is sent: a key at
 // the end of a short text in a wide field changes a cell, not the blanks up
 // to the field's end, whichever way the text moves. Opened as the command
