@@ -9,6 +9,7 @@
 #include "fmtinput/legacy/cp437_field.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
+#include "legacy/test_cp437_shown.h"
 #include "legacy/test_key_strings.h"
 #include "testing/screen_rows.h"
 

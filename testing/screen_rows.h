@@ -9,7 +9,6 @@
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/screen.h"
-#include "fmtinput/legacy/cp437.h"
 #include "fmtinput/unicode/unicode.h"
 #include "pty_terminal.h"
 
@@ -42,14 +41,6 @@ inline std::string Cells(const Screen& screen, int row, int column, int count) {
     const Cell& cell = screen.At(static_cast<int16_t>(row), static_cast<int16_t>(c));
     if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
-  return text;
-}
-
-// What the screen shows for code page 437 bytes drawn with
-// LegacyConsole::PrintText: each byte's glyph in UTF-8, bytes 0 and 255 blank.
-inline std::string Cp437Shown(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(byte)));
   return text;
 }
 

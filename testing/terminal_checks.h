@@ -15,9 +15,9 @@
 
 namespace fmtinput {
 
-// Where what libvterm shows differs from the model: each cell's glyph (the
-// code page 437 glyph of the model's byte; 0 and 255 blank) and colours, and
-// the cursor's visibility and, when shown, its place. Empty when they agree.
+// Where what libvterm shows differs from the model: each cell's character
+// (a cell holding 0 blank) and colours, and the cursor's visibility and,
+// when shown, its place. Empty when they agree.
 std::string ScreenDifference(const PtyTerminal& term, const Screen& model);
 
 // Every cell of the 80x25 screen (text and colours) and the cursor (when
