@@ -1,5 +1,5 @@
-// Drawing on the screen model: UTF-8 text measured in columns, code page 437
-// text one byte a cell, and wide characters that are never split.
+// Drawing on the screen model: UTF-8 text measured in columns, characters
+// put one a cell, and wide characters that are never split.
 #include "fmtinput/console/console.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(ConsolePrint, TextIsMeasuredInColumns) {
   };
   const Case kCases[] = {
       {"letters beyond ASCII", "Größe", 1, "Größe", {1, 1, 1, 1, 1}, 6},
-      {"a sign beyond code page 437", "Preis (€)", 1, "Preis (€)", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 10},
+      {"a sign beyond Latin-1", "Preis (€)", 1, "Preis (€)", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 10},
       {"wide characters take two cells", "名前:", 1, "名前:", {2, 0, 2, 0, 1}, 6},
       {"a combining mark stays with its base, in NFC", "e\u0301x", 1, "\u00E9x", {1, 1}, 3},
       {"vowel signs and a virama stay with their letters", "नमस्ते", 1, "नमस्ते", {1, 1, 1, 1}, 5},

@@ -291,7 +291,7 @@ TEST(Utf8Boundary, LettersOfEveryScriptGoInAndComeBack) {
   EXPECT_EQ(console.screen().At(1, 3).ch, U'\u20AC');
 }
 
-TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
+TEST(Utf8Boundary, ANameBeyondLatin1InFreeAndLetterFields) {
   const std::string kName = "José Müller-Łukasz";
   struct Case {
     const char* what;
@@ -351,10 +351,10 @@ TEST(Utf8Boundary, ANameBeyondCodePage437InFreeAndLetterFields) {
   }
 }
 
-// Typed characters reach the field as themselves, those code page 437 lacks
+// Typed characters reach the field as themselves, those beyond Latin-1 (Ł)
 // too; a letter field takes the space among them and refuses the hyphen (a
 // refused key does nothing, and rings no bell).
-TEST(Utf8Boundary, TypedCharactersBeyondCodePage437ReachTheField) {
+TEST(Utf8Boundary, TypedCharactersBeyondLatin1ReachTheField) {
   const std::u32string kName = U"José Müller-Łukasz";
   const struct {
     const char* what;
@@ -442,7 +442,7 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
        {kCtrlX},
        {Key::Char('1'), kCtrlX},
        {"1", "1  ", ExitKey::kNone, kCtrlX}},
-      {"an extended key",
+      {"a function key",
        {ExitKey::kEnter},
        {kCtrlX, kF10},
        {kF10},
@@ -452,12 +452,12 @@ TEST(EditField, EndKeysEndTheEditingAndAreReported) {
        {kQ},
        {Key::Char('1'), kQ},
        {"1", "1  ", ExitKey::kNone, kQ}},
-      {"a character outside code page 437",
+      {"a character outside Latin-1",
        {ExitKey::kEnter},
        {Key::Char(U'\u20AC')},
        {Key::Char('4'), Key::Char(U'\u20AC')},
        {"4", "4  ", ExitKey::kNone, Key::Char(U'\u20AC')}},
-      {"a key with modifiers the PC has no code for",
+      {"a named key with a modifier",
        {ExitKey::kEnter},
        {Key::Named(KeyCode::kUp, Modifiers::kShift)},
        {Key::Named(KeyCode::kUp), Key::Named(KeyCode::kUp, Modifiers::kShift)},

@@ -1,6 +1,6 @@
 // The editor under the Unicode rules: which characters each position takes,
 // the case modes, the bell for a character that does not fit in one cell,
-// and the editing keys on a field of characters beyond code page 437.
+// and the editing keys on a field of characters beyond ASCII.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,7 +70,7 @@ Outcome RunKeys(const Case& c) {
 TEST(UnicodeRules, WhatEachPositionTakes) {
   const std::u32string kFree = U"#####";
   const Case kCases[] = {
-      {"a free position takes a letter beyond code page 437",
+      {"a free position takes a letter beyond Latin-1",
        kFree,
        U"",
        kAsTyped,
@@ -159,7 +159,7 @@ TEST(UnicodeRules, WhatEachPositionTakes) {
   }
 }
 
-TEST(UnicodeRules, EditingKeysMoveCharactersBeyondCodePage437) {
+TEST(UnicodeRules, EditingKeysMoveCharactersBeyondAscii) {
   const std::u32string kName(6, U'@');
   const Case kCases[] = {
       {"insert moves them right", kName, U"José", kAsTyped, {kIns, Ch(U'Ł')}, U"ŁJosé ", 0},

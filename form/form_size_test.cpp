@@ -98,7 +98,7 @@ TEST(FormOnAnySize, AbsoluteAndBottomCountedLinesAndNone) {
   form.help_row = -31;
   console.PushKey(kCancel);
   EXPECT_EQ(RunForm(console, form).end, FormEnd::kCancelled);
-  for (int16_t row = 1; row <= 30; ++row) EXPECT_NE(Row(console, row), "HELP") << row;
+  for (int row = 1; row <= 30; ++row) EXPECT_NE(Row(console, row), "HELP") << row;
   form.help_row = -(Screen::kMaxRows + 1);
   EXPECT_THROW(RunForm(console, form), std::invalid_argument);
 }

@@ -709,9 +709,9 @@ TEST(CheckFormField, ACheckTextThatCannotBeShownIsAnErrorNamingTheField) {
   }
 }
 
-// Characters the code page lacks, typed, reach the fields as themselves and
-// take the field's case.
-TEST(Form, TypedCharactersBeyondCodePage437ReachTheFields) {
+// Characters beyond Latin-1, typed, reach the fields as themselves and take
+// the field's case.
+TEST(Form, TypedCharactersBeyondLatin1ReachTheFields) {
   Form form;
   form.fields = {
       {.name = "city",

@@ -55,7 +55,7 @@ TEST(AlignToDecimalFormat, NonDecimalFormatLeavesTheValue) {
 }
 
 TEST(StripChar, RemovesEveryCopy) {
-  const std::string vacant(1, '\xFF');  // the legacy field's mark of a vacated cell
+  const std::string vacant(1, '\xFF');  // a one-byte mark, no UTF-8 byte
   EXPECT_EQ(StripChar("\xFF\xFF\xFF", vacant), "");
   EXPECT_EQ(StripChar("a\xFF"
                       "b\xFF",

@@ -4,7 +4,6 @@
 // both.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "fmtinput/console/console.h"
@@ -23,7 +22,7 @@ inline std::string TrimmedFrom(std::string text, int column) {
 // The row from `column` on, trailing blanks cut: on the screen model, and
 // as libvterm shows it.
 inline std::string Row(const Screen& screen, int row, int column = 1) {
-  return TrimmedFrom(screen.RowText(static_cast<int16_t>(row)), column);
+  return TrimmedFrom(screen.RowText(row), column);
 }
 inline std::string Row(const PtyTerminal& term, int row, int column = 1) {
   return TrimmedFrom(term.RowText(row), column);
@@ -38,7 +37,7 @@ inline std::string Row(const Console& console, int row, int column = 1) {
 inline std::string Cells(const Screen& screen, int row, int column, int count) {
   std::string text;
   for (int c = column; c < column + count && c <= screen.Columns(); ++c) {
-    const Cell& cell = screen.At(static_cast<int16_t>(row), static_cast<int16_t>(c));
+    const Cell& cell = screen.At(row, c);
     if (!cell.IsContinuation()) AppendUtf8(text, cell.ch);
   }
   return text;

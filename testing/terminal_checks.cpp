@@ -120,8 +120,8 @@ bool Forbidden(unsigned char byte) {
 
 std::string ScreenDifference(const PtyTerminal& term, const Screen& model) {
   std::string differences;
-  for (int16_t row = 1; row <= Screen::kDefaultRows; ++row) {
-    for (int16_t col = 1; col <= Screen::kDefaultColumns; ++col) {
+  for (int row = 1; row <= Screen::kDefaultRows; ++row) {
+    for (int col = 1; col <= Screen::kDefaultColumns; ++col) {
       const Cell& want = model.At(row, col);
       const PtyTerminal::CellInfo got = term.Cell(row, col);
       std::string glyph;
