@@ -2,11 +2,13 @@
 // input: most bytes are fed as they are; a few tag bytes instead ask for a
 // quiet time of a chosen length, or for a whole sequence of a known shape to
 // be typed. The checks:
-//  - every key is well formed: a character key holds a Unicode scalar value
-//    and is no control code unless Ctrl is held, a named key holds no
-//    character, an unknown key no modifiers; its KeyString is one or two
-//    bytes, or none for a character code page 437 lacks; kNeedMore and
-//    kDrop carry no key;
+//  - every key is well formed: its code one of KeyCode's and its modifiers
+//    only Modifiers' four bits; a character key holds a Unicode scalar
+//    value and never Shift nor Meta (Shift is in the character); with Ctrl,
+//    it is the key a control byte is (ControlKey's lower-case letter,
+//    Ctrl+Space for NUL), and without Ctrl no control code; a named key
+//    holds no character, an unknown key neither a character nor modifiers;
+//    kNeedMore and kDrop carry no key;
 //  - a quiet time below the escape time changes nothing: a second decoder
 //    that never gets those short quiet times answers every byte alike;
 //  - a quiet time of the escape time or more leaves nothing pending, and
@@ -24,13 +26,13 @@
 //    the text expands to.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fmtinput/console/console.h"
 #include "fmtinput/console/keys.h"
-#include "fmtinput/legacy/key_string.h"
 #include "fmtinput/unicode/unicode.h"
 #include "fuzz/fuzz_input.h"
 #include "terminal/key_decoder.h"
@@ -96,17 +98,26 @@ constexpr KnownSequence kKnown[] = {
 bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 bool IsWellFormed(const Key& key) {
-  const std::string key_string = fmtinput::KeyStringOf(key);
-  if (key_string.size() > 2) return false;
+  constexpr auto kAllModifiers =
+      Modifiers::kShift | Modifiers::kAlt | Modifiers::kCtrl | Modifiers::kMeta;
+  if ((key.mods & kAllModifiers) != key.mods) return false;
   switch (key.code) {
     case KeyCode::kUnknown: return key.character == 0 && key.mods == Modifiers::kNone;
-    case KeyCode::kCharacter:
-      if (!IsScalarValue(key.character)) return false;
-      if (key.character < 0x20 || key.character == 0x7F) {
-        return fmtinput::HasModifiers(key.mods, Modifiers::kCtrl);
+    case KeyCode::kCharacter: {
+      const char32_t c = key.character;
+      if (!IsScalarValue(c)) return false;
+      if (fmtinput::HasModifiers(key.mods, Modifiers::kShift) ||
+          fmtinput::HasModifiers(key.mods, Modifiers::kMeta)) {
+        return false;
       }
-      return !key_string.empty() || key.mods == Modifiers::kNone;
-    default: return key.character == 0 && !key_string.empty();
+      if (fmtinput::HasModifiers(key.mods, Modifiers::kCtrl)) {
+        if (c == U' ') return true;
+        const std::optional<uint8_t> byte = fmtinput::ControlByteOf(c);
+        return byte.has_value() && fmtinput::ControlKey(*byte).character == c;
+      }
+      return c >= 0x20 && c != 0x7F;
+    }
+    default: return key.code <= KeyCode::kF12 && key.character == 0;
   }
 }
 
