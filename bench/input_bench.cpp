@@ -102,10 +102,12 @@
 // from the figures) and table (the report). Adding a program for a row (the
 // command-line prompt, for one) is a Subject in programs.cpp and a row
 // reading its figures in rows.cpp.
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +135,8 @@ namespace {
 
 struct Options {
   Programs programs;
+  std::optional<int> cpu;  // the CPU every process runs on; the last one allowed by default
+  bool pin = true;
   bool show_bytes = false;
   bool long_only = false;
   bool start_up_only = false;
@@ -149,7 +153,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: input_bench [--demo PATH] [--probe PATH] [--cli PATH] [--ours-prefix 'CMD ARGS'] [--rounds N] "
-               "[--show-bytes] [--long-only] [--start-up-only] [--quick]\n"
+               "[--show-bytes] [--long-only] [--start-up-only] [--quick] [--cpu N|any]\n"
                "  --demo PATH         the demonstration program (default: the one built with this benchmark)\n"
                "  --probe PATH        field_probe (default: the one built with this benchmark)\n"
                "  --cli PATH          formatted-input (default: the one built with this benchmark)\n"
@@ -158,7 +162,9 @@ std::vector<std::string> SplitWords(const std::string& text) {
                "  --show-bytes        also print what each typed digit made every program write\n"
                "  --long-only         only the keys into the widest format (for profiling)\n"
                "  --start-up-only     only the start-ups, N rounds of them with --rounds N\n"
-               "  --quick             a short trial run with less work per figure\n");
+               "  --quick             a short trial run with less work per figure\n"
+               "  --cpu N|any         run the benchmark and every program on CPU N (default: the last CPU this\n"
+               "                      process may use), or wherever the scheduler puts them\n");
   std::exit(2);
 }
 
@@ -195,6 +201,16 @@ Options ParseOptions(int argc, char** argv) {
       options.long_only = true;
     } else if (arg == "--start-up-only") {
       options.start_up_only = true;
+    } else if (arg == "--cpu") {
+      const std::string text = value();
+      if (text == "any") {
+        options.pin = false;
+      } else {
+        char* end = nullptr;
+        const long cpu = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || cpu < 0 || cpu >= CPU_SETSIZE) Usage();
+        options.cpu = static_cast<int>(cpu);
+      }
     } else if (arg == "--quick") {
       options.work = Workload{.typed_digits = 20,
                               .runs = 2,
@@ -226,8 +242,39 @@ int ExitStatus(const FigureBook& book) {
   return 0;
 }
 
+// Puts this process, and so every program it starts, on one CPU: `cpu`, or
+// the last one it may use. Left to the scheduler, which CPU a woken program
+// ran on, and so which caches it found warm, changed from program to program
+// and round to round: on an idle machine the same binaries' ratio to
+// whiptail's CPU per key went from 0.50 to 1.26 between rounds. On one CPU
+// every program is woken where the benchmark wrote its key, as on a machine
+// with one core.
+bool PinToOneCpu(std::optional<int> cpu) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  if (!cpu) {
+    for (size_t i = CPU_SETSIZE; i-- > 0;) {
+      if (CPU_ISSET(i, &allowed)) {
+        cpu = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  if (!cpu || !CPU_ISSET(static_cast<size_t>(*cpu), &allowed)) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<size_t>(*cpu), &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  if (options.pin && !PinToOneCpu(options.cpu)) {
+    std::fprintf(stderr, "input_bench: cannot run on CPU %s\n",
+                 options.cpu ? std::to_string(*options.cpu).c_str() : "(none allowed)");
+    return 1;
+  }
   alarm(kWatchdogSeconds);  // the default action ends the run; the ptys close, the programs get SIGHUP
   const SubjectSet set = MakeSubjects(options.programs);
   for (const std::string& program :

@@ -1,5 +1,7 @@
 #include "bench/table.h"
 
+#include <sched.h>
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -32,8 +34,16 @@ std::string MachineLine() {
   }
   utsname name{};
   uname(&name);
+  std::string placed = "every process where the scheduler put it";
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) == 1) {
+    for (size_t i = 0; i < CPU_SETSIZE; ++i) {
+      if (CPU_ISSET(i, &allowed)) placed = "every process on CPU " + std::to_string(i);
+    }
+  }
   return std::string(date) + ", nproc " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ", " + cpu + ", Linux " +
-         name.release;
+         name.release + ", " + placed;
 }
 
 // The table itself, a row a figure.
