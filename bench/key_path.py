@@ -5,9 +5,9 @@
 
 Runs formatted-input (a free field, the phone mask, a date, a form of three
 fields) and the demo under valgrind's lackey on pseudo-terminals, types
-each one a script of keys (digits, letters, Backspace, the arrows, Home,
-End, Del, Ins, and in the form Tab and Up between the fields), and reads
-the instruction trace: every function of the program's own binary that
+each one the script of keys of scripts/editing_workload.py (digits,
+letters, Backspace, the arrows, Home, End, Del, Ins, and in the form Tab
+and Up between the fields), and reads the instruction trace: every function of the program's own binary that
 the frames between the third and the third-last ran (the start and the end
 left out). The functions every key runs come first, then those of most
 keys, then the rest. Its keys are not the benchmark's: the order is made
@@ -18,78 +18,17 @@ Needs valgrind and binutils' nm and c++filt; takes a few minutes.
 import bisect
 import collections
 import os
-import pty
 import re
-import select
 import subprocess
 import sys
 import tempfile
-import time
 
 # valgrind loads a position-independent program at this address.
 BASE = 0x108000
-FREE = "&" * 40
-LEFT, RIGHT, HOME, END = "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F"
-INS, DEL, UP, BACKSPACE, TAB = "\x1b[2~", "\x1b[3~", "\x1b[A", "\x7f", "\t"
-EDITING = ["4", "2", BACKSPACE, "x", LEFT, LEFT, "7", RIGHT, HOME, "5", END,
-           BACKSPACE, DEL, HOME, DEL, INS, "8", INS, "9", BACKSPACE]
 
-# (what the first frame shows, keys, times, quit key, command)
-RUNS = [
-    ("Enter done", EDITING, 3, "\x18",
-     ["--format", FREE, "--value", "hello", "--prompt", "Name: "]),
-    ("Enter done", ["5", "5", "5", BACKSPACE, "1", "2", LEFT, "3", END, BACKSPACE],
-     3, "\x18", ["--format", "(999) 999-9999", "--prompt", "Phone: "]),
-    ("Enter done", ["0", "1", "1", "2", BACKSPACE, "2", LEFT, "9", HOME, DEL],
-     3, "\x18", ["--format", "99/99/9999", "--date", "DMY"]),
-    ("Enter/Tab", ["A", "n", "n", TAB, "5", "5", BACKSPACE, TAB, "0", "1", UP,
-                   "7", UP, "a", BACKSPACE], 3, "\x18",
-     ["--field", "name", "Name:", FREE, "--field", "phone", "Phone:",
-      "(999) 999-9999", "--field", "born", "Born:", "99/99/9999"]),
-]
-DEMO = ("Test Formated", ["3", "1", BACKSPACE, LEFT, RIGHT, "4", HOME, END,
-                          DEL, "6", BACKSPACE], 3, "\t", [])
-
-
-def drive(command, marker, keys, times, quit_key):
-    """Runs command on a pty, types keys once its first frame is up."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8")
-        os.execvp(command[0], command)
-
-    def drain(seconds):
-        out = b""
-        end = time.time() + seconds
-        while True:
-            ready, _, _ = select.select([fd], [], [], max(0.0, end - time.time()))
-            if not ready:
-                return out
-            try:
-                data = os.read(fd, 65536)
-            except OSError:
-                return out
-            out += data
-            if b"\x1b[6n" in data:  # the cursor's place, asked by an inline field
-                os.write(fd, b"\x1b[1;1R")
-
-    shown = b""
-    start = time.time()
-    while marker.encode() not in shown and time.time() - start < 120:
-        shown += drain(0.2)
-    drain(0.3)
-    for _ in range(times):
-        for key in keys:
-            os.write(fd, key.encode())
-            drain(0.05)
-    os.write(fd, quit_key.encode())
-    drain(2.0)
-    try:
-        os.kill(pid, 15)
-    except ProcessLookupError:
-        pass
-    os.waitpid(pid, 0)
-    os.close(fd)
+# The editing typed is the profile-guided build's training run's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from editing_workload import DEMO, RUNS, drive  # noqa: E402
 
 
 def symbols(program):

@@ -5,14 +5,16 @@
 # builds what ships and the benchmark, and runs it. What is measured is
 # what users run: formatted-input as the Debian package holds it
 # (scripts/package.sh, unpacked), and the demo as the README's recipe builds
-# it (the release preset); the benchmark itself, field_probe and the stub
-# are built with the bench preset, a release build like the others. The
-# Markdown table goes to stdout, progress to stderr; arguments are passed on
-# to input_bench (input_bench --help lists them). FI_BENCH_JOBS sets the
-# builds' parallel jobs (default: nproc).
+# it (scripts/demo.sh: the release preset), both profile-guided as those
+# scripts build them, or both plain with FI_PLAIN=1; the benchmark itself,
+# field_probe and the stub are built with the bench preset, a plain release
+# build. The Markdown table goes to stdout, progress to stderr; arguments
+# are passed on to input_bench (input_bench --help lists them).
+# FI_BENCH_JOBS sets the builds' parallel jobs (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
+. "$root/scripts/trained_build.sh"
 need_packages "${BUILD_PACKAGES[@]}" pkg-config libvterm-dev libcli11-dev dpkg-dev whiptail dialog bash strace
 
 jobs=${FI_BENCH_JOBS:-$(nproc)}
@@ -28,9 +30,8 @@ rm -rf "$build/deb"
 dpkg-deb -x "$deb" "$build/deb"
 cli="$build/deb/usr/bin/formatted-input"
 
-echo "Building the demo as the README's recipe does (the release preset)..." >&2
-build_logged "$log" cmake --preset release
-build_logged "$log" cmake --build "$release" --target formatted-input-demo -j"$jobs"
+echo "Building the demo as the README's recipe does (scripts/demo.sh: the release preset)..." >&2
+FI_BUILD_JOBS=$jobs trained_build "$log" release "$release" -- formatted-input-demo
 demo="$release/demo/formatted-input-demo"
 
 echo "Building the benchmark in $build..." >&2

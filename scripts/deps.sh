@@ -54,8 +54,10 @@ install_packages() {
 # with pybind11 for Debian's python3 and tested with its pytest. gettext's
 # msgfmt compiles the translations (po/) and xgettext makes their
 # template; the locales package makes the locales their tests run under.
+# python3 types the training run of the profile-guided builds of what ships
+# (scripts/trained_build.sh).
 PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pybind11)
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev gettext)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libutf8proc-dev gettext python3)
 TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libcli11-dev tmux nlohmann-json3-dev
   bash-completion zsh fish dpkg-dev "${PYTHON_PACKAGES[@]}" python3-pytest locales)
 # The locales the tests of the translations and the yes/no letters need.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages: the package preset's release build (the
 # library, formatted-input and the Python module for /usr, no demo, no
-# tests), then cpack -G DEB, whose Depends come from dpkg-shlibdeps: fmtinput
+# tests), profile-guided with GCC (scripts/trained_build.sh; FI_PLAIN=1 for
+# the plain build), then cpack -G DEB, whose Depends come from dpkg-shlibdeps: fmtinput
 # and python3-fmtinput. Prints python3-fmtinput's path, then fmtinput's on
 # the last line.
 #   scripts/package.sh [BUILD_FOLDER]   (default: build/package)
@@ -11,6 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/deps.sh"
+. "$root/scripts/trained_build.sh"
 need_packages "${BUILD_PACKAGES[@]}" libcli11-dev nlohmann-json3-dev dpkg-dev "${PYTHON_PACKAGES[@]}"
 
 build=${1:-$root/build/package}
@@ -18,8 +20,7 @@ log="$build/build.log"
 mkdir -p "$build"
 : >"$log"
 echo "Building the Debian package in $build..." >&2
-build_logged "$log" cmake -S "$root" --preset package -B "$build" -DFI_WERROR="${FI_WERROR:-OFF}"
-build_logged "$log" cmake --build "$build" -j"${FI_PACKAGE_JOBS:-$(nproc)}"
+FI_BUILD_JOBS=${FI_PACKAGE_JOBS:-$(nproc)} trained_build "$log" package "$build" -DFI_WERROR="${FI_WERROR:-OFF}"
 rm -f "$build"/*.deb
 (cd "$build" && build_logged "$log" cpack -G DEB)
 python_deb=$(find "$build" -maxdepth 1 -name 'python3-fmtinput_*.deb' | head -n 1)
