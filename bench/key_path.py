@@ -10,7 +10,8 @@ letters, Backspace, the arrows, Home, End, Del, Ins, and in the form Tab
 and Up between the fields), and reads the instruction trace: every function of the program's own binary that
 the frames between the third and the third-last ran (the start and the end
 left out). The functions every key runs come first, then those of most
-keys, then the rest. Its keys are not the benchmark's: the order is made
+keys, then the rest, then what only the start runs up to the first frame.
+Its keys are not the benchmark's: the order is made
 from ordinary editing, and the benchmark measures what it gives.
 
 Needs valgrind and binutils' nm and c++filt; takes a few minutes.
@@ -43,11 +44,12 @@ def symbols(program):
 
 
 def frames_of(trace, program):
-    """The set of functions each frame ran, from one lackey trace."""
+    """The set of functions each frame ran, and those the start ran up to
+    the first frame, from one lackey trace."""
     table = symbols(program)
     starts = [address for address, _, _ in table]
-    marker = next(a for a, _, n in table if "Renderer6Render" in n) + BASE
-    frames, current = [], None
+    marker = next(a for a, _, n in table if "Renderer6Render" in n and ".cold" not in n) + BASE
+    frames, current, start = [], None, set()
     with open(trace) as lines:
         for line in lines:
             if not line.startswith("I"):
@@ -58,13 +60,13 @@ def frames_of(trace, program):
                     frames.append(current)
                 current = set()
                 continue
-            if current is None or not BASE <= address < BASE + 0x1000000:
+            if not BASE <= address < BASE + 0x1000000:
                 continue
             offset = address - BASE
             i = bisect.bisect_right(starts, offset) - 1
             if i >= 0 and table[i][0] <= offset < table[i][0] + table[i][1]:
-                current.add(table[i][2])
-    return frames[3:-3]
+                (start if current is None else current).add(table[i][2])
+    return frames[3:-3], start
 
 
 def main():
@@ -74,7 +76,7 @@ def main():
     output = sys.argv[3] if len(sys.argv) == 4 else os.path.join(
         os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cmake", "key_path.ld")
     runs = [(cli, *run) for run in RUNS] + [(demo, *DEMO)]
-    counts, frames = collections.Counter(), 0
+    counts, frames, started = collections.Counter(), 0, set()
     with tempfile.TemporaryDirectory() as folder:
         for number, (program, marker, keys, times, quit_key, args) in enumerate(runs):
             trace = os.path.join(folder, f"trace{number}")
@@ -82,7 +84,8 @@ def main():
                        f"--log-file={trace}", program, *args]
             print(f"tracing {os.path.basename(program)} {' '.join(args)[:60]}", file=sys.stderr)
             drive(command, marker, keys, times, quit_key)
-            ran = frames_of(trace, program)
+            ran, start = frames_of(trace, program)
+            started |= start
             frames += len(ran)
             for functions in ran:
                 counts.update(functions)
@@ -97,6 +100,19 @@ def main():
               ("most keys", lambda c: 0.3 * frames <= c < 0.8 * frames),
               ("some keys: moves, the other editing keys, a move to another field",
                lambda c: c < 0.3 * frames)]
+    # Then what only the start runs, up to the first frame, together: laid
+    # where the compiler and the archives put it, a start faulted in code
+    # from all over the binary.
+    keyed = {b for _, b in names}
+    for name in sorted(started):
+        base = re.sub(r"\.(part|constprop|isra|cold)\.\d+.*$", "", name)
+        if base not in keyed and base not in seen:
+            seen.add(base)
+            names.append((0, base))
+    start_only = {b for c, b in names if c == 0}
+    groups = [(title, (lambda test: lambda c, b: b not in start_only and test(c))(test))
+              for title, test in groups]
+    groups.append(("the start, up to the first frame", lambda c, b: b in start_only))
     demangled = subprocess.run(["c++filt"], input="\n".join(b for _, b in names),
                                capture_output=True, text=True, check=True).stdout.splitlines()
     readable = dict(zip((b for _, b in names), demangled))
@@ -104,13 +120,16 @@ def main():
         text = head.read()
     body = []
     for title, belongs in groups:
-        chosen = [b for c, b in names if belongs(c)]
+        chosen = [b for c, b in names if belongs(c, b)]
         if not chosen:
             continue
         body.append(f"    /* {title} */")
         for base in chosen:
             label = re.sub(r"\(.*", "", readable[base])[:100].replace("*/", "")
-            body.append(f"    *(.text.{base} .text.{base}.*)  /* {label} */")
+            # .text.hot.NAME: where a profile-guided build puts a function
+            # its training ran often.
+            body.append(f"    *(.text.{base} .text.{base}.* .text.hot.{base} .text.hot.{base}.*)"
+                        f"  /* {label} */")
     with open(output, "w") as out:
         out.write(text.replace("@FUNCTIONS@", "\n".join(body)))
     print(f"{len(names)} functions from {frames} frames -> {output}", file=sys.stderr)
