@@ -31,9 +31,15 @@ function(fi_set_options target)
     # What the training did not run is optimised as without a profile, not
     # as code never run; code changed since the training is warned of and
     # built without its profile (bench/run.sh trains afresh every time).
+    # The inlining a profile drives (which changes with the training's
+    # timings) makes GCC 12 report null dereferences, uninitialised reads
+    # and overflows inside libstdc++'s and CLI11's headers that cannot
+    # happen; the plain build keeps them errors under FI_WERROR, this one
+    # shows them as warnings.
     target_compile_options(${target} PRIVATE
       -fprofile-use=${FI_PGO_DIR} -fprofile-partial-training -Wno-missing-profile
-      -Wno-error=coverage-mismatch)
+      -Wno-error=coverage-mismatch -Wno-error=null-dereference -Wno-error=maybe-uninitialized
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread)
   endif()
   if(FI_SANITIZE)
     target_compile_options(${target} PRIVATE
