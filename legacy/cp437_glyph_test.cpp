@@ -17,6 +17,7 @@
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/legacy/legacy_console.h"
 #include "testing/pty_terminal.h"
+#include "testing/terminal_checks.h"
 
 namespace fmtinput {
 namespace {
@@ -29,34 +30,6 @@ char32_t ExpectedGlyph(char32_t ch) { return ch == 0 ? U' ' : ch; }
 
 char32_t ShownGlyph(const PtyTerminal::CellInfo& cell) {
   return cell.chars.empty() ? U' ' : cell.chars[0];
-}
-
-// Every escape sequence in the output starts with CSI and ends in one of the
-// final bytes the terminal console uses; every other control byte is one of
-// its cursor moves. A byte of a text can therefore never act as a control.
-::testing::AssertionResult OnlyConsoleControls(const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '\r' || byte == '\n' || byte == '\b') continue;
-    if (byte >= 0x20 && byte != 0x7F) continue;
-    // ESC 7, ESC 8 and ESC D: the cursor saved and restored, and IND.
-    if (byte == 0x1B && i + 1 < bytes.size() &&
-        std::string_view("78D").find(bytes[i + 1]) != std::string_view::npos) {
-      ++i;
-      continue;
-    }
-    if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      return ::testing::AssertionFailure() << "control byte " << int{byte} << " at " << i;
-    }
-    size_t end = i + 2;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
-    if (end >= bytes.size() ||
-        std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
-      return ::testing::AssertionFailure() << "unexpected sequence at " << i;
-    }
-    i = end;
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // Where the terminal differs from the model: every cell, its colours, and
@@ -148,7 +121,7 @@ TEST(Cp437Glyphs, EveryByteIsDrawnAsItsGlyphAndActsOnNothing) {
   ASSERT_TRUE(term.WaitFor([&] { return Difference(term, model.screen()).empty(); }))
       << Difference(term, model.screen());
   const std::string bytes = term.RawOutputSince(0);
-  EXPECT_TRUE(OnlyConsoleControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   EXPECT_EQ(Difference(term, model.screen()), "");
   EXPECT_EQ(term.Bells(), 0);
   EXPECT_EQ(term.ScrolledLines(), 0);
@@ -223,7 +196,7 @@ TEST(Cp437Glyphs, RandomDifferencesKeepTheTerminalEqualToTheModel) {
     screen.Step(model_legacy);
     ASSERT_TRUE(term.WaitFor([&] { return Difference(term, model.screen()).empty(); }))
         << Difference(term, model.screen());
-    ASSERT_TRUE(OnlyConsoleControls(term.RawOutputSince(seen)));
+    ASSERT_TRUE(OnlyTerminalConsoleControls(term.RawOutputSince(seen)));
     seen = term.BytesReceived();
     if (step + 1 < kSteps) term.Send("x");
   }

@@ -17,6 +17,7 @@
 #include "fmtinput/unicode/unicode.h"
 #include "testing/pty_terminal.h"
 #include "testing/screen_rows.h"
+#include "testing/terminal_checks.h"
 
 namespace fmtinput {
 namespace {
@@ -61,34 +62,6 @@ std::u32string ShownCharacters() {
       U"\u2261\u2264\u2265\u2302\u25A0\u25B2\u25BA\u25BC\u25C4\u263A\u263C\u2665"
       U"\u2666\u2663\u2660\u266A\u266B\u20AC";
   return characters;
-}
-
-// Every escape sequence in the output starts with CSI and ends in one of the
-// final bytes the renderer uses; every other control byte is one of its
-// cursor moves. A byte of a text can therefore never act as a control.
-::testing::AssertionResult OnlyRendererControls(const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '\r' || byte == '\n' || byte == '\b') continue;
-    if (byte >= 0x20 && byte != 0x7F) continue;
-    // ESC 7, ESC 8 and ESC D: the cursor saved and restored, and IND.
-    if (byte == 0x1B && i + 1 < bytes.size() &&
-        std::string_view("78D").find(bytes[i + 1]) != std::string_view::npos) {
-      ++i;
-      continue;
-    }
-    if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      return ::testing::AssertionFailure() << "control byte " << int{byte} << " at " << i;
-    }
-    size_t end = i + 2;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
-    if (end >= bytes.size() ||
-        std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
-      return ::testing::AssertionFailure() << "unexpected sequence at " << i;
-    }
-    i = end;
-  }
-  return ::testing::AssertionSuccess();
 }
 
 class RendererTest : public ::testing::Test {
@@ -169,7 +142,7 @@ TEST_F(RendererTest, FullRedrawShowsEveryCellInItsColours) {
   ExpectTerminalShowsModel();
   EXPECT_EQ(term_.ScrolledLines(), 0) << "writing the last cell must not scroll";
   EXPECT_FALSE(term_.AltScreen());
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
 }
 
 TEST_F(RendererTest, ColoursBecomeTheirSgr) {
@@ -228,7 +201,7 @@ TEST_F(RendererTest, EveryShownCharacterIsDrawnAsItselfAndActsOnNothing) {
   }
   screen_.cursor = CursorState{10, 5, true, CursorShape::kUnderline};
   std::string bytes = Show();
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   ExpectTerminalShowsModel();
   EXPECT_EQ(term_.Cell(1, 1).chars, U" ");
   EXPECT_EQ(term_.Cell(2, 32).chars, U"\u00A0");
@@ -242,7 +215,7 @@ TEST_F(RendererTest, EveryShownCharacterIsDrawnAsItselfAndActsOnNothing) {
   int column = 1;
   for (const char32_t ch : text) screen_.At(12, column++) = Cell{ch, kBrightYellow, kBlue};
   bytes = Show();
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   EXPECT_EQ(Row(term_, 12), "\uFFFD[2J\uFFFD[31m\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDc \uFFFD2J");
   for (int c = 1; c < column; ++c) {
     SCOPED_TRACE(c);
@@ -399,7 +372,7 @@ TEST_F(RendererTest, RandomDifferencesKeepTheTerminalEqualToTheModel) {
       screen_.cursor.shape = shapes[pick(0, 2)];
     }
     const std::string bytes = Show();
-    ASSERT_TRUE(OnlyRendererControls(bytes));
+    ASSERT_TRUE(OnlyTerminalConsoleControls(bytes));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
     if (HasFailure()) return;
   }
@@ -422,7 +395,7 @@ TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
   console.Print("名");  // half of it would be cut: column 80 stays blank
   screen_ = console.screen();
   const std::string bytes = Show();
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   ExpectTerminalShowsModel();
   EXPECT_EQ(Row(term_, 2), "Größe: Preis (€)");
   EXPECT_EQ(Row(term_, 3), "名前: 山田");
@@ -445,7 +418,7 @@ TEST_F(RendererTest, UnicodeTextAndWideCharactersShowAsTheModelHoldsThem) {
   console.MoveCursor(4, 80);
   console.Print("z");
   screen_ = console.screen();
-  EXPECT_TRUE(OnlyRendererControls(Show()));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(Show()));
   ExpectTerminalShowsModel();
   EXPECT_EQ(Row(term_, 3), " x前: 山田");
   EXPECT_EQ(Row(term_, 2), "大öße: Preis (€)");
@@ -460,7 +433,7 @@ TEST_F(RendererTest, ControlCharactersInACellNeverReachTheTerminal) {
   int column = 1;
   for (const char32_t code : kCodes) screen_.At(7, column++) = Cell{code, kWhite, kBlack};
   const std::string bytes = Show();
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   EXPECT_EQ(term_.Bells(), 0);
   EXPECT_EQ(term_.ScrolledLines(), 0);
   for (int c = 1; c < column; ++c) {
@@ -491,7 +464,7 @@ TEST_F(RendererTest, RandomUnicodeTextKeepsTheTerminalEqualToTheModel) {
     console.ShowCursorAt(static_cast<int>(pick(1, 4)), static_cast<int>(pick(1, 80)),
                          CursorShape::kUnderline);
     screen_ = console.screen();
-    ASSERT_TRUE(OnlyRendererControls(Show()));
+    ASSERT_TRUE(OnlyTerminalConsoleControls(Show()));
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalShowsModel());
     if (HasFailure()) return;
   }
@@ -868,7 +841,7 @@ TEST(RendererInline, AWideCharacterCutByTheRegionsEdgeShowsBlank) {
   screen = console.screen();
   const std::string frame = renderer.Render(screen);
   term.Display(frame);
-  EXPECT_TRUE(OnlyRendererControls(frame));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(frame));
   EXPECT_EQ(Row(term, 1), "x    名前");
   EXPECT_EQ(term.Cell(1, 10).chars, U" ") << "the left half at the region's last column";
   EXPECT_EQ(term.Cell(1, 11).chars, U"") << "nothing past the region";
@@ -885,7 +858,7 @@ TEST(RendererPlain, AWideCharacterTheCutWouldSplitIsLeftOut) {
   Renderer renderer;
   const std::string bytes = renderer.RenderPlain(console.screen(), 6);
   term.Display(bytes);
-  EXPECT_TRUE(OnlyRendererControls(bytes));
+  EXPECT_TRUE(OnlyTerminalConsoleControls(bytes));
   EXPECT_EQ(Row(term, 1), "ab名");
   EXPECT_EQ(Row(term, 2), "名前x");
 }
@@ -922,7 +895,7 @@ TEST(RendererInline, RegionStartsAtTheCursorAndLeavesTheOutputAbove) {
     screen.cursor = {1, 9, true, CursorShape::kUnderline};
     const std::string frame = renderer.Render(screen);
     term.Display(frame);
-    EXPECT_TRUE(OnlyRendererControls(frame));
+    EXPECT_TRUE(OnlyTerminalConsoleControls(frame));
     EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos) << "nothing above the region is erased";
     EXPECT_EQ(term.ScrolledLines(), c.scrolled);
     EXPECT_EQ(term.RowText(c.expected_top).substr(0, 21), "Phone: (555) 123-4567");
@@ -1069,7 +1042,7 @@ TEST(RendererInline, AFirstRowDrawnBeforeItsColumnIsKnown) {
     if (c.rows > 1) Put(screen, 2, 1, "help", kWhite, kBlack);
     screen.cursor = {1, 2, true, CursorShape::kUnderline};
     const std::string first = renderer.Render(screen);
-    ASSERT_TRUE(OnlyRendererControls(first)) << testing::PrintToString(first);
+    ASSERT_TRUE(OnlyTerminalConsoleControls(first)) << testing::PrintToString(first);
     term.Display(first);
     EXPECT_EQ(term.ScrolledLines(), c.scrolled);
     const int top = c.top;

@@ -14,6 +14,31 @@
 
 namespace fmtinput {
 
+::testing::AssertionResult OnlyTerminalConsoleControls(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\r' || byte == '\n' || byte == '\b') continue;
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    // ESC 7, ESC 8 and ESC D: the cursor saved and restored, and IND.
+    if (byte == 0x1B && i + 1 < bytes.size() &&
+        std::string_view("78D").find(bytes[i + 1]) != std::string_view::npos) {
+      ++i;
+      continue;
+    }
+    if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      return ::testing::AssertionFailure() << "control byte " << int{byte} << " at " << i;
+    }
+    size_t end = i + 2;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
+    if (end >= bytes.size() ||
+        std::string_view("HABCDJmhlqc").find(bytes[end]) == std::string_view::npos) {
+      return ::testing::AssertionFailure() << "unexpected sequence at " << i;
+    }
+    i = end;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 namespace {
 
 using namespace std::string_view_literals;

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,12 @@
 #include "pty_terminal.h"
 
 namespace fmtinput {
+
+// Every escape sequence in `bytes` starts with CSI and ends in one of the
+// final bytes the terminal console writes (or is ESC 7, ESC 8, ESC D), and
+// every other control byte is one of its cursor moves (CR, LF, BS): a byte
+// of a text drawn can never act as a control.
+::testing::AssertionResult OnlyTerminalConsoleControls(const std::string& bytes);
 
 // Where what libvterm shows differs from the model: each cell's character
 // (a cell holding 0 blank) and colours, and the cursor's visibility and,
