@@ -19,6 +19,7 @@
 #include "fmtinput/console/terminal_console.h"
 #include "fmtinput/legacy/key_string.h"
 #include "fmtinput/legacy/legacy_console.h"
+#include "testing/console_on_pty.h"
 #include "testing/pty_terminal.h"
 
 namespace fmtinput {
@@ -26,22 +27,7 @@ namespace {
 
 using enum NamedColor;
 
-using Script = std::function<void(TerminalConsole&)>;
-
-constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
-
-// The fixed 80x25 screen that the legacy call and the demo ask for.
-constexpr TerminalOptions kFixedScreen{.screen_size = ScreenSize::kFixed};
-
-int RunOnConsole(const Script& script) {
-  try {
-    TerminalConsole console(kFixedScreen);
-    script(console);
-    return 0;
-  } catch (const TerminalError&) {
-    return kNotStarted;
-  }
-}
+using namespace test_console;  // NOLINT(google-build-using-namespace)
 
 // The key's bytes in hex ("0d", "00 48"), as the scripts show them.
 std::string Hex(std::string_view bytes) {
@@ -55,47 +41,6 @@ std::string Hex(std::string_view bytes) {
   }
   return out;
 }
-
-// A screen like the demo's: a title on row 3 and a field in 0 on 7 on row 11
-// with an underline cursor in it. Its last row with text is 11.
-void DrawScene(Console& console) {
-  console.SetColor(kWhite, kBlack);
-  console.ClearScreen();
-  console.MoveCursor(3, 18);
-  LegacyConsole(console).PrintText("Test Formatted Input");
-  console.MoveCursor(11, 8);
-  LegacyConsole(console).PrintText("Enter Data: ");
-  console.SetColor(kBlack, kWhite);
-  LegacyConsole(console).PrintText("(   )    -    ");
-  console.SetColor(kWhite, kBlack);
-  console.ShowCursorAt(11, 21, CursorShape::kUnderline);
-}
-
-// A pty read by libvterm with a console script running on it.
-class ConsoleOnPty {
- public:
-  explicit ConsoleOnPty(int rows = 25, int cols = 80)
-      : term(rows, cols), before(term.SlaveTermios()) {}
-
-  void Start(Script script, const std::vector<std::string>& env = {}) {
-    term.SpawnFunction([script = std::move(script)] { return RunOnConsole(script); }, env);
-  }
-
-  // The scene is shown exactly, with its underline cursor.
-  bool SceneShown() {
-    return term.RowText(3).substr(17, 20) == "Test Formatted Input" &&
-           term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    " && term.CursorVisible() &&
-           term.CursorRow() == 11 && term.CursorCol() == 21 && term.CursorShape() == 2 &&
-           term.Cell(11, 20).bg_index == 7 && term.Cell(11, 19).bg_index == 0;
-  }
-
-  void WaitForScene() {
-    ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
-  }
-
-  PtyTerminal term;
-  termios before;  // the pty's modes before the program started
-};
 
 class LegacyConsoleOnPty : public ::testing::Test, public ConsoleOnPty {};
 

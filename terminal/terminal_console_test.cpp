@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/console_on_pty.h"
 #include "testing/detached_run.h"
 #include "testing/keys.h"
 #include "testing/pty_terminal.h"
@@ -36,27 +37,7 @@ namespace {
 using enum NamedColor;
 using test_key::Typed;
 
-using Script = std::function<void(TerminalConsole&)>;
-
-constexpr int kNotStarted = 99;  // the child's status when the console could not be set up
-
-// Most cases run on the fixed 80x25 screen, whose notice shows on a smaller
-// terminal; those about a screen that follows the terminal say so.
-constexpr TerminalOptions kFixedScreen{.screen_size = ScreenSize::kFixed};
-
-// The cursor's shapes as libvterm reports them (PtyTerminal::CursorShape).
-constexpr int kShownBlock = 1;
-constexpr int kShownUnderline = 2;
-
-int RunOnConsole(const Script& script) {
-  try {
-    TerminalConsole console(kFixedScreen);
-    script(console);
-    return 0;
-  } catch (const TerminalError&) {
-    return kNotStarted;
-  }
-}
+using namespace test_console;  // NOLINT(google-build-using-namespace)
 
 // A key read without waiting as the scripts show it: its name ("a",
 // "Enter", "Ctrl+X"), or nothing when no key waited.
@@ -79,21 +60,6 @@ void WaitForTypedBytes(int count) {
   }
 }
 
-// A screen like the demo's: a title on row 3 and a field in 0 on 7 on row 11
-// with an underline cursor in it. Its last row with text is 11.
-void DrawScene(Console& console) {
-  console.SetColor(kWhite, kBlack);
-  console.ClearScreen();
-  console.MoveCursor(3, 18);
-  console.Print("Test Formatted Input");
-  console.MoveCursor(11, 8);
-  console.Print("Enter Data: ");
-  console.SetColor(kBlack, kWhite);
-  console.Print("(   )    -    ");
-  console.SetColor(kWhite, kBlack);
-  console.ShowCursorAt(11, 21, CursorShape::kUnderline);
-}
-
 // Draws the scene, then waits for keys: "e" ends the program, "a" aborts.
 void SceneUntilEnd(TerminalConsole& console) {
   DrawScene(console);
@@ -103,34 +69,6 @@ void SceneUntilEnd(TerminalConsole& console) {
     if (key == Typed(U'a')) std::abort();
   }
 }
-
-// A pty read by libvterm with a console script running on it.
-class ConsoleOnPty {
- public:
-  explicit ConsoleOnPty(int rows = 25, int cols = 80)
-      : term(rows, cols), before(term.SlaveTermios()) {}
-
-  void Start(Script script, const std::vector<std::string>& env = {}) {
-    term.SpawnFunction([script = std::move(script)] { return RunOnConsole(script); }, env);
-  }
-
-  // The scene is shown exactly, with its underline cursor.
-  bool SceneShown() {
-    return term.RowText(3).substr(17, 20) == "Test Formatted Input" &&
-           term.RowText(11).substr(7, 26) == "Enter Data: (   )    -    " && term.CursorVisible() &&
-           term.CursorRow() == 11 && term.CursorCol() == 21 &&
-           term.CursorShape() == kShownUnderline &&
-           term.Cell(11, 20).bg_index == PcPaletteIndex(kWhite) &&
-           term.Cell(11, 19).bg_index == PcPaletteIndex(kBlack);
-  }
-
-  void WaitForScene() {
-    ASSERT_TRUE(term.WaitFor([&] { return SceneShown(); })) << term.ScreenText();
-  }
-
-  PtyTerminal term;
-  termios before;  // the pty's modes before the program started
-};
 
 class TerminalConsoleTest : public ::testing::Test, public ConsoleOnPty {};
 
