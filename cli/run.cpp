@@ -4,6 +4,7 @@
 
 #include "checks.h"
 #include "fmtinput/editor/field.h"
+#include "fmtinput/editor/field_session.h"
 #include "fmtinput/form/rules.h"
 #include "fmtinput/unicode/unicode.h"
 #include "texts.h"
@@ -116,10 +117,9 @@ Layout LayOut(const Request& request, Display display, int rows, int columns) {
     // A --width narrower than the field: the field ends there, scrolling.
     if (field.width > 0) end = std::min(end, field_column + field.width - 1);
     // A field longer than the room up to the right edge scrolls in a window
-    // of that room (EditField's), which needs three columns at least: the
-    // cursor's and a mark at each edge.
-    constexpr int kLeastWindow = 3;
-    if (end > columns && field_column + kLeastWindow - 1 <= columns) end = columns;
+    // of that room (EditField's), which takes kLeastFieldWindow columns at
+    // least.
+    if (end > columns && field_column + kLeastFieldWindow - 1 <= columns) end = columns;
     if (end > columns) {
       const std::string which = request.form ? "--field " + field.name : std::string("--format");
       const char* const what = field.label.empty() ? "the field"

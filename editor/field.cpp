@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "field_text.h"
+#include "fmtinput/editor/field_session.h"
 #include "fmtinput/format/alphabet.h"
 #include "fmtinput/unicode/unicode.h"
 
@@ -327,7 +328,7 @@ void DrawField(Console& console, const Field& field, std::string_view value, Col
   // A field longer than its place shows as EditField opens it: a window
   // from its start, '›' in its last column where the rest is hidden.
   const size_t view = ShownColumns(console, field);
-  if (text.size() > view && view >= 3) {
+  if (text.size() > view && view >= static_cast<size_t>(kLeastFieldWindow)) {
     text.resize(view);
     if (text.back() == kWideRightHalf) text[view - 2] = U' ';  // a wide cluster cut by the mark
     text.back() = U'\u203A';

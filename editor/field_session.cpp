@@ -269,7 +269,7 @@ class FieldSession::Cycle {
     const int start = std::clamp(place.column, 1, console.Columns());
     int view = console.Columns() - start + 1;
     if (s_.options_.width > 0) view = std::min(view, s_.options_.width);
-    if (s_.options_.scrolls && length > view && view >= 3) {
+    if (s_.options_.scrolls && length > view && view >= kLeastFieldWindow) {
       first_ = WindowStart(first_, s_.editor_.cursor_pos(), length, view);
       DrawWindow(console, place, s_.editor_, s_.options_.mask, first_, view);
     } else {

@@ -35,6 +35,10 @@ enum class KeyRole : uint8_t {
   kIgnore,  // dropped: it neither ends the session nor reaches the editor
 };
 
+// The fewest columns a scrolling field's window takes: the cursor's and a
+// mark at each edge. With fewer the field is cut off at the edge instead.
+inline constexpr int kLeastFieldWindow = 3;
+
 struct FieldSessionOptions {
   // Where the field is.
   FieldPlace place{};
